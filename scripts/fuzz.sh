@@ -67,6 +67,10 @@ TARGETS=(
   "fuzz_movie movie"
   # A subtitle container through the subtitle manager, its tracks walked.
   "fuzz_subtitles subtitles"
+  # Music data files through the music data's checks.
+  "fuzz_musicdata musicdata"
+  # The level's world-sound records (a kind byte, then the container) through their loaders.
+  "fuzz_world_sounds worldsounds"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -176,6 +176,11 @@ public:
 	NamedFrame* GetNextFrame() const { return m_pNextFrame; }
 	NamedFrame* GetEndFrame() const { return m_pEndFrame; }
 	TUINT32 GetNumNamedFrames() const { return m_uiNumNamedFrames; }
+	// The frame of that index in record order; null past the last.
+	NamedFrame* GetNamedFrame(TUINT32 a_uiIndex) const
+	{
+		return a_uiIndex < m_uiNumNamedFrames ? &m_aNamedFrames[a_uiIndex] : TNULL;
+	}
 	TUINT32 GetNumTimelines() const { return m_uiNumTimelines; }
 
 	// The first frame in record order named exactly a_wszName; null for a null name or none.

@@ -22,6 +22,7 @@
 #include "game/Render/AModel2.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Sound/ASoundBreakpointComponent.h"
 
 using Varen::TMatrix44;
 using Varen::TVector4;
@@ -184,9 +185,8 @@ void ARevolutionary::OnEnterState(TINT a_iState)
 	if (AModelInstance2* pInstance = GetBodyInstance()) {
 		pInstance->SetMeshFlag(m_uiMesh, AModelInstance2::MESHFLAG_Coloured, TTRUE);
 		pInstance->SetMeshFlag(m_uiMesh, AModelInstance2::MESHFLAG_Drawn, !bWaiting);
-		// Not built yet: ASoundBreakpointComponent::SetDisabled; the instance's flag keeps the
-		// animation's sounds quiet below the street meanwhile.
-		pInstance->SetFlag(AModelInstance2::FLAG_NoAnimSounds, bWaiting);
+		// Below the street the animation's sounds are quiet.
+		if (ASoundBreakpointComponent* pSounds = pInstance->GetSoundBreakpoints()) pSounds->SetDisabled(bWaiting);
 	}
 	if (m_pShadow != TNULL) m_pShadow->SetHidden(bWaiting);
 }

@@ -5,14 +5,16 @@
 #include <strings.h>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory.h"
+#include "engine/File/TFileManager.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIFontManager.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
+#include "engine/Sound/TSound.h"
 #include "engine/XUI/TXUI.h"
-#include "engine/XUI/TXUIAudio.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -26,6 +28,7 @@
 #include "game/Animation/AAnimationPoseFactory.h"
 #include "game/App/AAchievements.h"
 #include "game/App/ALevelInformation.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingManager.h"
@@ -71,14 +74,28 @@
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
+#include "game/Sound/APhysicsSoundManager.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
+#include "game/Sound/AXUIFMODExAudio.h"
+#include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 
 namespace {
 
 const TCHAR* const SETUP_SECTION = "video";
+constexpr TUINT32 SOUND_MEMORY_SIZE = 134217728;
+constexpr TUINT32 SOUND_MEMORY_ALIGNMENT = 32;
+constexpr TINT SOUND_FILE_BLOCK_ALIGN = 65536;
+// Seconds over which the music fades out and back in around a loss of focus.
+constexpr TFLOAT FOCUS_MUSIC_FADE_TIME = 0.5f;
 
 enum WINDOWED_SETTING : TINT
 {
@@ -184,6 +201,66 @@ void CheckStreamingIsIdle()
 	if (!bIdle) pStreaming->StopWorker();
 }
 
+// The sound system on a block of the global heap, which the caller keeps and frees after it.
+// A sound system that cannot start leaves the game silent.
+void* CreateSoundSystem()
+{
+	Varen::TSound* pSound = new Varen::TSound;
+	void* pMemory = Varen::TMemory::AllocAlignedOnHeap(Varen::TMemory::GetGlobalHeap(), SOUND_MEMORY_ALIGNMENT, SOUND_MEMORY_SIZE);
+	const TBOOL bResult = pSound->Create(pMemory, TINT(SOUND_MEMORY_SIZE), -1, -1, Varen::TSound::SPEAKERS_CONTROL_PANEL);
+	TASSERT(TTRUE == bResult);
+	if (!bResult) return pMemory;
+	Varen::TFileManager* pFiles = Varen::TFileManager::GetSingleton();
+	if (pFiles != TNULL && pFiles->FindFileSystem("gamedir") != TNULL) pSound->SetFileSystem(SOUND_FILE_BLOCK_ALIGN);
+	else Varen::TSound::ErrorCheck(pSound->GetSystem()->setFileSystem(TNULL, TNULL, TNULL, TNULL, SOUND_FILE_BLOCK_ALIGN));
+	return pMemory;
+}
+
+void DestroySoundSystem(void* a_pMemory)
+{
+	if (Varen::TSound* pSound = Varen::TSound::GetSingleton()) {
+		pSound->Destroy();
+		delete pSound;
+	}
+	if (a_pMemory != TNULL) Varen::TMemory::FreeOnHeap(Varen::TMemory::GetGlobalHeap(), a_pMemory);
+}
+
+// Pauses or resumes everything the kit plays, low-level streams included.
+void SetMasterChannelGroupPaused(TBOOL a_bPaused)
+{
+	Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	if (pSound == TNULL || !pSound->IsInitialised()) return;
+	FMOD::ChannelGroup* pMaster = TNULL;
+	if (!Varen::TSound::ErrorCheck(pSound->GetSystem()->getMasterChannelGroup(&pMaster)))
+		Varen::TSound::ErrorCheck(pMaster->setPaused(a_bPaused));
+}
+
+// One 3D listener per active viewport that shows a camera, from the highest viewport down, and at
+// least one declared.
+void UpdateSoundListeners(FMOD::EventSystem* a_pEventSystem)
+{
+	TINT iListeners = 0;
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	if (ACameraManager::GetSingleton() != TNULL && pViewports != TNULL) {
+		for (TINT iViewport = AXYZViewportManager::VIEWPORT_Count - 1; iViewport >= 0; --iViewport) {
+			const ACamera* pCamera = pViewports->GetCamera(iViewport);
+			if (pCamera == TNULL || !pViewports->IsViewportActive(iViewport)) continue;
+			const Varen::TMatrix44& rMatrix = pCamera->GetMatrix().m_mTransform;
+			const Varen::TVector4& rvPosition = rMatrix.GetTranslation();
+			const Varen::TVector4& rvForward = rMatrix.AsBasisVector4(2);
+			const Varen::TVector4& rvDown = rMatrix.AsBasisVector4(1);
+			const FMOD_VECTOR oPosition{rvPosition.x, rvPosition.y, rvPosition.z};
+			const FMOD_VECTOR oVelocity{0.0f, 0.0f, 0.0f};
+			const FMOD_VECTOR oForward{rvForward.x, rvForward.y, rvForward.z};
+			const FMOD_VECTOR oUp{-rvDown.x, -rvDown.y, -rvDown.z};
+			Varen::TSound::ErrorCheck(a_pEventSystem->set3DListenerAttributes(iListeners, &oPosition, &oVelocity, &oForward, &oUp));
+			++iListeners;
+		}
+	}
+	Varen::TSound::ErrorCheck(a_pEventSystem->set3DNumListeners(iListeners > 0 ? iListeners : 1));
+}
+
 } // namespace
 
 const TCHAR* AApplication::ms_szSetupFileName = "setup.ini";
@@ -277,7 +354,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::T2GUI::Open(AMemory::GetPool(AMemory::POOL_FrequentAllocations));
 	InitialiseClassTree(&TGetClass(Varen::TObject));
 	new AInputManager2;
-	// Not built yet: TSound with its 128 MiB block (m_pSoundMemory) and its file system.
+	m_pSoundMemory = CreateSoundSystem();
 	ALocaleManager::Create();
 	Varen::T2Locale::SetStringHooks(&ALocaleManager::RemapStringId, &ALocaleManager::GetReplacementText);
 
@@ -298,9 +375,8 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	// Not built yet: the game font (AFontManager's "plom.font.vrb").
 	AXUIPackages::LoadCommonPackage("common.vrb");
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
-	// Not built yet: AXUIFMODExAudio, the game's audio for XUI sound elements. Until it comes they
-	// find no sound and stay silent.
-	pXUI->SetAudio(new (AMemory::GetPool(AMemory::POOL_XUI)) Varen::TXUISilentAudio);
+	// Inert while TSound is not initialised, so a run without sound installs it too.
+	pXUI->SetAudio(new (AMemory::GetPool(AMemory::POOL_XUI)) AXUIFMODExAudio);
 	pXUI->SetCanvasSize(Varen::TXUI::AUTHORED_WIDTH, Varen::TXUI::AUTHORED_HEIGHT);
 	AMemory::SetVRBHeap(pPreviousVRBHeap);
 
@@ -373,10 +449,15 @@ TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 
 void AApplication::BeginFocusPause()
 {
-	if (!m_bSoundPausedByFocusLoss) {
-		// Not built yet: pausing the sound events, the streaming sound player, the music and
-		// the master channel group happens here, once the sound system exists.
+	if (Varen::TSound::GetSingleton() != TNULL && !m_bSoundPausedByFocusLoss) {
+		ASoundInterface::SetAllPaused(TTRUE);
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) {
+			pStreams->StopAll();
+			pStreams->SetPaused(TTRUE, 0);
+		}
+		if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusic(TTRUE, FOCUS_MUSIC_FADE_TIME);
 		m_bSoundPausedByFocusLoss = TTRUE;
+		SetMasterChannelGroupPaused(TTRUE);
 	}
 	if (m_fInputHoldBackTimer <= 0.0f) {
 		m_fInputHoldBackTimer = INPUT_HOLD_BACK_TIME;
@@ -390,9 +471,14 @@ void AApplication::BeginFocusPause()
 void AApplication::EndFocusPause()
 {
 	m_bSoundPausedByFocusLoss = TFALSE;
-	// Not built yet: resuming the sound events, the master channel group, the streaming sound
-	// player and the music (with its pitch), and opening APlomPauseMenu when the UI holds a
-	// "PauseMenu" control.
+	ASoundInterface::SetAllPaused(TFALSE);
+	SetMasterChannelGroupPaused(TFALSE);
+	if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->SetPaused(TFALSE, 0);
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
+		pMusic->PauseMusic(TFALSE, FOCUS_MUSIC_FADE_TIME);
+		pMusic->ResetPitch(FOCUS_MUSIC_FADE_TIME);
+	}
+	// Not built yet: opening APlomPauseMenu when the UI holds a "PauseMenu" control.
 	AInputManager2* pInputManager = AInputManager2::GetSingleton();
 	Varen::TInputDXDeviceKeyboard* pKeyboard =
 	    pInputManager != TNULL
@@ -447,10 +533,13 @@ void AApplication::UpdateGameState(TFLOAT a_fDeltaTime)
 		if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Tick(a_fDeltaTime, TTRUE);
 }
 
-void AApplication::UpdateSound(TFLOAT)
+void AApplication::UpdateSound(TFLOAT a_fDeltaTime)
 {
-	// Not built yet: AMusicManager's update, then, with an initialised TSound, one 3D listener
-	// per active viewport camera from viewport 11 down (at least one) and TSound's update.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->Update(a_fDeltaTime);
+	Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	if (pSound == TNULL || !pSound->IsInitialised()) return;
+	UpdateSoundListeners(pSound->GetEventSystem());
+	pSound->Update();
 }
 
 TBOOL AApplication::OnDestroy()
@@ -470,7 +559,9 @@ TBOOL AApplication::OnDestroy()
 	AGameStateServices::SetApplication(TNULL);
 	DeleteSingleton<ADecalManager>();
 	DeleteSingleton<AJellyShader>();
-	// Not built yet, in this order: AMusicManager (after UnloadMusic), ASoundLoadHelper.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->UnloadMusic();
+	DeleteSingleton<AMusicManager>();
+	DeleteSingleton<ASoundLoadHelper>();
 	DeleteSingleton<ASubtitleManager>();
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) {
 		if (pPlayer->IsInitialised()) pPlayer->OnDestroy();
@@ -490,7 +581,8 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AModelFactory>();
 	DeleteSingleton<ABuildingManager>();
 	DeleteSingleton<AChallengeManager>();
-	// Not built yet, in this order: APhysicsSoundManager and the sound texture-swap map.
+	DeleteSingleton<APhysicsSoundManager>();
+	DeleteSingleton<ASoundTextureSwapManager>();
 	DeleteSingleton<AModelLoader>();
 	DeleteSingleton<AMaterialManager>();
 	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {
@@ -499,8 +591,9 @@ TBOOL AApplication::OnDestroy()
 	}
 	DeleteSingleton<AGameStatus>();
 	AGameState::DestroyLoadIcon();
-	// Not built yet, in this order: the 2D GUI texture sections, APositionalSoundManager,
-	// AStreamingSoundPlayer.
+	// Not built yet: the 2D GUI texture sections.
+	DeleteSingleton<APositionalSoundManager>();
+	DeleteSingleton<AStreamingSoundPlayer>();
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	AAchievements::SetStoreUnlock(TNULL);
@@ -516,7 +609,8 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<Varen::TXUI>();
 	Varen::TXUI::s_pHeap = TNULL;
 	Varen::TXUI::s_pFileHeap = TNULL;
-	// Not built yet: TSound and its memory.
+	DestroySoundSystem(m_pSoundMemory);
+	m_pSoundMemory = TNULL;
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
 		delete pGUI->GetRenderer();
 		pGUI->SetRenderer(TNULL);

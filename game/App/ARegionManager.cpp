@@ -10,9 +10,12 @@
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TMaterialRecord.h"
 #include "engine/Shaders/TWorldShader.h"
+#include "engine/Sound/TSound.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/IO/AAssetLoader.h"
+#include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/GameController/AGameStatus.h"
 
@@ -260,8 +263,8 @@ void ARegionManager::UnloadRegionAt(TINT a_iRegion)
 		pRegionState->m_iAssetCount = 0;
 		pRegionState->m_iState = REGIONSTATE_Unloaded;
 	}
-	// Not built yet: TSound. With an initialised sound system, ASoundInterface::UnloadAllSounds
-	// drops the sound loader's loaded groups and projects here.
+	// The sound loader's groups and projects go with the region.
+	if (Varen::TSound* pSound = Varen::TSound::GetSingleton(); pSound != TNULL && pSound->IsInitialised()) ASoundInterface::UnloadAllSounds();
 }
 
 void ARegionManager::LoadRegionSoundGroups(TINT a_iIndex)
@@ -272,9 +275,12 @@ void ARegionManager::LoadRegionSoundGroups(TINT a_iIndex)
 
 void ARegionManager::LoadRegionSoundGroupsByName(const TCHAR* a_szName)
 {
-	if (FindRegionIndex(a_szName) < 0) return;
-	// Not built yet: ASoundLoadHelper. When it exists, the region's event groups are queued
-	// (AddSoundGroupsToLoad with m_iNumSoundGroups and m_pSoundGroups), then AddInGameGroups.
+	const TINT iRegion = FindRegionIndex(a_szName);
+	ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton();
+	if (iRegion < 0 || pLoader == TNULL) return;
+	const Region& rRegion = m_pRuntimeData->m_pRegions.Get()[iRegion];
+	pLoader->AddSoundGroupsToLoad(rRegion.m_iNumSoundGroups, rRegion.m_pSoundGroups.Get());
+	pLoader->AddInGameGroups();
 }
 
 TBOOL ARegionManager::IsLoading() const
@@ -287,13 +293,14 @@ TBOOL ARegionManager::IsLoading() const
 
 TBOOL ARegionManager::IsSoundLoading() const
 {
-	// Not built yet: ASoundLoadHelper; true while it exists and its state is not 5 (all loaded).
-	return TFALSE;
+	const ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton();
+	// A loader at rest short of its end (nothing queued) would never get there.
+	return pLoader != TNULL && pLoader->IsLoading();
 }
 
 void ARegionManager::UpdateSoundLoading()
 {
-	// Not built yet: ASoundLoadHelper::Update, when the sound loader exists.
+	if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) pLoader->Update();
 }
 
 TINT ARegionManager::GetNumPatternTextures(TINT a_region) const

@@ -348,7 +348,7 @@ void ABuildingInstance::PaintColour(ABaseEntity* a_pPlom, const TVector4& a_rvPo
 	rN.ReleaseBuildingGlint(this);
 	rN.NotifyBuildingPainted(this);
 	SetColour(a_uiColour, a_iPlayer, TFALSE, -1);
-	rN.PlayBuildingColourSound(a_iColour, GetInstancePosition());
+	rN.PlayBuildingColourSound(a_iColour, a_iPlayer, GetInstancePosition());
 	if (m_pTerrainInstance != TNULL) ABuildingManager::FireInstanceLinks(m_pTerrainInstance, MESSAGE_Trigger);
 }
 
@@ -375,7 +375,7 @@ TBOOL ABuildingInstance::PaintInk(const TVector4& a_rvPosition, TUINT32 a_uiColo
 	rN.ReleaseBuildingGlint(this);
 	rN.NotifyBuildingPainted(this);
 	SetColour(a_uiColour, a_iPlayer, TFALSE, -1);
-	rN.PlayBuildingColourSound(APaintNeighbours::COLOUR_BLACK, GetInstancePosition());
+	rN.PlayBuildingColourSound(APaintNeighbours::COLOUR_BLACK, a_iPlayer, GetInstancePosition());
 	m_uiFlags &= ~Flags_Painted;
 	m_uiFlags |= Flags_Inked;
 	m_fGrymTimer = s_cfFadeTime;

@@ -23,7 +23,10 @@
 #include "game/GameController/APlayerManager.h"
 #include "game/GameController/AScoringProperties.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/Sound/AMusicManager.h"
+#include "engine/Platform/DX11/TTextureManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
@@ -234,6 +237,16 @@ TUINT32 APaintNeighbours::GetPaintLightColour(TINT a_iColour)
 TUINT32 APaintNeighbours::GetTreeColour(TINT a_iColour)
 {
 	return MapColour(APlomProperties::MAP_Tree, a_iColour, GetBrightColour(a_iColour));
+}
+
+void APaintNeighbours::PlaySwapSound(const TCHAR* a_szTexture, const Varen::TVector4& a_rvPosition)
+{
+	const ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton();
+	const Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	if (pSwapSounds == TNULL || pTextures == TNULL) return;
+	// A name the manager lacks finds the invalid texture, which unresolved entries hold.
+	const Varen::TTexture* pTexture = pTextures->FindTexture(a_szTexture);
+	if (pTexture != pTextures->GetInvalidTexture()) pSwapSounds->OnTextureSwapped(pTexture, a_rvPosition);
 }
 
 // ---- Civilians ----
@@ -494,6 +507,22 @@ void APaintNeighbours::PlayHeroSound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT
 	if (pSound == TNULL) return;
 	if (a_bOnce) pSound->PlayBlockedContactSound();
 	else ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, pHero->GetBodyPosition(), 0);
+}
+
+void APaintNeighbours::PlayBuildingColourSound(TINT a_iColour, TINT a_iPlayer, const Varen::TVector4& a_rvPosition)
+{
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL) return;
+	const TBOOL bPlayer = a_iPlayer >= 0 && a_iPlayer < AGameStatus::MAX_PLAYERS;
+	pMusic->PlayBuildingColourSound(a_iColour, bPlayer ? APlayerManager::FindPlayerPlom(a_iPlayer) : TNULL, &a_rvPosition);
+}
+
+void APaintNeighbours::PlayStinger(const TCHAR* a_szName, TINT a_iKind, const Varen::TVector4* a_pvPosition)
+{
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL) return;
+	const Varen::TVector4 vPosition = a_pvPosition != TNULL ? *a_pvPosition : Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f);
+	pMusic->PlayMusicSFX(a_szName, TUINT32(a_iKind), vPosition, TNULL);
 }
 
 void APaintNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)

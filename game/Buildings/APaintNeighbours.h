@@ -158,9 +158,10 @@ public:
 	// challenge.
 	virtual TBOOL IsPaintChallengeRunning();
 
-	// Not built yet: AMusicManager's building-colour sound and stingers.
-	virtual void PlayBuildingColourSound(TINT /*a_iColour*/, const Varen::TVector4&) {}
-	virtual void PlayStinger(const TCHAR* /*a_szName*/, TINT /*a_iKind*/, const Varen::TVector4* /*a_pvPosition*/) {}
+	// AMusicManager: the building-colour sound of a building a player painted, and a music sound
+	// effect (a_iKind its flags) in time with the music.
+	virtual void PlayBuildingColourSound(TINT a_iColour, TINT a_iPlayer, const Varen::TVector4& a_rvPosition);
+	virtual void PlayStinger(const TCHAR* a_szName, TINT a_iKind, const Varen::TVector4* a_pvPosition);
 	// ASoundInterface::PlayEvent3D.
 	virtual void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	virtual void PlayEvent(TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
@@ -272,8 +273,8 @@ public:
 	virtual void NotifyTreeChanged(TerrainTypes::Instance* a_pInstance);
 	// The hero's loaded "TreeColourMap" entry of a colour index; the bright colour while none is loaded.
 	virtual TUINT32 GetTreeColour(TINT a_iColour);
-	// Not built yet: ATextureSwapSoundMap::PlaySwapSound, the swap sounds mapped to a texture.
-	virtual void PlaySwapSound(const TCHAR* /*a_szTexture*/, const Varen::TVector4&) {}
+	// ASoundTextureSwapManager: the sounds of the named swapped-in texture at a position.
+	virtual void PlaySwapSound(const TCHAR* a_szTexture, const Varen::TVector4& a_rvPosition);
 
 private:
 	static APaintNeighbours* ms_pInstalled;

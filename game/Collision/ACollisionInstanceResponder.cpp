@@ -6,10 +6,11 @@
 #include "game/Collision/ACollisionInstanceMover.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Sound/APhysicsSoundManager.h"
 
-void ACollisionInstanceResponder::OnContactPointConfirmed(Varen::TPhysicsCollisionInfo&)
+void ACollisionInstanceResponder::OnContactPointConfirmed(Varen::TPhysicsCollisionInfo& a_rInfo)
 {
-	// Not built yet: APhysicsSoundManager's contact sound of the confirmed contact.
+	if (APhysicsSoundManager* pSounds = APhysicsSoundManager::GetSingleton()) pSounds->OnContact(a_rInfo);
 }
 
 void ACollisionInstanceResponderMover::OnContactPointAdded(Varen::TPhysicsCollisionInfo& a_rInfo)

@@ -26,6 +26,7 @@
 #include "game/Render/AModel2.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
+#include "game/Sound/ASoundBreakpointComponent.h"
 
 using Varen::TMatrix44;
 using Varen::TVector4;
@@ -294,8 +295,7 @@ void ACiv::SwapModels()
 		pNew->SetFlag(AModelInstance2::FLAG_Visible, (pOldInstance->GetFlags() & AModelInstance2::FLAG_Visible) != 0);
 	if (pOldInstance != TNULL) {
 		if (AVarenAnimInterface2* pAnim = pOldInstance->GetAnimInterface()) pAnim->StopAllAnimations(0.0f);
-		// Not built yet: ASoundBreakpointComponent::StopAll of the old instance's animation-timed
-		// sounds (the model instance hands the component out once it exists).
+		if (ASoundBreakpointComponent* pSounds = pOldInstance->GetSoundBreakpoints()) pSounds->StopAll();
 		pOldInstance->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
 	}
 	if (m_pModelComponent != TNULL) m_pModelComponent->SetTransform(m_oTransform);

@@ -9,15 +9,14 @@
 #include "game/Entities/AIOMeshComponent.h"
 #include "game/Entities/AIOMovieComponent.h"
 #include "game/Entities/AIOPopupComponent.h"
+#include "game/Sound/ASoundComponent.h"
 
 AIOEntityComponent* AIOEntityComponent::CreateFromRecord(const AIOComponentData* a_pRecord, AIOEntity* a_pOwner,
                                                          Varen::TVRB* a_pContainer)
 {
 	AIOEntityComponent* pComponent = TNULL;
 	switch (a_pRecord->componentType) {
-	case AIOComponentData::SOUND_COMPONENT:
-		// Not built yet: ASoundComponent, made here for a_pOwner and created from the record.
-		return TNULL;
+	case AIOComponentData::SOUND_COMPONENT: pComponent = new ASoundComponent(a_pOwner); break;
 	case AIOComponentData::ENEMY_COMPONENT: pComponent = new AIOEnemyComponent(a_pOwner); break;
 	case AIOComponentData::POPUP_COMPONENT: pComponent = new AIOPopupComponent(a_pOwner); break;
 	case AIOComponentData::MOVIE_COMPONENT: pComponent = new AIOMovieComponent(a_pOwner); break;

@@ -4,6 +4,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/ACivSpawner.h"
+#include "game/Entities/APropPlatform.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -15,6 +16,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APositionalSoundManager.h"
 
 APlatformNeighbours* APlatformNeighbours::ms_pInstalled = TNULL;
 
@@ -70,6 +72,21 @@ TINT APlatformNeighbours::GetCivCurrentPlayer()
 ABaseEntity* APlatformNeighbours::GetCivFirstPlayerHero() { return PlatformPlayerHero(0); }
 
 // --- Moving platforms ---
+
+void APlatformNeighbours::AddCarSound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->AddCarSound(a_pPlatform, a_iGroup, a_iSound);
+}
+
+void APlatformNeighbours::AddEntitySound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->AddEntitySound(a_pPlatform, a_iGroup, a_iSound);
+}
+
+void APlatformNeighbours::RemoveSound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->RemoveSound(a_pPlatform, a_iGroup, a_iSound);
+}
 
 void APlatformNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
 {

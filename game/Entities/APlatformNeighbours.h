@@ -32,13 +32,13 @@ public:
 	static APlatformNeighbours* Install(APlatformNeighbours* a_pNeighbours);
 
 	// --- Moving platforms ---
-	// Not built yet: APositionalSoundManager::AddCarSound, a looping event of a group that follows
-	// the platform and takes its velocity field as its 3D velocity every frame.
-	virtual void AddCarSound(APropPlatform* /*a_pPlatform*/, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
-	// Not built yet: APositionalSoundManager::AddEntitySound, a conveyor's loop at the platform.
-	virtual void AddEntitySound(APropPlatform* /*a_pPlatform*/, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
-	// Not built yet: APositionalSoundManager::RemoveSound of the platform's loop of that pair.
-	virtual void RemoveSound(APropPlatform* /*a_pPlatform*/, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+	// APositionalSoundManager::AddCarSound, a looping event of a group that follows the platform
+	// and takes its velocity field as its 3D velocity every frame.
+	virtual void AddCarSound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound);
+	// APositionalSoundManager::AddEntitySound, a conveyor's loop at the platform.
+	virtual void AddEntitySound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound);
+	// APositionalSoundManager::RemoveSound of the platform's loop of that pair.
+	virtual void RemoveSound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound);
 	// ASoundInterface::PlayEvent3D.
 	virtual void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	// The particle effect manager's effect of a name, null when none is loaded.

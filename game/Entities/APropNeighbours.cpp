@@ -22,6 +22,7 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Entities/APropDoor.h"
 // ---- End of the grass bombs ----
 // ---- Water and hydrants ----
@@ -167,6 +168,28 @@ const TWCHAR* APropNeighbours::GetLocaleString(TINT a_iId)
 
 // ---- Hazards ----
 
+void APropNeighbours::StartEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->AddEntitySound(a_pEntity, a_iGroup, a_iSound);
+}
+
+void APropNeighbours::StopEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->RemoveSound(a_pEntity, a_iGroup, a_iSound);
+}
+
+TBOOL APropNeighbours::AddEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound)
+{
+	APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton();
+	return pPositional != TNULL && pPositional->AddEntitySound(a_pEntity, a_iGroup, a_iSound);
+}
+
+void APropNeighbours::SetEmitterEnabled(TUINT32 a_uiEmitter, TBOOL a_bEnabled)
+{
+	APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton();
+	if (pPositional != TNULL && a_uiEmitter < TUINT32(TINT32_MAX)) pPositional->SetSoundEmitterDisabled(TINT(a_uiEmitter), !a_bEnabled);
+}
+
 void APropNeighbours::PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
 {
 	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition);
@@ -248,7 +271,7 @@ void APropNeighbours::FadeToWhite(TFLOAT a_fSeconds)
 
 void APropNeighbours::OnSectorSwitch()
 {
-	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->OnSectorSwitch();
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->DropProgressToFirstMarker();
 }
 
 void APropNeighbours::PlayLevelCompleteMusic()

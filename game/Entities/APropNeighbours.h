@@ -185,7 +185,7 @@ public:
 	virtual TBOOL IsChallengeBriefingUp();
 
 	// --- Music, sound and strings ---
-	// AMusicManager::OnSectorSwitch and PlayLevelComplete; nothing without the music.
+	// AMusicManager::DropProgressToFirstMarker and PlayLevelComplete; nothing without the music.
 	virtual void OnSectorSwitch();
 	virtual void PlayLevelCompleteMusic();
 	// Not built yet: the sound event's primary parameter (Event::getParameterByIndex -1) given a
@@ -194,15 +194,15 @@ public:
 	// T2Locale's string of an id (null without a locale, empty for an unknown id).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 
-	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound of a sound that follows
-	// an entity (a hazard's loop, a grass bomb's hum).
-	virtual void StartEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
-	virtual void StopEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
-	// Not built yet: APositionalSoundManager::AddEntitySound with its answer (false: no loop was
-	// started), and SetEmitterEnabled of one of the level's emitters (an index at or beyond the
-	// level's emitter count is ignored).
-	virtual TBOOL AddEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) { return TFALSE; }
-	virtual void SetEmitterEnabled(TUINT32 /*a_uiEmitter*/, TBOOL /*a_bEnabled*/) {}
+	// APositionalSoundManager::AddEntitySound and RemoveSound of a sound that follows an entity (a
+	// hazard's loop, a grass bomb's hum).
+	virtual void StartEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound);
+	virtual void StopEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound);
+	// APositionalSoundManager::AddEntitySound with its answer (false: no loop was started), and
+	// SetSoundEmitterDisabled of one of the level's emitters (an index at or beyond the level's
+	// emitter count is ignored).
+	virtual TBOOL AddEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound);
+	virtual void SetEmitterEnabled(TUINT32 a_uiEmitter, TBOOL a_bEnabled);
 
 	// ---- Hazards ----
 	// ASoundInterface::PlayEvent3D of a hazard's switching sound at its position.

@@ -19,6 +19,7 @@
 #include "game/IO/AXUIPackages.h"
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 
 AGameStatus::ScoreSummary AGameControllerHelper::ms_oScoreSummary = {};
 
@@ -64,7 +65,10 @@ void AGameControllerHelper::LoadLevel(TINT a_iLevelIndex, const TWCHAR* a_wszDis
 	TASSERT(pLevel != TNULL && pController != TNULL);
 	if (pLevel == TNULL || pController == TNULL) return;
 
-	// Not built yet: AStreamingSoundPlayer::StopAll and UnloadAll.
+	if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) {
+		pStreams->StopAll();
+		pStreams->UnloadAll();
+	}
 	TearDown();
 	// The in-game state lives in the game's pool; the loading and intro movie states on the
 	// global heap.

@@ -37,6 +37,13 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
+#include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/APhysicsSoundManager.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Subtitles/ASubtitleManager.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
@@ -97,8 +104,9 @@ void AAppInitState::CreateManagers()
 	AAchievements::SetStoreUnlock(&StoreUnlock);
 	new ADecalManager;
 	RegisterConsoleVariables();
-	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
-	// ASoundLoadHelper.
+	ASoundInterface::SetMediaPath();
+	new AMusicManager;
+	new ASoundLoadHelper;
 	ADX11MoviePlayer::Create()->OnCreate();
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
 	// Without a locale the language index is outside the table, which means English.
@@ -117,10 +125,10 @@ void AAppInitState::CreateManagers()
 	if (Varen::TWorldShader::GetSingleton() != TNULL && !AJellyShader::IsSingletonCreated()) new AJellyShader;
 	new ABuildingManager;
 	new AChallengeManager;
-	// Not built yet, in this order: APositionalSoundManager; APhysicsSoundManager;
-	// AStreamingSoundPlayer; ASoundTextureSwap over
-	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
-	// a file that does not open leaves the map null and the container closed).
+	new APositionalSoundManager;
+	new APhysicsSoundManager;
+	new AStreamingSoundPlayer;
+	new ASoundTextureSwapManager;
 }
 
 void AAppInitState::LoadLevelTable()

@@ -9,6 +9,8 @@
 #include "game/Input/APlomInputMap.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
 
 TDEFINE_CLASS(ABossEndSeqState, AGameState);
 
@@ -31,10 +33,13 @@ void ABossEndSeqState::OnInsertion()
 	AGameStateServices& rServices = AGameStateServices::Get();
 	AGameState::OnInsertion();
 	if (APlomInputMap::GetInstance() == TNULL) new APlomInputMap;
-	// Not built yet: the assert "ASoundLoadHelper::IsSingletonCreated()".
+	TASSERT(ASoundLoadHelper::IsSingletonCreated());
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->LoadMusicData("M12_Boss", TTRUE, TFALSE);
-	// Not built yet, in this order: ASoundLoadHelper::AddFrontEndGroups and SetState(3);
-	// AXUIState::LoadSkin("frontendskin.vrb", "frontendskin.xur").
+	if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) {
+		pLoader->AddFrontEndGroups();
+		pLoader->SetState(ASoundLoadHelper::LOADINGGROUPS);
+	}
+	// Not built yet: AXUIState::LoadSkin("frontendskin.vrb", "frontendskin.xur").
 	AXUIPackages::LoadModePackage("endgame.vrb", TFALSE);
 	TASSERT_SITE(rServices.GetActiveScene() == TNULL, "TXUI::GetSingleton()->GetActiveScene() == TNULL", "TASSERT");
 	Varen::TXUIScene* pLetterbox = rServices.CreateScene("letterboxbossend.xur", TNULL);
@@ -51,7 +56,10 @@ void ABossEndSeqState::OnRemoval()
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->UnloadMusic();
-	// Not built yet: ASoundLoadHelper::UnloadGroups and UnloadProjects.
+	if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) {
+		pLoader->UnloadGroups();
+		pLoader->UnloadProjects();
+	}
 	rServices.DestroyAllScenes();
 	AXUIPackages::UnloadModePackage();
 	AXUIPackages::UnloadInGamePackage();
@@ -59,7 +67,7 @@ void ABossEndSeqState::OnRemoval()
 	delete APlomInputMap::GetInstance();
 	AGameStateController::GetSingleton()->FadeIn(END_FADE_IN, FADE_VIEWPORT);
 	AGameState::OnRemoval();
-	// Not built yet: ASoundInterface::UnloadAllSounds.
+	ASoundInterface::UnloadAllSounds();
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->Clear();
 }
 
@@ -91,10 +99,9 @@ TINT ABossEndSeqState::OnUpdate(TFLOAT a_fDeltaTime)
 		if (rServices.GetUIFact(AGameStateServices::UIFACT_LetterboxSceneStopped)) m_eStep = STEP_Sounds;
 		break;
 	case STEP_Sounds:
-		if (rServices.GetSoundLoaderState() == SOUND_GROUPS_LOADED)
-			StartMovie();
-		else
-			rServices.Tick(AGameStateServices::SYSTEM_SoundLoader, a_fDeltaTime);
+		// The front-end groups, within the loader's bounds: the movie starts either way.
+		if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) pLoader->UpdateUntilState(ASoundLoadHelper::LOADEDGROUPS);
+		StartMovie();
 		break;
 	case STEP_Movie:
 		// A skipped movie ends here; the next update moves on.

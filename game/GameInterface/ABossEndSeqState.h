@@ -21,8 +21,6 @@ public:
 		STEP_Finished = 5,
 	};
 
-	// ASoundLoadHelper's state once every queued group has loaded.
-	static constexpr TINT SOUND_GROUPS_LOADED = 5;
 	static constexpr TINT MUSIC_PROGRESS = 100;
 	static constexpr TFLOAT END_FADE_IN = 0.5f;
 

@@ -7,6 +7,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMath.h"
+#include "engine/Sound/TSound.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
@@ -19,6 +20,7 @@
 #include "game/IO/AAssetLoader.h"
 #include "game/Input/AInputManager2.h"
 #include "game/Render/Lighting/ALightingData.h"
+#include "platform/sound/SoundKitEvent.h"
 
 TDEFINE_CLASS(AFXViewState, AGameState);
 
@@ -29,6 +31,7 @@ namespace {
 const TCHAR* const PREVIEW_LEVEL = "FxPreviewLevel";
 const TCHAR* const PARTICLE_FILE = "data/Plom_FX/FXParticles.vrb";
 const TCHAR* const PREVIEW_ENVIRONMENT = "data/envfx/fxpreview.vrb";
+const TCHAR* const PREVIEW_EVENT_PROJECT = "Jfzx75.fev";
 
 const TWCHAR* const HELP_TEXT =
     u"F1 = Show/Hide help\nSpace = Trigger FX Composition\nA = Rotate Left\nD = Rotate Right\nW = Zoom In\n"
@@ -61,6 +64,16 @@ const ALevelInformation::LevelProperties* FindPreviewLevel()
 	const ALevelInformation::LevelProperties* m_levelprops = pLevels->GetLevel(iLevelIndex);
 	TASSERT(m_levelprops != TNULL);
 	return m_levelprops;
+}
+
+// The preview's own event project, while sound is on.
+void LoadEventProject()
+{
+	const Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	if (pSound == TNULL || !pSound->IsInitialised()) return;
+	FMOD::EventProject* pProject = TNULL;
+	const FMOD_RESULT eResult = pSound->GetEventSystem()->load(PREVIEW_EVENT_PROJECT, TNULL, &pProject);
+	TASSERT(eResult == FMOD_OK);
 }
 
 } // namespace
@@ -167,8 +180,7 @@ void AFXViewState::UpdateLoading()
 	case STAGE_LevelData: {
 		ACurrentLevelInformation* pLevelData = ACurrentLevelInformation::GetSingleton();
 		if (pLevelData != TNULL && pLevelData->IsStreaming()) return;
-		// Not built yet: the FMOD event project "Jfzx75.fev" (EventSystem::load, asserting
-		// "eResult == FMOD_OK").
+		LoadEventProject();
 		delete ALightingData::GetSingleton();
 		(new ALightingData)->Load(pLevelData != TNULL ? pLevelData->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL);
 		Varen::TVRB* pBlock =

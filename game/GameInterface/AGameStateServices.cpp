@@ -28,6 +28,9 @@
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
+#include "game/Sound/APhysicsSoundManager.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Subtitles/ASubtitleManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/InGame/APlomInGame.h"
@@ -73,9 +76,23 @@ void AGameStateServices::SetApplicationPaused(TBOOL a_bPaused)
 	if (ms_pApplication != TNULL) ms_pApplication->SetPaused(a_bPaused);
 }
 
+void AGameStateServices::SetPositionalSoundsPaused(TBOOL a_bPaused)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->SetPaused(a_bPaused);
+}
+
 void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 {
 	switch (a_eSystem) {
+	case SYSTEM_PositionalSound:
+		if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->Update();
+		break;
+	case SYSTEM_PhysicsSound:
+		if (APhysicsSoundManager* pPhysicsSounds = APhysicsSoundManager::GetSingleton()) pPhysicsSounds->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_StreamingSound:
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->Update(a_fDeltaTime);
+		break;
 	case SYSTEM_Buildings:
 		if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Update(a_fDeltaTime);
 		break;

@@ -39,7 +39,6 @@ public:
 		SYSTEM_ShaderEffects,     // AShaderEffects
 		SYSTEM_UIInput,           // TXUI::HandleInput
 		SYSTEM_ControllerPopup,   // APlomControllerPopup::CheckControllers
-		SYSTEM_SoundLoader,       // ASoundLoadHelper::Update
 		SYSTEM_Subtitle,          // ASubtitleManager::Update
 	};
 
@@ -113,8 +112,6 @@ public:
 	virtual TBOOL CheckInGameControllers(TFLOAT) { return TTRUE; }
 	virtual TBOOL GetLevelFact(LEVELFACT a_eFact);
 	virtual TBOOL GetUIFact(UIFACT a_eFact);
-	// ASoundLoadHelper::GetState; 5 once every queued group has loaded.
-	virtual TINT GetSoundLoaderState() { return 5; }
 	// AAssetStreaming has no active job.
 	virtual TBOOL IsStreamingIdle();
 
@@ -159,7 +156,7 @@ public:
 	// AGameStatus::OnLevelComplete, before the boss ending.
 	virtual void EndLevel();
 	// APositionalSoundManager::SetPaused.
-	virtual void SetPositionalSoundsPaused(TBOOL) {}
+	virtual void SetPositionalSoundsPaused(TBOOL a_bPaused);
 	// Builds the "InGame" scene with the end-of-level menu of the scene file and pushes it.
 	virtual void OpenEndMenu(const TCHAR* /*a_szSceneFile*/) {}
 	// Builds the "InGame" scene with the scene file's pause menu, plays its entry animation

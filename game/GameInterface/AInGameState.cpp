@@ -344,7 +344,8 @@ void AInGameState::ShowTimerAndResumeAudio()
 
 void AInGameState::ResumeAudio()
 {
-	// Not built yet: ASoundInterface::SetAllPaused(false) and SetCategoryPaused(2, false).
+	ASoundInterface::SetAllPaused(TFALSE);
+	ASoundInterface::SetCategoryPaused(2, TFALSE);
 	AMusicManager* pMusic = AMusicManager::GetSingleton();
 	if (pMusic == TNULL) return;
 	if (LevelFact(AGameStateServices::LEVELFACT_Sprint)) {
@@ -397,7 +398,7 @@ void AInGameState::OnActivate()
 	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->EnableCursor(TFALSE);
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_InGame);
-	// Not built yet: ASoundInterface::SetCategoryPaused(2, false).
+	ASoundInterface::SetCategoryPaused(2, TFALSE);
 	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->PushMode(0x19);
 	m_oPauseHelper.Reset();
 	Services().SetTickEntitiesWhilePaused(TTRUE);
@@ -411,7 +412,7 @@ void AInGameState::OnActivate()
 void AInGameState::OnDeactivate()
 {
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Deactivate();
-	// Not built yet: ASoundInterface::SetCategoryPaused(2, true).
+	ASoundInterface::SetCategoryPaused(2, TTRUE);
 	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->EnableCursors(TTRUE, TTRUE);
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->PopMode();

@@ -6,6 +6,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Sound/TSound.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
@@ -51,6 +52,11 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APhysicsSoundManager.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/ASoundInterface.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
+#include "platform/sound/SoundKitEvent.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
@@ -216,7 +222,7 @@ void AInGameState::OnInsertion()
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearFocusOverride();
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelStarted();
-	// Not built yet: APositionalSoundManager::SetPaused(false).
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->SetPaused(TFALSE);
 	AStreetSpawner::ResetLiveCountGlobal();
 }
 
@@ -239,9 +245,14 @@ void AInGameState::RestartLevel()
 	StopEndCountdown();
 	const ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
 	if (pStatus != TNULL && pLevelInfo != TNULL) pStatus->StartLevel(pLevelInfo->GetLevel());
-	// Not built yet, in this order: unpausing sound category 2, APositionalSoundManager's StopAll
-	// and SetPaused(false). Then the painted world's reset: the colour change's transitions, the
-	// shader effects, the building manager's instances.
+	ASoundInterface::SetCategoryPaused(2, TFALSE);
+	// The level's emitters back to their start states, unpaused.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) {
+		pPositional->ResetSoundEmitters();
+		pPositional->SetPaused(TFALSE);
+	}
+	// Then the painted world's reset: the colour change's transitions, the shader effects, the
+	// building manager's instances.
 	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ResetAll();
 	if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->RemoveAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
@@ -285,7 +296,10 @@ void AInGameState::RestartLevel()
 		pMusic->PauseMusic(TTRUE, 0.0f);
 		if (!IsMultiplayer()) pMusic->SetPauseLocked(TTRUE);
 	}
-	// Not built yet: AStreamingSoundPlayer's StopAll and SetPaused(false, 0).
+	if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) {
+		pStreams->StopAll();
+		pStreams->SetPaused(TFALSE, 0);
+	}
 	m_bPaused = TFALSE;
 	StartSprintChallenge(TFALSE);
 	ApplyLevelTimer();
@@ -304,18 +318,25 @@ void AInGameState::OnRemoval()
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	SetPhysicsBatchDeferral(TFALSE);
 	WaitForEndOfRender();
-	// Not built yet: AStreamingSoundPlayer::UnloadAll.
+	AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton();
+	if (pStreams != TNULL) pStreams->UnloadAll();
 	m_pControllerPopup = TNULL;
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
 		pMusic->SetPauseLocked(TFALSE);
 		pMusic->ClearMusicOverride();
 	}
-	// Not built yet, in this order: AStreamingSoundPlayer's StopAll and SetPaused(false, 0);
-	// TXUI::DestroyAllScenes; APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::
-	// ReleaseAll.
+	if (pStreams != TNULL) {
+		pStreams->StopAll();
+		pStreams->SetPaused(TFALSE, 0);
+	}
+	// Not built yet: TXUI::DestroyAllScenes.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->ClearAll();
+	if (APhysicsSoundManager* pPhysicsSounds = APhysicsSoundManager::GetSingleton()) pPhysicsSounds->ClearAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
-	// Not built yet: with TSound, stopping sound category 0.
+	if (const Varen::TSound* pSound = Varen::TSound::GetSingleton(); pSound != TNULL && pSound->IsInitialised()) {
+		if (FMOD::EventCategory* pAll = ASoundInterface::GetCategory(0)) Varen::TSound::ErrorCheck(pAll->stopAllEvents());
+	}
 	if (ASpawnedCivManager* pCivs = ASpawnedCivManager::GetSingleton()) pCivs->RemoveAll();
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->Shutdown();
 	ACameraShakeFunction::UnloadCommonShakes();
@@ -335,7 +356,8 @@ void AInGameState::OnRemoval()
 	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
-	// Not built yet: with TSound, AStreamingSoundPlayer::ForgetVOMappings.
+	if (pStreams != TNULL && Varen::TSound::GetSingleton() != TNULL && Varen::TSound::GetSingleton()->IsInitialised())
+		pStreams->ForgetVOMappings();
 	AMusicManager* pMusic = AMusicManager::GetSingleton();
 	if (pMusic != TNULL) pMusic->UnloadMusic();
 	delete AShaderEffects::GetSingleton();

@@ -11,6 +11,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/Sound/TSound.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Cameras/ACamera.h"
@@ -54,6 +55,11 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/ASoundMap.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -96,10 +102,11 @@ TBOOL IsStreaming()
 	return !AGameStateServices::Get().IsStreamingIdle();
 }
 
-// Not built yet: TSound. Every stage that only a sound system needs (4, 6, 7) is skipped.
+// The stages that only a sound system needs (4, 6, 7) are skipped without one.
 TBOOL IsSoundInitialised()
 {
-	return TFALSE;
+	const Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	return pSound != TNULL && pSound->IsInitialised();
 }
 
 TBOOL IsMultiplayer()
@@ -196,7 +203,7 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 	case STATE_Music: LoadMusic(); break;
 	case STATE_LevelData: StartLevelData(); break;
 	case STATE_SoundBanks:
-		// Not built yet: AStreamingSoundPlayer::LoadLevelBanks(record).
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->LoadVOBank();
 		break;
 	case STATE_World: EnterWorld(); break;
 	case STATE_EnvParticles: CreateEnvParticles(); break;
@@ -264,8 +271,10 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		return 0;
 	}
 	case STATE_SoundBanks:
-		// Not built yet: AStreamingSoundPlayer. Until AreBanksReady it runs Update(0) and waits;
-		// then OnBanksReady.
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton(); pStreams != TNULL && !pStreams->AreBanksReady()) {
+			pStreams->Update(0.0f);
+			return 0;
+		}
 		SetState(STATE_Particles);
 		return 0;
 	case STATE_Particles:
@@ -330,7 +339,10 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		return 0;
 	case STATE_WaitForOK: return 0;
 	case STATE_Done:
-		// Not built yet: ASoundLoadHelper::StopLoadingLoop and UnloadLoadingLoop.
+		if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) {
+			pLoader->StopLoadingLoop();
+			pLoader->UnloadLoadingLoopGroup();
+		}
 		if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
 			pMusic->OpenMusicStream();
 			pMusic->SetPauseLocked(TTRUE);
@@ -423,10 +435,15 @@ TBOOL ALoadLevelState::FinishLevelData()
 	if (pLevelInfo != TNULL && pLevelInfo->IsStreaming()) return TFALSE;
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
 		pStatus->GetPointDataFunction().Load(pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_PointData) : TNULL);
-	// Not built yet, in this order: ASoundLoadHelper's
-	// AddLoadingGroups (the loading loop is then queued); APositionalSoundManager::
-	// LoadSoundEmitters(record); ASoundTextureSwap::AddSoundGroups; in multiplayer
-	// ASoundLoadHelper::AddSoundGroupToLoad(16).
+	ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton();
+	if (pLoader != TNULL) {
+		pLoader->AddLoadingGroups();
+		pLoader->SetStartLoadingLoop(TTRUE);
+	}
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton(); pPositional != TNULL && pLevelInfo != TNULL)
+		pPositional->LoadSoundEmitters(pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_SoundEmitter));
+	if (const ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton()) pSwapSounds->QueueSoundGroups();
+	if (pLoader != TNULL && IsMultiplayer()) pLoader->AddSoundGroupToLoad(ASoundMap::GROUPID_LEVELS_MULTIPLAYER);
 	return TTRUE;
 }
 
@@ -558,7 +575,7 @@ TBOOL ALoadLevelState::FinishWorld()
 	// The shadow follows the players' heroes: without the player manager there are none.
 	if (APlomNeighbours::Get().HasPlayerManager() && !AStencilShadow::IsSingletonCreated()) new AStencilShadow;
 	if (TWorldShaderHAL* pWorldShader = WorldShaderHAL()) pWorldShader->LoadWaterTextures();
-	// Not built yet: ASoundTextureSwap::BindTextures.
+	if (ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton()) pSwapSounds->ResolveTextures();
 	// A level whose terrain was refused has no spatial hash.
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	m_pTerrainHeader = pTerrain != TNULL ? pTerrain->GetHeader() : TNULL;
@@ -728,7 +745,12 @@ void ALoadLevelState::ReleasePartialLevel()
 	// Without this a later load would find the jelly shader's resources, the water textures,
 	// environment, challenges, entities, regions, physics world and data blocks of this one. The
 	// challenges' trigger volumes go before the physics world, their revolutionaries with the
-	// entities.
+	// entities. The loading loop and the level's music go as they do when play ends; the
+	// regions take the sound groups with them. The positional sounds point at entities, terrain
+	// instances and the emitter block.
+	if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) pLoader->StopLoadingLoop();
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->UnloadMusic();
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->ClearAll();
 	ReleaseJellyShader();
 	ReleaseWaterTextures();
 	ReleaseEnvironment();

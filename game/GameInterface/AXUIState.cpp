@@ -2,6 +2,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
+#include "engine/Sound/TSound.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/T2String8.h"
@@ -15,17 +16,21 @@
 #include "game/IO/AXUIPackages.h"
 #include "game/Memory/AMemory.h"
 #include "game/Movie/AMoviePlayer.h"
+#include "game/Sound/AMusicManager.h"
+#include "platform/sound/SoundKit.h"
 
 TDEFINE_CLASS_ABSTRACT(AXUIState, AGameState);
 
 namespace {
 
 constexpr TINT FADE_VIEWPORT = 0;
+// A looping 2D stream.
+constexpr FMOD_MODE MUSIC_STREAM_MODE = FMOD_LOOP_NORMAL | FMOD_2D | FMOD_HARDWARE;
 
 } // namespace
 
 AXUIState::AXUIState(const SceneAssets& a_rAssets)
-    : m_iExitAction(EXITACTION_None), m_pSavedScene(TNULL), m_bCameras(a_rAssets.m_bCameras), m_szLevelName(TNULL),
+    : m_pMusicSound(TNULL), m_uiMusicChannel(0), m_iExitAction(EXITACTION_None), m_pSavedScene(TNULL), m_bCameras(a_rAssets.m_bCameras), m_szLevelName(TNULL),
       m_wszLevelDisplayText(TNULL), m_iLevelIndex(-1), m_pScene(TNULL), m_pControllerPopup(TNULL),
       m_bWaitForFade(TFALSE), m_bFadeSeen(TFALSE), m_bSceneActive(TFALSE), m_pDeferredParent(TNULL),
       m_bDeferredPersistent(TFALSE), m_iDeferredTransitionSuffix(-1), m_bSceneReady(TFALSE),
@@ -52,8 +57,7 @@ AXUIState::AXUIState(const SceneAssets& a_rAssets)
 		rServices.AddChildScene(a_rAssets.m_pParent, m_pScene);
 		rServices.SetSceneOptions(m_pScene, a_rAssets.m_bPersistent, a_rAssets.m_iTransitionSuffix);
 	}
-	// Not built yet: the looping menu music stream of m_sMusicStream at m_fMusicVolume, when
-	// the sound system exists (asserting "!TSound::ErrorCheck( result )").
+	if (a_rAssets.m_sMusicStream != TNULL) StartMusicStream(a_rAssets.m_sMusicStream, a_rAssets.m_fMusicVolume);
 	if (!AXUIPackages::IsLoading() && m_pScene != TNULL) {
 		rServices.PushScene(m_pScene);
 		m_bSceneActive = TTRUE;
@@ -107,8 +111,36 @@ void AXUIState::OnRemoval()
 		AGameStateController::GetSingleton()->PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations))
 		                                                    ASaveLoadStartAppState);
 	}
-	// Not built yet: the music channel is stopped and its sound released.
+	StopMusicStream();
 	AGameState::OnRemoval();
+}
+
+void AXUIState::StartMusicStream(const TCHAR* a_szFile, TFLOAT a_fVolume)
+{
+	Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	if (pSound == TNULL || !pSound->IsInitialised()) return;
+	FMOD::System* pSystem = pSound->GetSystem();
+	const TBOOL bFailed = Varen::TSound::ErrorCheck(pSystem->createStream(a_szFile, MUSIC_STREAM_MODE, TNULL, &m_pMusicSound));
+	TASSERT_SITE(!bFailed, "!TSound::ErrorCheck( result )", "TASSERT");
+	if (bFailed) {
+		m_pMusicSound = TNULL;
+		return;
+	}
+	FMOD::Channel oChannel;
+	if (Varen::TSound::ErrorCheck(pSystem->playSound(FMOD_CHANNEL_FREE, m_pMusicSound, true, &oChannel))) return;
+	m_uiMusicChannel = oChannel.GetHandle();
+	Varen::TSound::ErrorCheck(oChannel.setVolume(a_fVolume));
+	Varen::TSound::ErrorCheck(oChannel.setPaused(false));
+}
+
+void AXUIState::StopMusicStream()
+{
+	if (m_pMusicSound == TNULL) return;
+	// A channel that has already ended answers "invalid handle": nothing is left to stop.
+	FMOD::Channel(m_uiMusicChannel).stop();
+	Varen::TSound::ErrorCheck(m_pMusicSound->release());
+	m_pMusicSound = TNULL;
+	m_uiMusicChannel = 0;
 }
 
 void AXUIState::OnActivate()
@@ -166,8 +198,8 @@ void AXUIState::ShowDeferredScene()
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
-	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails,
-	// and AMusicManager::StartMusic(false).
+	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->StartMusic(TFALSE);
 	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->GetPointerInputListener()->SetEnabled(TTRUE);
 }
 

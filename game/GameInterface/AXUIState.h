@@ -9,6 +9,9 @@
 #include "game/Input/AInputHelper.h"
 
 class APlomControllerPopup;
+namespace FMOD {
+class Sound;
+}
 namespace Varen {
 class TXUIScene;
 }
@@ -75,8 +78,12 @@ private:
 	void CreateDeferredScene();
 	void ShowDeferredScene();
 
-	// Not built yet: the menu music stream (FMOD sound and channel), created from
-	// SceneAssets::m_sMusicStream at m_fMusicVolume and released on removal.
+	void StartMusicStream(const TCHAR* a_szFile, TFLOAT a_fVolume);
+	void StopMusicStream();
+
+	// The menu's looping music stream and the kit's handle of its channel; released on removal.
+	FMOD::Sound* m_pMusicSound;
+	TUINT32 m_uiMusicChannel;
 	TINT m_iExitAction;
 	AInputHelper m_oInput;
 	Varen::TXUIScene* m_pSavedScene;

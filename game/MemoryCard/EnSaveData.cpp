@@ -275,6 +275,11 @@ TBOOL EnSaveData::ProfileData::IsLevelModeRecorded(TINT a_iLevel, TINT a_iMode) 
 	return IsStoryLevel(a_iLevel) && a_iMode >= 0 && a_iMode < 8 && (m_aucLevelModes[a_iLevel] & (1u << a_iMode)) != 0;
 }
 
+TBOOL EnSaveData::ProfileData::IsLevelCompleted(TINT a_iLevel) const
+{
+	return IsStoryLevel(a_iLevel) && (m_aucLevelState[a_iLevel] & (1u << LEVELSTATE_Completed)) != 0;
+}
+
 TBOOL EnSaveData::ProfileData::HasLevelMedal(TINT a_iLevel, TUINT32 a_uiMask) const
 {
 	return IsStoryLevel(a_iLevel) && (m_auiLevelMedals[a_iLevel] & a_uiMask) != 0;

@@ -111,6 +111,8 @@ public:
 
 		// Plain bit tests; a level outside its range holds nothing.
 		TBOOL IsLevelModeRecorded(TINT a_iLevel, TINT a_iMode) const;
+		// Completion is LEVELSTATE_Completed: every level's reset state has LEVELSTATE_Reset set.
+		TBOOL IsLevelCompleted(TINT a_iLevel) const;
 		TBOOL HasLevelMedal(TINT a_iLevel, TUINT32 a_uiMask) const;
 		TBOOL HasLevelRank4(TINT a_iLevel) const { return HasLevelMedal(a_iLevel, RANK_4); }
 		TBOOL HasSprintMedal(TINT a_iSprint, TUINT32 a_uiMask) const;

@@ -8,6 +8,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
 
 TDEFINE_CLASS(AOptions, TObject);
 
@@ -16,8 +17,6 @@ namespace {
 // Sound categories of the options: music, and the three of the effects.
 constexpr TINT CATEGORY_MUSIC = 1;
 constexpr TINT EFFECT_CATEGORIES[] = {2, 3, 4};
-// ASoundLoadHelper's state before any sound project is loaded.
-constexpr TINT SOUNDLOADER_UNLOADED = 0;
 
 // The options record of the application's save buffer; null before it exists.
 EnSaveData::OptionsData* ApplicationOptions()
@@ -67,13 +66,13 @@ void AOptions::ApplyVolumes(TBOOL a_bForce, TFLOAT a_fEffects, TFLOAT a_fMusic)
 	m_pData->m_iMusicVolume = ClampVolume(m_pData->m_iMusicVolume);
 	if (a_fEffects < 0.0f) a_fEffects = GetSfxVolume();
 	if (a_fMusic < 0.0f) a_fMusic = GetMusicVolume();
-	// Not built yet: ASoundLoadHelper::GetState; its stand-in answers for it.
-	if (AGameStateServices::Get().GetSoundLoaderState() == SOUNDLOADER_UNLOADED) return;
+	const ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton();
+	if (pLoader != TNULL && pLoader->GetState() == ASoundLoadHelper::UNLOADED) return;
 
 	for (TINT iCategory : EFFECT_CATEGORIES) ASoundInterface::SetCategoryVolume(iCategory, a_fEffects);
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
-		pMusic->SetVolumes(a_fMusic, AMusicManager::TARGETS_MUSIC);
-		pMusic->SetVolumes(a_fEffects, AMusicManager::TARGETS_EFFECTS);
+		pMusic->SetTrackGroupVolume(a_fMusic, AMusicManager::TARGETS_MUSIC);
+		pMusic->SetTrackGroupVolume(a_fEffects, AMusicManager::TARGETS_EFFECTS);
 		pMusic->ApplyCategoryVolumes();
 	}
 	ASoundInterface::SetCategoryVolume(CATEGORY_MUSIC, a_fMusic);

@@ -17,6 +17,7 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
+#include "game/Sound/ASoundBreakpointComponent.h"
 
 using namespace Varen;
 
@@ -53,15 +54,20 @@ TFLOAT AModelInstance2::sm_afLODDistances[NUM_LOD_DISTANCES] = {40000.0f, 40000.
 AModelInstance2::AModelInstance2(AModel2* a_pModel, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated)
     : m_uiLightColour(DEFAULT_LIGHT_COLOUR), m_uiAmbientColour(NO_COLOUR), m_pModel(a_pModel),
       m_pAnimInterface(a_bAnimated ? new AVarenAnimInterface2 : TNULL), m_pModelInstance(TNULL),
-      m_vScale(1.0f, 1.0f, 1.0f, 1.0f), m_pCollisionInstance(TNULL), m_uiFlags(FLAGS_Initial), m_pMaterialOverride(TNULL), m_fLightTexMag(1.0f)
+      m_vScale(1.0f, 1.0f, 1.0f, 1.0f), m_pCollisionInstance(TNULL), m_pSoundBreakpoints(TNULL), m_uiFlags(FLAGS_Initial),
+      m_pMaterialOverride(TNULL), m_fLightTexMag(1.0f)
 {
-	// Not built yet: ASoundBreakpointComponent for this instance when a_bSoundBreakpoints is set,
-	// deleted again at once when the model has no sound break points.
-	(void)a_bSoundBreakpoints;
+	if (!a_bSoundBreakpoints) return;
+	m_pSoundBreakpoints = new ASoundBreakpointComponent(this);
+	if (!m_pSoundBreakpoints->HasBreakpoints()) {
+		delete m_pSoundBreakpoints;
+		m_pSoundBreakpoints = TNULL;
+	}
 }
 
 AModelInstance2::~AModelInstance2()
 {
+	delete m_pSoundBreakpoints;
 	AModelInstance2::ReleaseModelInstance();
 	delete m_pAnimInterface;
 }
@@ -72,7 +78,7 @@ void AModelInstance2::SetModelInstance(TModelInstance* a_pInstance)
 	if (a_pInstance == TNULL) return;
 	a_pInstance->SetCustomRenderMethod(&AModelInstance2::RenderMeshes, this);
 	if (m_pAnimInterface != TNULL) m_pAnimInterface->SetSkeletonInstance(a_pInstance->GetSkeletonInstance());
-	// Not built yet: ASoundBreakpointComponent::ResolveSequences against the skeleton instance.
+	if (m_pSoundBreakpoints != TNULL) m_pSoundBreakpoints->ResolveSequences(a_pInstance);
 }
 
 void AModelInstance2::ReleaseModelInstance()
@@ -89,8 +95,8 @@ void AModelInstance2::ReleaseModelInstance()
 void AModelInstance2::Update(TFLOAT a_fDeltaTime)
 {
 	if (m_pModelInstance == TNULL) return;
-	// Not built yet: ASoundBreakpointComponent::Update while an animation plays and
-	// FLAG_NoAnimSounds is clear.
+	if (m_pSoundBreakpoints != TNULL && !(m_uiFlags & FLAG_NoAnimSounds) && IsAnimating(m_pModelInstance->GetSkeletonInstance()))
+		m_pSoundBreakpoints->Update(a_fDeltaTime);
 	if (m_pModelInstance->GetSkeletonInstance() != TNULL) m_pModelInstance->Update(a_fDeltaTime);
 }
 

@@ -11,6 +11,7 @@
 
 class ACollisionInstance2;
 class ASkinMaterialHAL;
+class ASoundBreakpointComponent;
 class AModel2;
 class AVarenAnimInterface2;
 
@@ -119,6 +120,8 @@ public:
 
 	AModel2* GetModel() const { return m_pModel; }
 	AVarenAnimInterface2* GetAnimInterface() const { return m_pAnimInterface; }
+	// Null unless made with sound break points and the model has some.
+	ASoundBreakpointComponent* GetSoundBreakpoints() const { return m_pSoundBreakpoints; }
 	Varen::TModelInstance* GetModelInstance() const { return m_pModelInstance; }
 	// The skin materials of the model's first level of detail, in mesh order, at most a_iMax;
 	// their count (0 without a model).
@@ -162,7 +165,7 @@ private:
 	Varen::TModelInstance* m_pModelInstance;
 	Varen::TVector4 m_vScale;
 	ACollisionInstance2* m_pCollisionInstance;
-	// Not built yet: ASoundBreakpointComponent.
+	ASoundBreakpointComponent* m_pSoundBreakpoints;
 	TUINT16 m_uiFlags;
 	Varen::TMaterial* m_pMaterialOverride;
 	MeshSetting m_aMeshSettings[MAX_MESH_SETTINGS];

@@ -1,86 +1,135 @@
 #pragma once
 // The game's door to the sound event system: events are played by group (GROUPID) and sound
-// (SOUNDID), flat or at a point, and a caller that must stop, mute, pitch or move an event keeps
-// the returned handle. The event system behind it is attached at start-up (tests attach a
-// recorder); without one sound is off and every play returns a null handle.
+// (SOUNDID) of the sound map, flat or at a point, and a caller that must stop, mute, pitch or move
+// an event keeps the returned handle. Project, group and category operations serve the group
+// loader and the music manager.
 //
-// Events live in a fixed pool. A handle carries its slot and the slot's serial at the time of the
-// play; the serial moves on whenever the slot's event ends (stopped, finished, stolen by a newer
-// play or dropped with the event system), so a kept handle of an ended event goes stale and every
-// operation on it does nothing: it can never touch the event that now uses the slot.
+// Event operations go to an event-system object: the audio kit under TSound by default, a recorder
+// in tests (Attach). With the kit, sound is on while TSound exists and is initialised; while it is
+// off, plays and lookups give null, SetCategoryVolume false, SetCategoryPaused and FreeEventGroup
+// true, and nothing reaches the kit.
+//
+// A handle is the kit's 32-bit event handle (instance slot and generation). The kit retires an
+// instance when it is stolen by a newer play, its data is freed or its project unloaded, so a kept
+// handle of such an event answers "invalid handle" and every operation on it does nothing.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
 
+namespace FMOD {
+class Event;
+class EventCategory;
+class EventGroup;
+class EventProject;
+} // namespace FMOD
+struct FMOD_VECTOR;
+
 struct ASoundEvent
 {
-	TUINT16 m_uiSlot = 0;
-	// 0 for the null handle.
-	TUINT16 m_uiSerial = 0;
+	// The kit's event handle; 0 for the null handle.
+	TUINT32 m_uiHandle = 0;
 
-	TBOOL IsNull() const { return m_uiSerial == 0; }
+	TBOOL IsNull() const { return m_uiHandle == 0; }
 	TBOOL operator==(const ASoundEvent&) const = default;
 };
 
-// The event system's side: it creates, starts and shapes the event of a slot. Raw pitch units:
-// 0 leaves the pitch unchanged.
+// The event system's side of the event operations. Raw pitch units: 0 leaves the pitch unchanged.
 class ASoundEventSystem
 {
 public:
 	virtual ~ASoundEventSystem() = default;
-	// Creates the event of a group's sound in the handle's slot; false when it is not ready.
-	virtual TBOOL CreateEvent(ASoundEvent a_oEvent, TINT a_iGroup, TINT a_iSound, TINT a_iMode) = 0;
+	virtual TBOOL IsInitialised() = 0;
+	// Gets the group's sound, starts it when it is ready and mutes it to a_bMuted; null when the
+	// event is missing, not ready or does not start.
+	virtual ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode, TBOOL a_bMuted, TBOOL a_bReportErrors) = 0;
 	virtual void StartEvent(ASoundEvent a_oEvent) = 0;
 	// Immediate: cut at once; otherwise the event fades out as its settings say.
 	virtual void StopEvent(ASoundEvent a_oEvent, TBOOL a_bImmediate) = 0;
 	virtual void SetEventMute(ASoundEvent a_oEvent, TBOOL a_bMute) = 0;
 	virtual void SetEventPitch(ASoundEvent a_oEvent, TFLOAT a_fRawPitch) = 0;
 	virtual void SetEventPosition(ASoundEvent a_oEvent, const Varen::TVector4& a_rvPosition) = 0;
-	// Event-system category index (-1 the master); true when the volume was set.
+	// The event's state bits (1 ready, 8 playing); false for a stale handle.
+	virtual TBOOL GetEventState(ASoundEvent a_oEvent, TUINT32& a_ruiState) = 0;
+	// Whether the group's sound has no end (a loop).
+	virtual TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound) = 0;
+	// Event-system category index (-1 the master); true when it was set.
 	virtual TBOOL SetCategoryVolume(TINT a_iSystemCategory, TFLOAT a_fVolume) = 0;
-	// Whether the group's sound has no end (a loop); a system that knows no lengths says no.
-	virtual TBOOL IsEventLooping(TINT /*a_iGroup*/, TINT /*a_iSound*/) { return TFALSE; }
+	virtual TBOOL SetCategoryPaused(TINT a_iSystemCategory, TBOOL a_bPaused) = 0;
 };
 
 class ASoundInterface
 {
 public:
-	static constexpr TINT MAX_EVENTS = 128;
+	// The main project; project-name parameters default to it.
+	static constexpr const TCHAR* MAIN_PROJECT = "Plom07";
+	static constexpr const TCHAR* MEDIA_PATH = "Data/Sound/EN/";
+	// The kit's event modes, group resource, and event state bits.
+	static constexpr TUINT32 MODE_DEFAULT = 0;
+	static constexpr TUINT32 MODE_NONBLOCKING = 1;
+	static constexpr TUINT32 MODE_INFOONLY = 4;
+	static constexpr TINT RESOURCE_SAMPLES = 2;
+	static constexpr TUINT32 STATE_READY = 1;
+	static constexpr TUINT32 STATE_PLAYING = 8;
 
-	// Attaches the event system (null detaches it: every held event goes stale). Returns the
-	// previous one.
+	// Installs the event system (null puts the kit back). Returns the previous one.
 	static ASoundEventSystem* Attach(ASoundEventSystem* a_pSystem);
-	// True while an event system is attached.
 	static TBOOL IsInitialised();
 
-	// Creates and starts the group's sound; null when sound is off or the event is not ready.
-	// With every slot busy the oldest event is cut to make room.
+	// "Data/Sound/EN/" as the kit's media path.
+	static void SetMediaPath();
+
+	// Plays the group's sound, muted to "sound_mute_all"; null when sound is off or the event is
+	// missing or not ready (logged with a_bReportErrors).
 	static ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode = 0, TBOOL a_bReportErrors = TTRUE);
+	// The sound id alone, its group from the sound map; asserts on a negative id.
+	static ASoundEvent PlaySound(TINT a_iSound);
 	// PlayEvent, then the started event's 3D position (no velocity).
-	static ASoundEvent PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
-	                               TINT a_iMode = 0);
+	static ASoundEvent PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, TINT a_iMode = 0);
+	// The event of a group's sound, not started (MODE_INFOONLY: a description for queries).
+	static ASoundEvent GetEvent(TINT a_iGroup, TINT a_iSound, TUINT32 a_uiMode);
+	// Starts a group's event by name (for events without a sound id); mode 2 refuses an event
+	// whose data is not in memory. Null project: the main one.
+	static ASoundEvent PlayEventByName(const TCHAR* a_szGroupPath, const TCHAR* a_szEvent, const TCHAR* a_szProject = TNULL);
+	// The kit's event behind a handle.
+	static FMOD::Event KitEvent(ASoundEvent a_oEvent);
 
 	// Operations on a held event; a null or stale handle is ignored.
 	static void SetEventPosition(ASoundEvent a_oEvent, const Varen::TVector4& a_rvPosition);
 	static void StartEvent(ASoundEvent a_oEvent);
-	// Ends the event: the handle goes stale.
 	static void StopEvent(ASoundEvent a_oEvent, TBOOL a_bImmediate);
 	static void SetEventMute(ASoundEvent a_oEvent, TBOOL a_bMute);
 	static void SetEventPitch(ASoundEvent a_oEvent, TFLOAT a_fRawPitch);
-	// The event system reports that an event finished by itself: its slot is free again.
-	static void OnEventEnded(ASoundEvent a_oEvent);
-	static TBOOL IsEventLive(ASoundEvent a_oEvent);
-	// Whether the group's sound loops; false when sound is off.
+	// True when the event's state shares a bit with the mask.
+	static TBOOL TestEventState(ASoundEvent a_oEvent, TUINT32 a_uiMask);
+	// Playing (fading out included).
+	static TBOOL IsEventLive(ASoundEvent a_oEvent) { return TestEventState(a_oEvent, STATE_PLAYING); }
+	// Whether the group's sound has an endless length; false when sound is off.
 	static TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound);
+	static void ToFMODVector(const Varen::TVector4& a_rvIn, FMOD_VECTOR& a_rOut);
 
-	// Game categories 0..4: 0 everything, 1 music, 2..4 effects. Volume 0..1 (a value outside
-	// is reported and still passed on); false when sound is off or the category is unknown.
-	static TBOOL SetCategoryVolume(TINT a_iCategory, TFLOAT a_fVolume);
-
-	// Stop at once and clear a held handle; nothing for a null one.
+	// Stop and clear a held handle; nothing for a null one.
 	static void StopAndClear(ASoundEvent& a_roEvent, TBOOL a_bImmediate)
 	{
 		StopEvent(a_roEvent, a_bImmediate);
 		a_roEvent = ASoundEvent();
 	}
+
+	// Game categories 0..4: 0 everything, 1 music, 2..4 effects (ASoundMap::CATEGORY_INDICES).
+	static FMOD::EventCategory* GetCategory(TINT a_iCategory);
+	static void SetAllPaused(TBOOL a_bPaused);
+	static TBOOL SetCategoryPaused(TINT a_iCategory, TBOOL a_bPaused);
+	// Volume 0..1; a value outside is asserted and still passed on.
+	static TBOOL SetCategoryVolume(TINT a_iCategory, TFLOAT a_fVolume);
+
+	// Groups and projects of the kit, for the group loader and the music manager. Groups by id
+	// are looked up in the loaded project of the index (0: the first loaded).
+	static FMOD::EventGroup* GetEventGroup(TINT a_iGroup, TINT a_iProjectIndex = 0);
+	static FMOD::EventGroup* GetEventGroupByName(const TCHAR* a_szGroupPath, TINT a_iProjectIndex = 0);
+	static FMOD::EventProject* GetProject(const TCHAR* a_szProject);
+	// Starts loading the group's event data; the group, or null without a log line.
+	static FMOD::EventGroup* LoadEventGroup(const TCHAR* a_szProject, const TCHAR* a_szGroupPath, TINT a_iResource, TUINT32 a_uiMode);
+	// False when the project or group is not found.
+	static TBOOL FreeEventGroup(const TCHAR* a_szGroupPath, const TCHAR* a_szProject = TNULL);
+	// With the group loader: frees every group, then unloads every project.
+	static void UnloadAllSounds();
 };

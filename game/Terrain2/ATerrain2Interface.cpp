@@ -25,6 +25,7 @@
 #include "engine/Render/TWorldMeshRecord.h"
 #include "engine/Render/TWorldVIS.h"
 #include "engine/Varen/TUtil.h"
+#include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/AGrassInstance.h"
@@ -48,6 +49,8 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/ASoundBreakpointComponent.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 
@@ -322,7 +325,6 @@ ATerrain2Interface::ATerrain2Interface(TINT a_region, TBOOL a_bSinglePlayer)
 	pTerrain->SetBucketToFreeCallback(ChooseBucketCallback);
 	pTerrain->AddCellLoadedCallback(CellLoadedCallback);
 	pTerrain->AddCellUnloadedCallback(CellUnloadedCallback);
-	// Not built yet: APositionalSoundManager's cell-unloaded callback.
 
 	const Region* pRegion = GetRegion();
 	m_numCells = pRegion != TNULL ? pRegion->cellCount : 0;
@@ -353,7 +355,11 @@ ATerrain2Interface::~ATerrain2Interface()
 	delete[] m_ppCellRenderLists;
 	delete[] m_piCellRenderListCounts;
 	ReleaseCells();
-	for (TINT i = 0; i < m_numInstAnims; i++) delete m_pInstAnims[i].m_pModelInstance;
+	for (TINT i = 0; i < m_numInstAnims; i++) {
+		delete m_pInstAnims[i].m_pSoundBreakpoints;
+		delete m_pInstAnims[i].m_pModelInstance;
+	}
+	ASoundBreakpointComponent::LoadData(TNULL);
 	ReleaseInstances();
 	ReleaseCellLowLODs();
 	ReleaseWorldVisPool();
@@ -439,7 +445,8 @@ void ATerrain2Interface::OnLevelStart()
 		}
 	}
 	BuildWorldVisPool();
-	// Not built yet: ASoundBreakpointComponent data (symbol "Main" of level data block 4).
+	if (ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton())
+		ASoundBreakpointComponent::LoadData(pLevel->GetDataBlock(ACurrentLevelInformation::DATABLOCK_SoundBreakPoints));
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton())
 		pBuildings->Init(iPaintables, iFlaggedLandmarks + iPlainLandmarks);
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) {
@@ -669,6 +676,13 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 	InstAnim& rEntry = m_pInstAnims[m_numInstAnims++];
 	rEntry.m_pTerrainInstance = a_pInstance;
 	rEntry.m_pModelInstance = pModelInstance;
+	rEntry.m_pSoundBreakpoints = new ASoundBreakpointComponent(pModelInstance, pAnim->model.Get());
+	if (rEntry.m_pSoundBreakpoints->HasBreakpoints()) {
+		rEntry.m_pSoundBreakpoints->ResolveSequences(pModelInstance);
+	} else {
+		delete rEntry.m_pSoundBreakpoints;
+		rEntry.m_pSoundBreakpoints = TNULL;
+	}
 	const Varen::TSkeleton* pSkel = pSkeleton->GetSkeleton();
 	rEntry.m_iBone = pSkel->GetBoneID(pAnim->bone);
 	const TINT iSequence = pSkel->GetSequenceID(pAnim->sequence);
@@ -680,7 +694,6 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 	const TFLOAT fDuration = pSkel->GetSequence(iSequence)->GetDuration();
 	pAnimation->SetSpeed(pAnim->speed);
 	pAnimation->SetTime(GetAnimStartTime(pAnim->flags, uiRandom, pAnim->phase, fDuration));
-	// Not built yet: ASoundBreakpointComponent of the animated model.
 }
 
 void ATerrain2Interface::FinishCell(Cell* a_pCell)
@@ -915,7 +928,7 @@ void ATerrain2Interface::Update(TFLOAT a_fDeltaTime)
 		if (auto* pLow = static_cast<Varen::TModelInstance*>(pInstance->m_pLowLODInstance.Get()))
 			pLow->GetTransform().SetMatrix(oWorld);
 		if (auto* pModel = static_cast<AModelInstance2*>(pInstance->modelInstance.Get())) pModel->SetTransform(oWorld);
-		// Not built yet: ASoundBreakpointComponent update.
+		if (rEntry.m_pSoundBreakpoints != TNULL) rEntry.m_pSoundBreakpoints->Update(a_fDeltaTime);
 	}
 	UpdatePositionTracking();
 	UpdateCollisionReadiness();
@@ -1040,12 +1053,14 @@ void ATerrain2Interface::OnCellLoaded(ACellBucket* a_pBucket)
 	}
 	s_pOps->m_fnEndBatch();
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->OnCellLoaded(pCell);
-	// Not built yet: APositionalSoundManager's automatic instance sounds of the cell.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->AddCellInstanceSounds(pCell);
 }
 
 void ATerrain2Interface::OnCellUnloaded(ACellBucket* a_pBucket)
 {
 	Cell* pCell = a_pBucket->GetCell();
+	// The instances' loops go while their instances still stand.
+	APositionalSoundManager::OnCellUnloaded(pCell);
 	const TUINT32 uiMask = m_bSinglePlayer ? MASK_STATIC : MASK_STATIC | MASK_MOVING;
 	s_pOps->m_fnBeginBatch();
 	for (TINT i = 0; i < pCell->instanceCount; i++) {

@@ -21,6 +21,7 @@ class TWorldVIS;
 
 class ACellBucket;
 class ACollisionInstance2;
+class ASoundBreakpointComponent;
 class AModelInstance2;
 class ATerrain2;
 
@@ -59,8 +60,8 @@ public:
 		TerrainTypes::Instance* m_pTerrainInstance = TNULL;
 		// The bone the instance rides on; the file's names stay in the record.
 		TINT m_iBone = 0;
-		// Not built yet: ASoundBreakpointComponent.
-		void* m_pSoundBreakpoints = TNULL;
+		// Null when the model has no sound break points.
+		ASoundBreakpointComponent* m_pSoundBreakpoints = TNULL;
 	};
 
 	struct LowLODEntry

@@ -61,6 +61,8 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX a_eIndex, Sound* a_pSound, bool 
 	if (!m_pState->m_bInitialised) return FMOD_ERR_INVALID_PARAM;
 	SoundState* pSound = a_pSound->m_pState;
 	if (pSound->m_eOpenState != FMOD_OPENSTATE_READY) return FMOD_ERR_INVALID_PARAM;
+	// A bank holds no audio of its own; its sub-sounds play.
+	if (pSound->m_pfSamples == nullptr && pSound->m_pStream == nullptr) return FMOD_ERR_INVALID_PARAM;
 	if (pSound->m_pStream != nullptr)
 	{
 		// A stream has one read position: a new play takes it over from the old voice.
@@ -74,6 +76,7 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX a_eIndex, Sound* a_pSound, bool 
 	pChannel->m_pfBuffer = pfBuffer;
 	pChannel->m_pSound = pSound;
 	pChannel->m_pGroup = &m_pState->m_oMaster;
+	pChannel->m_fFrequency = static_cast<float>(pSound->m_iRate);
 	pChannel->m_bPaused = a_bPaused;
 	pChannel->m_b3D = (pSound->m_uiMode & FMOD_3D) != 0;
 	pChannel->m_uiStartOrder = m_pState->m_uiNextStartOrder++;
@@ -118,6 +121,22 @@ FMOD_RESULT Channel::getVolume(float* a_pfVolume)
 	KIT_CHANNEL_OR_STALE(pSystem, pChannel);
 	if (a_pfVolume == nullptr) return FMOD_ERR_INVALID_PARAM;
 	*a_pfVolume = pChannel->m_fVolume;
+	return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setFrequency(float a_fFrequency)
+{
+	KIT_CHANNEL_OR_STALE(pSystem, pChannel);
+	if (!(a_fFrequency > 0.0f) || a_fFrequency > KIT_MAX_FREQUENCY) return FMOD_ERR_INVALID_PARAM;
+	pChannel->m_fFrequency = a_fFrequency;
+	return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getFrequency(float* a_pfFrequency)
+{
+	KIT_CHANNEL_OR_STALE(pSystem, pChannel);
+	if (a_pfFrequency == nullptr) return FMOD_ERR_INVALID_PARAM;
+	*a_pfFrequency = pChannel->m_fFrequency;
 	return FMOD_OK;
 }
 

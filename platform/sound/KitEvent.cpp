@@ -2,6 +2,7 @@
 // on kit channels in their category's channel group.
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include <strings.h>
@@ -14,6 +15,8 @@ namespace FMOD {
 namespace {
 
 constexpr uint32_t KIT_EVENT_GENERATION_LIMIT = 1u << (32 - KIT_EVENT_INDEX_BITS);
+// Raw pitch is in octaves, 0 unchanged; beyond four either way the channels could not follow.
+constexpr float KIT_EVENT_MAX_OCTAVES = 4.0f;
 
 #define KIT_EVENT_INSTANCE(instance)                                                   \
 	EventSystemState* pEventSystem = KitCurrentEventSystem();                          \
@@ -49,8 +52,21 @@ void ApplyVolume(EventInstance& a_rInstance)
 	for (Channel& rChannel : a_rInstance.m_vecChannels) rChannel.setVolume(fVolume);
 }
 
-// Source frames the instance's first live channel has consumed, and their rate; false when none lives.
-bool ConsumedFrames(EventInstance& a_rInstance, uint64_t* a_puiFrames, int* a_piRate)
+// Every channel plays at its sound's rate times the event's pitch factor and the instance's octaves.
+void ApplyPitch(EventInstance& a_rInstance)
+{
+	const float fFactor = a_rInstance.m_pEvent->m_pDesc->m_fPitch * std::exp2(a_rInstance.m_fPitch);
+	for (Channel& rChannel : a_rInstance.m_vecChannels)
+	{
+		Sound* pSound = nullptr;
+		int iRate = 0;
+		if (rChannel.getCurrentSound(&pSound) != FMOD_OK || pSound->getFormat(nullptr, &iRate) != FMOD_OK) continue;
+		rChannel.setFrequency(std::min(static_cast<float>(iRate) * fFactor, KIT_MAX_FREQUENCY));
+	}
+}
+
+// Output frames the instance's first live channel has played; false when none lives.
+bool PlayedFrames(EventInstance& a_rInstance, uint64_t* a_puiFrames)
 {
 	SystemState* pKit = KitCurrentSystem();
 	if (pKit == nullptr) return false;
@@ -59,8 +75,7 @@ bool ConsumedFrames(EventInstance& a_rInstance, uint64_t* a_puiFrames, int* a_pi
 	{
 		const ChannelState* pChannel = KitFindChannel(*pKit, rChannel.GetHandle());
 		if (pChannel == nullptr || pChannel->m_pSound == nullptr) continue;
-		*a_puiFrames = pChannel->m_uiBufferBase + static_cast<uint64_t>(pChannel->m_dPosition);
-		*a_piRate = pChannel->m_pSound->m_iRate;
+		*a_puiFrames = pChannel->m_uiPlayedFrames;
 		return true;
 	}
 	return false;
@@ -69,13 +84,12 @@ bool ConsumedFrames(EventInstance& a_rInstance, uint64_t* a_puiFrames, int* a_pi
 void UpdateFade(EventInstance& a_rInstance)
 {
 	uint64_t uiFrames = 0;
-	int iRate = 0;
-	if (!ConsumedFrames(a_rInstance, &uiFrames, &iRate) || iRate <= 0)
+	if (!PlayedFrames(a_rInstance, &uiFrames))
 	{
 		KitSilenceInstance(a_rInstance);
 		return;
 	}
-	const double dElapsedMs = static_cast<double>(uiFrames - a_rInstance.m_uiFadeStartFrames) * 1000.0 / iRate;
+	const double dElapsedMs = static_cast<double>(uiFrames - a_rInstance.m_uiFadeStartFrames) * 1000.0 / KIT_MIX_RATE;
 	const double dFadeMs = a_rInstance.m_pEvent->m_pDesc->m_uiFadeOutMs;
 	if (dElapsedMs >= dFadeMs)
 	{
@@ -147,7 +161,7 @@ void KitRetireInstance(EventInstance& a_rInstance)
 	a_rInstance.m_bMute = false;
 	a_rInstance.m_bPaused = false;
 	a_rInstance.m_fVolume = 1.0f;
-	a_rInstance.m_fPitch = 1.0f;
+	a_rInstance.m_fPitch = 0.0f;
 	a_rInstance.m_fFadeGain = 1.0f;
 	a_rInstance.m_vPosition = {0.0f, 0.0f, 0.0f};
 	a_rInstance.m_vecParameters.clear();
@@ -201,8 +215,10 @@ FMOD_RESULT Event::start()
 		pInstance->m_vecChannels.push_back(oChannel);
 	}
 	ApplyVolume(*pInstance);
+	ApplyPitch(*pInstance);
 	for (Channel& rChannel : pInstance->m_vecChannels) rChannel.setPaused(pInstance->m_bPaused);
 	pInstance->m_bStarted = true;
+	KitTraceEvent(*pEventSystem, *pInstance, KitTraceEntry::OP_START);
 	return FMOD_OK;
 }
 
@@ -211,12 +227,13 @@ FMOD_RESULT Event::stop(bool a_bImmediate)
 	KIT_EVENT_INSTANCE(pInstance);
 	RefreshEnded(*pInstance);
 	if (!pInstance->m_bStarted || pInstance->m_bFading) return FMOD_OK;
-	int iRate = 0;
-	if (a_bImmediate || pInstance->m_pEvent->m_pDesc->m_uiFadeOutMs == 0 || !ConsumedFrames(*pInstance, &pInstance->m_uiFadeStartFrames, &iRate))
+	if (a_bImmediate || pInstance->m_pEvent->m_pDesc->m_uiFadeOutMs == 0 || !PlayedFrames(*pInstance, &pInstance->m_uiFadeStartFrames))
 	{
+		KitTraceEvent(*pEventSystem, *pInstance, KitTraceEntry::OP_STOP);
 		KitSilenceInstance(*pInstance);
 		return FMOD_OK;
 	}
+	KitTraceEvent(*pEventSystem, *pInstance, KitTraceEntry::OP_FADE);
 	pInstance->m_bFading = true;
 	return FMOD_OK;
 }
@@ -272,9 +289,10 @@ FMOD_RESULT Event::getVolume(float* a_pfVolume)
 
 FMOD_RESULT Event::setPitch(float a_fPitch, FMOD_EVENT_PITCHUNITS a_eUnits)
 {
-	if (a_eUnits != FMOD_EVENT_PITCHUNITS_RAW || !(a_fPitch > 0.0f)) return FMOD_ERR_INVALID_PARAM;
+	if (a_eUnits != FMOD_EVENT_PITCHUNITS_RAW || !(std::fabs(a_fPitch) <= KIT_EVENT_MAX_OCTAVES)) return FMOD_ERR_INVALID_PARAM;
 	KIT_EVENT_INSTANCE(pInstance);
 	pInstance->m_fPitch = a_fPitch;
+	ApplyPitch(*pInstance);
 	return FMOD_OK;
 }
 

@@ -91,11 +91,12 @@ struct EventInstance
 	bool m_bMute = false;
 	bool m_bPaused = false;
 	float m_fVolume = 1.0f;
-	float m_fPitch = 1.0f;
+	// Raw pitch in octaves (0 unchanged).
+	float m_fPitch = 0.0f;
 	FMOD_VECTOR m_vPosition = {0.0f, 0.0f, 0.0f};
 	std::vector<float> m_vecParameters;
 	std::vector<Channel> m_vecChannels;
-	// A stop that fades: frames of the first channel consumed when it began, and the gain left.
+	// A stop that fades: output frames the first channel had played when it began, and the gain left.
 	bool m_bFading = false;
 	uint64_t m_uiFadeStartFrames = 0;
 	float m_fFadeGain = 1.0f;
@@ -112,7 +113,13 @@ struct EventSystemState
 	std::vector<EventInstance> m_vecSlots;
 	std::vector<uint32_t> m_vecFreeSlots;
 	uint64_t m_uiNextOrder = 1;
+	// Kept on the null output only; the oldest half goes at KIT_TRACE_LIMIT entries.
+	std::vector<KitTraceEntry> m_vecTrace;
 };
+
+constexpr size_t KIT_TRACE_LIMIT = 4096;
+// Adds a_rInstance's a_eOp to the trace when the output is the null output.
+void KitTraceEvent(EventSystemState& a_rSystem, const EventInstance& a_rInstance, KitTraceEntry::OP a_eOp);
 
 EventSystemState* KitCurrentEventSystem();
 

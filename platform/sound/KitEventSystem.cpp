@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/Varen/TUtil.h"
 #include "platform/sound/KitEventState.h"
@@ -324,6 +325,30 @@ FMOD_RESULT EventSystem::getProjectByIndex(int a_iIndex, EventProject** a_ppProj
 	*a_ppProject = nullptr;
 	if (a_iIndex < 0 || a_iIndex >= static_cast<int>(m_pState->m_vecProjects.size())) return FMOD_ERR_INVALID_PARAM;
 	*a_ppProject = &m_pState->m_vecProjects[static_cast<size_t>(a_iIndex)]->m_oApi;
+	return FMOD_OK;
+}
+
+void KitTraceEvent(EventSystemState& a_rSystem, const EventInstance& a_rInstance, KitTraceEntry::OP a_eOp)
+{
+	const SystemState& rOutput = *a_rSystem.m_pSystem->m_pState;
+	if (rOutput.m_eOutput != FMOD_OUTPUTTYPE_NOSOUND_NRT) return;
+	std::vector<KitTraceEntry>& rvecTrace = a_rSystem.m_vecTrace;
+	if (rvecTrace.size() >= KIT_TRACE_LIMIT) rvecTrace.erase(rvecTrace.begin(), rvecTrace.begin() + KIT_TRACE_LIMIT / 2);
+	const EventDescState& rEvent = *a_rInstance.m_pEvent;
+	KitTraceEntry oEntry;
+	oEntry.m_eOp = a_eOp;
+	oEntry.m_uiMs = static_cast<unsigned int>(rOutput.m_uiMixedFrames * 1000 / KIT_MIX_RATE);
+	oEntry.m_strEvent = rEvent.m_pGroup->m_strPath + "/" + rEvent.m_strName;
+	oEntry.m_b3D = rEvent.m_pDesc->m_b3D;
+	oEntry.m_vPosition = a_rInstance.m_vPosition;
+	rvecTrace.push_back(std::move(oEntry));
+}
+
+FMOD_RESULT EventSystem::takeTrace(std::vector<KitTraceEntry>* a_pvecTrace)
+{
+	if (a_pvecTrace == nullptr) return FMOD_ERR_INVALID_PARAM;
+	*a_pvecTrace = std::move(m_pState->m_vecTrace);
+	m_pState->m_vecTrace.clear();
 	return FMOD_OK;
 }
 

@@ -1,4 +1,4 @@
-// The float mixer: per voice, linear resampling by the source rate and the groups' pitch, a
+// The float mixer: per voice, linear resampling by the channel's frequency and the groups' pitch, a
 // gain matrix from the speaker levels (or the 3D pan), summed into the output frames.
 
 #include <cmath>
@@ -156,13 +156,37 @@ int ReadSource(ChannelState& a_rChannel, float* a_pfOut, int a_iFrames)
 	return iDone;
 }
 
+// A step that jumped past the buffer's end: the frames jumped over are read and dropped, so the
+// source stays in step with the position. False when the source ends among them.
+bool SkipSource(ChannelState& a_rChannel)
+{
+	a_rChannel.m_uiBufferBase += a_rChannel.m_iBufferFrames;
+	a_rChannel.m_dPosition -= a_rChannel.m_iBufferFrames;
+	a_rChannel.m_iBufferFrames = 0;
+	while (a_rChannel.m_dPosition >= 1.0)
+	{
+		const double dWhole = std::floor(a_rChannel.m_dPosition);
+		const int iWant = dWhole < KIT_CHUNK_FRAMES + 1 ? static_cast<int>(dWhole) : KIT_CHUNK_FRAMES + 1;
+		const int iGot = ReadSource(a_rChannel, a_rChannel.m_pfBuffer, iWant);
+		a_rChannel.m_uiBufferBase += iGot;
+		a_rChannel.m_dPosition -= iGot;
+		if (iGot < iWant)
+		{
+			a_rChannel.m_bSourceEnded = true;
+			return false;
+		}
+	}
+	return true;
+}
+
 // Makes frames floor(position) and the one after it available; false once the source is spent.
 bool Refill(ChannelState& a_rChannel)
 {
 	const int iChannels = a_rChannel.m_pSound->m_iChannels;
+	if (static_cast<int>(a_rChannel.m_dPosition) + 1 < a_rChannel.m_iBufferFrames) return true;
+	if (a_rChannel.m_bSourceEnded) return static_cast<int>(a_rChannel.m_dPosition) < a_rChannel.m_iBufferFrames;
+	if (a_rChannel.m_dPosition >= a_rChannel.m_iBufferFrames && !SkipSource(a_rChannel)) return false;
 	const int iFirst = static_cast<int>(a_rChannel.m_dPosition);
-	if (iFirst + 1 < a_rChannel.m_iBufferFrames) return true;
-	if (a_rChannel.m_bSourceEnded) return iFirst < a_rChannel.m_iBufferFrames;
 	const int iKeep = a_rChannel.m_iBufferFrames - iFirst;
 	if (iKeep > 0) std::memmove(a_rChannel.m_pfBuffer, a_rChannel.m_pfBuffer + iFirst * iChannels, sizeof(float) * iKeep * iChannels);
 	const int iKept = iKeep > 0 ? iKeep : 0;
@@ -182,7 +206,7 @@ void MixChannel(SystemState& a_rSystem, ChannelState& a_rChannel, float* a_pfOut
 	if (a_rChannel.m_bPaused || rGroup.m_bPaused || rMaster.m_bPaused) return;
 	const bool bMuted = a_rChannel.m_bMute || rGroup.m_bMute || rMaster.m_bMute;
 	const float fGain = bMuted ? 0.0f : a_rChannel.m_fVolume * rGroup.m_fVolume * (&rGroup == &rMaster ? 1.0f : rMaster.m_fVolume);
-	const double dStep = static_cast<double>(a_rChannel.m_pSound->m_iRate) / KIT_MIX_RATE * rGroup.m_fPitch * (&rGroup == &rMaster ? 1.0f : rMaster.m_fPitch);
+	const double dStep = static_cast<double>(a_rChannel.m_fFrequency) / KIT_MIX_RATE * rGroup.m_fPitch * (&rGroup == &rMaster ? 1.0f : rMaster.m_fPitch);
 	float afMatrix[KIT_MAX_OUTPUT_CHANNELS][KIT_MAX_INPUT_CHANNELS];
 	BuildMatrix(a_rSystem, a_rChannel, fGain, afMatrix);
 	const int iInputs = a_rChannel.m_pSound->m_iChannels;
@@ -194,6 +218,7 @@ void MixChannel(SystemState& a_rSystem, ChannelState& a_rChannel, float* a_pfOut
 			KitStopChannel(a_rSystem, a_rChannel);
 			return;
 		}
+		++a_rChannel.m_uiPlayedFrames;
 		const int iFirst = static_cast<int>(a_rChannel.m_dPosition);
 		const float fT = static_cast<float>(a_rChannel.m_dPosition - iFirst);
 		const float* pfA = a_rChannel.m_pfBuffer + iFirst * iInputs;
@@ -247,6 +272,7 @@ void KitMix(SystemState& a_rSystem, float* a_pfOut, int a_iFrames)
 		ChannelState& rChannel = a_rSystem.m_pChannels[c];
 		if (rChannel.m_bActive) MixChannel(a_rSystem, rChannel, a_pfOut, a_iFrames);
 	}
+	a_rSystem.m_uiMixedFrames += static_cast<uint64_t>(a_iFrames);
 }
 
 } // namespace FMOD

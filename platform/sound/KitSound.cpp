@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/Varen/TUtil.h"
+#include "platform/sound/KitBankFile.h"
 #include "platform/sound/KitMemory.h"
 #include "platform/sound/KitState.h"
 #include "platform/win32/Win32File.h"
@@ -43,6 +44,8 @@ struct KitOpened
 	int m_iChannels = 0;
 	int m_iRate = 0;
 	uint64_t m_uiLengthFrames = 0;
+	// A bank's sub-sounds, made by the open and handed to the bank when it is published.
+	std::vector<SoundState*> m_vecSubSounds;
 };
 
 FMOD_RESULT ReadThroughCallbacks(const KitOpenJob& a_rJob, const char* a_szName, uint8_t** a_ppBytes, size_t* a_puiSize)
@@ -129,18 +132,12 @@ FMOD_RESULT DecodeSample(const char* a_szName, KitSource* a_pSource, KitOpened* 
 	return FMOD_OK;
 }
 
-// Reads, checks and decodes; touches nothing shared, so it runs on the worker too.
-FMOD_RESULT RunOpen(KitOpenJob& a_rJob, FMOD_MODE a_uiMode, KitOpened* a_pOpened)
+// Opens the job's WAV or Ogg bytes: a stream keeps them and decodes as it plays, a sample is
+// decoded whole.
+FMOD_RESULT OpenEncoded(KitOpenJob& a_rJob, FMOD_MODE a_uiMode, KitOpened* a_pOpened)
 {
-	FMOD_RESULT eResult = FMOD_OK;
-	if (a_rJob.m_szPath != nullptr)
-	{
-		eResult = a_rJob.m_pfnOpen != nullptr ? ReadThroughCallbacks(a_rJob, a_rJob.m_szPath, &a_rJob.m_pBytes, &a_rJob.m_uiSize)
-		                                      : ReadThroughResolver(a_rJob.m_szPath, &a_rJob.m_pBytes, &a_rJob.m_uiSize);
-		if (eResult != FMOD_OK) return eResult;
-	}
 	KitSource* pSource = nullptr;
-	eResult = KitOpenEncoded(a_rJob.m_pBytes, a_rJob.m_uiSize, true, &pSource);
+	FMOD_RESULT eResult = KitOpenEncoded(a_rJob.m_pBytes, a_rJob.m_uiSize, true, &pSource);
 	if (eResult != FMOD_OK) return eResult;
 	a_rJob.m_pBytes = nullptr;
 	a_pOpened->m_iChannels = pSource->m_iChannels;
@@ -164,6 +161,78 @@ void Publish(SoundState& a_rSound, const KitOpened& a_rOpened)
 	a_rSound.m_iRate = a_rOpened.m_iRate;
 	a_rSound.m_uiLengthFrames = a_rOpened.m_uiLengthFrames;
 	a_rSound.m_eOpenState = FMOD_OPENSTATE_READY;
+	for (SoundState* pSub : a_rOpened.m_vecSubSounds)
+	{
+		pSub->m_pParent = &a_rSound;
+		a_rSound.m_vecSubSounds.push_back(&pSub->m_oApi);
+	}
+}
+
+bool IsBank(const uint8_t* a_pBytes, size_t a_uiSize)
+{
+	uint32_t uiMagic = 0;
+	if (a_uiSize >= sizeof(uiMagic)) std::memcpy(&uiMagic, a_pBytes, sizeof(uiMagic));
+	return uiMagic == SoundKit::KitBankFile::MAGIC;
+}
+
+void DiscardSubSounds(KitOpened& a_rOpened)
+{
+	for (SoundState* pSub : a_rOpened.m_vecSubSounds)
+	{
+		KitFree(pSub->m_pfSamples);
+		KitDeleteSource(pSub->m_pStream);
+		KitDelete(pSub);
+	}
+	a_rOpened.m_vecSubSounds.clear();
+}
+
+// A bank (.fsb) holds no audio itself: each of its sub-sounds opens from a copy of its bytes as
+// the bank's mode asks, named as in the bank. Any sub-sound that does not open fails the bank.
+FMOD_RESULT OpenBank(const uint8_t* a_pBytes, size_t a_uiSize, FMOD_MODE a_uiMode, KitOpened* a_pOpened)
+{
+	SoundKit::KitBankFile oBank;
+	const int iRead = oBank.Read(a_pBytes, a_uiSize);
+	if (iRead != SoundKit::KIT_FILE_OK) return static_cast<FMOD_RESULT>(iRead);
+	a_pOpened->m_iRate = KIT_MIX_RATE;
+	for (const SoundKit::KitSubSound& rEntry : oBank.GetSubSounds())
+	{
+		KitOpenJob oJob;
+		oJob.m_uiSize = rEntry.m_uiLength;
+		oJob.m_pBytes = static_cast<uint8_t*>(KitAlloc(rEntry.m_uiLength == 0 ? 1 : rEntry.m_uiLength));
+		SoundState* pSub = KitNew<SoundState>();
+		KitOpened oSub;
+		FMOD_RESULT eResult = oJob.m_pBytes == nullptr || pSub == nullptr ? FMOD_ERR_MEMORY : FMOD_OK;
+		if (eResult == FMOD_OK)
+		{
+			std::memcpy(oJob.m_pBytes, a_pBytes + rEntry.m_uiOffset, rEntry.m_uiLength);
+			eResult = OpenEncoded(oJob, a_uiMode, &oSub);
+		}
+		if (eResult != FMOD_OK)
+		{
+			KitDelete(pSub);
+			DiscardSubSounds(*a_pOpened);
+			return eResult;
+		}
+		pSub->m_oApi.m_pState = pSub;
+		pSub->m_uiMode = a_uiMode & ~FMOD_NONBLOCKING;
+		std::snprintf(pSub->m_szName, sizeof(pSub->m_szName), "%s", rEntry.m_strName.c_str());
+		Publish(*pSub, oSub);
+		a_pOpened->m_vecSubSounds.push_back(pSub);
+	}
+	return FMOD_OK;
+}
+
+// Reads, checks and decodes; touches nothing shared, so it runs on the worker too.
+FMOD_RESULT RunOpen(KitOpenJob& a_rJob, FMOD_MODE a_uiMode, KitOpened* a_pOpened)
+{
+	if (a_rJob.m_szPath != nullptr)
+	{
+		const FMOD_RESULT eResult = a_rJob.m_pfnOpen != nullptr ? ReadThroughCallbacks(a_rJob, a_rJob.m_szPath, &a_rJob.m_pBytes, &a_rJob.m_uiSize)
+		                                                        : ReadThroughResolver(a_rJob.m_szPath, &a_rJob.m_pBytes, &a_rJob.m_uiSize);
+		if (eResult != FMOD_OK) return eResult;
+	}
+	if (IsBank(a_rJob.m_pBytes, a_rJob.m_uiSize)) return OpenBank(a_rJob.m_pBytes, a_rJob.m_uiSize, a_uiMode, a_pOpened);
+	return OpenEncoded(a_rJob, a_uiMode, a_pOpened);
 }
 
 void RunWorker(SystemState* a_pSystem)
@@ -342,6 +411,16 @@ FMOD_RESULT KitCreateSound(SystemState& a_rSystem, const char* a_szNameOrData, F
 	return FMOD_OK;
 }
 
+void Kit_SetOpenState(Sound* a_pSound, FMOD_OPENSTATE a_eState, FMOD_RESULT a_eResult, bool a_bStarving)
+{
+	SystemState* pSystem = KitCurrentSystem();
+	if (a_pSound == nullptr || pSystem == nullptr) return;
+	KIT_LOCK(*pSystem);
+	a_pSound->m_pState->m_eOpenState = a_eState;
+	a_pSound->m_pState->m_eOpenResult = a_eResult;
+	a_pSound->m_pState->m_bStarving = a_bStarving;
+}
+
 FMOD_RESULT Sound::getOpenState(FMOD_OPENSTATE* a_peState, unsigned int* a_puiPercentBuffered, bool* a_pbStarving, bool* a_pbDiskBusy)
 {
 	if (a_peState == nullptr) return FMOD_ERR_INVALID_PARAM;
@@ -350,7 +429,7 @@ FMOD_RESULT Sound::getOpenState(FMOD_OPENSTATE* a_peState, unsigned int* a_puiPe
 	const bool bPlaying = m_pState->m_pStream != nullptr && KitFindChannel(*pSystem, m_pState->m_uiStreamChannel) != nullptr;
 	*a_peState = m_pState->m_eOpenState != FMOD_OPENSTATE_READY ? m_pState->m_eOpenState : bPlaying ? FMOD_OPENSTATE_PLAYING : FMOD_OPENSTATE_READY;
 	if (a_puiPercentBuffered != nullptr) *a_puiPercentBuffered = 100;
-	if (a_pbStarving != nullptr) *a_pbStarving = false;
+	if (a_pbStarving != nullptr) *a_pbStarving = m_pState->m_bStarving;
 	if (a_pbDiskBusy != nullptr) *a_pbDiskBusy = false;
 	return m_pState->m_eOpenState == FMOD_OPENSTATE_ERROR ? m_pState->m_eOpenResult : FMOD_OK;
 }

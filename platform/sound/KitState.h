@@ -22,6 +22,8 @@ constexpr uint32_t KIT_CHANNEL_INDEX_BITS = 12;
 constexpr uint32_t KIT_CHANNEL_INDEX_MASK = (1u << KIT_CHANNEL_INDEX_BITS) - 1;
 constexpr int KIT_MAX_CHANNELS = 1 << KIT_CHANNEL_INDEX_BITS;
 constexpr int KIT_DEFAULT_PRIORITY = 128;
+// Highest channel playback rate: 16 times the mix rate.
+constexpr float KIT_MAX_FREQUENCY = 16.0f * KIT_MIX_RATE;
 
 struct KitOpenJob;
 
@@ -54,6 +56,8 @@ struct SoundState
 	// Loading while a non-blocking open is on the worker; error with its result when it failed.
 	FMOD_OPENSTATE m_eOpenState = FMOD_OPENSTATE_READY;
 	FMOD_RESULT m_eOpenResult = FMOD_OK;
+	// Reported by getOpenState; set only through Kit_SetOpenState.
+	bool m_bStarving = false;
 	SoundState* m_pParent = nullptr;
 	std::vector<Sound*> m_vecSubSounds;
 };
@@ -67,8 +71,12 @@ struct ChannelState
 	uint64_t m_uiStartOrder = 0;
 	int m_iPriority = KIT_DEFAULT_PRIORITY;
 	float m_fVolume = 1.0f;
+	// Playback rate in Hz: the sound's own rate until setFrequency changes it.
+	float m_fFrequency = 0.0f;
 	bool m_bPaused = false;
 	bool m_bMute = false;
+	// Output frames mixed while not paused: the voice's own clock, whatever its pitch.
+	uint64_t m_uiPlayedFrames = 0;
 	// Level of each input channel in each output speaker, FMOD speaker order.
 	float m_afLevels[FMOD_SPEAKER_MAX][KIT_MAX_INPUT_CHANNELS] = {};
 	bool m_b3D = false;
@@ -112,6 +120,8 @@ struct SystemState
 	ChannelState* m_pChannels = nullptr;
 	int m_iNumChannels = 0;
 	uint64_t m_uiNextStartOrder = 1;
+	// Frames mixed since init: the output's clock.
+	uint64_t m_uiMixedFrames = 0;
 	SoundState* m_pSounds = nullptr;
 
 	KitListener m_aListeners[KIT_MAX_LISTENERS];

@@ -12,6 +12,10 @@ namespace {
 
 SystemState* s_pKitSystem = nullptr;
 unsigned int s_uiKitReportedVersion = 0;
+// Test hook: the output every init opens; -1 keeps the chosen one.
+int s_iKitForcedOutput = -1;
+// Test hook: the speaker mode every init uses; -1 keeps the chosen one.
+int s_iKitForcedSpeakerMode = -1;
 
 constexpr int KIT_CAPTURE_LIMIT_SECONDS = 600;
 
@@ -39,6 +43,10 @@ SystemState* KitCurrentSystem() { return s_pKitSystem; }
 void KitSetCurrentSystem(SystemState* a_pState) { s_pKitSystem = a_pState; }
 
 void Kit_SetReportedVersion(unsigned int a_uiVersion) { s_uiKitReportedVersion = a_uiVersion; }
+
+void Kit_SetForcedOutput(int a_iOutput) { s_iKitForcedOutput = a_iOutput; }
+
+void Kit_SetForcedSpeakerMode(int a_iMode) { s_iKitForcedSpeakerMode = a_iMode; }
 
 FMOD_RESULT System_Create(System** a_ppSystem)
 {
@@ -177,6 +185,12 @@ FMOD_RESULT System::init(int a_iMaxChannels, FMOD_INITFLAGS a_uiFlags, void*)
 		m_pState->m_pChannels[c].m_pfBuffer = pfBuffers + c * uiBufferFloats;
 	}
 	m_pState->m_iNumChannels = a_iMaxChannels;
+	if (s_iKitForcedOutput >= 0) m_pState->m_eOutput = static_cast<FMOD_OUTPUTTYPE>(s_iKitForcedOutput);
+	if (s_iKitForcedSpeakerMode >= 0 && OutputChannelsOf(static_cast<FMOD_SPEAKERMODE>(s_iKitForcedSpeakerMode)) > 0)
+	{
+		m_pState->m_eSpeakerMode = static_cast<FMOD_SPEAKERMODE>(s_iKitForcedSpeakerMode);
+		m_pState->m_iOutputChannels = OutputChannelsOf(m_pState->m_eSpeakerMode);
+	}
 	const FMOD_RESULT eResult = KitOpenOutput(*m_pState);
 	m_pState->m_bInitialised = eResult == FMOD_OK;
 	return eResult;

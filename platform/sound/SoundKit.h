@@ -170,6 +170,10 @@ public:
 	FMOD_RESULT getPriority(int* a_piPriority);
 	FMOD_RESULT setVolume(float a_fVolume);
 	FMOD_RESULT getVolume(float* a_pfVolume);
+	// Playback rate in Hz (starts at the sound's own rate): the voice resamples, so twice the
+	// rate sounds an octave higher and consumes the sound twice as fast.
+	FMOD_RESULT setFrequency(float a_fFrequency);
+	FMOD_RESULT getFrequency(float* a_pfFrequency);
 	FMOD_RESULT setPaused(bool a_bPaused);
 	FMOD_RESULT getPaused(bool* a_pbPaused);
 	FMOD_RESULT setMute(bool a_bMute);
@@ -273,5 +277,13 @@ FMOD_RESULT System_Create(System** a_ppSystem);
 
 // Test hook: the version getVersion reports (0 restores the kit's own).
 void Kit_SetReportedVersion(unsigned int a_uiVersion);
+// Test hook: every System::init opens this output (an FMOD_OUTPUTTYPE) whatever setOutput chose;
+// -1 restores the choice. Lets a test run code that creates its own system on the null output.
+void Kit_SetForcedOutput(int a_iOutput);
+// Test hook: every System::init uses this speaker mode (an FMOD_SPEAKERMODE); -1 restores the choice.
+void Kit_SetForcedSpeakerMode(int a_iMode);
+// Test hook: what a_pSound's getOpenState reports from now on (a_eResult with the error state),
+// so that tests can break or starve a stream. FMOD_OPENSTATE_READY, FMOD_OK, false restores it.
+void Kit_SetOpenState(Sound* a_pSound, FMOD_OPENSTATE a_eState, FMOD_RESULT a_eResult, bool a_bStarving);
 
 } // namespace FMOD

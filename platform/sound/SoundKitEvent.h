@@ -7,6 +7,8 @@
 // See docs/sound-kit.md.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/sound/SoundKit.h"
 
@@ -69,6 +71,25 @@ struct FMOD_EVENT_LOADINFO
 
 namespace FMOD {
 
+// A line of the null output's event trace: an event started (with its 3D place), stopped at once
+// or stopped by its fade-out, at a time of the output's clock.
+struct KitTraceEntry
+{
+	enum OP
+	{
+		OP_START,
+		OP_STOP,
+		OP_FADE,
+	};
+	OP m_eOp = OP_START;
+	// Milliseconds of audio mixed since init.
+	unsigned int m_uiMs = 0;
+	// "<group path>/<event name>".
+	std::string m_strEvent;
+	bool m_b3D = false;
+	FMOD_VECTOR m_vPosition = {0.0f, 0.0f, 0.0f};
+};
+
 class EventSystem;
 struct EventSystemState;
 struct EventProjectState;
@@ -94,6 +115,8 @@ public:
 	FMOD_RESULT getPaused(bool* a_pbPaused);
 	FMOD_RESULT setVolume(float a_fVolume);
 	FMOD_RESULT getVolume(float* a_pfVolume);
+	// Raw units are octaves, -4..4 (0 unchanged), on top of the event's own pitch factor: the
+	// event's channels play at their sounds' rates times 2^pitch times that factor.
 	FMOD_RESULT setPitch(float a_fPitch, FMOD_EVENT_PITCHUNITS a_eUnits = FMOD_EVENT_PITCHUNITS_RAW);
 	FMOD_RESULT getPitch(float* a_pfPitch);
 	FMOD_RESULT set3DAttributes(const FMOD_VECTOR* a_pPosition, const FMOD_VECTOR* a_pVelocity, const FMOD_VECTOR* a_pOrientation = nullptr);
@@ -200,6 +223,8 @@ public:
 	FMOD_RESULT set3DListenerAttributes(int a_iListener, const FMOD_VECTOR* a_pPosition, const FMOD_VECTOR* a_pVelocity, const FMOD_VECTOR* a_pForward, const FMOD_VECTOR* a_pUp);
 	FMOD_RESULT set3DNumListeners(int a_iCount);
 	FMOD_RESULT get3DNumListeners(int* a_piCount);
+	// Null output only: the event trace since the last call (the buffer is cleared).
+	FMOD_RESULT takeTrace(std::vector<KitTraceEntry>* a_pvecTrace);
 
 	EventSystemState* m_pState = nullptr;
 };

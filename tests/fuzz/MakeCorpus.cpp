@@ -25,7 +25,9 @@
 // and XUI string tables into <folder>/xus, and the audio kit's event projects and sample banks,
 // written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank, and Ogg
 // movie clips (with and without sound, chained, cut short) into <folder>/movie, and subtitle
-// containers (the sample one, and with bad counts, texts and versions) into <folder>/subtitles.
+// containers (the sample one, and with bad counts, texts and versions) into <folder>/subtitles,
+// and music data files, the sample pieces', a bare one and malformed ones, into
+// <folder>/musicdata.
 
 #include <algorithm>
 #include <array>
@@ -56,6 +58,7 @@
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
+#include "tools/formats/MusicDataWriter.h"
 #include "tools/formats/NedCameraWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -67,6 +70,7 @@
 #include "tools/formats/ScorePropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
+#include "tools/formats/VOMappingWriter.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
@@ -75,9 +79,13 @@
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURWriter.h"
+#include "tools/formats/SoundBreakpointWriter.h"
+#include "tools/formats/SoundEmitterWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleSoundEmitters.h"
+#include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleSubtitles.h"
 
@@ -1938,6 +1946,40 @@ int main(int argc, char** argv)
 		bOk &= Write(oRoot / "movie" / "video", VarenFormats::WriteOggClip(oLarger));
 		bOk &= Write(oRoot / "movie" / "chained", VarenFormats::WriteChainedOggClip(oClip, oLarger));
 		bOk &= Write(oRoot / "movie" / "cut", VarenFormats::TruncateOggClip(vecClip, 5));
+	}
+	std::filesystem::create_directories(oRoot / "musicdata");
+	{
+		for (const char* szName : {"FrontEnd", "calm"})
+			bOk &= Write(oRoot / "musicdata" / szName, VarenFormats::MakeMusicDataFile(SampleData::MusicDataFor(szName)));
+		VarenFormats::MusicDataSpec oBare = VarenFormats::MakeBasicMusicDataSpec(8, 2000, 250);
+		oBare.m_ui3DMask = 0xF0;
+		oBare.m_bBuildingColours = oBare.m_bLoadGroups = oBare.m_bSyncPoints = oBare.m_bScoreMarkers = false;
+		bOk &= Write(oRoot / "musicdata" / "bare", VarenFormats::MakeMusicDataFile(oBare));
+		int iIndex = 0;
+		for (const VarenFormats::MusicDataVariant& rVariant : VarenFormats::MakeMalformedMusicData())
+			bOk &= Write(oRoot / "musicdata" / ("malformed" + std::to_string(iIndex++)), rVariant.m_vecFile);
+	}
+	// World-sound records: a kind byte, then the kind's container.
+	std::filesystem::create_directories(oRoot / "worldsounds");
+	{
+		const auto fnWorldSound = [&](const std::string& a_strName, uint8_t a_uiKind, const Bytes& a_rFile) {
+			Bytes vecSeed {a_uiKind};
+			vecSeed.insert(vecSeed.end(), a_rFile.begin(), a_rFile.end());
+			bOk &= Write(oRoot / "worldsounds" / a_strName, vecSeed);
+		};
+		fnWorldSound("breakpoints", 0, VarenFormats::MakeSoundBreakpointFile(VarenFormats::MakeBasicSoundBreakpoints()));
+		int iIndex = 0;
+		for (const VarenFormats::SoundBreakpointVariant& rVariant : VarenFormats::MakeMalformedSoundBreakpoints())
+			fnWorldSound("breakpoints_malformed" + std::to_string(iIndex++), 0, rVariant.m_vecFile);
+		fnWorldSound("vomapping", 1, VarenFormats::MakeVOMappingFile(VarenFormats::MakeBasicVOMapping()));
+		iIndex = 0;
+		for (const VarenFormats::VOMappingVariant& rVariant : VarenFormats::MakeMalformedVOMappings())
+			fnWorldSound("vomapping_malformed" + std::to_string(iIndex++), 1, rVariant.m_vecFile);
+		fnWorldSound("emitters", 2, VarenFormats::MakeSoundEmitterFile(VarenFormats::MakeBasicSoundEmitters()));
+		fnWorldSound("emitters_sample", 2, SampleData::SoundEmitterFile());
+		iIndex = 0;
+		for (const VarenFormats::SoundEmitterVariant& rVariant : VarenFormats::MakeMalformedSoundEmitters())
+			fnWorldSound("emitters_malformed" + std::to_string(iIndex++), 2, rVariant.m_vecFile);
 	}
 	return bOk ? 0 : 1;
 }

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
 	testing::InitGoogleTest(&argc, argv);
 	VarenTest::InstallAssertHook();
 
-	Varen::TMemory::InitParams oParams{0, 64u * 1024 * 1024};
+	// Room for the application's 128 MiB sound block besides everything else a case makes.
+	Varen::TMemory::InitParams oParams{0, 256u * 1024 * 1024};
 	if (Varen::TMemory::Initialise(oParams) != 0) {
 		fprintf(stderr, "memory manager failed to start\n");
 		return 1;

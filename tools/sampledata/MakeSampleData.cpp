@@ -30,6 +30,12 @@
 //                             (SampleFonts.h)
 // <folder>/Data/Movies/*.bik.ogv  the front end's three opening movies (SampleMovies.h)
 // <folder>/Data/Locale/Subtitles/subs_ENG.vrb  the movies' English subtitles (SampleSubtitles.h)
+// <folder>/Data/Sound/EN/Plom07.fev, Plom07_SFX.fsb  the sound project and its bank
+//                             (SampleSoundProject.h)
+// <folder>/Data/Sound/MusicData/<name>.vrb, Data/Sound/EN/Music/<name>.ogg  the music data and
+//                             four-stem streams of the front end, "calm" and the tracks (SampleMusic.h)
+// <folder>/Data/Sound/EN/TrackSelection.fsb, Challenge_VO_Streamed.fsb  the streamed track
+//                             previews and voice lines (SampleStreamedSound.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -48,6 +54,7 @@
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WorldModelWriter.h"
+#include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SamplePointData.h"
@@ -59,6 +66,9 @@
 #include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleSky.h"
 #include "tools/sampledata/SampleSubtitles.h"
+#include "tools/sampledata/SampleSoundProject.h"
+#include "tools/sampledata/SampleStreamedSound.h"
+#include "tools/sampledata/SampleWorldSounds.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace {
@@ -843,6 +853,14 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / "xui" / szCode / SampleData::UI_STRING_TABLE_FILE, SampleData::UIStringTable()) && bWritten;
 	}
 	for (const SampleData::File& rFile : SampleData::LevelFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	for (const SampleData::File& rFile : SampleData::SoundProjectFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	for (const SampleData::File& rFile : SampleData::MusicFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	for (const SampleData::File& rFile : SampleData::StreamedSoundFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	for (const SampleData::File& rFile : SampleData::WorldSoundFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
 	bWritten = WriteFile(oRoot / SampleData::SAVE_FOLDER / "SaveData.dat", SampleData::SaveFile()) && bWritten;

@@ -33,6 +33,9 @@
 #include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleHero.h"
+#include "tools/sampledata/SampleSoundBreakpoints.h"
+#include "tools/sampledata/SampleSoundEmitters.h"
+#include "tools/sampledata/SampleStreamedSound.h"
 
 using VarenFormats::FloatWord;
 
@@ -56,12 +59,6 @@ const char* const LEVEL_FOLDER = "Tutorial";
 // Blocks whose readers come later: a container without symbols.
 const char* const s_aEmptyBlocks[] = {
 	"Plom_FX/FXParticles.vrb",
-	"Sound/SoundBreakPoints.vrb",
-};
-
-const char* const s_aEmptyLevelBlocks[] = {
-	"SoundEmitter.vrb",
-	"VOMapping.vrb",
 };
 
 // Entity types of the sample (type name = class name) and their models.
@@ -1413,7 +1410,6 @@ std::vector<File> LevelFiles()
 	                                                     {{150, 190, 235}, {90, 160, 240}, {200, 226, 250}, {255, 250, 235}, 200.0f, 800.0f})});
 	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {190, 176, 166}, {210, 200, 190}, 150.0f, 600.0f},
 	                                                       {{235, 200, 150}, {240, 170, 90}, {250, 214, 170}, {255, 240, 220}, 200.0f, 800.0f})});
-	for (const char* szFile : s_aEmptyLevelBlocks) vecFiles.push_back({strLevel + szFile, EmptyContainer()});
 	const TerrainBuilder oTerrain = Terrain();
 	RecordImage oTerrainImage = oTerrain.Build();
 	VarenFormats::LightingDataSpec oLighting;
@@ -1432,6 +1428,9 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ChallengeData.vrb", Challenges(oTerrain)});
+	vecFiles.push_back({strLevel + "VOMapping.vrb", VOMappingFile()});
+	vecFiles.push_back({strLevel + "SoundEmitter.vrb", SoundEmitterFile()});
+	vecFiles.push_back({"Sound/SoundBreakPoints.vrb", SoundBreakpointFile()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "PointData.vrb", PointData().ToVRB()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});

@@ -608,6 +608,10 @@ public:
 
 	// Squash, stretch and paint threads (APlomEntity_Squash.cpp); UpdateSquash and AddThread are
 	// declared with the step's hooks below.
+	// The music's pulses of the scale spring (the tuning record's bar or beat values); a beat
+	// leaves a running pulse alone.
+	void OnMusicBar();
+	void OnMusicBeat();
 	TFLOAT GetSquash() const { return m_fSquash; }
 	TFLOAT GetSquashScale() const { return m_fSquashScale; }
 	const Varen::TVector4& GetSquashOffset() const { return m_vSquashOffset; }

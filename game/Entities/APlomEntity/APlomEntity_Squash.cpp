@@ -97,7 +97,34 @@ void StepSpring(APlomEntity::ScalarSpring& a_rSpring, TFLOAT a_fDt)
 	a_rSpring.m_fVelocity += fA * a_fDt;
 }
 
+// The spring restarts at rest from a_fSize; the physics step leaves it alone while the pulse bit is
+// set.
+void StartMusicPulse(APlomEntity::ScalarSpring& a_rSpring, TFLOAT a_fSize, TFLOAT a_fStiffness, TFLOAT a_fDampingRatio)
+{
+	a_rSpring.m_fValue = a_fSize;
+	a_rSpring.m_fVelocity = 0.0f;
+	a_rSpring.m_fStiffness = a_fStiffness;
+	a_rSpring.m_fDamping = a_fDampingRatio * Varen::TMath::Sqrt(4.0f * a_fStiffness * a_rSpring.m_fMass);
+}
+
 } // namespace
+
+void APlomEntity::OnMusicBar()
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pCommon == TNULL) return;
+	m_uiFlags |= BFLAG_BEATPULSE;
+	StartMusicPulse(m_oScaleSpring, pCommon->m_fBarPulseSize, pCommon->m_fBarPulseStiffness, pCommon->m_fBarPulseDamping);
+}
+
+void APlomEntity::OnMusicBeat()
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pCommon == TNULL || (m_uiFlags & BFLAG_BEATPULSE)) return;
+	m_uiFlags |= BFLAG_BEATPULSE;
+	StartMusicPulse(m_oScaleSpring, pCommon->m_fBeatPulseSize, pCommon->m_fBeatPulseStiffness,
+	                pCommon->m_fBeatPulseDamping);
+}
 
 void APlomEntity::ThreadList::PushFront(PlomThread* a_pThread)
 {

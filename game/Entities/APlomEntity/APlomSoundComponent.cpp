@@ -4,10 +4,13 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundBreakpointComponent.h"
 
 using Varen::TVector4;
 
@@ -259,7 +262,7 @@ void APlomSoundComponent::RestoreMusic()
 void APlomSoundComponent::OnColourChanged(TUINT a_uiColour)
 {
 	if (a_uiColour & COLOUR_INK) {
-		if (Music() != TNULL) Music()->SetInkedSnapshot();
+		if (Music() != TNULL) Music()->StartInkedSnapshot();
 		APlomColourComponent* pColour = m_pPlom != TNULL ? m_pPlom->GetColourComponent() : TNULL;
 		TUINT uiCurrent = pColour != TNULL ? pColour->GetColour() : 0;
 		if (uiCurrent & COLOUR_INK) uiCurrent = COLOUR_INK;
@@ -416,7 +419,7 @@ void APlomSoundComponent::StartRainbowSounds()
 
 void APlomSoundComponent::StopRainbowSounds()
 {
-	if (Music() != TNULL && Music()->IsSnapshotActive("rainbow")) Music()->EndSnapshot();
+	if (Music() != TNULL && Music()->IsSnapshotActiveByName("rainbow")) Music()->EndSnapshot();
 }
 
 void APlomSoundComponent::PlaySprayStartSound()
@@ -434,10 +437,11 @@ void APlomSoundComponent::PlayTurretTargetedSound()
 	PlayAtHero(GROUP_COMMON, SOUND_TURRET_TARGETED);
 }
 
-void APlomSoundComponent::SetAnimationSoundsEnabled(TBOOL)
+void APlomSoundComponent::SetAnimationSoundsEnabled(TBOOL a_bEnabled)
 {
-	// Not built yet: ASoundBreakpointComponent::SetDisabled (negated argument) on the sound
-	// break points of the animation component's model instance.
+	APlomAnimationComponent* pAnimation = m_pPlom != TNULL ? m_pPlom->GetAnimationComponent() : TNULL;
+	AModelInstance2* pInstance = pAnimation != TNULL ? pAnimation->GetModelInstance() : TNULL;
+	if (pInstance != TNULL && pInstance->GetSoundBreakpoints() != TNULL) pInstance->GetSoundBreakpoints()->SetDisabled(!a_bEnabled);
 }
 
 void APlomSoundComponent::ResetSounds()

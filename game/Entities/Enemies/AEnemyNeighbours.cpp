@@ -38,6 +38,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -154,6 +155,33 @@ TUINT32 AEnemyNeighbours::SpendHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoint
 {
 	APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
 	return pHero != TNULL ? pHero->SpendPaint(a_uiPoints, a_bHarm) : a_uiPoints;
+}
+
+void AEnemyNeighbours::AddEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->AddEntitySound(a_pEntity, a_iGroup, a_iSound);
+}
+
+void AEnemyNeighbours::RemoveEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->RemoveSound(a_pEntity, a_iGroup, a_iSound);
+}
+
+void AEnemyNeighbours::AddProjectileSound(const AProjectile* a_pProjectile, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton())
+		pPositional->AddProjectileSound(a_pProjectile, a_iGroup, a_iSound);
+}
+
+void AEnemyNeighbours::RemoveProjectileSound(const AProjectile* a_pProjectile, TINT a_iGroup, TINT a_iSound)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->RemoveSound(a_pProjectile, a_iGroup, a_iSound);
+}
+
+void AEnemyNeighbours::SetEntitySoundPitch(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TFLOAT a_fPitch)
+{
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton())
+		pPositional->SetSoundPitch(a_pEntity, a_iGroup, a_iSound, a_fPitch);
 }
 
 void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)

@@ -96,9 +96,9 @@ public:
 	virtual TUINT32 SpendHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints, TBOOL a_bHarm);
 	// ASoundInterface::PlayEvent3D of a sound of a group at a point (mode 0).
 	virtual void PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
-	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound (entity, group, sound).
-	virtual void AddEntitySound(ABaseEntity*, TINT, TINT) {}
-	virtual void RemoveEntitySound(ABaseEntity*, TINT, TINT) {}
+	// APositionalSoundManager::AddEntitySound and RemoveSound (entity, group, sound).
+	virtual void AddEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound);
+	virtual void RemoveEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound);
 	// AGameStatus::GetScoringProperties, its 32-bit integer a_iIndex; 0 without the record.
 	virtual TINT GetScoringInt(TINT a_iIndex);
 	// The manual overlay of an enemy's pose controller (AEntityPoseController::PlayManualOverlay
@@ -176,10 +176,10 @@ public:
 	virtual TBOOL PlayEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition);
 	// ---- End of the grapplers and leech bots ----
 	// ---- Projectiles and turrets ----
-	// Not built yet: APositionalSoundManager::AddSound and RemoveSound of a sound of a group that
+	// APositionalSoundManager::AddProjectileSound and RemoveSound of a sound of a group that
 	// follows a projectile.
-	virtual void AddProjectileSound(const AProjectile*, TINT, TINT) {}
-	virtual void RemoveProjectileSound(const AProjectile*, TINT, TINT) {}
+	virtual void AddProjectileSound(const AProjectile* a_pProjectile, TINT a_iGroup, TINT a_iSound);
+	virtual void RemoveProjectileSound(const AProjectile* a_pProjectile, TINT a_iGroup, TINT a_iSound);
 	// The instances a splash reaches: those of the current region's terrain cell holding the
 	// centre and of its related cells whose bounds the sphere meets, through each cell's instance
 	// box tree walked in sphere mode. Nothing without a terrain or outside every cell.
@@ -195,8 +195,8 @@ public:
 	// APlomEntity::AddTargettingTurret and RemoveTargettingTurret; nothing for another entity.
 	virtual void AddTargettingTurret(ABaseEntity* a_pHero);
 	virtual void RemoveTargettingTurret(ABaseEntity* a_pHero);
-	// Not built yet: the pitch of an entity's positional sound (APositionalSoundManager).
-	virtual void SetEntitySoundPitch(ABaseEntity*, TINT, TINT, TFLOAT) {}
+	// APositionalSoundManager::SetSoundPitch of an entity's positional sound.
+	virtual void SetEntitySoundPitch(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TFLOAT a_fPitch);
 	// The main HUD's reticle fire.
 	virtual void PlayTargetFire();
 	// ---- End of the projectiles and turrets ----

@@ -27,7 +27,11 @@
 #include "game/Console/AConsoleState.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/APickupManager.h"
+#include "engine/Sound/TSound.h"
 #include "game/GameInterface/AAppInitState.h"
+#include "game/Sound/ASoundLoadHelper.h"
+#include "platform/sound/SoundKitEvent.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/IO/AXUIPackages.h"
@@ -230,6 +234,9 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(AInputManager2::GetSingleton(), nullptr);
 	EXPECT_NE(ALocaleManager::GetSingleton(), nullptr);
+	// The sound system runs on SDL's dummy device, its block from the global heap.
+	ASSERT_NE(Varen::TSound::GetSingleton(), nullptr);
+	EXPECT_TRUE(Varen::TSound::GetSingleton()->IsInitialised());
 	EXPECT_TRUE(m_pApplication->GetTickEntitiesWhilePaused());
 	EXPECT_TRUE(m_pApplication->AreStatesRunning());
 	ASSERT_NE(m_pApplication->GetStateController(), nullptr);
@@ -255,6 +262,7 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_EQ(m_pApplication->GetStateController(), nullptr);
 	EXPECT_EQ(AInputManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(ALocaleManager::GetSingleton(), nullptr);
+	EXPECT_EQ(Varen::TSound::GetSingleton(), nullptr);
 	AGameStateServices::Get().SetApplicationPaused(TTRUE);
 	EXPECT_FALSE(m_pApplication->IsPaused());
 }
@@ -278,10 +286,12 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	ASSERT_NE(AChallengeManager::GetSingleton(), nullptr);
 	ASSERT_NE(ASubtitleManager::GetSingleton(), nullptr);
 	EXPECT_TRUE(ASubtitleManager::GetSingleton()->IsLoaded());
+	ASSERT_NE(ASoundLoadHelper::GetSingleton(), nullptr);
 
 	EXPECT_TRUE(m_pApplication->OnDestroy());
 	EXPECT_EQ(ASubtitleManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AChallengeManager::GetSingleton(), nullptr);
+	EXPECT_EQ(ASoundLoadHelper::GetSingleton(), nullptr);
 	EXPECT_EQ(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_EQ(ACameraManager::GetSingleton(), nullptr);
@@ -341,18 +351,44 @@ TEST_F(AApplicationFrameTest, ParticlesRunEveryFrameExceptInAPausedGameAndGoWith
 	Play();
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
 	EXPECT_EQ(iEnded, 1);
-	AInGameState* pGame = new AInGameState;
-	m_pApplication->GetStateController()->PushState(pGame);
-	pGame->SetPaused(TTRUE);
-	Play();
-	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
-	EXPECT_EQ(iEnded, 1) << "the game in play is paused";
-	pGame->SetPaused(TFALSE);
-	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
-	EXPECT_EQ(iEnded, 2);
+	{
+		// No sound project is loaded: the game's pause and resume of its effect category find none.
+		VarenTest::AssertCapture oNoProject;
+		AInGameState* pGame = new AInGameState;
+		m_pApplication->GetStateController()->PushState(pGame);
+		pGame->SetPaused(TTRUE);
+		Play();
+		EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+		EXPECT_EQ(iEnded, 1) << "the game in play is paused";
+		pGame->SetPaused(TFALSE);
+		EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+		EXPECT_EQ(iEnded, 2);
 
-	EXPECT_TRUE(m_pApplication->OnDestroy());
+		EXPECT_TRUE(m_pApplication->OnDestroy());
+		EXPECT_TRUE(oNoProject.Saw("TNULL != pCategory"));
+	}
 	EXPECT_EQ(Varen::TParticleSystem::GetSingleton(), nullptr);
+}
+
+TEST_F(AApplicationFrameTest, EachActiveViewportShowingACameraIsASoundListener)
+{
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	FMOD::EventSystem* pEvents = Varen::TSound::GetSingleton()->GetEventSystem();
+	int iListeners = 0;
+	ASSERT_EQ(pEvents->get3DNumListeners(&iListeners), FMOD_OK);
+	EXPECT_EQ(iListeners, 1) << "no viewport shows a camera: one listener still";
+
+	AXYZViewportManager* pViewports = ARenderer::GetSingleton()->GetViewportManager();
+	ACamera* pCamera = ACameraManager::GetSingleton()->GetCurrentCamera();
+	ASSERT_NE(pCamera, nullptr);
+	pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_LeftHalf, pCamera);
+	pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_RightHalf, pCamera);
+	pViewports->SetCamera(AXYZViewportManager::VIEWPORT_TopHalf, pCamera);
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	ASSERT_EQ(pEvents->get3DNumListeners(&iListeners), FMOD_OK);
+	EXPECT_EQ(iListeners, 2) << "the two halves; a camera in an inactive viewport hears nothing";
+	pViewports->DeactivateAllViewports();
+	pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_FullScreen, nullptr);
 }
 
 TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaledBySlowTime)
@@ -399,6 +435,11 @@ TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
 	EXPECT_TRUE(m_vecTrace.empty());
 	EXPECT_TRUE(m_pApplication->IsSoundPausedByFocusLoss());
+	FMOD::ChannelGroup* pMaster = nullptr;
+	ASSERT_EQ(Varen::TSound::GetSingleton()->GetSystem()->getMasterChannelGroup(&pMaster), FMOD_OK);
+	bool bMasterPaused = false;
+	EXPECT_EQ(pMaster->getPaused(&bMasterPaused), FMOD_OK);
+	EXPECT_TRUE(bMasterPaused) << "everything the kit plays";
 	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
 	Varen::TXUIPointerInputListener* pPointer = Varen::TXUI::GetSingleton()->GetPointerInputListener();
 	EXPECT_FALSE(pPointer->IsEnabled());
@@ -409,6 +450,8 @@ TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.25f));
 	EXPECT_EQ(m_vecTrace, (std::vector<std::string>{"s update"}));
 	EXPECT_FALSE(m_pApplication->IsSoundPausedByFocusLoss());
+	EXPECT_EQ(pMaster->getPaused(&bMasterPaused), FMOD_OK);
+	EXPECT_FALSE(bMasterPaused);
 	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.25f));
 	EXPECT_TRUE(m_pApplication->IsInputHeldBack());

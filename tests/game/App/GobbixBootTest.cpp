@@ -180,6 +180,8 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataIntoTheFirstMenuAndExitsCleanly)
 	// Everything the boot reads is there and sound: no warning, error or crash.
 	for (size_t i = vecPatterns.size(); i < vecLines.size(); ++i)
 		EXPECT_FALSE(std::regex_search(vecLines[i], std::regex(R"(\[(Warning|Error|Critical)\])"))) << vecLines[i];
+	// The sound system started on SDL's dummy device: only its failures write "TSound::" lines.
+	EXPECT_FALSE(AnyLineMatches(vecLines, R"(.*TSound::.*)")) << JoinLines(vecLines);
 	// The offscreen driver's one adapter and its display modes, listed once at the start (the
 	// engine's device creation names the adapter before).
 	auto itModes = std::find_if(vecLines.begin(), vecLines.end(), [](const std::string& a_rLine) {
@@ -266,6 +268,17 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 	}
 	ALocaleManager::Destroy();
 	Varen::TFileManager::Destroy();
+}
+
+// "-mute" runs the sound system on the kit's no-sound output and says so once.
+TEST_F(GobbixBootTest, MuteRunsTheSoundSystemWithoutOutput)
+{
+	WriteSampleData();
+	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30", "-mute"}), 0) << ReadWholeFile(OUTPUT_FILE);
+	const std::vector<std::string> vecLines = ReadLog();
+	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: TSound::Initialise\(\) - -mute/-background: FMOD_OUTPUTTYPE_NOSOUND\s*)"))
+	    << JoinLines(vecLines);
+	EXPECT_FALSE(AnyLineMatches(vecLines, R"(.*TSound::(Create|ErrorCheck|Update|Destroy).*)")) << JoinLines(vecLines);
 }
 
 // A level table whose first section claims a size the file cannot hold (changed bytes of the

@@ -84,7 +84,7 @@ void RecordingNeighbours::IncrementCombo(TINT a_iPlayer) { Log(Format("Increment
 void RecordingNeighbours::StartCombo(TINT a_iPlayer, TINT a_iMode) { Log(Format("StartCombo(%d,%d)", a_iPlayer, a_iMode)); }
 void RecordingNeighbours::EndCombo(TINT a_iPlayer) { Log(Format("EndCombo(%d)", a_iPlayer)); }
 void RecordingNeighbours::AddCiviliansToFree(TINT a_iCount) { Log(Format("ToFree(%d)", a_iCount)); }
-void RecordingNeighbours::PlayBuildingColourSound(TINT a_iColour, const Varen::TVector4&)
+void RecordingNeighbours::PlayBuildingColourSound(TINT a_iColour, TINT, const Varen::TVector4&)
 {
 	Log(Format("ColourSound(%d)", a_iColour));
 }

@@ -92,7 +92,7 @@ public:
 
 	TINT GetChallengeColour(TerrainTypes::Instance*) override { return m_iChallengeColour; }
 	void NotifyBuildingPainted(ABuildingInstance*) override { Log("Notify"); }
-	void PlayBuildingColourSound(TINT a_iColour, const Varen::TVector4&) override;
+	void PlayBuildingColourSound(TINT a_iColour, TINT a_iPlayer, const Varen::TVector4&) override;
 	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override;
 	void PlayEvent(TINT a_iGroup, TINT a_iSound) override;
 

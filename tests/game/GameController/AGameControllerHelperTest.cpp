@@ -9,6 +9,7 @@
 
 #include "engine/Varen/TUtil.h"
 #include "game/App/ALevelInformation.h"
+#include "game/App/ARandom.h"
 #include "game/Entities/AIdleEntity.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/GameController/AGameStatus.h"
@@ -20,6 +21,7 @@
 #include "game/GameInterface/AXUIState.h"
 #include "game/IO/AXUIPackages.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/Sound/ASoundLoadHelper.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -110,6 +112,9 @@ protected:
 	ALevelInformation m_oLevels;
 	AGameStatus m_oStatus;
 	APlayerManager m_oPlayers;
+	// The boss end queues the front end's sound groups, with a loop drawn from the game's random.
+	ARandom m_oRandom;
+	ASoundLoadHelper m_oSoundLoader;
 	ControllerScope m_oController;
 };
 

@@ -17,6 +17,8 @@
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AAppInitState.h"
+#include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundLoadHelper.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
@@ -84,6 +86,8 @@ protected:
 		delete ABuildingManager::GetSingleton();
 		delete AChallengeManager::GetSingleton();
 		delete AAutosaveManager::GetSingleton();
+		delete ASoundLoadHelper::GetSingleton();
+		delete AMusicManager::GetSingleton();
 		delete SaveLoad::GetInstance();
 		delete APlayerManager::GetSingleton();
 		delete AGameStatus::GetSingleton();
@@ -106,7 +110,8 @@ protected:
 		       Varen::TParticleSystem::GetSingleton() != nullptr || ACollisionManager2::GetSingleton() != nullptr ||
 		       AConsoleState::FindCommand("phys_show_collision") != nullptr ||
 		       AAutosaveManager::GetSingleton() != nullptr || SaveLoad::GetInstance() != nullptr ||
-		       AChallengeManager::GetSingleton() != nullptr || ASubtitleManager::GetSingleton() != nullptr;
+		       AChallengeManager::GetSingleton() != nullptr || ASubtitleManager::GetSingleton() != nullptr ||
+		       ASoundLoadHelper::GetSingleton() != nullptr || AMusicManager::GetSingleton() != nullptr;
 	}
 
 	GameTest::ContainerFiles m_oFiles;
@@ -131,6 +136,8 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	ASSERT_NE(pLevels, nullptr);
 	EXPECT_EQ(pLevels->GetLevelIndex("City"), 0);
 	EXPECT_NE(ARandom::GetSingleton(), nullptr);
+	EXPECT_NE(ASoundLoadHelper::GetSingleton(), nullptr);
+	EXPECT_NE(AMusicManager::GetSingleton(), nullptr);
 	ASSERT_NE(AVibrationManager::GetSingleton(), nullptr);
 	EXPECT_TRUE(AVibrationManager::GetSingleton()->GetFlags() & AVibrationManager::FLAG_ENABLED);
 	EXPECT_NE(AAchievements::GetSingleton(), nullptr);

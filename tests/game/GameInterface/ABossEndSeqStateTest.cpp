@@ -2,9 +2,11 @@
 
 #include <functional>
 
+#include "game/App/ARandom.h"
 #include "game/GameInterface/ABossEndSeqState.h"
 #include "game/IO/AXUIPackages.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/Sound/ASoundLoadHelper.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Sound/SoundRecorders.h"
@@ -24,7 +26,9 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	FakeMoviePlayer oPlayer(&oServices);
 	ControllerScope oController;
 	oServices.m_mapUIFacts[AGameStateServices::UIFACT_LetterboxSceneStopped] = TFALSE;
-	oServices.m_iSoundLoaderState = 3;
+	// Without a sound system the loader has nothing to load: its wait ends at once.
+	ARandom oRandom;
+	ASoundLoadHelper oLoader;
 	SoundTest::MusicRecorder oMusic;
 
 	ABossEndSeqState* pState = new ABossEndSeqState;
@@ -36,6 +40,8 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur", "frames letterboxbossend.xur 169 End169",
 	                                  "detached controllerscreen.xur"}));
 	EXPECT_EQ(oMusic.Take(), (Trace{"load M12_Boss 1 0"}));
+	EXPECT_EQ(oLoader.GetState(), ASoundLoadHelper::LOADINGGROUPS);
+	EXPECT_EQ(oLoader.GetGroupPath(0), std::string("SFX/LOADING_SOUNDS"));
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
 	EXPECT_EQ(oController->GetFadeAlpha(0), 1.0f);
@@ -53,8 +59,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	    {"letterbox stopped",
 	     [&] { oServices.m_mapUIFacts[AGameStateServices::UIFACT_LetterboxSceneStopped] = TTRUE; },
 	     {"uiinput"}, ABossEndSeqState::STEP_Sounds, {}},
-	    {"sounds load", [] {}, {"soundloader", "uiinput"}, ABossEndSeqState::STEP_Sounds, {}},
-	    {"sounds loaded", [&] { oServices.m_iSoundLoaderState = ABossEndSeqState::SOUND_GROUPS_LOADED; },
+	    {"sounds loaded", [] {},
 	     {"hidecanvas", "destroyactivescenes", "play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie, {"open", "snapshot vistacam"}},
 	    {"movie plays", [] {}, {}, ABossEndSeqState::STEP_Movie, {}},
 	    {"skip stops it", [&] { oServices.m_bSkipPressed = TTRUE; }, {"stopmovie", "uiinput"},
@@ -81,6 +86,8 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	oController->ResetToBase();
 	EXPECT_EQ(oServices.Take(), (Trace{"destroyallscenes"}));
 	EXPECT_EQ(oMusic.Take(), (Trace{"unload"}));
+	EXPECT_EQ(oLoader.GetState(), ASoundLoadHelper::UNLOADED);
+	EXPECT_EQ(oLoader.GetGroupCount(), 0);
 	EXPECT_EQ(RunningFade(oController.Get()), "fadein 0.5");
 	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_EQ(APlomInputMap::GetInstance(), nullptr);

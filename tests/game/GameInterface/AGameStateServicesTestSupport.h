@@ -25,7 +25,7 @@ inline const char* SystemName(AGameStateServices::SYSTEM a_eSystem)
 	    "streamingsound", "cheats",      "buildings", "challenges", "gamestatus",     "positionalsound",
 	    "physicssound",   "enemies",     "civs",      "stencilshadow",
 	    "projectiles",    "pickups",     "gndmotors", "envfx",      "envparticles",
-	    "shaderfx",       "uiinput",     "popup",     "soundloader", "subtitle",
+	    "shaderfx",       "uiinput",     "popup",     "subtitle",
 	};
 	return s_aszNames[a_eSystem];
 }
@@ -52,7 +52,6 @@ public:
 		return it != m_mapUIFacts.end() ? it->second : AGameStateServices::GetUIFact(a_eFact);
 	}
 	TBOOL IsStreamingIdle() override { return m_bStreamingIdle; }
-	TINT GetSoundLoaderState() override { return m_iSoundLoaderState; }
 	TBOOL IsSkipPressed() override { return m_bSkipPressed; }
 	TBOOL IsCameraSequencePlaying() override { return m_bCameraSequencePlaying; }
 	void StopCameraSequence() override
@@ -152,7 +151,6 @@ public:
 	TBOOL m_bControllersPresent = TTRUE;
 	TBOOL m_bStreamingIdle = TTRUE;
 	TBOOL m_bTickEntities = TTRUE;
-	TINT m_iSoundLoaderState = 5;
 	TBOOL m_bSkipPressed = TFALSE;
 	TBOOL m_bCameraSequencePlaying = TTRUE;
 	Varen::TXUIScene* m_pActiveScene = TNULL;

@@ -143,6 +143,7 @@
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/game/GameInterface/SampleLevelPlayersStage.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
+#include "tests/game/GameInterface/SampleLevelSoundStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelVistaStage.h"
 #include "tests/game/GameInterface/SampleLevelWaterStage.h"
@@ -183,10 +184,17 @@ protected:
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
 		TINT iNetworkFrames = 0;
+		std::vector<TINT> vecStages;
 		ASSERT_TRUE(FramesUntil([&] {
 			iNetworkFrames += pLoad->GetState() == ALoadLevelState::STATE_AINetwork;
+			if (vecStages.empty() || vecStages.back() != pLoad->GetState()) vecStages.push_back(pLoad->GetState());
 			return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK;
 		}));
+		// With the sound system on, the music, region-sound and bank stages ran.
+		for (TINT iStage : {ALoadLevelState::STATE_Music, ALoadLevelState::STATE_RegionSounds, ALoadLevelState::STATE_SoundBanks})
+			EXPECT_NE(std::find(vecStages.begin(), vecStages.end(), iStage), vecStages.end()) << iStage;
+		ASoundEvent oLoadingLoop;
+		ASSERT_NO_FATAL_FAILURE(SampleLevelSound::CheckLoaded(oLoadingLoop));
 		EXPECT_TRUE(pLoad->IsLoadingScreenLoaded());
 		// The AI network of "Network.vrb", loaded a slice a frame.
 		ASSERT_NE(AAINetwork::GetSingleton(), nullptr);
@@ -318,6 +326,7 @@ protected:
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
 		ASSERT_NO_FATAL_FAILURE(SeeStartingPlayer([&] { return Frame(); }, m_bSeeHero));
+		ASSERT_NO_FATAL_FAILURE(SampleLevelSound::CheckPlaying(oLoadingLoop));
 		// The stages after the players' own look at the level through the free camera, where the
 		// level left it.
 		ShowFreeCamera();

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/Cameras/APlomFollowCamera.h"
-#include "game/GameInterface/AGameStateServices.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/Options/AOptions.h"
+#include "game/Sound/ASoundLoadHelper.h"
 #include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 
@@ -20,25 +20,16 @@ using SoundTest::SoundRecorder;
 // (event-system category, volume) in the order they were set.
 using Volumes = std::vector<std::pair<TINT, TFLOAT>>;
 
-// The sound loader's state, which gates the volumes.
-class LoaderServices : public AGameStateServices
-{
-public:
-	TINT GetSoundLoaderState() override { return m_iLoaderState; }
-	TINT m_iLoaderState = 5;
-};
-
 class AOptionsTest : public testing::Test
 {
 protected:
 	AOptionsTest()
-	    : m_oOptions(m_oSaveData.GetOptions()), m_pPreviousServices(AGameStateServices::Install(&m_oServices)),
-	      m_fCameraSpeed(APlomFollowCamera::GetSpeed()), m_fCameraInvert(APlomFollowCamera::GetInvert())
+	    : m_oOptions(m_oSaveData.GetOptions()), m_fCameraSpeed(APlomFollowCamera::GetSpeed()), m_fCameraInvert(APlomFollowCamera::GetInvert())
 	{
+		m_oLoader.SetState(ASoundLoadHelper::LOADEDGROUPS);
 	}
 	~AOptionsTest() override
 	{
-		AGameStateServices::Install(m_pPreviousServices);
 		APlomFollowCamera::SetSpeed(m_fCameraSpeed);
 		APlomFollowCamera::SetInvert(m_fCameraInvert < 0.0f);
 	}
@@ -65,10 +56,10 @@ protected:
 
 	EnSaveData m_oSaveData;
 	AOptions m_oOptions;
-	LoaderServices m_oServices;
+	// Its state gates the volumes: all loaded unless a case unloads it.
+	ASoundLoadHelper m_oLoader;
 
 private:
-	AGameStateServices* m_pPreviousServices;
 	TFLOAT m_fCameraSpeed;
 	TFLOAT m_fCameraInvert;
 };
@@ -178,7 +169,7 @@ TEST_F(AOptionsTest, BeforeTheSoundProjectsLoadTheVolumesAreOnlyClamped)
 {
 	SoundRecorder oSound;
 	MusicRecorder oMusic;
-	m_oServices.m_iLoaderState = 0;
+	m_oLoader.UnloadGroups();
 	Record().m_iMusicVolume = 14;
 	m_oOptions.Apply(TTRUE);
 	EXPECT_TRUE(CategoryVolumes(oSound).empty());

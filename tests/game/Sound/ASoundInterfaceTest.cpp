@@ -51,51 +51,24 @@ TEST(ASoundInterface, AnEventThatIsNotReadyGivesANullHandle)
 	EXPECT_TRUE(oSound.m_vecCalls.empty());
 }
 
-TEST(ASoundInterface, AStaleHandleNeverTouchesTheEventThatReusesItsSlot)
+TEST(ASoundInterface, AStoppedOrEndedEventsHandleReachesNothing)
 {
 	SoundRecorder oSound;
-	// Ended three ways: stopped by its holder, finished by itself, dropped with the system.
-	for (TINT iWay = 0; iWay < 3; ++iWay) {
+	// Ended two ways: stopped by its holder, finished by itself.
+	for (TINT iWay = 0; iWay < 2; ++iWay) {
 		ASoundEvent oOld = ASoundInterface::PlayEvent(1, 59);
+		EXPECT_TRUE(ASoundInterface::IsEventLive(oOld)) << iWay;
 		if (iWay == 0) ASoundInterface::StopEvent(oOld, TFALSE);
-		if (iWay == 1) ASoundInterface::OnEventEnded(oOld);
-		if (iWay == 2) ASoundInterface::Attach(ASoundInterface::Attach(TNULL));
+		if (iWay == 1) oSound.End(oOld);
 		EXPECT_FALSE(ASoundInterface::IsEventLive(oOld)) << iWay;
 
 		ASoundEvent oNew = ASoundInterface::PlayEvent(1, 58);
-		ASSERT_EQ(oNew.m_uiSlot, oOld.m_uiSlot) << "the freed slot is taken again";
 		oSound.Clear();
 		TouchAll(oOld);
 		EXPECT_TRUE(oSound.m_vecCalls.empty()) << iWay;
 		EXPECT_TRUE(ASoundInterface::IsEventLive(oNew)) << iWay;
 		ASoundInterface::StopEvent(oNew, TTRUE);
 	}
-}
-
-TEST(ASoundInterface, AFullPoolCutsTheOldestEvent)
-{
-	SoundRecorder oSound;
-	std::vector<ASoundEvent> vecEvents;
-	for (TINT i = 0; i < ASoundInterface::MAX_EVENTS; ++i) vecEvents.push_back(ASoundInterface::PlayEvent(1, i));
-	// Touching the first keeps nothing alive: age is the order of the plays.
-	ASoundInterface::SetEventMute(vecEvents[0], TTRUE);
-	oSound.Clear();
-
-	ASoundEvent oExtra = ASoundInterface::PlayEvent(1, 999);
-	ASSERT_FALSE(oExtra.IsNull());
-	auto vecStops = oSound.Calls(SoundRecorder::OP_STOP);
-	ASSERT_EQ(vecStops.size(), 1u);
-	EXPECT_EQ(vecStops[0].m_oEvent, vecEvents[0]);
-	EXPECT_TRUE(vecStops[0].m_bFlag);
-	EXPECT_FALSE(ASoundInterface::IsEventLive(vecEvents[0]));
-	EXPECT_TRUE(ASoundInterface::IsEventLive(vecEvents[1]));
-
-	// The next play cuts the next oldest, not the newest.
-	oSound.Clear();
-	ASoundInterface::PlayEvent(1, 1000);
-	ASSERT_EQ(oSound.Calls(SoundRecorder::OP_STOP).size(), 1u);
-	EXPECT_EQ(oSound.Calls(SoundRecorder::OP_STOP)[0].m_oEvent, vecEvents[1]);
-	EXPECT_TRUE(ASoundInterface::IsEventLive(oExtra));
 }
 
 } // namespace
@@ -120,8 +93,8 @@ TEST(ASoundInterface, CategoryVolumesReachTheEventSystemsCategories)
 	    {4, 0.3f, TTRUE, 3, TNULL},
 	    // Reported, and still passed on.
 	    {1, 1.5f, TTRUE, 0, "1.0f >= a_fVolume"},
-	    {5, 0.5f, TFALSE, 0, "a_iCategory < NUM_CATEGORIES"},
-	    {-1, 0.5f, TFALSE, 0, "a_iCategory >= 0"},
+	    {5, 0.5f, TFALSE, 0, "bKnown"},
+	    {-1, 0.5f, TFALSE, 0, "bKnown"},
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_iCategory);

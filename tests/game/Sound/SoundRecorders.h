@@ -24,6 +24,7 @@ public:
 		OP_PITCH,
 		OP_POSITION,
 		OP_CATEGORYVOLUME,
+		OP_CATEGORYPAUSE,
 	};
 	struct Call
 	{
@@ -31,11 +32,11 @@ public:
 		ASoundEvent m_oEvent;
 		TINT m_iGroup = 0;
 		TINT m_iSound = 0;
-		// Stop: immediate; mute: muted.
+		// Stop: immediate; mute: muted; category pause: paused.
 		TBOOL m_bFlag = TFALSE;
 		TFLOAT m_fPitch = 0.0f;
 		Varen::TVector4 m_vPosition{};
-		// Category volume: the event system's category.
+		// Category volume and pause: the event system's category.
 		TINT m_iCategory = 0;
 		TFLOAT m_fVolume = 0.0f;
 	};
@@ -43,39 +44,64 @@ public:
 	SoundRecorder() { m_pPrevious = ASoundInterface::Attach(this); }
 	~SoundRecorder() override { ASoundInterface::Attach(m_pPrevious); }
 
-	TBOOL CreateEvent(ASoundEvent a_oEvent, TINT a_iGroup, TINT a_iSound, TINT) override
+	TBOOL IsInitialised() override { return TTRUE; }
+
+	// A play is recorded as its create and start (and its mute when "sound_mute_all" is set);
+	// null while m_bReady is false.
+	ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT, TBOOL a_bMuted, TBOOL) override
 	{
-		if (!m_bReady) return TFALSE;
-		Call oCall{OP_CREATE, a_oEvent};
+		if (!m_bReady) return ASoundEvent();
+		const ASoundEvent oEvent{++m_uiLastHandle};
+		m_vecLive.push_back(oEvent);
+		Call oCall{OP_CREATE, oEvent};
 		oCall.m_iGroup = a_iGroup;
 		oCall.m_iSound = a_iSound;
 		m_vecCalls.push_back(oCall);
-		return TTRUE;
+		m_vecCalls.push_back(Call{OP_START, oEvent});
+		if (a_bMuted) SetEventMute(oEvent, TTRUE);
+		return oEvent;
 	}
-	void StartEvent(ASoundEvent a_oEvent) override { m_vecCalls.push_back(Call{OP_START, a_oEvent}); }
+	// Calls on an event that was stopped or ended reach nothing, as the kit answers a stale
+	// handle: they are not recorded.
+	void StartEvent(ASoundEvent a_oEvent) override
+	{
+		if (IsLive(a_oEvent)) m_vecCalls.push_back(Call{OP_START, a_oEvent});
+	}
 	void StopEvent(ASoundEvent a_oEvent, TBOOL a_bImmediate) override
 	{
+		if (!IsLive(a_oEvent)) return;
 		Call oCall{OP_STOP, a_oEvent};
 		oCall.m_bFlag = a_bImmediate;
 		m_vecCalls.push_back(oCall);
+		End(a_oEvent);
 	}
 	void SetEventMute(ASoundEvent a_oEvent, TBOOL a_bMute) override
 	{
+		if (!IsLive(a_oEvent)) return;
 		Call oCall{OP_MUTE, a_oEvent};
 		oCall.m_bFlag = a_bMute;
 		m_vecCalls.push_back(oCall);
 	}
 	void SetEventPitch(ASoundEvent a_oEvent, TFLOAT a_fRawPitch) override
 	{
+		if (!IsLive(a_oEvent)) return;
 		Call oCall{OP_PITCH, a_oEvent};
 		oCall.m_fPitch = a_fRawPitch;
 		m_vecCalls.push_back(oCall);
 	}
 	void SetEventPosition(ASoundEvent a_oEvent, const Varen::TVector4& a_rvPosition) override
 	{
+		if (!IsLive(a_oEvent)) return;
 		Call oCall{OP_POSITION, a_oEvent};
 		oCall.m_vPosition = a_rvPosition;
 		m_vecCalls.push_back(oCall);
+	}
+	// Ready and playing until stopped or ended.
+	TBOOL GetEventState(ASoundEvent a_oEvent, TUINT32& a_ruiState) override
+	{
+		if (!IsLive(a_oEvent)) return TFALSE;
+		a_ruiState = ASoundInterface::STATE_READY | ASoundInterface::STATE_PLAYING;
+		return TTRUE;
 	}
 
 	TBOOL SetCategoryVolume(TINT a_iSystemCategory, TFLOAT a_fVolume) override
@@ -86,6 +112,14 @@ public:
 		m_vecCalls.push_back(oCall);
 		return TTRUE;
 	}
+	TBOOL SetCategoryPaused(TINT a_iSystemCategory, TBOOL a_bPaused) override
+	{
+		Call oCall{OP_CATEGORYPAUSE, ASoundEvent()};
+		oCall.m_iCategory = a_iSystemCategory;
+		oCall.m_bFlag = a_bPaused;
+		m_vecCalls.push_back(oCall);
+		return TTRUE;
+	}
 
 	// Looping events are the ones listed as "group/sound".
 	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound) override
@@ -93,6 +127,15 @@ public:
 		const std::string strEvent = std::to_string(a_iGroup) + "/" + std::to_string(a_iSound);
 		for (const std::string& rLooping : m_vecLooping)
 			if (rLooping == strEvent) return TTRUE;
+		return TFALSE;
+	}
+
+	// The event ends by itself (its sound ran out): its handle goes stale.
+	void End(ASoundEvent a_oEvent) { std::erase(m_vecLive, a_oEvent); }
+	TBOOL IsLive(ASoundEvent a_oEvent) const
+	{
+		for (const ASoundEvent& rLive : m_vecLive)
+			if (rLive == a_oEvent) return TTRUE;
 		return TFALSE;
 	}
 
@@ -134,6 +177,8 @@ public:
 
 private:
 	ASoundEventSystem* m_pPrevious;
+	std::vector<ASoundEvent> m_vecLive;
+	TUINT32 m_uiLastHandle = 0;
 };
 
 class MusicRecorder : public AMusicManager
@@ -185,7 +230,7 @@ public:
 		m_strSnapshot = a_szName;
 		return TTRUE;
 	}
-	void SetInkedSnapshot() override
+	void StartInkedSnapshot() override
 	{
 		Record("inked");
 		m_strSnapshot = "inked";
@@ -195,9 +240,13 @@ public:
 		Record("end");
 		m_strSnapshot.clear();
 	}
-	void OnSectorSwitch() override { Record("sector switch"); }
-	void PlayLevelComplete() override { Record("level complete"); }
-	TBOOL IsSnapshotActive(const TCHAR* a_szName) override { return m_strSnapshot == a_szName; }
+	void DropProgressToFirstMarker() override { Record("sector switch"); }
+	TBOOL PlayLevelComplete() override
+	{
+		Record("level complete");
+		return TTRUE;
+	}
+	TBOOL IsSnapshotActiveByName(const TCHAR* a_szName) override { return m_strSnapshot == a_szName; }
 	TBOOL IsInkedSnapshotActive() override { return m_strSnapshot == "inked"; }
 	TBOOL IsMusicPaused() override { return m_bPaused; }
 	void SetPitch(TFLOAT a_fPitch, TFLOAT a_fTime, TBOOL a_bPauseAtEnd) override
@@ -212,7 +261,7 @@ public:
 		m_bPitchShifted = TFALSE;
 	}
 
-	void SetVolumes(TFLOAT a_fVolume, TINT a_iTargets) override
+	void SetTrackGroupVolume(TFLOAT a_fVolume, TINT a_iTargets) override
 	{
 		Record("volumes " + std::to_string(a_fVolume) + " " + std::to_string(a_iTargets));
 	}

@@ -171,3 +171,93 @@ TEST_F(KitMixerTest, ThreeDimensionalPanFromTheNearestListener)
 	EXPECT_NEAR(0.70710678f, vecFrame[0], 1e-4f);
 	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_pSystem->set3DNumListeners(5));
 }
+
+namespace {
+
+// A 1 kHz sine of a second at the mix rate, as 16-bit samples.
+std::vector<int16_t> KitMixerSine()
+{
+	std::vector<int16_t> vecSine(48000);
+	for (size_t i = 0; i < vecSine.size(); ++i) vecSine[i] = static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 * i / 48000.0)));
+	return vecSine;
+}
+
+// Sign changes of the left output over a capture.
+int KitMixerZeroCrossings(const std::vector<float>& a_rCapture)
+{
+	int iCrossings = 0;
+	for (size_t i = 2; i < a_rCapture.size(); i += 2)
+		if ((a_rCapture[i] >= 0.0f) != (a_rCapture[i - 2] >= 0.0f)) ++iCrossings;
+	return iCrossings;
+}
+
+} // namespace
+
+// A channel's frequency resamples it: at its own rate the output is the source bit for bit;
+// at twice the rate the tone is an octave up and the sound is consumed twice as fast.
+TEST_F(KitMixerTest, ChannelFrequencyResamples)
+{
+	const std::vector<int16_t> vecSine = KitMixerSine();
+	FMOD::Sound* pSound = SoundFromMemory(m_pSystem, MakeWav16(1, 48000, vecSine), FMOD_DEFAULT);
+	ASSERT_NE(nullptr, pSound);
+	FMOD::Channel oChannel;
+	ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, pSound, false, &oChannel));
+	float fFrequency = 0.0f;
+	ASSERT_EQ(FMOD_OK, oChannel.getFrequency(&fFrequency));
+	EXPECT_EQ(48000.0f, fFrequency);
+
+	std::vector<float> vecCapture;
+	m_pSystem->advance(50);
+	m_pSystem->takeCapture(&vecCapture);
+	ASSERT_EQ(2400u * 2, vecCapture.size());
+	size_t uiExact = 0;
+	for (size_t f = 0; f < 2400; ++f) uiExact += vecCapture[f * 2] == vecSine[f] / 32768.0f && vecCapture[f * 2 + 1] == vecSine[f] / 32768.0f;
+	EXPECT_EQ(2400u, uiExact);
+	const int iCrossings = KitMixerZeroCrossings(vecCapture);
+	EXPECT_NEAR(100, iCrossings, 1);
+
+	ASSERT_EQ(FMOD_OK, oChannel.setFrequency(96000.0f));
+	m_pSystem->advance(50);
+	m_pSystem->takeCapture(&vecCapture);
+	EXPECT_NEAR(2 * iCrossings, KitMixerZeroCrossings(vecCapture), 1);
+	EXPECT_EQ(150u, PositionMs(oChannel));
+	ASSERT_EQ(FMOD_OK, oChannel.setFrequency(24000.0f));
+	m_pSystem->advance(100);
+	m_pSystem->takeCapture(&vecCapture);
+	EXPECT_NEAR(iCrossings, KitMixerZeroCrossings(vecCapture), 1);
+	EXPECT_EQ(200u, PositionMs(oChannel));
+
+	for (float fBad : {0.0f, -48000.0f, FMOD::KIT_MIX_RATE * 16.0f + 1.0f, std::nanf("")})
+		EXPECT_EQ(FMOD_ERR_INVALID_PARAM, oChannel.setFrequency(fBad)) << fBad;
+	oChannel.stop();
+	EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, oChannel.setFrequency(48000.0f));
+	EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, oChannel.getFrequency(&fFrequency));
+}
+
+// Steps longer than the voice's buffer (channel, group and master pitch multiply) drop the
+// frames jumped over, so the output and the position stay in step with the source.
+TEST_F(KitMixerTest, StepsPastTheBufferKeepTheSourceInStep)
+{
+	std::vector<int16_t> vecRamp(48000);
+	for (size_t i = 0; i < vecRamp.size(); ++i) vecRamp[i] = static_cast<int16_t>(i % 16384);
+	FMOD::Sound* pSound = SoundFromMemory(m_pSystem, MakeWav16(1, 48000, vecRamp), FMOD_LOOP_NORMAL);
+	ASSERT_NE(nullptr, pSound);
+	FMOD::ChannelGroup* pGroup = nullptr;
+	FMOD::ChannelGroup* pMaster = nullptr;
+	m_pSystem->createChannelGroup("fast", &pGroup);
+	m_pSystem->getMasterChannelGroup(&pMaster);
+	FMOD::Channel oChannel;
+	m_pSystem->playSound(FMOD_CHANNEL_FREE, pSound, true, &oChannel);
+	oChannel.setChannelGroup(pGroup);
+	ASSERT_EQ(FMOD_OK, oChannel.setFrequency(16.0f * 48000.0f));
+	pGroup->setPitch(16.0f);
+	pMaster->setPitch(2.0f);
+	oChannel.setPaused(false);
+	std::vector<float> vecCapture;
+	m_pSystem->advance(10);
+	m_pSystem->takeCapture(&vecCapture);
+	// Step 512: output frame k is source frame 512 k, wrapped by the loop.
+	for (size_t k : {0u, 1u, 93u, 94u, 479u})
+		EXPECT_EQ(static_cast<float>((512 * k % 48000) % 16384) / 32768.0f, vecCapture[k * 2]) << k;
+	EXPECT_EQ(480u * 512 % 48000 * 1000 / 48000, PositionMs(oChannel));
+}

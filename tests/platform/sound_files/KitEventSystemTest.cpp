@@ -36,6 +36,8 @@ group SFX/LEVELS/SPOT
 event spot sample=KitEventTest.fsb:square loop=1 3d=10,100 category=INGAME
 group SFX/LEVELS/BROKEN
 event broken sample=KitEventTest.fsb:broken
+group SFX/PITCHED
+event fifth sample=KitEventTest.fsb:square loop=1 pitch=1.5
 )";
 
 constexpr float kKitEventPeak = 0.5f;
@@ -133,6 +135,19 @@ protected:
 		return vecPeaks;
 	}
 
+	// Sign changes of the left output over the next a_uiMs of audio.
+	int ZeroCrossings(unsigned int a_uiMs)
+	{
+		std::vector<float> vecCapture;
+		m_pSystem->takeCapture(&vecCapture);
+		EXPECT_EQ(FMOD_OK, m_pSystem->advance(a_uiMs));
+		m_pSystem->takeCapture(&vecCapture);
+		int iCrossings = 0;
+		for (size_t i = 2; i < vecCapture.size(); i += 2)
+			if ((vecCapture[i] >= 0.0f) != (vecCapture[i - 2] >= 0.0f)) ++iCrossings;
+		return iCrossings;
+	}
+
 	std::filesystem::path m_oFolder;
 	FMOD::EventSystem* m_pEventSystem = nullptr;
 	FMOD::System* m_pSystem = nullptr;
@@ -158,8 +173,8 @@ TEST_F(KitEventSystemTest, ProjectGroupsAndCategoriesAreFoundByName)
 	FMOD_EVENT_PROJECTINFO oInfo;
 	ASSERT_EQ(FMOD_OK, m_pProject->getInfo(&oInfo));
 	EXPECT_STREQ(oInfo.name, "KitEventTest");
-	EXPECT_EQ(oInfo.numgroups, 3);
-	EXPECT_EQ(oInfo.numevents, 4);
+	EXPECT_EQ(oInfo.numgroups, 4);
+	EXPECT_EQ(oInfo.numevents, 5);
 
 	FMOD::EventProject* pFound = nullptr;
 	EXPECT_EQ(FMOD_OK, m_pEventSystem->getProject("KitEventTest", &pFound));
@@ -467,4 +482,112 @@ TEST_F(KitEventSystemTest, ProjectsWithBadBanksAreRefusedWhole)
 	FMOD::EventGroup* pGroup = Group("SFX/LOOPS");
 	EXPECT_EQ(FMOD_OK, pGroup->loadEventData(FMOD_EVENT_RESOURCE_SAMPLES, FMOD_EVENT_NONBLOCKING));
 	EXPECT_EQ(SettledState(pGroup), FMOD_EVENT_STATE_READY);
+}
+
+// Raw pitch is octaves on top of the event's own pitch factor, heard as resampling: the 1 kHz
+// square changes sign 40 times in 20 ms at pitch 0.
+TEST_F(KitEventSystemTest, PitchResamplesTheEventsChannels)
+{
+	struct KitEventPitchCase
+	{
+		const char* m_szGroup;
+		const char* m_szEvent;
+		float m_fRawPitch;
+		int m_iCrossings;
+	};
+	const KitEventPitchCase kKitEventPitchCases[] = {
+		{"SFX/LOOPS", "loop", 0.0f, 40},
+		{"SFX/LOOPS", "loop", 1.0f, 80},
+		{"SFX/LOOPS", "loop", -1.0f, 20},
+		{"SFX/PITCHED", "fifth", 0.0f, 60},
+		{"SFX/PITCHED", "fifth", 1.0f, 120},
+	};
+	for (const KitEventPitchCase& rCase : kKitEventPitchCases)
+	{
+		SCOPED_TRACE(std::string(rCase.m_szEvent) + " at " + std::to_string(rCase.m_fRawPitch));
+		FMOD::Event oEvent = Started(rCase.m_szGroup, rCase.m_szEvent);
+		ASSERT_EQ(FMOD_OK, oEvent.setPitch(rCase.m_fRawPitch));
+		float fPitch = 99.0f;
+		ASSERT_EQ(FMOD_OK, oEvent.getPitch(&fPitch));
+		EXPECT_EQ(fPitch, rCase.m_fRawPitch);
+		EXPECT_NEAR(ZeroCrossings(20), rCase.m_iCrossings, 1);
+		ASSERT_EQ(FMOD_OK, oEvent.stop(true));
+	}
+
+	// A pitch set before the start holds for it; a one-shot an octave up ends in half its 300 ms.
+	FMOD::Event oOnce;
+	ASSERT_EQ(FMOD_OK, Group("SFX/LOOPS")->getEvent("once", FMOD_EVENT_DEFAULT, &oOnce));
+	ASSERT_EQ(FMOD_OK, oOnce.setPitch(1.0f));
+	ASSERT_EQ(FMOD_OK, oOnce.start());
+	EXPECT_NEAR(ZeroCrossings(100), 400, 1);
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->update());
+	EXPECT_NE(State(oOnce) & FMOD_EVENT_STATE_PLAYING, 0u);
+	Peaks(60);
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->update());
+	EXPECT_EQ(State(oOnce), FMOD_EVENT_STATE_READY);
+
+	for (float fBad : {4.5f, -4.5f, std::nanf("")}) EXPECT_EQ(oOnce.setPitch(fBad), FMOD_ERR_INVALID_PARAM) << fBad;
+}
+
+// A fade-out runs in real time whatever the pitch: at an octave up it still takes 200 ms.
+TEST_F(KitEventSystemTest, FadeOutTimeIgnoresPitch)
+{
+	FMOD::Event oEvent = Started("SFX/LOOPS", "loop");
+	ASSERT_EQ(FMOD_OK, oEvent.setPitch(1.0f));
+	Peaks(20);
+	ASSERT_EQ(FMOD_OK, oEvent.stop(false));
+	std::vector<float> vecChunks;
+	for (int i = 0; i < 24; ++i)
+	{
+		vecChunks.push_back(Peaks(10)[0]);
+		ASSERT_EQ(FMOD_OK, m_pEventSystem->update());
+	}
+	EXPECT_NEAR(vecChunks[10], kKitEventPeak * 0.5f, kKitEventTolerance);
+	EXPECT_GT(vecChunks[18], 0.0f);
+	EXPECT_EQ(vecChunks[21], 0.0f);
+}
+
+// The null output's trace: each start with its 3D place, each stop at once or by fade, at the
+// output's clock; taking it clears it.
+TEST_F(KitEventSystemTest, TheTraceRecordsStartsAndStopsAtTheOutputsClock)
+{
+	std::vector<FMOD::KitTraceEntry> vecTrace;
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->takeTrace(&vecTrace));
+	FMOD::Event oLoop = Started("SFX/LOOPS", "loop");
+	Peaks(100);
+	FMOD::Event oSpot;
+	ASSERT_EQ(FMOD_OK, Group("SFX/LEVELS/SPOT")->getEvent("spot", FMOD_EVENT_DEFAULT, &oSpot));
+	const FMOD_VECTOR vAt = {3.0f, -1.0f, 7.0f};
+	ASSERT_EQ(FMOD_OK, oSpot.set3DAttributes(&vAt, nullptr));
+	ASSERT_EQ(FMOD_OK, oSpot.start());
+	Peaks(50);
+	ASSERT_EQ(FMOD_OK, oLoop.stop(false));
+	ASSERT_EQ(FMOD_OK, oSpot.stop(true));
+
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->takeTrace(&vecTrace));
+	ASSERT_EQ(vecTrace.size(), 4u);
+	const struct
+	{
+		FMOD::KitTraceEntry::OP m_eOp;
+		const char* m_szEvent;
+		unsigned int m_uiMs;
+		bool m_b3D;
+	} aKitTraceRows[] = {
+	    {FMOD::KitTraceEntry::OP_START, "SFX/LOOPS/loop", 0, false},
+	    {FMOD::KitTraceEntry::OP_START, "SFX/LEVELS/SPOT/spot", 100, true},
+	    {FMOD::KitTraceEntry::OP_FADE, "SFX/LOOPS/loop", 150, false},
+	    {FMOD::KitTraceEntry::OP_STOP, "SFX/LEVELS/SPOT/spot", 150, true},
+	};
+	for (size_t i = 0; i < vecTrace.size(); ++i)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(vecTrace[i].m_eOp, aKitTraceRows[i].m_eOp);
+		EXPECT_EQ(vecTrace[i].m_strEvent, aKitTraceRows[i].m_szEvent);
+		EXPECT_EQ(vecTrace[i].m_uiMs, aKitTraceRows[i].m_uiMs);
+		EXPECT_EQ(vecTrace[i].m_b3D, aKitTraceRows[i].m_b3D);
+	}
+	EXPECT_EQ(vecTrace[1].m_vPosition.x, 3.0f);
+	EXPECT_EQ(vecTrace[1].m_vPosition.z, 7.0f);
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->takeTrace(&vecTrace));
+	EXPECT_TRUE(vecTrace.empty());
 }

@@ -43,6 +43,7 @@ public:
 	// Squash, threads and hazards.
 	static Varen::TMatrix44& PhysicsMatrix(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsMatrix; }
 	static APlomEntity::Spring3& PositionSpring(APlomEntity& a_rHero) { return a_rHero.m_oPositionSpring; }
+	static APlomEntity::ScalarSpring& ScaleSpring(APlomEntity& a_rHero) { return a_rHero.m_oScaleSpring; }
 	static TFLOAT& SplashSquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSplashSquashScale; }
 	static TFLOAT& StretchTime(APlomEntity& a_rHero) { return a_rHero.m_fStretchTime; }
 	// LaunchPosition: with the motion's below.

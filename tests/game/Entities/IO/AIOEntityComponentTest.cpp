@@ -21,6 +21,7 @@
 #include "game/GameInterface/AMovieState.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Sound/ASoundComponent.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/IO/IOComponentTestLevel.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
@@ -91,13 +92,23 @@ std::vector<AIOEntityComponent*> ComponentsOf(const AIOEntity& a_rEntity)
 
 } // namespace
 
-TEST(AIOEntityComponentTest, UnknownKindsAndTheSoundKindMakeNoComponent)
+TEST(AIOEntityComponentTest, UnknownKindsMakeNoComponentAndTheSoundKindMakesASoundComponent)
 {
 	const std::unique_ptr<IOComponentTest::Level> pLevel = ComponentLevel(
-	    {ComponentObject(41, {{7, IOBlockSpec().Int(1)}, {0, {}}, VarenFormats::IOMeshComponent(""), {-3, {}}})});
+	    {ComponentObject(41, {{7, IOBlockSpec().Int(1)}, {0, IOBlockSpec().Int(8).Int(154).Int(0)}, VarenFormats::IOMeshComponent(""), {-3, {}}})});
 	const std::vector<AIOEntityComponent*> vecComponents = ComponentsOf(pLevel->Entity(0));
-	ASSERT_EQ(vecComponents.size(), 1u);
-	EXPECT_EQ(vecComponents[0]->GetType(), AIOComponentData::MESH_COMPONENT);
+	ASSERT_EQ(vecComponents.size(), 2u);
+	std::vector<TINT32> vecTypes;
+	for (const AIOEntityComponent* pComponent : vecComponents) vecTypes.push_back(pComponent->GetType());
+	std::sort(vecTypes.begin(), vecTypes.end());
+	EXPECT_EQ(vecTypes, (std::vector<TINT32>{AIOComponentData::SOUND_COMPONENT, AIOComponentData::MESH_COMPONENT}));
+	for (const AIOEntityComponent* pComponent : vecComponents) {
+		if (pComponent->GetType() != AIOComponentData::SOUND_COMPONENT) continue;
+		const ASoundComponent* pSound = static_cast<const ASoundComponent*>(pComponent);
+		EXPECT_EQ(pSound->GetGroupID(), 8);
+		EXPECT_EQ(pSound->GetSoundID(), 154);
+		EXPECT_EQ(pSound->GetPlayState(), 0);
+	}
 }
 
 TEST(AIOEntityComponentTest, EachKindAnswersItsOwnActions)

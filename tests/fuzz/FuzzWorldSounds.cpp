@@ -1,0 +1,195 @@
+// libFuzzer target: the level's world-sound records through their loaders. The first byte picks
+// the record kind, the rest is that kind's container, which the kind's loader checks; what it
+// accepts is then driven for a few frames on the audio kit's null output, with the sample sound
+// project loaded from a temporary folder:
+//   0 sound break points: bound to a skinned model "hero.txs" (sequences "Idle" and "Walk", 1 s
+//     each), which plays each sequence for a second at two speeds, then stops.
+//   1 voice mapping: the streaming player makes its voice slots, plays each line for a few frames
+//     (the voice bank itself is not there, so its open fails) and computes every accepted
+//     variant's talk weight over its clip.
+//   2 sound emitters: the positional sound manager loads them and updates for a few frames with
+//     a camera moving through them, enabling, disabling and resetting emitters on the way; the
+//     manager then clears them before the container goes.
+// The containers lie in the low arena, so a read outside them is caught.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/File/TVRB.h"
+#include "engine/Render/TModelInstance.h"
+#include "engine/Render/TSkeletonInstance.h"
+#include "engine/Sound/TSound.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/ASoundBreakpointComponent.h"
+#include "game/Sound/ASoundInterface.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
+#include "platform/sound/SoundKit.h"
+#include "platform/sound/SoundKitEvent.h"
+#include "tests/fuzz/FuzzContainers.h"
+#include "tests/fuzz/FuzzSetup.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
+#include "tools/sampledata/SampleSoundProject.h"
+
+using namespace Varen;
+
+namespace {
+
+constexpr int FUZZ_WORLD_SOUND_FRAMES = 40;
+constexpr float FUZZ_WORLD_SOUND_FRAME = 1.0f / 30.0f;
+constexpr int FUZZ_WORLD_SOUND_MEMORY = 16 * 1024 * 1024;
+
+struct FuzzWorldSoundFixture
+{
+	GameRenderTest::TestRender m_oRender;
+	GameRenderTest::NullSkinShader m_oSkinShader;
+	GameRenderTest::MemoryContainers m_oContainers;
+	AModelFactory* m_pFactory = nullptr;
+	AModelInstance2* m_pModel = nullptr;
+	TSound* m_pSound = nullptr;
+};
+
+FuzzWorldSoundFixture* s_pFuzzWorldSounds = nullptr;
+std::filesystem::path s_oFuzzWorldSoundFolder;
+
+void RemoveFuzzWorldSoundFolder()
+{
+	std::error_code oError;
+	std::filesystem::remove_all(s_oFuzzWorldSoundFolder, oError);
+}
+
+int StartFuzzWorldSound()
+{
+	char szTemplate[] = "/tmp/fuzz_world_sounds_XXXXXX";
+	if (mkdtemp(szTemplate) == nullptr) return 1;
+	s_oFuzzWorldSoundFolder = szTemplate;
+	std::atexit(&RemoveFuzzWorldSoundFolder);
+	for (const SampleData::File& rFile : SampleData::SoundProjectFiles()) {
+		const std::filesystem::path oPath = s_oFuzzWorldSoundFolder / "Data" / rFile.m_strPath;
+		std::filesystem::create_directories(oPath.parent_path());
+		std::ofstream(oPath, std::ios::binary)
+		    .write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
+	}
+	FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+	void* pMemory = std::aligned_alloc(32, FUZZ_WORLD_SOUND_MEMORY);
+	TSound* pSound = new TSound;
+	s_pFuzzWorldSounds->m_pSound = pSound;
+	if (!pSound->Create(pMemory, FUZZ_WORLD_SOUND_MEMORY, -1, -1, TSound::SPEAKERS_STEREO)) return 1;
+	const std::string strMedia = (s_oFuzzWorldSoundFolder / "Data/Sound/EN/").string();
+	FMOD::EventProject* pProject = nullptr;
+	if (pSound->GetEventSystem()->setMediaPath(strMedia.c_str()) != FMOD_OK ||
+	    pSound->GetEventSystem()->load("Plom07.fev", nullptr, &pProject) != FMOD_OK)
+		return 1;
+	return ASoundInterface::LoadEventGroup("Plom07", "SFX/PLOM_SFX", ASoundInterface::RESOURCE_SAMPLES, 0) != nullptr ? 0 : 1;
+}
+
+void FuzzSoundBreakpoints(std::vector<uint8_t>& a_rvecFile)
+{
+	TVRB oVRB;
+	if (!VarenFuzz::LoadFile(oVRB, a_rvecFile)) return;
+	if (ASoundBreakpointComponent::LoadData(&oVRB)) {
+		AModelInstance2* pModel = s_pFuzzWorldSounds->m_pModel;
+		ASoundBreakpointComponent oComponent(pModel);
+		oComponent.ResolveSequences(pModel->GetModelInstance());
+		TSkeletonInstance* pSkeleton = pModel->GetModelInstance()->GetSkeletonInstance();
+		for (int iSequence = 0; iSequence < 2; iSequence++) {
+			TAnimation* pAnimation = pSkeleton->AddAnimation(iSequence, 1.0f, 0.0f);
+			if (pAnimation == nullptr) continue;
+			pAnimation->SetSpeed(float(iSequence + 1));
+			for (int i = 0; i < FUZZ_WORLD_SOUND_FRAMES; i++) {
+				pAnimation->SetTime(FUZZ_WORLD_SOUND_FRAME * float(i));
+				oComponent.Update(FUZZ_WORLD_SOUND_FRAME);
+				s_pFuzzWorldSounds->m_pSound->Update();
+			}
+			pSkeleton->RemoveAnimation(pAnimation, 0.0f);
+			oComponent.Update(FUZZ_WORLD_SOUND_FRAME);
+		}
+		oComponent.SetDisabled(TTRUE);
+		oComponent.Update(FUZZ_WORLD_SOUND_FRAME);
+		oComponent.SetDisabled(TFALSE);
+	}
+	ASoundBreakpointComponent::LoadData(nullptr);
+}
+
+void FuzzVOMapping(std::vector<uint8_t>& a_rvecFile)
+{
+	static AStreamingSoundPlayer* s_pPlayer = new AStreamingSoundPlayer;
+	TVRB oVRB;
+	if (!VarenFuzz::LoadFile(oVRB, a_rvecFile)) return;
+	if (s_pPlayer->LoadVOBank(&oVRB)) {
+		const AStreamingSoundPlayer::VOMapping* pMapping = s_pPlayer->GetVOMapping();
+		for (int i = 0; i < pMapping->m_iNumLines; i++) {
+			const AStreamingSoundPlayer::VOLine& rLine = pMapping->m_pLines.Get()[i];
+			for (int j = 0; j < rLine.m_iNumVariants; j++) {
+				const AStreamingSoundPlayer::VOVariant& rVariant = rLine.m_pVariants.Get()[j];
+				for (uint32_t uiStep = 0; uiStep <= 8 && rVariant.m_iSubSound != -1; uiStep++)
+					AStreamingSoundPlayer::GetTalkWeight(rVariant, uint32_t(rVariant.m_iClipLength) / 8 * uiStep + uiStep);
+				s_pPlayer->PlayForEntity(rLine.m_iVoiceKey, j + 1, nullptr, AStreamingSoundPlayer::TALK_SEQUENCE);
+				for (int k = 0; k < 6; k++) {
+					s_pPlayer->AreBanksReady();
+					s_pPlayer->Update(FUZZ_WORLD_SOUND_FRAME);
+				}
+			}
+		}
+	}
+	s_pPlayer->UnloadAll();
+	s_pPlayer->ForgetVOMappings();
+}
+
+void FuzzSoundEmitters(std::vector<uint8_t>& a_rvecFile)
+{
+	static APositionalSoundManager* s_pPositional = new APositionalSoundManager;
+	TVRB oVRB;
+	if (!VarenFuzz::LoadFile(oVRB, a_rvecFile)) return;
+	if (s_pPositional->LoadSoundEmitters(&oVRB)) {
+		const int iEmitters = s_pPositional->GetNumEmitters();
+		for (int i = 0; i < FUZZ_WORLD_SOUND_FRAMES; i++) {
+			const float fAt = float(i - FUZZ_WORLD_SOUND_FRAMES / 2) * 2.0f;
+			s_pPositional->UpdateFrom(TVector4(fAt, 0.0f, -fAt, 1.0f));
+			if (iEmitters > 0) s_pPositional->SetSoundEmitterDisabled(i % (iEmitters + 1), (i & 1) != 0);
+			if (i == FUZZ_WORLD_SOUND_FRAMES / 2) s_pPositional->ResetSoundEmitters();
+			s_pFuzzWorldSounds->m_pSound->Update();
+		}
+		s_pPositional->SetPaused(TTRUE);
+		s_pPositional->SetPaused(TFALSE);
+	}
+	s_pPositional->ClearAll();
+}
+
+using FuzzWorldSoundKind = void (*)(std::vector<uint8_t>&);
+// Indexed by the input's first byte, modulo their count.
+const FuzzWorldSoundKind s_afnFuzzWorldSoundKinds[] = {
+    &FuzzSoundBreakpoints,
+    &FuzzVOMapping,
+    &FuzzSoundEmitters,
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	if (VarenFuzz::Start() != 0) return 1;
+	s_pFuzzWorldSounds = new FuzzWorldSoundFixture;
+	if (!s_pFuzzWorldSounds->m_oRender.Create()) return 1;
+	if (s_pFuzzWorldSounds->m_oContainers.LoadAndInit(GameRenderTest::WriteSkeletonModel("hero.txs", 2, 2)) == nullptr) return 1;
+	s_pFuzzWorldSounds->m_pFactory = new AModelFactory();
+	s_pFuzzWorldSounds->m_pModel = s_pFuzzWorldSounds->m_pFactory->CreateInstance("hero.txs", TFALSE, TTRUE);
+	if (s_pFuzzWorldSounds->m_pModel == nullptr || s_pFuzzWorldSounds->m_pModel->GetModelInstance() == nullptr) return 1;
+	TVRB::SetDefaultMemoryFunctions(&VarenFuzz::ContainerAllocate, &VarenTest::ArenaFree, nullptr);
+	return StartFuzzWorldSound();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
+{
+	if (a_uiSize == 0) return 0;
+	std::vector<uint8_t> vecFile(a_pData + 1, a_pData + a_uiSize);
+	s_afnFuzzWorldSoundKinds[a_pData[0] % std::size(s_afnFuzzWorldSoundKinds)](vecFile);
+	return 0;
+}
