@@ -43,6 +43,8 @@ void A2GUIBackground::Create(const TCHAR* a_szName, TBOOL)
 {
 	Release();
 	std::snprintf(m_szName, sizeof(m_szName), "%s", a_szName != TNULL ? a_szName : "");
+	// Without a 2D GUI there is nothing to draw the tiles on.
+	if (T2GUI::GetInstance() == TNULL) return;
 	LoadLibrary();
 	BuildTiles();
 }
