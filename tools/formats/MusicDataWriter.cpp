@@ -250,7 +250,7 @@ constexpr uint32_t MALFORMED_BEYOND = 0x10000;
 struct MusicDataDamage
 {
 	const char* m_szName;
-	// Changes the spec before writing.
+	// Changes the description before writing.
 	void (*m_fnSpec)(MusicDataSpec&);
 	// Changes the written image.
 	void (*m_fnImage)(RecordImage&, const MusicDataOffsets&);
