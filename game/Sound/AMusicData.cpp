@@ -1,5 +1,7 @@
 #include "game/Sound/AMusicData.h"
 
+#include <cmath>
+
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Varen/T2String8.h"
@@ -132,6 +134,10 @@ const TCHAR* ScoreMarkerFault(const TVRB* a_pVRB, const AMusicData::ScoreMarkerD
 	if (!TVRBSpan::IsRecord(a_pVRB, a_pMarkers, sizeof(*a_pMarkers)) ||
 	    !TVRBSpan::IsArrayOf(a_pVRB, a_pMarkers->m_pfValues.Get(), a_pMarkers->m_iNumValues))
 		return "the score markers leave their file";
+	const TFLOAT* pfValues = a_pMarkers->m_pfValues.Get();
+	for (TINT i = 0; i < a_pMarkers->m_iNumValues; i++) {
+		if (!std::isfinite(pfValues[i])) return "a score marker is not a number";
+	}
 	return TNULL;
 }
 

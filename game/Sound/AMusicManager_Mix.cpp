@@ -2,6 +2,7 @@
 // replace that mix and cross-fade, and the stem volumes become the speaker-level matrix of the
 // music channel.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -162,7 +163,8 @@ void AMusicManager::DropProgressToFirstMarker()
 	if (MixSoundSystem() == TNULL) return;
 	TASSERT(0 < m_oMusicData.GetNumScoreMarkers());
 	if (m_oMusicData.GetNumScoreMarkers() <= 0) return;
-	const TINT iProgress = TINT(m_oMusicData.GetScoreMarker(0) / 100.0f * TFLOAT(m_iProgressMax));
+	const TFLOAT fMarker = std::clamp(m_oMusicData.GetScoreMarker(0), 0.0f, 100.0f);
+	const TINT iProgress = TINT(fMarker / 100.0f * TFLOAT(m_iProgressMax));
 	if (iProgress >= m_iProgress) return;
 
 	m_iProgress = iProgress;

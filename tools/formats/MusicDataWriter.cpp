@@ -1,5 +1,7 @@
 #include "tools/formats/MusicDataWriter.h"
 
+#include <cmath>
+
 namespace VarenFormats {
 
 namespace {
@@ -317,6 +319,7 @@ const MusicDataDamage s_aMusicDataDamage[] = {
      nullptr,
      [](RecordImage& i, const MusicDataOffsets& o) { i.PatchWord(o.m_uiScoreMarkers, MALFORMED_BEYOND); }},
     {"score markers cut short", nullptr, [](RecordImage& i, const MusicDataOffsets& o) { i.Truncate(o.m_uiScoreMarkers + 12); }},
+    {"a score marker not a number", [](MusicDataSpec& s) { s.m_vecScoreMarkers[0] = std::nanf(""); }, nullptr},
 };
 
 } // namespace

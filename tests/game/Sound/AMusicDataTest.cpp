@@ -264,6 +264,7 @@ const std::map<std::string, const char*> s_mapMusicDataRefusals = {
     {"beats past the file", "a sync-point list leaves its file"},
     {"score marker count past the file", "the score markers leave their file"},
     {"score markers cut short", "the score markers leave their file"},
+    {"a score marker not a number", "a score marker is not a number"},
 };
 
 // Each variant is the basic piece with one fault; the data refuses it whole, for that fault,
