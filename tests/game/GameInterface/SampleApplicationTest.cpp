@@ -7,11 +7,13 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/Sound/TSound.h"
 #include "engine/Input/TInputDXInterface.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TSystemManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Memory/AMemory.h"
+#include "platform/sound/SoundKit.h"
 
 namespace VarenTest {
 
@@ -50,6 +52,9 @@ void SampleApplicationTest::Boot()
 	ASSERT_TRUE(Varen::TFileManager::Create());
 	m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
 	m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
+	FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+	m_dFrameMs = 0.0;
+	m_uiKitMs = 0;
 	m_pApplication = new AApplication;
 	char* apArgs[] = {const_cast<char*>("gobbix")};
 	ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
@@ -61,6 +66,7 @@ void SampleApplicationTest::ShutDown()
 	if (m_pApplication->GetStateController() != TNULL) m_pApplication->OnDestroy();
 	delete m_pApplication;
 	m_pApplication = nullptr;
+	FMOD::Kit_SetForcedOutput(-1);
 	Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
 	Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
 	Varen::T2Locale::SetStringHooks(TNULL, TNULL);
@@ -79,7 +85,12 @@ AGameState* SampleApplicationTest::Current() const
 bool SampleApplicationTest::Frame()
 {
 	Varen::TSystemManager::GetSingleton()->Update();
-	return m_pApplication->OnUpdate(FRAME);
+	const bool bRunning = m_pApplication->OnUpdate(FRAME);
+	m_dFrameMs += double(FRAME) * 1000.0;
+	const unsigned int uiStep = static_cast<unsigned int>(m_dFrameMs) - m_uiKitMs;
+	Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	if (pSound != nullptr && pSound->IsInitialised() && pSound->GetSystem()->advance(uiStep) == FMOD_OK) m_uiKitMs += uiStep;
+	return bRunning;
 }
 
 } // namespace VarenTest

@@ -1,7 +1,8 @@
 #pragma once
 // The program booted on the sample data set, written into a working folder of the test's own:
 // the application runs frame by frame at the game's frame time, and shutting it down undoes
-// what the run set up in the process.
+// what the run set up in the process. The sound system plays into the audio kit's null output,
+// whose clock each frame moves on by the frame's time: what plays is captured and traced.
 
 #include <string>
 
@@ -36,8 +37,11 @@ protected:
 
 	AGameState* Current() const;
 
-	// One pass of the main loop: the system manager counts the frame, then the application runs.
+	// One pass of the main loop: the system manager counts the frame, the application runs, then
+	// the audio kit mixes the frame's time.
 	virtual bool Frame();
+	// Milliseconds the audio kit has mixed in this run.
+	unsigned int KitClockMs() const { return m_uiKitMs; }
 
 	// Frames until the condition holds; false when it never did.
 	template <class F>
@@ -54,6 +58,9 @@ protected:
 	AApplication* m_pApplication = nullptr;
 
 private:
+	// Frame time summed since the boot, and the whole milliseconds of it the kit has mixed.
+	double m_dFrameMs = 0.0;
+	unsigned int m_uiKitMs = 0;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
 	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };
