@@ -3,6 +3,7 @@
 // current melody, and the tracked sound loops that pauses and fades reach.
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Sound/TSound.h"
@@ -72,10 +73,17 @@ const TCHAR* SyncEventName(FMOD::Event a_oEvent)
 	return szName;
 }
 
-TBOOL IsLoopNamed(FMOD::Event a_oEvent, const TCHAR* a_szName)
+// Whether an event name is one PlayMusicSFX builds for a caller's effect name: "<prefix><name>" or
+// its chord variant "<prefix><name>|<chord>", ignoring case.
+TBOOL IsMusicSFXEventName(const TCHAR* a_szEventName, const TCHAR* a_szPrefix, const TCHAR* a_szName)
 {
-	const TCHAR* szEventName = SyncEventName(a_oEvent);
-	return szEventName != TNULL && T2String8::CompareNoCase(szEventName, a_szName) == 0;
+	if (a_szEventName == TNULL || a_szName == TNULL) return TFALSE;
+	const TINT iPrefix = TINT(std::strlen(a_szPrefix));
+	const TINT iName = TINT(std::strlen(a_szName));
+	if (T2String8::CompareNoCase(a_szEventName, a_szPrefix, iPrefix) != 0) return TFALSE;
+	const TCHAR* szRest = a_szEventName + iPrefix;
+	if (T2String8::CompareNoCase(szRest, a_szName, iName) != 0) return TFALSE;
+	return szRest[iName] == '\0' || szRest[iName] == '|';
 }
 
 } // namespace
@@ -470,13 +478,15 @@ void AMusicManager::AddMusicSFXLoop(FMOD::Event a_oEvent, TUINT32 a_uiFlags, TFL
 	m_oUsedPLoopList.PushBack(pLoop);
 }
 
-// A loop whose information cannot be read any more (its event is gone) is let go too.
+// Loops are named as the effect call names them, without the music data's event prefix. A loop
+// whose information cannot be read any more (its event is gone) is let go too.
 void AMusicManager::StopMusicSFXLoop(const TCHAR* a_szName)
 {
+	const TCHAR* szPrefix = m_oMusicData.GetSFXEventPrefix();
 	for (auto it = m_oUsedPLoopList.Begin(); it != m_oUsedPLoopList.End();) {
 		PLoop* pLoop = it.Get();
 		const TCHAR* szEventName = SyncEventName(pLoop->m_oEvent);
-		if (szEventName != TNULL && T2String8::CompareNoCase(szEventName, a_szName) != 0) {
+		if (szEventName != TNULL && !IsMusicSFXEventName(szEventName, szPrefix, a_szName)) {
 			++it;
 			continue;
 		}
@@ -497,8 +507,9 @@ void AMusicManager::StopAllMusicSFXLoops()
 
 void AMusicManager::SetMusicSFXLoopParameter(const TCHAR* a_szName, TFLOAT a_fValue)
 {
+	const TCHAR* szPrefix = m_oMusicData.GetSFXEventPrefix();
 	for (auto it = m_oUsedPLoopList.Begin(); it != m_oUsedPLoopList.End(); ++it) {
-		if (!IsLoopNamed(it->m_oEvent, a_szName)) continue;
+		if (!IsMusicSFXEventName(SyncEventName(it->m_oEvent), szPrefix, a_szName)) continue;
 		FMOD::EventParameter oParameter;
 		float fMin = 0.0f;
 		float fMax = 0.0f;

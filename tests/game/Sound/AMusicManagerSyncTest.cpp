@@ -42,8 +42,8 @@ constexpr const char* kSyncProject = "project Plom07\n"
                                      "group SFX/MUSIC_SFX\n"
                                      "event mus_gate_open sample=SyncTones.fsb:tone maxplay=8\n"
                                      "event mus_stinger sample=SyncTones.fsb:tone maxplay=8\n"
-                                     "event mus_stinger|Cmaj|7th sample=SyncTones.fsb:tone maxplay=8\n"
-                                     "event mus_shaker_loop sample=SyncTones.fsb:tone loop=1 maxplay=20\n"
+                                     "event mus_stinger|Cmaj|7th sample=SyncTones.fsb:tone maxplay=8 param=shake,0,1\n"
+                                     "event mus_shaker_loop sample=SyncTones.fsb:tone loop=1 maxplay=20 param=shake,0,1\n"
                                      "group MUSIC/COLOURS\n"
                                      "event colour0 sample=SyncTones.fsb:tone maxplay=4\n"
                                      "event colour3 sample=SyncTones.fsb:tone maxplay=4\n"
@@ -335,8 +335,49 @@ TEST_F(AMusicManagerSyncTest, TheSixteenthLoopStopsTheOldestAndLoopsStopByName)
 	PlayEffect("shaker_loop", AMusicManager::SFX_LOOP | AMusicManager::SFX_START_NOW);
 	EXPECT_FALSE(fnSyncLoopPlaying(vecLoops[1]));
 	EXPECT_EQ(Effect("mus_shaker_loop"), AMusicManager::MAX_PLOOPS);
-	Music().StopMusicSFXLoop("MUS_SHAKER_LOOP");
+	Music().StopMusicSFXLoop("SHAKER_LOOP");
 	EXPECT_EQ(Effect("mus_shaker_loop"), 0);
+}
+
+// A loop answers to the effect name it was started under, whichever chord variant the start
+// took; the kit's full event name is no effect name.
+TEST_F(AMusicManagerSyncTest, LoopsAnswerToTheirEffectName)
+{
+	const struct
+	{
+		const char* m_szEvent;
+		const char* m_szName;
+		bool m_bAnswers;
+	} aSyncLoopNameCases[] = {
+	    {"mus_shaker_loop", "shaker_loop", true},
+	    {"mus_shaker_loop", "Shaker_Loop", true},
+	    {"mus_stinger|Cmaj|7th", "stinger", true},
+	    {"mus_shaker_loop", "mus_shaker_loop", false},
+	    {"mus_shaker_loop", "shaker", false},
+	    {"mus_stinger|Cmaj|7th", "stinger|Cmaj|7", false},
+	};
+	StartSync();
+	FMOD::EventProject* pProject = nullptr;
+	FMOD::EventGroup* pGroup = nullptr;
+	ASSERT_EQ(m_pSound->GetEventSystem()->getProject("Plom07", &pProject), FMOD_OK);
+	ASSERT_EQ(pProject->getGroup(kSyncEffects, false, &pGroup), FMOD_OK);
+	for (const auto& rCase : aSyncLoopNameCases) {
+		SCOPED_TRACE(std::string(rCase.m_szEvent) + " as " + rCase.m_szName);
+		FMOD::Event oLoop;
+		ASSERT_EQ(pGroup->getEvent(rCase.m_szEvent, FMOD_EVENT_DEFAULT, &oLoop), FMOD_OK);
+		ASSERT_EQ(oLoop.start(), FMOD_OK);
+		Music().AddMusicSFXLoop(oLoop, 0, 1.0f);
+		FMOD::EventParameter oShake;
+		ASSERT_EQ(oLoop.getParameterByIndex(-1, &oShake), FMOD_OK);
+		ASSERT_EQ(oShake.setValue(0.25f), FMOD_OK);
+		Music().SetMusicSFXLoopParameter(rCase.m_szName, 0.75f);
+		float fShake = 0.0f;
+		ASSERT_EQ(oShake.getValue(&fShake), FMOD_OK);
+		EXPECT_EQ(fShake, rCase.m_bAnswers ? 0.75f : 0.25f);
+		Music().StopMusicSFXLoop(rCase.m_szName);
+		EXPECT_EQ(Effect(rCase.m_szEvent), rCase.m_bAnswers ? 0 : 1);
+		Music().StopAllMusicSFXLoops();
+	}
 }
 
 // Colours 8..15 sound as colour record 7 and the ink, 16, as record 8; a record's first entry of
