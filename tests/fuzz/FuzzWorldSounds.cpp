@@ -10,7 +10,15 @@
 //   2 sound emitters: the positional sound manager loads them and updates for a few frames with
 //     a camera moving through them, enabling, disabling and resetting emitters on the way; the
 //     manager then clears them before the container goes.
-// The containers lie in the low arena, so a read outside them is caught.
+//   3 physics materials: the physics sound manager loads them from its data folder and takes
+//     head-on and grazing contacts of a terrain instance on a terrain cell, at speeds below,
+//     inside and above the usual range, on a spread of surface flags, with updates between, and
+//     clears its sounds.
+//   4 texture-swap table: the texture-swap sound manager loads it, queues its groups with a
+//     sound loader, resolves its texture names to three stand-in textures and swaps each in.
+// Both loaders take a path: the container reader serves the input, through the in-memory file
+// system, as the file of that path. The containers lie in the low arena, so a read outside them
+// is caught.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +30,20 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "engine/Physics/TPhysicsCollisionInfo.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Sound/TSound.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Collision/ACollisionKinds.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Sound/APhysicsSoundManager.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundBreakpointComponent.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
@@ -163,12 +177,109 @@ void FuzzSoundEmitters(std::vector<uint8_t>& a_rvecFile)
 	s_pPositional->ClearAll();
 }
 
+// Contacts of a terrain instance (self) on a terrain cell (other), the normal pointing up.
+struct FuzzPhysicsSoundBodies
+{
+	int m_aiKeys[2] = {};
+	ACollisionOwner m_aOwners[2] = {{ACollisionOwnerKind::TerrainInstance, &m_aiKeys[0]},
+	                                {ACollisionOwnerKind::TerrainCell, &m_aiKeys[1]}};
+	Varen::TPhysicsObjectContainer m_oMover;
+	Varen::TPhysicsObjectContainer m_oGround;
+
+	FuzzPhysicsSoundBodies()
+	{
+		m_oMover.m_pUserData = &m_aOwners[0];
+		m_oGround.m_pUserData = &m_aOwners[1];
+	}
+
+	Varen::TPhysicsCollisionInfo Contact(const TVector4& a_rvVelocity, TFLOAT a_fSpeed, TUINT32 a_uiSurface)
+	{
+		Varen::TPhysicsCollisionInfo oContact {};
+		oContact.m_self = {&m_oMover, a_rvVelocity, nullptr, a_uiSurface};
+		oContact.m_other = {&m_oGround, TVector4(0.0f, 0.0f, 0.0f, 1.0f), nullptr, a_uiSurface >> 1};
+		oContact.m_fRelativeSpeed = a_fSpeed;
+		oContact.m_vPosition = TVector4(1.0f, 0.0f, 2.0f, 1.0f);
+		oContact.m_vNormal = TVector4(0.0f, 1.0f, 0.0f, 1.0f);
+		return oContact;
+	}
+};
+
+// The file a loader reads by path while a kind runs, and that path.
+std::vector<uint8_t>* s_pvecFuzzWorldSoundFile = nullptr;
+std::string s_strFuzzWorldSoundPath;
+
+TINT ReadFuzzWorldSoundFile(TVRB& a_rVRB, const TCHAR* a_szFileName)
+{
+	if (s_pvecFuzzWorldSoundFile == nullptr || s_strFuzzWorldSoundPath != a_szFileName) return TVRB::ERROR_CANNOTOPEN;
+	return a_rVRB.LoadFromFile(VarenFuzz::Files().Wrap(*s_pvecFuzzWorldSoundFile));
+}
+
+void ServeFuzzWorldSoundFile(std::vector<uint8_t>* a_pvecFile, const std::string& a_strPath)
+{
+	s_pvecFuzzWorldSoundFile = a_pvecFile;
+	s_strFuzzWorldSoundPath = a_strPath;
+}
+
+void FuzzPhysicsSounds(std::vector<uint8_t>& a_rvecFile)
+{
+	static FuzzPhysicsSoundBodies* s_pBodies = new FuzzPhysicsSoundBodies;
+	constexpr const TCHAR* FUZZ_PHYSICS_SOUND_FILE = "fuzz.vrb";
+	ServeFuzzWorldSoundFile(&a_rvecFile, std::string("Data/Sound/PhysicsSoundsData/") + FUZZ_PHYSICS_SOUND_FILE);
+	APhysicsSoundManager* pManager = new APhysicsSoundManager(FUZZ_PHYSICS_SOUND_FILE);
+	ServeFuzzWorldSoundFile(nullptr, "");
+	for (const TFLOAT fSpeed : {0.5f, 5.5f, 40.0f}) {
+		for (TUINT32 uiSurface = 0; uiSurface < 0x100; uiSurface = uiSurface * 2 + 1) {
+			pManager->OnContact(s_pBodies->Contact(TVector4(0.0f, -fSpeed, 0.0f, 1.0f), fSpeed, uiSurface));
+			pManager->OnContact(s_pBodies->Contact(TVector4(fSpeed, -0.05f * fSpeed, 0.0f, 1.0f), fSpeed, uiSurface));
+			pManager->Update(FUZZ_WORLD_SOUND_FRAME);
+		}
+		for (int i = 0; i < FUZZ_WORLD_SOUND_FRAMES / 4; i++) {
+			pManager->Update(FUZZ_WORLD_SOUND_FRAME);
+			s_pFuzzWorldSounds->m_pSound->Update();
+		}
+	}
+	pManager->ClearAll();
+	delete pManager;
+}
+
+alignas(16) unsigned char s_aFuzzSwapTextures[3][16];
+
+Varen::TTexture* FuzzSwapTexture(int a_iIndex)
+{
+	return reinterpret_cast<Varen::TTexture*>(s_aFuzzSwapTextures[a_iIndex]);
+}
+
+// Names share the stand-ins by their first letter.
+Varen::TTexture* FindFuzzSwapTexture(const TCHAR* a_szName)
+{
+	return FuzzSwapTexture(static_cast<unsigned char>(a_szName[0]) % std::size(s_aFuzzSwapTextures));
+}
+
+void FuzzTextureSwapSounds(std::vector<uint8_t>& a_rvecFile)
+{
+	ServeFuzzWorldSoundFile(&a_rvecFile, ASoundTextureSwapManager::DATA_PATH);
+	ASoundTextureSwapManager* pManager = new ASoundTextureSwapManager;
+	ServeFuzzWorldSoundFile(nullptr, "");
+	ASoundLoadHelper* pLoader = new ASoundLoadHelper;
+	pManager->QueueSoundGroups();
+	delete pLoader;
+	pManager->ResolveTextures(&FindFuzzSwapTexture);
+	for (int i = 0; i < int(std::size(s_aFuzzSwapTextures)); i++) {
+		pManager->OnTextureSwapped(FuzzSwapTexture(i), TVector4(float(i), 0.0f, 0.0f, 1.0f));
+		s_pFuzzWorldSounds->m_pSound->Update();
+	}
+	pManager->OnTextureSwapped(nullptr, TVector4(0.0f, 0.0f, 0.0f, 1.0f));
+	delete pManager;
+}
+
 using FuzzWorldSoundKind = void (*)(std::vector<uint8_t>&);
 // Indexed by the input's first byte, modulo their count.
 const FuzzWorldSoundKind s_afnFuzzWorldSoundKinds[] = {
     &FuzzSoundBreakpoints,
     &FuzzVOMapping,
     &FuzzSoundEmitters,
+    &FuzzPhysicsSounds,
+    &FuzzTextureSwapSounds,
 };
 
 } // namespace
@@ -183,6 +294,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	s_pFuzzWorldSounds->m_pModel = s_pFuzzWorldSounds->m_pFactory->CreateInstance("hero.txs", TFALSE, TTRUE);
 	if (s_pFuzzWorldSounds->m_pModel == nullptr || s_pFuzzWorldSounds->m_pModel->GetModelInstance() == nullptr) return 1;
 	TVRB::SetDefaultMemoryFunctions(&VarenFuzz::ContainerAllocate, &VarenTest::ArenaFree, nullptr);
+	TVRB::SetReadFunc(&ReadFuzzWorldSoundFile);
 	return StartFuzzWorldSound();
 }
 
