@@ -81,10 +81,13 @@
 #include "tools/formats/XURWriter.h"
 #include "tools/formats/SoundBreakpointWriter.h"
 #include "tools/formats/SoundEmitterWriter.h"
+#include "tools/formats/PhysicsSoundWriter.h"
+#include "tools/formats/TextureSwapSoundWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleSoundEmitters.h"
+#include "tools/sampledata/SampleWorldSounds.h"
 #include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleSubtitles.h"
@@ -1980,6 +1983,18 @@ int main(int argc, char** argv)
 		iIndex = 0;
 		for (const VarenFormats::SoundEmitterVariant& rVariant : VarenFormats::MakeMalformedSoundEmitters())
 			fnWorldSound("emitters_malformed" + std::to_string(iIndex++), 2, rVariant.m_vecFile);
+		fnWorldSound("physics", 3, VarenFormats::MakePhysicsSoundFile(VarenFormats::MakeBasicPhysicsSounds()));
+		iIndex = 0;
+		for (const VarenFormats::PhysicsSoundVariant& rVariant : VarenFormats::MakeMalformedPhysicsSounds())
+			fnWorldSound("physics_malformed" + std::to_string(iIndex++), 3, rVariant.m_vecFile);
+		fnWorldSound("textureswap", 4, VarenFormats::MakeTextureSwapSoundFile(VarenFormats::MakeBasicTextureSwapSounds()));
+		iIndex = 0;
+		for (const VarenFormats::TextureSwapSoundVariant& rVariant : VarenFormats::MakeMalformedTextureSwapSounds())
+			fnWorldSound("textureswap_malformed" + std::to_string(iIndex++), 4, rVariant.m_vecFile);
+		for (const SampleData::File& rFile : SampleData::WorldSoundFiles()) {
+			const bool bPhysics = rFile.m_strPath.find("PhysicsSoundsData") != std::string::npos;
+			fnWorldSound(bPhysics ? "physics_sample" : "textureswap_sample", bPhysics ? 3 : 4, rFile.m_vecBytes);
+		}
 	}
 	return bOk ? 0 : 1;
 }
