@@ -25,6 +25,7 @@
 #include "tests/fuzz/FuzzContainers.h"
 #include "tests/fuzz/FuzzSetup.h"
 #include "tests/fuzz/FuzzTouch.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tools/sampledata/SampleMusic.h"
 
 using namespace Varen;
@@ -48,7 +49,8 @@ constexpr TINT FUZZ_MUSIC_COLOURS = 17;
 
 // The input of the running case, served to the music manager's container load.
 std::vector<uint8_t>* s_pFuzzMusicInput = TNULL;
-Varen::TSound* s_pFuzzMusicSound = TNULL;
+// The sound system, kept for the whole run.
+VarenTest::KitTestSound* s_pFuzzMusicKit = TNULL;
 
 TINT ReadFuzzMusicFile(TVRB& a_rVRB, const TCHAR* a_szFileName)
 {
@@ -66,13 +68,11 @@ int StartFuzzMusic()
 	// The music data's records are used in place: their container lies below 4 GiB.
 	TVRB::SetDefaultMemoryFunctions(&VarenFuzz::ContainerAllocate, &VarenTest::ArenaFree, nullptr);
 	TVRB::SetReadFunc(&ReadFuzzMusicFile);
-	FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-	void* pMemory = std::aligned_alloc(32, FUZZ_MUSIC_SOUND_MEMORY);
-	s_pFuzzMusicSound = new Varen::TSound;
-	if (!s_pFuzzMusicSound->Create(pMemory, FUZZ_MUSIC_SOUND_MEMORY, -1, -1, Varen::TSound::SPEAKERS_STEREO)) return 1;
+	s_pFuzzMusicKit = new VarenTest::KitTestSound;
+	if (!s_pFuzzMusicKit->Start(FUZZ_MUSIC_SOUND_MEMORY, "Data/Sound/EN/")) return 1;
 	// Streams open through the file manager, as the game's do with a data folder.
-	s_pFuzzMusicSound->SetFileSystem(FUZZ_MUSIC_FILE_BLOCK);
-	return s_pFuzzMusicSound->GetEventSystem()->setMediaPath("Data/Sound/EN/") == FMOD_OK ? 0 : 1;
+	s_pFuzzMusicKit->Get()->SetFileSystem(FUZZ_MUSIC_FILE_BLOCK);
+	return 0;
 }
 
 // What the game does to the music over a few seconds of a level.
@@ -95,7 +95,7 @@ void DriveFuzzMusic(AMusicManager& a_rMusic, TINT a_iFrame)
 void PlayFuzzMusic(std::vector<uint8_t>& a_rvecFile)
 {
 	s_pFuzzMusicInput = &a_rvecFile;
-	FMOD::System* pSystem = s_pFuzzMusicSound->GetSystem();
+	FMOD::System* pSystem = s_pFuzzMusicKit->Get()->GetSystem();
 	AMusicManager* pMusic = new AMusicManager;
 	pMusic->SetProgressMaximum(1000);
 	pMusic->LoadMusicData(FUZZ_MUSIC_NAME, TFALSE, TFALSE);

@@ -19,6 +19,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "platform/sound/SoundKit.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tools/formats/MusicDataWriter.h"
 
 namespace MusicManagerTest {
@@ -110,26 +111,15 @@ protected:
 	// TSound on the null output with the manual clock; the manager made afterwards.
 	void StartSound(FMOD_SPEAKERMODE a_eMode = FMOD_SPEAKERMODE_STEREO)
 	{
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		FMOD::Kit_SetForcedSpeakerMode(a_eMode);
-		m_pBlock = std::aligned_alloc(32, SOUND_BLOCK_SIZE);
-		m_pSound = new Varen::TSound;
-		ASSERT_TRUE(m_pSound->Create(m_pBlock, SOUND_BLOCK_SIZE, -1, -1, Varen::TSound::SPEAKERS_STEREO));
+		ASSERT_TRUE(m_oKit.Start(SOUND_BLOCK_SIZE, "Data/Sound/EN/", a_eMode));
+		m_pSound = m_oKit.Get();
 		ASSERT_TRUE(m_pSound->IsInitialised());
-		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->setMediaPath("Data/Sound/EN/"));
 	}
 
 	void StopSound()
 	{
-		if (m_pSound != nullptr) {
-			m_pSound->Destroy();
-			delete m_pSound;
-			m_pSound = nullptr;
-		}
-		std::free(m_pBlock);
-		m_pBlock = nullptr;
-		FMOD::Kit_SetForcedOutput(-1);
-		FMOD::Kit_SetForcedSpeakerMode(-1);
+		m_oKit.Stop();
+		m_pSound = nullptr;
 	}
 
 	RecordingMusicManager& Music()
@@ -224,7 +214,7 @@ protected:
 
 	VarenTest::TempWorkingFolder m_oFolder;
 	bool m_bOwnFileManager = false;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	Varen::TSound* m_pSound = nullptr;
 	RecordingMusicManager* m_pMusic = nullptr;
 	double m_dClock = 0.0;

@@ -22,6 +22,7 @@
 #include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/LogCapture.h"
 #include "tools/formats/KitPack.h"
@@ -68,16 +69,9 @@ protected:
 		WriteFile("Sound/EN/Plom07.fev", VarenFormats::WriteKitProject(oProject));
 		WriteFile(SampleData::SOUND_BANK_PATH, VarenFormats::WriteKitBank(oProject.m_vecBanks[0]));
 
-		m_pBlock = std::aligned_alloc(32, kPhysicsSoundBlockSize);
-		m_pSound = new Varen::TSound;
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		const TBOOL bCreated = m_pSound->Create(m_pBlock, kPhysicsSoundBlockSize, -1, -1, Varen::TSound::SPEAKERS_STEREO);
-		FMOD::Kit_SetForcedOutput(-1);
-		ASSERT_TRUE(bCreated);
-		FMOD::EventSystem* pEvents = m_pSound->GetEventSystem();
-		ASSERT_EQ(FMOD_OK, pEvents->setMediaPath((m_oFolder.Path() + "/Sound/EN/").c_str()));
-		FMOD::EventProject* pProject = nullptr;
-		ASSERT_EQ(FMOD_OK, pEvents->load("Plom07.fev", nullptr, &pProject));
+		ASSERT_TRUE(m_oKit.Start(kPhysicsSoundBlockSize, (m_oFolder.Path() + "/Sound/EN/").c_str()));
+		m_pSound = m_oKit.Get();
+		ASSERT_NE(m_oKit.Load("Plom07.fev"), nullptr);
 
 		m_aOwners[0] = {ACollisionOwnerKind::TerrainInstance, &m_aOwnerKeys[0]};
 		m_aOwners[1] = {ACollisionOwnerKind::TerrainCell, &m_aOwnerKeys[1]};
@@ -88,9 +82,7 @@ protected:
 	void TearDown() override
 	{
 		m_pManager.reset();
-		m_pSound->Destroy();
-		delete m_pSound;
-		std::free(m_pBlock);
+		m_oKit.Stop();
 		if (m_bOwnFileManager) Varen::TFileManager::Destroy();
 	}
 
@@ -152,7 +144,7 @@ protected:
 
 	VarenTest::TempWorkingFolder m_oFolder;
 	TBOOL m_bOwnFileManager = TFALSE;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	Varen::TSound* m_pSound = nullptr;
 	std::unique_ptr<APhysicsSoundManager> m_pManager;
 	int m_aOwnerKeys[2] = {};

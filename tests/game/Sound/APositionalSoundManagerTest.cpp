@@ -24,6 +24,7 @@
 #include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/LogCapture.h"
@@ -72,20 +73,13 @@ protected:
 		WriteFile("Sound/EN/Plom07.fev", VarenFormats::WriteKitProject(oProject));
 		WriteFile(SampleData::SOUND_BANK_PATH, VarenFormats::WriteKitBank(oProject.m_vecBanks[0]));
 
-		m_pBlock = std::aligned_alloc(32, kPositionalBlockSize);
-		m_pSound = new Varen::TSound;
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		const TBOOL bCreated = m_pSound->Create(m_pBlock, kPositionalBlockSize, -1, -1, Varen::TSound::SPEAKERS_STEREO);
-		FMOD::Kit_SetForcedOutput(-1);
-		ASSERT_TRUE(bCreated);
-		FMOD::EventSystem* pEvents = m_pSound->GetEventSystem();
-		ASSERT_EQ(FMOD_OK, pEvents->setMediaPath((m_oFolder.Path() + "/Sound/EN/").c_str()));
-		FMOD::EventProject* pProject = nullptr;
-		ASSERT_EQ(FMOD_OK, pEvents->load("Plom07.fev", nullptr, &pProject));
+		ASSERT_TRUE(m_oKit.Start(kPositionalBlockSize, (m_oFolder.Path() + "/Sound/EN/").c_str()));
+		m_pSound = m_oKit.Get();
+		ASSERT_NE(m_oKit.Load("Plom07.fev"), nullptr);
 		const FMOD_VECTOR oOrigin {0.0f, 0.0f, 0.0f};
 		const FMOD_VECTOR oForward {0.0f, 0.0f, 1.0f};
 		const FMOD_VECTOR oUp {0.0f, 1.0f, 0.0f};
-		ASSERT_EQ(FMOD_OK, pEvents->set3DListenerAttributes(0, &oOrigin, nullptr, &oForward, &oUp));
+		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->set3DListenerAttributes(0, &oOrigin, nullptr, &oForward, &oUp));
 		m_pManager = std::make_unique<Manager>();
 	}
 
@@ -95,9 +89,7 @@ protected:
 		m_pManager.reset();
 		if (m_pVRB != nullptr) m_pVRB->Close();
 		m_pVRB.reset();
-		m_pSound->Destroy();
-		delete m_pSound;
-		std::free(m_pBlock);
+		m_oKit.Stop();
 		if (m_bOwnFileManager) Varen::TFileManager::Destroy();
 	}
 
@@ -163,7 +155,7 @@ protected:
 
 	VarenTest::TempWorkingFolder m_oFolder;
 	bool m_bOwnFileManager = false;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	Varen::TSound* m_pSound = nullptr;
 	std::unique_ptr<Varen::TVRB> m_pVRB;
 	std::unique_ptr<Manager> m_pManager;

@@ -26,6 +26,7 @@
 #include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFileName.h"
 #include "tools/formats/SoundBreakpointWriter.h"
@@ -66,15 +67,10 @@ protected:
 			std::filesystem::create_directories(oPath.parent_path());
 			std::ofstream(oPath, std::ios::binary).write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
 		}
-		m_pBlock = std::aligned_alloc(32, kSoundBreakpointKitBlock);
-		m_pSound = new Varen::TSound;
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		const TBOOL bCreated = m_pSound->Create(m_pBlock, kSoundBreakpointKitBlock, -1, -1, Varen::TSound::SPEAKERS_STEREO);
-		FMOD::Kit_SetForcedOutput(-1);
-		ASSERT_TRUE(bCreated);
 		const std::string strMedia = (m_oFolder / "Data/Sound/EN/").string();
-		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->setMediaPath(strMedia.c_str()));
-		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->load("Plom07.fev", nullptr, &m_pProject));
+		ASSERT_TRUE(m_oKit.Start(kSoundBreakpointKitBlock, strMedia.c_str()));
+		m_pSound = m_oKit.Get();
+		ASSERT_NE(m_pProject = m_oKit.Load("Plom07.fev"), nullptr);
 		ASSERT_NE(nullptr, ASoundInterface::LoadEventGroup("Plom07", kSoundBreakpointGroup, ASoundInterface::RESOURCE_SAMPLES, 0));
 
 		ASSERT_TRUE(m_oRender.Create());
@@ -93,9 +89,7 @@ protected:
 		if (m_pModel != nullptr) m_pFactory->DestroyInstance(m_pModel);
 		delete m_pCameras;
 		delete m_pFactory;
-		if (m_pSound != nullptr) m_pSound->Destroy();
-		delete m_pSound;
-		std::free(m_pBlock);
+		m_oKit.Stop();
 		std::filesystem::remove_all(m_oFolder);
 	}
 
@@ -140,7 +134,7 @@ protected:
 	}
 
 	std::filesystem::path m_oFolder;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	Varen::TSound* m_pSound = nullptr;
 	FMOD::EventProject* m_pProject = nullptr;
 	GameRenderTest::TestRender m_oRender;

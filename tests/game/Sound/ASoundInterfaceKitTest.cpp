@@ -14,6 +14,7 @@
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/ASoundMap.h"
 #include "platform/sound/SoundKitEvent.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFileName.h"
@@ -46,23 +47,16 @@ protected:
 			std::filesystem::create_directories(oPath.parent_path());
 			std::ofstream(oPath, std::ios::binary).write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
 		}
-		m_pBlock = std::aligned_alloc(32, kSoundKitTestBlockSize);
-		m_pSound = new TSound;
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		const TBOOL bCreated = m_pSound->Create(m_pBlock, kSoundKitTestBlockSize, -1, -1, TSound::SPEAKERS_STEREO);
-		FMOD::Kit_SetForcedOutput(-1);
-		ASSERT_TRUE(bCreated);
-		ASSERT_TRUE(ASoundInterface::IsInitialised());
 		const std::string strMedia = (m_oFolder / "Data/Sound/EN/").string();
-		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->setMediaPath(strMedia.c_str()));
-		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->load("Plom07.fev", nullptr, &m_pProject));
+		ASSERT_TRUE(m_oKit.Start(kSoundKitTestBlockSize, strMedia.c_str()));
+		m_pSound = m_oKit.Get();
+		ASSERT_TRUE(ASoundInterface::IsInitialised());
+		ASSERT_NE(m_pProject = m_oKit.Load("Plom07.fev"), nullptr);
 	}
 	void TearDown() override
 	{
 		g_oSoundMuteAll.SetBool(TFALSE);
-		m_pSound->Destroy();
-		delete m_pSound;
-		std::free(m_pBlock);
+		m_oKit.Stop();
 		std::filesystem::remove_all(m_oFolder);
 	}
 
@@ -94,7 +88,7 @@ protected:
 	}
 
 	std::filesystem::path m_oFolder;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	TSound* m_pSound = nullptr;
 	FMOD::EventProject* m_pProject = nullptr;
 };

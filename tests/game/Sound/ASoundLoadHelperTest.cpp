@@ -20,6 +20,7 @@
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "platform/sound/SoundKitEvent.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/LogCapture.h"
 #include "tools/formats/KitPack.h"
@@ -115,24 +116,16 @@ protected:
 	{
 		delete m_pLoader;
 		delete m_pRandom;
-		if (m_pSound != nullptr) {
-			m_pSound->Destroy();
-			delete m_pSound;
-		}
-		FMOD::Kit_SetForcedOutput(-1);
-		std::free(m_pBlock);
+		m_oKit.Stop();
 		std::filesystem::remove_all(m_oFolder);
 	}
 
 	// TSound on the null output, its media path the test's folder.
 	void StartSound()
 	{
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		m_pBlock = std::aligned_alloc(32, kLoadHelperBlockSize);
-		m_pSound = new TSound;
-		ASSERT_TRUE(m_pSound->Create(m_pBlock, kLoadHelperBlockSize, -1, -1, TSound::SPEAKERS_STEREO));
+		ASSERT_TRUE(m_oKit.Start(kLoadHelperBlockSize, (m_oFolder.string() + "/").c_str()));
+		m_pSound = m_oKit.Get();
 		ASSERT_TRUE(m_pSound->IsInitialised());
-		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->setMediaPath((m_oFolder.string() + "/").c_str()));
 	}
 
 	// Sound on and the main project loaded through the loader.
@@ -151,7 +144,7 @@ protected:
 	}
 
 	std::filesystem::path m_oFolder;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	TSound* m_pSound = nullptr;
 	ARandom* m_pRandom = nullptr;
 	ASoundLoadHelper* m_pLoader = nullptr;

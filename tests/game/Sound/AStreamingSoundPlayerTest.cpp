@@ -27,6 +27,7 @@
 #include "platform/sound/SoundKit.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tests/support/LogCapture.h"
 #include "tools/formats/KitPack.h"
 #include "tools/formats/VOMappingWriter.h"
@@ -72,12 +73,8 @@ protected:
 		m_oOptionsRecord.m_iSfxVolume = AOptions::MAX_VOLUME;
 		m_oOptionsRecord.m_iMusicVolume = AOptions::MAX_VOLUME;
 		m_pOptions = std::make_unique<AOptions>(&m_oOptionsRecord);
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		m_pBlock = std::aligned_alloc(32, kStreamingBlockSize);
-		m_pSound = new Varen::TSound;
-		const TBOOL bCreated = m_pSound->Create(m_pBlock, kStreamingBlockSize, -1, -1, Varen::TSound::SPEAKERS_STEREO);
-		FMOD::Kit_SetForcedOutput(-1);
-		ASSERT_TRUE(bCreated);
+		ASSERT_TRUE(m_oKit.Start(kStreamingBlockSize));
+		m_pSound = m_oKit.Get();
 		m_pPlayer = std::make_unique<Player>();
 	}
 
@@ -86,9 +83,7 @@ protected:
 		m_pPlayer.reset();
 		if (m_pVRB != nullptr) m_pVRB->Close();
 		m_pVRB.reset();
-		m_pSound->Destroy();
-		delete m_pSound;
-		std::free(m_pBlock);
+		m_oKit.Stop();
 		if (m_bOwnFileManager) Varen::TFileManager::Destroy();
 	}
 
@@ -159,7 +154,7 @@ protected:
 	bool m_bOwnFileManager = false;
 	AOptions::OptionsData m_oOptionsRecord {};
 	std::unique_ptr<AOptions> m_pOptions;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	Varen::TSound* m_pSound = nullptr;
 	std::unique_ptr<Varen::TVRB> m_pVRB;
 	std::unique_ptr<Player> m_pPlayer;

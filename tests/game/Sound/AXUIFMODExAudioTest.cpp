@@ -16,6 +16,7 @@
 #include "game/Options/AOptions.h"
 #include "game/Sound/AXUIFMODExAudio.h"
 #include "platform/sound/SoundKit.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFileName.h"
 #include "tools/formats/KitPack.h"
@@ -63,12 +64,8 @@ protected:
 
 		m_oOptionsRecord.m_iSfxVolume = AOptions::MAX_VOLUME;
 		m_pOptions = new AOptions(&m_oOptionsRecord);
-		m_pBlock = std::aligned_alloc(32, kXUIAudioBlockSize);
-		m_pSound = new TSound;
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		const TBOOL bCreated = m_pSound->Create(m_pBlock, kXUIAudioBlockSize, -1, -1, TSound::SPEAKERS_STEREO);
-		FMOD::Kit_SetForcedOutput(-1);
-		ASSERT_TRUE(bCreated);
+		ASSERT_TRUE(m_oKit.Start(kXUIAudioBlockSize));
+		m_pSound = m_oKit.Get();
 		ASSERT_TRUE(m_pSound->IsInitialised());
 	}
 	void TearDown() override
@@ -77,14 +74,12 @@ protected:
 		m_pAudio.reset();
 		if (m_pSound != TNULL) DestroySound();
 		delete m_pOptions;
-		std::free(m_pBlock);
 		std::filesystem::remove_all(m_oFolder);
 	}
 
 	void DestroySound()
 	{
-		m_pSound->Destroy();
-		delete m_pSound;
+		m_oKit.Stop();
 		m_pSound = TNULL;
 	}
 
@@ -113,7 +108,7 @@ protected:
 	std::string m_strOther;
 	AOptions::OptionsData m_oOptionsRecord {};
 	AOptions* m_pOptions = nullptr;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	TSound* m_pSound = TNULL;
 	std::unique_ptr<AXUIFMODExAudio> m_pAudio = std::make_unique<AXUIFMODExAudio>();
 };
