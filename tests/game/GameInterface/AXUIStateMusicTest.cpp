@@ -16,6 +16,7 @@
 #include "game/GameInterface/AXUIState.h"
 #include "platform/sound/SoundKit.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
 
@@ -57,19 +58,14 @@ protected:
 	{
 		m_strStream = UniqueTempFileName("menu_music.wav");
 		WriteXUIMusicWave(m_strStream);
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		m_pBlock = std::aligned_alloc(32, kXUIMusicBlockSize);
-		m_pSound = new Varen::TSound;
-		ASSERT_TRUE(m_pSound->Create(m_pBlock, kXUIMusicBlockSize, -1, -1, Varen::TSound::SPEAKERS_STEREO));
+		ASSERT_TRUE(m_oKit.Start(kXUIMusicBlockSize));
+		m_pSound = m_oKit.Get();
 	}
 
 	void TearDown() override
 	{
 		m_oController->ResetToBase();
-		m_pSound->Destroy();
-		delete m_pSound;
-		std::free(m_pBlock);
-		FMOD::Kit_SetForcedOutput(-1);
+		m_oKit.Stop();
 		std::remove(m_strStream.c_str());
 	}
 
@@ -97,7 +93,7 @@ protected:
 	}
 
 	std::string m_strStream;
-	void* m_pBlock = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	Varen::TSound* m_pSound = nullptr;
 	FakeServices m_oServices;
 	ControllerScope m_oController;
