@@ -158,6 +158,7 @@ void ASoundBreakpointComponent::StopAll()
 
 TVector4 ASoundBreakpointComponent::GetModelPosition() const
 {
+	if (m_bSoundPosition) return m_vSoundPosition;
 	if (m_pOwner == TNULL) return TVector4(0.0f, 0.0f, 0.0f, 1.0f);
 	return m_pOwner->GetTransform().GetMatrix().GetTranslation();
 }

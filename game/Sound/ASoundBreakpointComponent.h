@@ -99,6 +99,13 @@ public:
 	TINT GetNumLiveSounds() const { return m_iNumLive; }
 	// Set by character entities every frame; not read here.
 	void SetCharacterWord(TUINT16 a_uiWord) { m_uiCharacterWord = a_uiWord; }
+	// Where the sounds are placed and measured from instead of the owner's transform: an animated
+	// terrain instance's model instance only carries its skeleton, the instance stands elsewhere.
+	void SetSoundPosition(const Varen::TVector4& a_rvPosition)
+	{
+		m_vSoundPosition = a_rvPosition;
+		m_bSoundPosition = TTRUE;
+	}
 
 	// The first entry whose name starts with the model name and is at most four characters
 	// longer, ignoring case; null for an empty name.
@@ -132,6 +139,8 @@ private:
 	void Init(const TCHAR* a_szModelName);
 
 	Varen::TModelInstance* m_pOwner;
+	Varen::TVector4 m_vSoundPosition;
+	TBOOL m_bSoundPosition = TFALSE;
 	const TCHAR* m_szModelName;
 	TUINT16 m_uiCharacterWord;
 	TUINT16 m_uiFlags;

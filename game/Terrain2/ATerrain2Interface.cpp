@@ -679,6 +679,7 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 	rEntry.m_pSoundBreakpoints = new ASoundBreakpointComponent(pModelInstance, pAnim->model.Get());
 	if (rEntry.m_pSoundBreakpoints->HasBreakpoints()) {
 		rEntry.m_pSoundBreakpoints->ResolveSequences(pModelInstance);
+		rEntry.m_pSoundBreakpoints->SetSoundPosition(ReadMatrix(a_pInstance->transform).GetTranslation());
 	} else {
 		delete rEntry.m_pSoundBreakpoints;
 		rEntry.m_pSoundBreakpoints = TNULL;
