@@ -1,6 +1,7 @@
 #include "game/Entities/ACharEntity.h"
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TIntersect.h"
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Collision/ACollisionManager2.h"
@@ -13,10 +14,13 @@
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Sound/ASoundBreakpointComponent.h"
 
 namespace TMath = Varen::TMath;
 using Varen::TMatrix44;
@@ -120,8 +124,11 @@ void ACharEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	UpdateCharacter(a_fDeltaTime);
 	AVisibleEntity::OnUpdate(a_fDeltaTime);
 	if (UpdateCurrentTask(a_fDeltaTime) && m_iTask != TASK_NONE) m_iTask = TASK_NONE;
-	// Not built yet: ASoundBreakpointComponent, whose animation-timed sounds get the surface id of
-	// the motor's ground surface here (the ground motor's GetGroundSurface).
+	// Animation-timed sounds follow the ground surface.
+	AModelInstance2* pModel = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
+	ASoundBreakpointComponent* pSounds = pModel != TNULL ? pModel->GetSoundBreakpoints() : TNULL;
+	const Varen::TSurfaceType* pGround = m_pMotorComponent != TNULL ? m_pMotorComponent->GetGroundSurface() : TNULL;
+	if (pSounds != TNULL && pGround != TNULL) pSounds->SetCharacterWord(TUINT16(pGround->m_iId));
 }
 
 void ACharEntity::UpdateCharacter(TFLOAT a_fDeltaTime)
