@@ -309,7 +309,9 @@ void APhysicsSoundManager::Update(TFLOAT a_fDeltaTime)
 			m_oFreeImpacts.PushBack(pSlot);
 		}
 		UpdateSlides(*pEmitter, a_fDeltaTime);
-		if (pEmitter->GetNumActiveSounds() == 0) FreeEmitter(pEmitter);
+		// An impact shorter than its cooldown keeps the emitter, and so the cooldown, until it ends:
+		// a bounce within it stays silent.
+		if (pEmitter->GetNumActiveSounds() == 0 && pEmitter->m_fImpactCooldown <= 0.0f) FreeEmitter(pEmitter);
 	}
 }
 
@@ -392,6 +394,7 @@ void APhysicsSoundManager::ClearAll()
 			m_oFreeImpacts.PushBack(pSlot);
 		}
 		while (!rEmitter.m_oSlides.IsEmpty()) ReleaseSlide(rEmitter.m_oSlides.Front(), TTRUE);
+		rEmitter.m_fImpactCooldown = 0.0f;
 	}
 	Update(0.0f);
 }

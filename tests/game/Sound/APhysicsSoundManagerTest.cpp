@@ -276,6 +276,21 @@ TEST_F(PhysicsSoundTest, ASecondImpactWaitsForTheCooldown)
 	EXPECT_EQ(1, m_pManager->GetNumActiveEmitters());
 }
 
+TEST_F(PhysicsSoundTest, TheCooldownOutlivesAnImpactSoundThatEndsFirst)
+{
+	Make(VarenFormats::MakeBasicPhysicsSounds());
+	m_pManager->OnContact(HeadOn(5.5f));
+	FMOD::Event(m_pManager->GetImpactEvent(MoverKey()).m_uiHandle).stop(true);
+	Frames(1);
+	EXPECT_EQ(APhysicsSoundManager::MAX_SOUNDS, m_pManager->GetNumFreeSounds());
+	// A bounce 1/30 s after the landing, its sound already over.
+	m_pManager->OnContact(HeadOn(5.5f));
+	EXPECT_EQ(APhysicsSoundManager::MAX_SOUNDS, m_pManager->GetNumFreeSounds());
+	EXPECT_EQ(1, m_pManager->GetNumActiveEmitters());
+	Frames(12); // past 0.4 s
+	EXPECT_EQ(0, m_pManager->GetNumActiveEmitters());
+}
+
 TEST_F(PhysicsSoundTest, ASlideFadesInThenOutAfterItsLastRefresh)
 {
 	Make(VarenFormats::MakeBasicPhysicsSounds());
