@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchKitSound.h"
 #include "engine/Core/TMemory.h"
 #include "engine/File/TFileManager.h"
 #include "engine/Sound/TSound.h"
@@ -69,24 +70,14 @@ void WriteStream(const std::string& a_strPath)
 class MusicBench
 {
 public:
-	MusicBench()
+	MusicBench() : m_oRun("music")
 	{
-		char szFolder[] = "/tmp/varen_bench_music_XXXXXX";
-		if (mkdtemp(szFolder) == nullptr || chdir(szFolder) != 0) std::abort();
-		m_strFolder = szFolder;
-		std::filesystem::create_directories("Data/Sound/EN");
 		std::filesystem::create_directories("Data/Sound/MusicData");
 		WriteStream("Data/Sound/EN/benchmusic.wav");
 		WriteMusicData();
 		WriteLoopProject();
 
-		Varen::TFileManager::Create();
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		FMOD::Kit_SetForcedSpeakerMode(FMOD_SPEAKERMODE_5POINT1);
-		m_pBlock = std::aligned_alloc(32, SOUND_BLOCK);
-		m_pSound = new Varen::TSound;
-		if (!m_pSound->Create(m_pBlock, SOUND_BLOCK, -1, -1, Varen::TSound::SPEAKERS_STEREO)) std::abort();
-		m_pSound->GetEventSystem()->setMediaPath("Data/Sound/EN/");
+		m_oRun.Start(SOUND_BLOCK, FMOD_SPEAKERMODE_5POINT1);
 
 		m_pMusic = new AMusicManager;
 		m_pMusic->LoadMusicData("benchmusic", TFALSE, TFALSE);
@@ -102,17 +93,10 @@ public:
 	{
 		m_pMusic->UnloadMusic();
 		delete m_pMusic;
-		m_pSound->Destroy();
-		delete m_pSound;
-		std::free(m_pBlock);
-		FMOD::Kit_SetForcedOutput(-1);
-		FMOD::Kit_SetForcedSpeakerMode(-1);
-		Varen::TFileManager::Destroy();
-		std::filesystem::remove_all(m_strFolder);
 	}
 
 	AMusicManager& Music() { return *m_pMusic; }
-	FMOD::System* System() { return m_pSound->GetSystem(); }
+	FMOD::System* System() { return m_oRun.Sound()->GetSystem(); }
 
 	// Keeps a marker waiting in each queue; the copies are refused as already queued.
 	void QueueMarkers()
@@ -169,7 +153,7 @@ private:
 	{
 		FMOD::EventProject* pProject = nullptr;
 		FMOD::EventGroup* pGroup = nullptr;
-		if (m_pSound->GetEventSystem()->load("BenchLoops.fev", nullptr, &pProject) != FMOD_OK ||
+		if (m_oRun.Sound()->GetEventSystem()->load("BenchLoops.fev", nullptr, &pProject) != FMOD_OK ||
 		    pProject->getGroup("SFX/LOOPS", false, &pGroup) != FMOD_OK)
 			std::abort();
 		for (int i = 0; i < MUSIC_LOOPS; ++i) {
@@ -180,9 +164,7 @@ private:
 		}
 	}
 
-	std::string m_strFolder;
-	void* m_pBlock = nullptr;
-	Varen::TSound* m_pSound = nullptr;
+	BenchKitSound m_oRun;
 	AMusicManager* m_pMusic = nullptr;
 };
 
