@@ -50,6 +50,7 @@
 #include "tests/fuzz/FuzzContainers.h"
 #include "tests/fuzz/FuzzSetup.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
+#include "tests/game/Sound/KitTestSound.h"
 #include "tools/sampledata/SampleSoundProject.h"
 
 using namespace Varen;
@@ -67,6 +68,7 @@ struct FuzzWorldSoundFixture
 	GameRenderTest::MemoryContainers m_oContainers;
 	AModelFactory* m_pFactory = nullptr;
 	AModelInstance2* m_pModel = nullptr;
+	VarenTest::KitTestSound m_oKit;
 	TSound* m_pSound = nullptr;
 };
 
@@ -91,16 +93,10 @@ int StartFuzzWorldSound()
 		std::ofstream(oPath, std::ios::binary)
 		    .write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
 	}
-	FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-	void* pMemory = std::aligned_alloc(32, FUZZ_WORLD_SOUND_MEMORY);
-	TSound* pSound = new TSound;
-	s_pFuzzWorldSounds->m_pSound = pSound;
-	if (!pSound->Create(pMemory, FUZZ_WORLD_SOUND_MEMORY, -1, -1, TSound::SPEAKERS_STEREO)) return 1;
 	const std::string strMedia = (s_oFuzzWorldSoundFolder / "Data/Sound/EN/").string();
-	FMOD::EventProject* pProject = nullptr;
-	if (pSound->GetEventSystem()->setMediaPath(strMedia.c_str()) != FMOD_OK ||
-	    pSound->GetEventSystem()->load("Plom07.fev", nullptr, &pProject) != FMOD_OK)
-		return 1;
+	VarenTest::KitTestSound& rKit = s_pFuzzWorldSounds->m_oKit;
+	if (!rKit.Start(FUZZ_WORLD_SOUND_MEMORY, strMedia.c_str()) || rKit.Load("Plom07.fev") == nullptr) return 1;
+	s_pFuzzWorldSounds->m_pSound = rKit.Get();
 	return ASoundInterface::LoadEventGroup("Plom07", "SFX/PLOM_SFX", ASoundInterface::RESOURCE_SAMPLES, 0) != nullptr ? 0 : 1;
 }
 
