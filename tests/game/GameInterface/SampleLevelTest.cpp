@@ -143,6 +143,7 @@
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/game/GameInterface/SampleLevelPlayersStage.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
+#include "tests/game/GameInterface/SampleLevelMusicStage.h"
 #include "tests/game/GameInterface/SampleLevelSoundStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelVistaStage.h"
@@ -195,6 +196,7 @@ protected:
 			EXPECT_NE(std::find(vecStages.begin(), vecStages.end(), iStage), vecStages.end()) << iStage;
 		ASoundEvent oLoadingLoop;
 		ASSERT_NO_FATAL_FAILURE(SampleLevelSound::CheckLoaded(oLoadingLoop));
+		ASSERT_NO_FATAL_FAILURE(SampleLevelMusic::CheckLoaded());
 		EXPECT_TRUE(pLoad->IsLoadingScreenLoaded());
 		// The AI network of "Network.vrb", loaded a slice a frame.
 		ASSERT_NE(AAINetwork::GetSingleton(), nullptr);
@@ -616,6 +618,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(SampleLevelScoring::CheckHeroPaint(oBeforePaint));
 		SampleLevelVista::CheckScoresMoreAfterHeroPaint(oVistaBeforePaint);
 		ASSERT_NO_FATAL_FAILURE(ReloadPaintedBuilding(oLog));
+		ASSERT_NO_FATAL_FAILURE(SampleLevelMusic::CheckPlaying([&] { return Frame(); }, FRAME));
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
@@ -629,6 +632,7 @@ protected:
 		// Back to the front end, as the pause menu's quit takes the game.
 		m_pApplication->GetStateController()->ResetToBase();
 		CheckPathUsersLeftNothing();
+		SampleLevelMusic::CheckUnloaded();
 		EXPECT_FALSE(pPhysics->IsInitialised());
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
