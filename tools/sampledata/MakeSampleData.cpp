@@ -58,6 +58,7 @@
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SamplePointData.h"
+#include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleGlint.h"
 #include "tools/sampledata/SampleHero.h"
@@ -688,6 +689,8 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetLibraryName("tree_live");
 	rModels.SetSequences({{"idle_loop", 1.0f}, {"tree_up", 0.66f, 1}, {"transform", 0.66f, 1}});
 	rModels.Model({oCubeLOD});
+	// The walker behind the hero's start (SampleCrate.h), on the cube.
+	SampleData::AddWalkerModel(rModels, oCubeLOD);
 
 	// The level exit's door and grate (SampleLevel.h), on the cube: the door carries the exit's
 	// camera sequence and its camera and hero bones, the grate its opening and resting sequences.

@@ -30,6 +30,7 @@
 #include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/ChallengeDataWriter.h"
 #include "tools/formats/ZJumpDataWriter.h"
+#include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleHero.h"
@@ -754,6 +755,7 @@ TerrainBuilder Terrain()
 	oRegion.m_uiNumWorldVis = 1;
 	oRegion.m_vecEnemies = s_vecSoldierPools;
 	oRegion.m_vecEnemies.insert(oRegion.m_vecEnemies.end(), s_vecLeechBotPools.begin(), s_vecLeechBotPools.end());
+	AddCrateAndWalker(oRegion);
 	oTerrain.m_vecRegions.push_back(oRegion);
 	return oTerrain;
 }
@@ -1411,7 +1413,9 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {190, 176, 166}, {210, 200, 190}, 150.0f, 600.0f},
 	                                                       {{235, 200, 150}, {240, 170, 90}, {250, 214, 170}, {255, 240, 220}, 200.0f, 800.0f})});
 	const TerrainBuilder oTerrain = Terrain();
-	RecordImage oTerrainImage = oTerrain.Build();
+	TerrainBuilder::Layout oTerrainLayout;
+	RecordImage oTerrainImage = oTerrain.Build(&oTerrainLayout);
+	WriteCrateAndWalker(oTerrainImage, oTerrain, oTerrainLayout);
 	VarenFormats::LightingDataSpec oLighting;
 	oLighting.m_afDirection[0] = 0.267f;
 	oLighting.m_afDirection[1] = 0.802f;

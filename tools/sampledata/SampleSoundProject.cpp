@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/sampledata/SampleSoundEmitters.h"
+
 namespace SampleData {
 
 namespace {
@@ -147,6 +149,8 @@ VarenFormats::KitPackProject SoundProject()
 				std::snprintf(szName, sizeof(szName), "%s_%02d", strStem.c_str(), i);
 			oEvent.m_strName = szName;
 			oEvent.m_bLoop = IsSampleSoundLoop(iSound);
+			// The level's emitters place their loop in the world.
+			oEvent.m_b3D = iSound == SAMPLE_EMITTER_SOUND;
 			const char* szTone = oEvent.m_bLoop ? SAMPLESOUND_LOOP_TONE : s_aszSampleSoundTones[iSound % std::size(s_aszSampleSoundTones)];
 			oEvent.m_vecSamples.push_back({SOUND_BANK_FILE, szTone});
 			oEvent.m_iCategory = iCategory;

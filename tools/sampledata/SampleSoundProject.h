@@ -4,7 +4,8 @@
 // short generated tone. Events that callers hold and stop are loops (the hero's roll, float and
 // chain loops, hazard, water, spray and flight loops, and the four loading loops
 // "loading_loop_1".."4"). Categories in index order: "music", "INGAME", "FRONTEND", "AMBIENCE";
-// the front end, GUI and loading groups play in "FRONTEND", every other group in "INGAME".
+// the front end, GUI and loading groups play in "FRONTEND", every other group in "INGAME". The
+// level emitters' loop is a 3D event.
 
 #include <vector>
 

@@ -149,6 +149,7 @@
 #include "tests/game/GameInterface/SampleLevelVistaStage.h"
 #include "tests/game/GameInterface/SampleLevelWaterStage.h"
 #include "tests/game/GameInterface/SampleLevelWindStage.h"
+#include "tests/game/GameInterface/SampleLevelWorldSoundStage.h"
 #include "tests/game/GameInterface/SampleLevelChallengeStage.h"
 #include "tests/game/GameInterface/SampleLevelPoolShotStage.h"
 #include "tests/game/GameInterface/SampleLevelHydrantStage.h"
@@ -257,7 +258,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 15 instances created in 19 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 17 instances created in 19 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -519,6 +520,10 @@ protected:
 			ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
 			ASSERT_TRUE(pDoor != nullptr && pDoor->IsExactly(&TGetClass(APropDoor)));
 			EXPECT_EQ(static_cast<APropDoor*>(pDoor)->GetDoorState(), APropDoor::DOORSTATE_Open);
+		}
+		// The world's sounds, in the first play.
+		if (m_bDriveHero) {
+			ASSERT_NO_FATAL_FAILURE(SampleLevelWorldSound::CheckWorldSounds([&] { return Frame(); }, FRAME, pHero));
 		}
 		// Driven in the first play.
 		if (m_bDriveHero) {
