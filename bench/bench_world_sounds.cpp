@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchKitSound.h"
 #include "engine/Core/TMemory.h"
 #include "engine/File/TFileManager.h"
 #include "engine/Physics/TPhysicsCollisionInfo.h"
@@ -66,12 +67,8 @@ void WorldWriteBytes(const std::string& a_strPath, const std::vector<uint8_t>& a
 class WorldSoundBench
 {
 public:
-	WorldSoundBench()
+	WorldSoundBench() : m_oRun("world_sounds")
 	{
-		char szFolder[] = "/tmp/varen_bench_world_sounds_XXXXXX";
-		if (mkdtemp(szFolder) == nullptr || chdir(szFolder) != 0) std::abort();
-		m_strFolder = szFolder;
-		std::filesystem::create_directories("Data/Sound/EN");
 		VarenFormats::KitPackProject oProject = SampleData::SoundProject();
 		int iSound = 0;
 		for (VarenFormats::KitPackGroup& rGroup : oProject.m_vecGroups) {
@@ -88,27 +85,10 @@ public:
 		WorldWriteBytes("Data/Sound/PhysicsSoundsData/PhysicsSoundsData.vrb", VarenFormats::MakePhysicsSoundFile(ContactMaterials(oProject)));
 		WorldWriteBytes("Data/Sound/EN/Plom07_SFX.fsb", VarenFormats::WriteKitBank(oProject.m_vecBanks[0]));
 
-		Varen::TFileManager::Create();
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-		m_pBlock = std::aligned_alloc(32, WORLD_SOUND_BLOCK);
-		m_pSound = new Varen::TSound;
-		if (!m_pSound->Create(m_pBlock, WORLD_SOUND_BLOCK, -1, -1, Varen::TSound::SPEAKERS_STEREO)) std::abort();
-		m_pSound->GetEventSystem()->setMediaPath("Data/Sound/EN/");
-		FMOD::EventProject* pProject = nullptr;
-		if (m_pSound->GetEventSystem()->load("Plom07.fev", nullptr, &pProject) != FMOD_OK) std::abort();
+		m_oRun.Start(WORLD_SOUND_BLOCK, -1, "Plom07.fev");
 	}
 
-	~WorldSoundBench()
-	{
-		m_pSound->Destroy();
-		delete m_pSound;
-		std::free(m_pBlock);
-		FMOD::Kit_SetForcedOutput(-1);
-		Varen::TFileManager::Destroy();
-		std::filesystem::remove_all(m_strFolder);
-	}
-
-	FMOD::System* System() { return m_pSound->GetSystem(); }
+	FMOD::System* System() { return m_oRun.Sound()->GetSystem(); }
 
 	// Eight materials whose impacts and slides are a one-shot and a loop of the project past the
 	// sounds made loops above; the thresholds and speeds vary a little from one to the next.
@@ -139,9 +119,7 @@ public:
 	}
 
 private:
-	std::string m_strFolder;
-	void* m_pBlock = nullptr;
-	Varen::TSound* m_pSound = nullptr;
+	BenchKitSound m_oRun;
 };
 
 WorldSoundBench* s_pWorldSoundBench = nullptr;
