@@ -12,6 +12,7 @@
 #include "game/GameController/APlayerManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/App/ARandom.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
@@ -153,6 +154,13 @@ Varen::TVector4 APlatformNeighbours::GetCivHeroBodyPosition(ABaseEntity* a_pEnti
 	APlomEntity* pHero = AsCivHero(a_pEntity);
 	if (pHero != TNULL) return pHero->GetBodyPosition();
 	return a_pEntity != TNULL ? a_pEntity->GetPosition() : Varen::TVector4(0, 0, 0, 1);
+}
+
+void APlatformNeighbours::StartHeroFaceOverride(ABaseEntity* a_pEntity, TFLOAT a_fSeconds)
+{
+	APlomEntity* pHero = AsCivHero(a_pEntity);
+	APlomAnimationComponent* pAnimation = pHero != TNULL ? pHero->GetAnimationComponent() : TNULL;
+	if (pAnimation != TNULL) pAnimation->SetShocked(a_fSeconds);
 }
 
 void APlatformNeighbours::Rumble(TINT a_iPlayer, TUINT32 a_uiType)

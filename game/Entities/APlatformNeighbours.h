@@ -63,12 +63,12 @@ public:
 	virtual TINT GetCivCurrentPlayer();
 	virtual ABaseEntity* GetCivFirstPlayerHero();
 	// The hero (APlomEntity): whether an entity is one, its paint colour index (with the ink bit
-	// 0x10 when inked; 0 for an entity that is no hero) and its body position. Not built yet:
-	// APlomAnimationComponent::StartFaceOverride of its animation component (seconds).
+	// 0x10 when inked; 0 for an entity that is no hero), its body position, and the skeleton
+	// look of its animation component for some seconds (APlomAnimationComponent::SetShocked).
 	virtual TBOOL IsCivHero(ABaseEntity* a_pEntity);
 	virtual TINT GetCivHeroColour(ABaseEntity* a_pEntity);
 	virtual Varen::TVector4 GetCivHeroBodyPosition(ABaseEntity* a_pEntity);
-	virtual void StartHeroFaceOverride(ABaseEntity*, TFLOAT) {}
+	virtual void StartHeroFaceOverride(ABaseEntity* a_pEntity, TFLOAT a_fSeconds);
 	// AGameStatus, when it exists: an integer of the scoring record (0 without one), bonus
 	// points with their floating text, and its LevelData: a player's combo state,
 	// IncrementCombo, StartCombo (player, state), OnCitizenFreed (player, position, points), a

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/GUI/T2GUITextureSectionManager.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -111,7 +112,7 @@ void AAppInitState::CreateManagers()
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
 	// Without a locale the language index is outside the table, which means English.
 	(new ASubtitleManager)->LoadSubtitleFile(pLocale != TNULL ? pLocale->GetLanguage() : -1);
-	// Not built yet: T2GUITextureSectionManager::UpdateMaterials.
+	Varen::T2GUITextureSectionManager::UpdateMaterials();
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
 	new Varen::TParticleSystem;

@@ -39,7 +39,7 @@ void ABossEndSeqState::OnInsertion()
 		pLoader->AddFrontEndGroups();
 		pLoader->SetState(ASoundLoadHelper::LOADINGGROUPS);
 	}
-	// Not built yet: AXUIState::LoadSkin("frontendskin.vrb", "frontendskin.xur").
+	AXUIPackages::LoadSkin("frontendskin.vrb", "frontendskin.xur");
 	AXUIPackages::LoadModePackage("endgame.vrb", TFALSE);
 	TASSERT_SITE(rServices.GetActiveScene() == TNULL, "TXUI::GetSingleton()->GetActiveScene() == TNULL", "TASSERT");
 	Varen::TXUIScene* pLetterbox = rServices.CreateScene("letterboxbossend.xur", TNULL);
