@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUITextureSectionManager.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 
@@ -18,7 +20,11 @@
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APhysicsSoundManager.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
@@ -93,6 +99,10 @@ protected:
 		delete AGameStatus::GetSingleton();
 		delete AMoviePlayer::GetSingleton();
 		delete ASubtitleManager::GetSingleton();
+		delete APositionalSoundManager::GetSingleton();
+		delete APhysicsSoundManager::GetSingleton();
+		delete AStreamingSoundPlayer::GetSingleton();
+		delete ASoundTextureSwapManager::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
@@ -167,6 +177,35 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_EQ(m_oController.FindStateOfClass(&TGetClass(AAppInitState)), nullptr);
 	ASSERT_EQ(m_oController.GetNumStates(), 2);
 	EXPECT_FALSE(m_oController.GetCurrentGameState()->IsExactly(&TGetClass(AGameState)));
+}
+
+TEST_F(AAppInitStateTest, RefreshesTheGUITextureSectionMaterials)
+{
+	// One section over a texture that no texture manager holds.
+	GameTest::ContainerImage oSections;
+	const uint32_t uiTable = oSections.AppendPointer(GameTest::ContainerImage::NULL_TARGET);
+	oSections.AppendWord(1);
+	oSections.Symbol(Varen::T2GUITextureSectionManager::SYMBOL_NAME, uiTable);
+	oSections.PatchPointer(uiTable, oSections.Size());
+	const uint32_t uiNames = oSections.AppendPointer(GameTest::ContainerImage::NULL_TARGET);
+	oSections.AppendPointer(GameTest::ContainerImage::NULL_TARGET);
+	for (uint32_t uiEdge : {0u, 0u, 16u, 16u}) oSections.AppendWord(uiEdge);
+	oSections.AppendZeros(4 + 32);
+	oSections.PatchPointer(uiNames, oSections.AppendText("Atlas"));
+	oSections.PatchPointer(uiNames + 4, oSections.AppendText("atlas"));
+	m_oFiles.Add("gui/sections.vrb", oSections);
+	Varen::T2GUI::Open(TNULL);
+	ASSERT_TRUE(Varen::T2GUITextureSectionManager::Open("gui/sections.vrb"));
+	Varen::T2GUITextureSection* pAtlas = Varen::T2GUITextureSectionManager::GetTextureSection("Atlas");
+	ASSERT_NE(pAtlas, nullptr);
+	// A material left from a texture that has gone since.
+	pAtlas->SetMaterial(Varen::T2GUI::GetInstance()->CreateMaterial(static_cast<Varen::TTexture*>(TNULL)));
+
+	m_oServices.m_bIdle = TTRUE;
+	m_oController.Update(0.016f);
+	EXPECT_EQ(pAtlas->GetMaterial(), nullptr);
+	Varen::T2GUITextureSectionManager::Close();
+	Varen::T2GUI::Close();
 }
 
 TEST_F(AAppInitStateTest, RemovedBeforeItIsDoneItStartsNothing)

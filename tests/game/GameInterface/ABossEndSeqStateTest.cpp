@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "engine/GUI/T2GUI.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIResource.h"
 #include "game/App/ARandom.h"
 #include "game/GameInterface/ABossEndSeqState.h"
 #include "game/IO/AXUIPackages.h"
@@ -11,9 +16,42 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/XURBuilder.h"
 
 namespace VarenTest {
 namespace {
+
+// The front-end skin's container: one resource record, its name and a scene file.
+GameTest::ContainerImage BossEndSeqSkinImage()
+{
+	VarenFormats::XURSceneBuilder oScenes;
+	oScenes.AddScene(u"Menu", {});
+	const std::vector<uint8_t> vecFile = oScenes.Build();
+	GameTest::ContainerImage oImage;
+	const uint32_t uiRecord = oImage.AppendZeros(sizeof(Varen::TXUIResourceAsset));
+	const uint32_t uiName = oImage.AppendText("frontendskin.xur");
+	oImage.Align(4);
+	const uint32_t uiData = oImage.Append(vecFile.data(), vecFile.size());
+	oImage.PatchPointer(uiRecord + 4, uiName);
+	oImage.PatchPointer(uiRecord + 8, uiData);
+	oImage.Symbol("txui_0", uiRecord);
+	return oImage;
+}
+
+// The XUI system over the GUI root, for the test's length.
+struct BossEndSeqXUIScope
+{
+	BossEndSeqXUIScope()
+	{
+		Varen::T2GUI::Open(TNULL);
+		new Varen::TXUI;
+	}
+	~BossEndSeqXUIScope()
+	{
+		Varen::TXUI::DestroySingleton();
+		Varen::T2GUI::Close();
+	}
+};
 
 TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 {
@@ -21,6 +59,9 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	GameTest::ContainerImage oPackage;
 	oPackage.AppendWord(1);
 	oFiles.Add("data/xui/US/endgame.vrb", oPackage);
+	oFiles.Add("data/xui/US/frontendskin.vrb", BossEndSeqSkinImage());
+	BossEndSeqXUIScope oXUIScope;
+	Varen::TXUI& rXUI = *Varen::TXUI::GetSingleton();
 	APlomInputMap::SetSetupFileName("no-such-setup.ini");
 	FakeServices oServices;
 	FakeMoviePlayer oPlayer(&oServices);
@@ -43,6 +84,8 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	EXPECT_EQ(oLoader.GetState(), ASoundLoadHelper::LOADINGGROUPS);
 	EXPECT_EQ(oLoader.GetGroupPath(0), std::string("SFX/LOADING_SOUNDS"));
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
+	EXPECT_NE(rXUI.GetSecondSkin(), nullptr);
+	EXPECT_EQ(rXUI.GetSecondSkin(), rXUI.FindResource("frontendskin.xur"));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
 	EXPECT_EQ(oController->GetFadeAlpha(0), 1.0f);
 	oController->SetFadeBehindUI(TTRUE);
@@ -90,6 +133,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	EXPECT_EQ(oLoader.GetGroupCount(), 0);
 	EXPECT_EQ(RunningFade(oController.Get()), "fadein 0.5");
 	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
+	EXPECT_EQ(rXUI.GetSecondSkin(), nullptr);
 	EXPECT_EQ(APlomInputMap::GetInstance(), nullptr);
 	APlomInputMap::SetSetupFileName("setup.ini");
 }

@@ -13,6 +13,7 @@
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/APickupNeighbours.h"
+#include "game/Entities/APlatformNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/GameController/AGameStatusNeighbours.h"
@@ -492,6 +493,24 @@ TEST_F(SkinnedHeroTest, ThePickupsReadTheHerosEarsMatrix)
 	const TMatrix44 oRead = APickupNeighbours::Get().GetHeroModelMatrix(pHero);
 	EXPECT_FLOAT_EQ(oRead.AsBasisVector4(3).x, 5.0f);
 	EXPECT_FLOAT_EQ(oRead.AsBasisVector4(3).z, 7.0f);
+}
+
+TEST_F(SkinnedHeroTest, ACiviliansFaceOverrideShowsTheSkeletonForItsSecondsThenEnds)
+{
+	APlomEntity* pHero = CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	Anim& rAnim = Animation(pHero);
+	auto Shown = [&] { return (rAnim.GetFlags() & Anim::FLAG_SkeletonShown) != 0; };
+	APlatformNeighbours::Get().StartHeroFaceOverride(nullptr, 0.2f);
+	APlatformNeighbours::Get().StartHeroFaceOverride(pHero, 0.2f);
+	EXPECT_TRUE(Shown());
+	// 0.2 s in frames of 0.0625 s: the look ends once the time is below 0.
+	const bool abShown[] = {true, true, true, false};
+	for (int i = 0; i < 4; i++) {
+		rAnim.Update(0.0625f);
+		EXPECT_EQ(Shown(), abShown[i]) << "frame " << i;
+	}
+	EXPECT_FALSE(rAnim.GetModelInstance()->GetFlags() & AModelInstance2::FLAG_SkinAltMaterial);
 }
 
 TFLOAT RowLength(const TMatrix44& a_rMatrix, TINT a_iRow)
