@@ -39,7 +39,7 @@ Varen::T2GUIRectangle* CreateOverlay(TFLOAT a_fWidth, TFLOAT a_fHeight, TUINT8 a
 AGameStateController::AGameStateController(Varen::TApplication* a_pApplication)
     : m_bStatePushing(TFALSE), m_bConsoleRequested(TFALSE), m_pApplication(a_pApplication), m_aFadeViewPort(),
       m_fLetterboxElapsed(0.0f), m_fLetterboxDuration(0.0f), m_bLetterboxShowing(TFALSE), m_aLetterbox(),
-      m_bFadeDuringPause(TFALSE), m_bFadeBehindUI(TFALSE)
+      m_bFadeDuringPause(TFALSE), m_bFadeBelowUI(TFALSE)
 {
 	m_aLetterbox[0].m_fFullHeight = UI_HEIGHT * TOP_BAR_SHARE;
 	m_aLetterbox[1].m_fFullHeight = UI_HEIGHT * BOTTOM_BAR_SHARE;

@@ -242,7 +242,7 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 		TFLOAT fOld = m_fEndCountdown;
 		m_fEndCountdown -= a_fDeltaTime;
 		if (fOld > 1.0f && m_fEndCountdown < 1.0f) {
-			Controller()->SetFadeBehindUI(TFALSE);
+			Controller()->SetFadeBelowUI(TFALSE);
 			Controller()->FadeOut(END_FADE_OUT, FADE_VIEWPORT);
 		}
 		return TFALSE;

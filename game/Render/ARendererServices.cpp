@@ -238,7 +238,7 @@ void ARendererServices::RenderUI(UISTEP a_eStep)
 TBOOL ARendererServices::IsFadeBehindUI()
 {
 	AGameStateController* pController = AGameStateController::GetSingleton();
-	return pController != TNULL && pController->IsFadeBehindUI();
+	return pController != TNULL && pController->IsFadeBelowUI();
 }
 
 TBOOL ARendererServices::CreateCaptureTexture(TINT a_iWidth, TINT a_iHeight, TINT)

@@ -268,7 +268,7 @@ TEST_P(AInGameStateEndTest, EndOfLevel)
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_Sprint] = rCase.m_bSprint;
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_FreePaint] = rCase.m_bFreePaint;
 	m_oServices.Take();
-	m_oController->SetFadeBehindUI(TTRUE);
+	m_oController->SetFadeBelowUI(TTRUE);
 
 	Trace oEvents;
 	std::string strLastFade = "none";
@@ -292,7 +292,7 @@ TEST_P(AInGameStateEndTest, EndOfLevel)
 	EXPECT_EQ(oEvents, rCase.m_oEvents);
 	EXPECT_EQ(m_pState->GetEndCountdown(), AInGameState::COUNTDOWN_OFF);
 	// The fade of a completed level is drawn over the user interface.
-	EXPECT_EQ(m_oController->IsFadeBehindUI(), !rCase.m_bCompleted);
+	EXPECT_EQ(m_oController->IsFadeBelowUI(), !rCase.m_bCompleted);
 }
 
 // A completed level counts down 2.0 s (3.5 s in multiplayer) at 0.3 s per update and starts
