@@ -72,7 +72,7 @@ public:
 	TFLOAT GetTargetA() const { return m_fTargetA; }
 	TFLOAT GetTargetB() const { return m_fTargetB; }
 	TBOOL IsIndicatorDisplayed() const { return m_bIndicatorDisplayed; }
-	const TWCHAR* GetText() const { return m_wszText; }
+	const TWCHAR* GetGoalText() const { return m_wszText; }
 
 private:
 	void ReadThresholds();
@@ -81,6 +81,7 @@ private:
 	void Drain(TFLOAT a_fPoints, TINT a_iGate, TFLOAT a_fStep);
 	void Refill(TFLOAT a_fStep);
 	void UpdateLive(TFLOAT a_fPoints, TINT a_iGate);
+	void UpdateBonus(TFLOAT a_fPoints, TINT a_iGate);
 	void SetMeters();
 	void SetMeter(Varen::TXUIElement* a_pMeter, TFLOAT a_fStart, TFLOAT a_fEnd, TFLOAT a_fFill);
 	// Progress from threshold a_iFrom (-1: from 0) to threshold a_iFrom + 1.

@@ -52,7 +52,7 @@ public:
 	TINT GetSeconds() const { return m_iSeconds; }
 	TINT GetTenths() const { return m_iTenths; }
 	TBOOL IsFillNext() const { return m_bFillNext; }
-	const TWCHAR* GetText() const { return m_wszTime; }
+	const TWCHAR* GetTimeText() const { return m_wszTime; }
 	Varen::TXUIElement* GetBar() const { return m_pBar; }
 
 private:
