@@ -20,6 +20,8 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 namespace {
 
@@ -104,6 +106,19 @@ void AGameStatusNeighbours::ShowLocaleMessage(TINT a_iStringId)
 {
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
 	ShowHudMessage((a_iStringId >= 0 && pLocale != TNULL) ? pLocale->GetString(a_iStringId) : TNULL);
+}
+
+void AGameStatusNeighbours::SetHudTime(TINT a_iMinutes, TINT a_iSeconds, TINT a_iTenths)
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud != TNULL && pHud->GetTimerHud() != TNULL) pHud->GetTimerHud()->SetTime(a_iMinutes, a_iSeconds, a_iTenths);
+}
+
+void AGameStatusNeighbours::ResetLevelHuds()
+{
+	// Not built yet: APlomScoreHud::Reset and APlomMedalsHud::Reset.
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud != TNULL && pHud->GetTimerHud() != TNULL) pHud->GetTimerHud()->UpdateTime();
 }
 
 void AGameStatusNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)

@@ -50,14 +50,15 @@ public:
 	virtual void ResetHeroTag(APlomEntity* a_pHero);
 	virtual void SetLeaderMarkerVisible(APlomEntity* a_pHero, TBOOL a_bVisible);
 
-	// Not built yet: APlomHud and its timer, score, medals and leader-board scenes.
-	virtual void SetHudTime(TINT /*a_iMinutes*/, TINT /*a_iSeconds*/, TINT /*a_iTenths*/) {}
+	// APlomTimerHud::SetTime on the main HUD's timer, when both exist.
+	virtual void SetHudTime(TINT a_iMinutes, TINT a_iSeconds, TINT a_iTenths);
+	// Not built yet: APlomHud and its score, medals and leader-board scenes.
 	virtual void ShowHudMessage(const TWCHAR*) {}
 	// The HUD message shows locale string a_iStringId; -1 hides it.
 	virtual void ShowLocaleMessage(TINT a_iStringId);
 	virtual void ShowWinner(TINT) {}
 	// APlomScoreHud::Reset, APlomTimerHud::UpdateTime and APlomMedalsHud::Reset, each when present.
-	virtual void ResetLevelHuds() {}
+	virtual void ResetLevelHuds();
 	virtual void RefreshLeaderBoard() {}
 	virtual void ClearLeaderBoard() {}
 	// AGUIManager::SetActiveCursors.
