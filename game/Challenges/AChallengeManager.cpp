@@ -42,6 +42,8 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 using Varen::TVector4;
 
@@ -63,6 +65,18 @@ constexpr TUINT32 ENTITYFLAGS_Pooled = 0x200;
 constexpr TINT LEECHSTATE_Mask = 0x7F;
 constexpr TINT LEECHSTATE_HoldFirst = 3;
 constexpr TINT LEECHSTATE_HoldLast = 5;
+
+// The main HUD's timer, null without a HUD or timer.
+APlomTimerHud* HudTimer()
+{
+	const APlomHud* pHud = APlomHud::GetSingleton();
+	return pHud != TNULL ? pHud->GetTimerHud() : TNULL;
+}
+
+void RefreshHudTimer()
+{
+	if (APlomTimerHud* pTimer = HudTimer()) pTimer->UpdateTime();
+}
 
 APlayerManager::PlomData* Player0()
 {
@@ -297,7 +311,7 @@ void AChallengeManager::ResetChallenges()
 	m_iLastNumLinked = 0;
 	m_bBriefingRequest = TFALSE;
 	m_iLastPercentComplete = 0;
-	// Not built yet: APlomTimerHud::UpdateTime of the HUD's timer scene.
+	RefreshHudTimer();
 	ClearRetryPoint();
 }
 
@@ -440,9 +454,10 @@ void AChallengeManager::ShowChallengeTime()
 		const TFLOAT fChallenge = m_pCurrentChallenge->GetTimeLeft();
 		fTime = fChallenge <= fLevel ? fChallenge : fLevel;
 	}
-	// Not built yet: APlomTimerHud::SetTime with minutes (fTime / 60), seconds (fTime mod 60) and
-	// tenths (((fTime mod 60) mod 1) x 10), each truncated.
-	(void)fTime;
+	APlomTimerHud* pTimer = HudTimer();
+	if (pTimer == TNULL) return;
+	const TFLOAT fSeconds = std::fmod(fTime, 60.0f);
+	pTimer->SetTime(TINT(fTime / 60.0f), TINT(fSeconds), TINT(std::fmod(fSeconds, 1.0f) * 10.0f));
 }
 
 void AChallengeManager::UpdateEndScreen()
@@ -527,7 +542,7 @@ void AChallengeManager::RetryChallenge()
 	m_pCurrentChallenge = pChallenge;
 	pChallenge->Reset(TTRUE);
 	pChallenge->MarkRetry();
-	// Not built yet: APlomTimerHud::UpdateTime.
+	RefreshHudTimer();
 	pChallenge->Start();
 	if (ARevolutionary* pRevolutionary = pChallenge->GetRevolutionary()) pRevolutionary->HideMarker();
 }
@@ -605,7 +620,7 @@ void AChallengeManager::QuitChallenge(TBOOL a_bForce)
 	if (!HasDataFlag(m_pCurrentChallenge, ChallengeData::DATA_Quittable) && !a_bForce) return;
 	m_pCurrentChallenge->Abort();
 	m_pCurrentChallenge = TNULL;
-	// Not built yet: APlomTimerHud::UpdateTime.
+	RefreshHudTimer();
 	// Taking the hero's body out of the world and back makes the trigger volumes it stands in
 	// report it again.
 	APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
@@ -635,14 +650,14 @@ void AChallengeManager::EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, 
 		if (!bSprint) {
 			if (a_pChallenge == m_pCurrentChallenge) {
 				m_pCurrentChallenge = TNULL;
-				// Not built yet: APlomTimerHud::UpdateTime.
+				RefreshHudTimer();
 				CheerNearbyCivilians();
 			}
 		}
 		else if (m_iLastNumLinked == 0) {
 			if (a_pChallenge == m_pCurrentChallenge) {
 				m_pCurrentChallenge = TNULL;
-				// Not built yet: APlomTimerHud::UpdateTime.
+				RefreshHudTimer();
 				if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OpenLevelEndGate();
 			}
 		}
