@@ -1,5 +1,7 @@
 #include "game/GameInterface/AInGameState.h"
 
+#include <cmath>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TVector3.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -26,6 +28,8 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 TDEFINE_CLASS(AInGameState, AGameState);
 
@@ -337,8 +341,12 @@ TINT AInGameState::UpdatePauseCheck(TFLOAT a_fDeltaTime)
 
 void AInGameState::ShowTimerAndResumeAudio()
 {
-	// Not built yet: in a multiplayer level, APlomTimerHud::SetTime with the level data's time
-	// as minutes and seconds, when the main HUD and its timer exist.
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const APlomHud* pHud = APlomHud::GetSingleton();
+	if (pStatus != TNULL && pStatus->IsMultiplayer() && pHud != TNULL && pHud->GetTimerHud() != TNULL) {
+		const TFLOAT fTime = pStatus->GetLevelTimeLeft();
+		pHud->GetTimerHud()->SetTime(TINT(fTime / 60.0f), TINT(std::fmod(fTime, 60.0f)), -1);
+	}
 	ResumeAudio();
 }
 
