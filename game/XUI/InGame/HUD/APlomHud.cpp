@@ -11,6 +11,8 @@
 #include "game/App/ARandom.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/XUI/InGame/HUD/APlomGoalHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 using namespace Varen;
 
@@ -178,8 +180,8 @@ void APlomHud::FindReticle()
 
 void APlomHud::HandOutParts()
 {
-	m_pTimerHud = TNULL;
-	// Not built yet: APlomTimerHud, control 5 (the timer HUD) kept through a checked cast.
+	TXUIElement* pTimer = FindChildControlByID(ID_TimerHud);
+	m_pTimerHud = (pTimer != TNULL && pTimer->IsA(&TGetClass(APlomTimerHud))) ? static_cast<APlomTimerHud*>(pTimer) : TNULL;
 	m_pControl158 = FindChildControlByID(ID_Control158);
 	m_pChallengeStatusHud = FindChildControlByID(ID_ChallengeStatusHud);
 	m_pMainElement = FindChildElementByID(ID_MainElement);
@@ -204,7 +206,10 @@ void APlomHud::HandOutParts()
 			if (szGoal[c] == '\0') break;
 		}
 	}
-	// Not built yet: APlomGoalHud (element 25) given the goal text and stored in the level data.
+	TXUIElement* pGoal = FindChildElementByID(ID_GoalHud);
+	m_pGoalHud = (pGoal != TNULL && pGoal->IsA(&TGetClass(APlomGoalHud))) ? static_cast<APlomGoalHud*>(pGoal) : TNULL;
+	if (m_pGoalHud != TNULL) m_pGoalHud->SetTextPresenters(m_wszGoalText, 0, -1);
+	if (pStatus != TNULL) pStatus->GetLevelData().SetGoalHud(m_pGoalHud);
 	// Not built yet: APlomSizeHud (170), APlomLifeHud (204), APlomScoreFloatHud (220-223),
 	// APlomMedalsHud (322) bound to player 1, and the hero's Z-jump gauge (control 224).
 	m_pLifeHud = FindChildElementByID(ID_LifeHud);
