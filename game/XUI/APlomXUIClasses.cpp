@@ -8,7 +8,9 @@
 #include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 using namespace Varen;
 
@@ -35,7 +37,7 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomChallengeDifficultyHud", "TXUIScene", TNULL},
     {"APlomChallengeEndHud", "TXUIScene", TNULL},
     {"APlomChallengeStatusHud", "TXUIScene", TNULL},
-    {"APlomGoalHud", "TXUIScene", TNULL},
+    {"APlomGoalHud", "TXUIScene", &TGetClass(APlomGoalHud)},
     {"APlomHelpHud", "TXUIScene", TNULL},
     {"APlomHelpScene", "TXUIScene", TNULL},
     {"APlomHud", "TXUIScene", &TGetClass(APlomHud)},
@@ -54,7 +56,7 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomScoreHud", "TXUIScene", TNULL},
     {"APlomShakeHud", "TXUIScene", TNULL},
     {"APlomSizeHud", "TXUIScene", TNULL},
-    {"APlomTimerHud", "TXUIScene", TNULL},
+    {"APlomTimerHud", "TXUIScene", &TGetClass(APlomTimerHud)},
     {"APlomVisionHud", "TXUIScene", TNULL},
     {"APlomVistaHud", "TXUIScene", TNULL},
 };
