@@ -702,6 +702,7 @@ APaintNeighbours::SCENE APaintNeighbours::GetActiveScene()
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	const Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
 	if (pActive == TNULL) return SCENE_None;
+	if (pActive->IsA(&TGetClass(APlomHud))) return SCENE_MainHud;
 	const TWCHAR* wszId = pActive->GetID();
 	return wszId != TNULL && Varen::T2String16::Compare(wszId, u"LetterBox") == 0 ? SCENE_LetterBox : SCENE_Other;
 }
@@ -729,4 +730,9 @@ void APaintNeighbours::PopScene()
 void APaintNeighbours::QueueBuildingBanner()
 {
 	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->QueueBuildingBanner();
+}
+
+void APaintNeighbours::ShowPaintSplat(ABaseEntity*)
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ShowPaintSplat();
 }

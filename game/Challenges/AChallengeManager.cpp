@@ -6,6 +6,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Varen/T2String16.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/ARevolutionary/ARevolutionary.h"
@@ -53,6 +54,8 @@ namespace {
 
 constexpr TINT PLAYER_0 = 0;
 constexpr TINT FADE_VIEWPORT_0 = 0;
+// Frame names of the HUD's challenge-mode ranges fit this buffer, terminator included.
+constexpr TINT HUD_RANGE_NAME_SIZE = 64;
 // Uber challenges nest at most this deep when the required colour is asked.
 constexpr TINT MAX_UBER_DEPTH = 3;
 // A challenge counts as on screen when a sphere of this radius at its place is in view.
@@ -488,9 +491,16 @@ void AChallengeManager::UpdateEndScreen()
 		rServices.PushScene(pScene);
 }
 
-void AChallengeManager::PlayHudRange(const TCHAR*, const TCHAR*)
+void AChallengeManager::PlayHudRange(const TCHAR* a_szFrom, const TCHAR* a_szTo)
 {
-	// Not built yet: APlomHud's element 1 (the challenge-mode timeline) playing the frame range.
+	APlomHud* pHud = APlomHud::GetSingleton();
+	Varen::TXUIElement* pMain = pHud != TNULL ? pHud->GetMainElement() : TNULL;
+	if (pMain == TNULL) return;
+	TWCHAR wszFrom[HUD_RANGE_NAME_SIZE];
+	TWCHAR wszTo[HUD_RANGE_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszFrom, a_szFrom, HUD_RANGE_NAME_SIZE - 1);
+	Varen::T2String16::CharToUnicode(wszTo, a_szTo, HUD_RANGE_NAME_SIZE - 1);
+	pMain->PlayNamedFrameRangeByName(wszFrom, wszTo);
 }
 
 // ---- Flow --------------------------------------------------------------------------------------
@@ -681,8 +691,12 @@ void AChallengeManager::EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, 
 		}
 		a_pChallenge->Fail();
 		if (a_pChallenge == m_pCurrentChallenge) m_pCurrentChallenge = TNULL;
-		// Not built yet: without the main HUD (APlomHud) the two flags are cleared and nothing
-		// more happens; with it APlomTimerHud::UpdateTime.
+		if (APlomHud::GetSingleton() == TNULL) {
+			m_bEnding = TFALSE;
+			m_bEndingFailed = TFALSE;
+			return;
+		}
+		// Not built yet: APlomTimerHud::UpdateTime of the main HUD's timer.
 	}
 	if (a_pChallenge->GetType() != AChallenge::Type_Null && !bSprint && !a_bSilent &&
 	    (m_pCurrentChallenge == TNULL || m_pCurrentChallenge == a_pChallenge))

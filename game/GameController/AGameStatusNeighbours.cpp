@@ -102,6 +102,16 @@ void AGameStatusNeighbours::SetLeaderMarkerVisible(APlomEntity* a_pHero, TBOOL a
 	if (pCrown != TNULL) pCrown->SetFlag(AModelInstance2::FLAG_Visible, a_bVisible);
 }
 
+void AGameStatusNeighbours::ShowHudMessage(const TWCHAR* a_wszText)
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ShowMessage(a_wszText);
+}
+
+void AGameStatusNeighbours::ShowWinner(TINT a_iPlayer)
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ShowWinner(a_iPlayer);
+}
+
 void AGameStatusNeighbours::ShowLocaleMessage(TINT a_iStringId)
 {
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();

@@ -52,13 +52,15 @@ public:
 
 	// APlomTimerHud::SetTime on the main HUD's timer, when both exist.
 	virtual void SetHudTime(TINT a_iMinutes, TINT a_iSeconds, TINT a_iTenths);
-	// Not built yet: APlomHud and its score, medals and leader-board scenes.
-	virtual void ShowHudMessage(const TWCHAR*) {}
+	// The main HUD's message (APlomHud::ShowMessage; null hides it), when the HUD exists.
+	virtual void ShowHudMessage(const TWCHAR* a_wszText);
 	// The HUD message shows locale string a_iStringId; -1 hides it.
 	virtual void ShowLocaleMessage(TINT a_iStringId);
-	virtual void ShowWinner(TINT) {}
+	// APlomHud::ShowWinner, when the HUD exists.
+	virtual void ShowWinner(TINT a_iPlayer);
 	// APlomScoreHud::Reset, APlomTimerHud::UpdateTime and APlomMedalsHud::Reset, each when present.
 	virtual void ResetLevelHuds();
+	// Not built yet: APlomLeaderBoardHud::Refresh and Clear.
 	virtual void RefreshLeaderBoard() {}
 	virtual void ClearLeaderBoard() {}
 	// AGUIManager::SetActiveCursors.

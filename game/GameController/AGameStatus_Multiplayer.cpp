@@ -11,6 +11,7 @@
 #include "game/GameController/AGameStatusNeighbours.h"
 #include "game/GameController/AScoringProperties.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 namespace {
 
@@ -20,6 +21,20 @@ const TINT NO_COLOUR_LEFT_STRING = 262;
 const TFLOAT TARGET_RADIUS = 50.0f;
 // The grey of every paintable building at the start of game type 2 (ARGB).
 const TUINT32 TARGET_GAME_GREY = 0xFF424242;
+
+// The main HUD's wing anchor of a player (null without the HUD, or on HUDs without anchors).
+Varen::T2GUIElement* HudWingAnchor(TINT a_iPlayer)
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud == TNULL) return TNULL;
+	switch (a_iPlayer) {
+	case 0: return pHud->GetPlayer1Panel();
+	case 1: return pHud->GetPlayer2Panel();
+	case 2: return pHud->GetPlayer3Panel();
+	case 3: return pHud->GetPlayer4Panel();
+	default: return TNULL;
+	}
+}
 
 // The locale strings of the colour names, by colour 1..7.
 const TINT s_aiColourNames[] = {257, 256, 258, 255, 261, 260, 259};
@@ -188,9 +203,7 @@ void AGameStatus::TagWearer(APlomEntity* a_pWearer)
 void AGameStatus::SetWingPlayer(TINT a_iPlayer)
 {
 	m_uiWingPlayer = TUINT32(a_iPlayer);
-	// Not built yet: APlomHud's wing anchor of the player (one virtual operation per player, null
-	// on HUDs without one).
-	Varen::T2GUIElement* pAnchor = TNULL;
+	Varen::T2GUIElement* pAnchor = HudWingAnchor(a_iPlayer);
 	if (pAnchor != TNULL && m_pWingElement != TNULL) {
 		AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
 		APlomEntity* pHero = (a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS) ? rN.GetPlayerHero(a_iPlayer) : TNULL;

@@ -100,7 +100,10 @@ void AScoringNeighbours::ShowCounter(Varen::TXUIElement* a_pCounter, const TWCHA
 	if (a_pCounter == TNULL) return;
 	a_pCounter->SetTextPresenters(a_szText, 0, -1);
 	a_pCounter->SetVisible(TTRUE);
-	// Not built yet: APlomHud's message element playing "Normal" to "EndNormal".
+	if (APlomHud* pHud = APlomHud::GetSingleton()) {
+		Varen::TXUIElement* pText = TNULL;
+		if (Varen::TXUIElement* pMessage = pHud->GetMessageElement(pText)) pMessage->PlayNamedFrameRangeByName(u"Normal", u"EndNormal");
+	}
 	if (a_bHide) {
 		a_pCounter->SetVisible(TFALSE);
 		return;

@@ -80,6 +80,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -1545,6 +1546,39 @@ TBOOL APlomNeighbours::IsWidescreen()
 {
 	Varen::TRender* pRender = Varen::TRender::GetSingleton();
 	return pRender == TNULL || pRender->GetAspectMode() == Varen::TRender::ASPECT_16X9;
+}
+
+void APlomNeighbours::PlayInkHudTimeline(const TCHAR* a_szStart, const TCHAR* a_szEnd)
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud != TNULL) PlomPlayFrameRange(pHud->GetInkOverlay(), a_szStart, a_szEnd);
+}
+
+void APlomNeighbours::ShowPaintSplats(APlomEntity*, TBOOL a_bShow)
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud == TNULL) return;
+	if (a_bShow) pHud->ShowSplats();
+	else pHud->HideSplats();
+}
+
+TBOOL APlomNeighbours::IsMainHudIdle()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+	return pActive != TNULL && pActive->IsA(&TGetClass(APlomHud)) && !pXUI->IsInputBlocked();
+}
+
+void* APlomNeighbours::GetZJumpMeter()
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	return pHud != TNULL ? pHud->GetZJumpMarker() : TNULL;
+}
+
+TFLOAT APlomNeighbours::GetZJumpMeterLength()
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	return pHud != TNULL ? pHud->GetZJumpMarkerStopTime() : 0.0f;
 }
 
 TFLOAT APlomNeighbours::GetXUICanvasX()

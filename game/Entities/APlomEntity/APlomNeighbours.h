@@ -106,9 +106,9 @@ public:
 	// The hero's colour (APlomColourComponent):
 	// The current level is a multiplayer one (AGameStatus's level data; false without it).
 	virtual TBOOL IsMultiPlayerLevel();
-	// Not built yet: APlomHud, the main HUD scene: its ink element plays the timeline from
-	// a_szStart to a_szEnd; nothing without the scene.
-	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
+	// The main HUD's ink overlay plays the timeline from a_szStart to a_szEnd; nothing without
+	// the HUD or its overlay.
+	virtual void PlayInkHudTimeline(const TCHAR* a_szStart, const TCHAR* a_szEnd);
 	// Not built yet: the hero's colour listener (its colour operation), told of a colour change
 	// before the Z-jump marker's colours are refreshed and the animation component flashes.
 	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
@@ -166,13 +166,13 @@ public:
 	// AEnemyGrappler::ReleasePlayer: the hero releases the grapplers on it (none without any).
 	virtual void ReleaseGrapplers(APlomEntity* a_pHero);
 	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
-	// landmark or boss panel (ARGB, count, value), the screen paint splats, the "SwingRemote"
-	// prompt (its "Drum" picture, or "swing_pc", and the message text) and its hiding, the HUD
-	// mode word.
+	// landmark or boss panel (ARGB, count, value), the "SwingRemote" prompt (its "Drum" picture,
+	// or "swing_pc", and the message text) and its hiding, the HUD mode word.
 	virtual void PlayHud(APlomEntity*, HUDTIMELINE) {}
 	virtual void SetHudColour(APlomEntity*, TUINT32 /*a_uiARGB*/) {}
 	virtual void ShowLandmarkPanel(APlomEntity*, TUINT32 /*a_uiARGB*/, TINT /*a_iCount*/, TINT /*a_iValue*/) {}
-	virtual void ShowPaintSplats(APlomEntity*, TBOOL /*a_bShow*/) {}
+	// The main HUD's screen paint splats shown or hidden (nothing without the HUD).
+	virtual void ShowPaintSplats(APlomEntity* a_pPlom, TBOOL a_bShow);
 	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bDrum*/, const TWCHAR* /*a_szMessage*/) {}
 	virtual void HideSwingPrompt(APlomEntity*) {}
 	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
@@ -508,9 +508,9 @@ public:
 	virtual TBOOL HasCurrentChallenge();
 	virtual TUINT32 GetCurrentChallengeFlags();
 	virtual TBOOL IsChallengeEnding();
-	// Not built yet: APlomHud: the active scene is the main HUD with no scene transition or
-	// control press under way.
-	virtual TBOOL IsMainHudIdle() { return TFALSE; }
+	// The active scene is the main HUD (an APlomHud) with no scene transition or control press
+	// under way.
+	virtual TBOOL IsMainHudIdle();
 	// APropWindCannon: its state and the hero at the mouth (OnPlomInside).
 	virtual TINT GetLauncherState(void* a_pLauncher);
 	virtual void OnLauncherHeroSettled(void* a_pLauncher);
@@ -573,10 +573,10 @@ public:
 	virtual TFLOAT GetXUICanvasX();
 	// TRender's aspect mode is 16:9 (true without a render object).
 	virtual TBOOL IsWidescreen();
-	// Not built yet: APlomHud::GetZJumpMeter (the single-player HUD's meter, null otherwise) and
-	// APlomHud::GetZJumpMeterLength (the time of its timeline frame "Stop").
-	virtual void* GetZJumpMeter() { return TNULL; }
-	virtual TFLOAT GetZJumpMeterLength() { return 0.0f; }
+	// The main HUD's Z-jump meter (found by the single-player HUD only; null otherwise) and the
+	// time of its timeline frame "Stop" (0 without the HUD).
+	virtual void* GetZJumpMeter();
+	virtual TFLOAT GetZJumpMeterLength();
 	// T2GUI::CreateMaterial of a texture found by file name (null without the 2D GUI), and
 	// T2GUI::DestroyMaterial; a new T2GUIRectangle of that size, its material (texture
 	// coordinates (0, 0) to (1, 1), mirrored left to right when asked), T2GUIElement's

@@ -10,6 +10,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/XUI/TXUIScene.h"
 
+class APlomEntity;
 class APlomGoalHud;
 class APlomTimerHud;
 class ARandom;
@@ -159,7 +160,7 @@ private:
 	void HandOutParts();
 	void SetReticleColour(TUINT32 a_uiColour);
 	void UpdateReticle(TFLOAT a_fDeltaTime);
-	void PlaceReticle();
+	void PlaceReticle(APlomEntity* a_pHero);
 	TBOOL IsQuiet() const;
 	TBOOL QueueBanner(Varen::TXUIElement* a_pBanner, TBOOL a_bUnique);
 	void UpdateBanners(TFLOAT a_fDeltaTime);
@@ -205,5 +206,4 @@ private:
 	// The shown message's own copy.
 	TWCHAR m_wszMessage[GOALTEXTLENGTH] = {};
 	ARandom* m_pRandom = TNULL;
-	TBOOL m_bReportedNotGroup = TFALSE;
 };
