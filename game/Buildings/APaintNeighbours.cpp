@@ -28,6 +28,7 @@
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 APaintNeighbours* APaintNeighbours::ms_pInstalled = TNULL;
@@ -671,6 +672,13 @@ TBOOL APaintNeighbours::IsPaintChallengeRunning()
 {
 	const AChallenge* pChallenge = ActiveChallengeOfWorld();
 	return pChallenge != TNULL && pChallenge->GetType() == AChallenge::Type_Paint;
+}
+
+void APaintNeighbours::SetChallengeTriggerCount(ALandmarkInstance* a_pLandmark, TINT a_iTrigger, TINT a_iCount)
+{
+	AChallengeManager* pManager = AChallengeManager::GetSingleton();
+	if (APlomChallengeStatusHud* pHud = pManager != TNULL ? pManager->GetStatusHud() : TNULL)
+		pHud->SetTriggerCount(a_pLandmark, a_iTrigger, a_iCount);
 }
 
 void APaintNeighbours::NotifyLandmarkTrigger(ALandmarkInstance* a_pLandmark)

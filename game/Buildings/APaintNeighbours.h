@@ -256,11 +256,11 @@ public:
 	virtual void ShowPaintSplat(ABaseEntity* a_pHero);
 	// AChallengeManager's current challenge hearing of a completed landmark trigger and of a
 	// landmark transformation; whether a landmark challenge runs (the current part of a compound
-	// one). Not built yet: APlomChallengeStatusHud::SetTriggerCount of the running challenge's HUD.
+	// one); APlomChallengeStatusHud::SetTriggerCount of the challenge manager's status HUD.
 	virtual void NotifyLandmarkTrigger(ALandmarkInstance* a_pLandmark);
 	virtual void NotifyLandmarkTransform(ALandmarkInstance* a_pLandmark);
 	virtual TBOOL IsLandmarkChallengeRunning();
-	virtual void SetChallengeTriggerCount(ALandmarkInstance*, TINT /*a_iTrigger*/, TINT /*a_iCount*/) {}
+	virtual void SetChallengeTriggerCount(ALandmarkInstance* a_pLandmark, TINT a_iTrigger, TINT a_iCount);
 	// ACiv's 16-bit flags of the entity with an id; false when it is no civilian.
 	virtual TBOOL GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags);
 

@@ -43,6 +43,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
@@ -787,7 +788,7 @@ void AChallengeManager::SetProgress(TINT a_iDone, TINT a_iTotal)
 	if (m_pStatusHud == TNULL || a_iDone == -1) return;
 	const TINT eType = m_pCurrentChallenge != TNULL ? m_pCurrentChallenge->GetType() : -1;
 	if (eType == AChallenge::Type_Paint || eType == AChallenge::Type_Landmark) {
-		// Not built yet: APlomChallengeStatusHud::SetText with null.
+		m_pStatusHud->SetText(TNULL);
 		return;
 	}
 	char szText[16];
@@ -795,7 +796,7 @@ void AChallengeManager::SetProgress(TINT a_iDone, TINT a_iTotal)
 	TINT i = 0;
 	for (; szText[i] != '\0' && i < 127; i++) m_wszProgressText[i] = TWCHAR(szText[i]);
 	m_wszProgressText[i] = 0;
-	// Not built yet: APlomChallengeStatusHud::SetText with m_wszProgressText.
+	m_pStatusHud->SetText(m_wszProgressText);
 }
 
 TINT AChallengeManager::GetNumCountedChallenges() const

@@ -81,6 +81,9 @@
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomAmmoHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -373,6 +376,40 @@ void APlomNeighbours::SetSoundState(APlomEntity* a_pPlom, TINT)
 void APlomNeighbours::SetSoundColour(APlomEntity* a_pPlom, TINT a_iColour)
 {
 	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnColourChanged(TUINT(a_iColour));
+}
+
+void APlomNeighbours::OnColourChanged(APlomEntity* a_pHero, TUINT a_uiColour)
+{
+	if (APlomAmmoHud* pAmmo = a_pHero != TNULL ? a_pHero->GetAmmoHud() : TNULL)
+		pAmmo->SetColour(APlomColourComponent::GetLookupColour(a_uiColour));
+}
+
+namespace {
+
+APlomLifeHud* LifeHudOf(APlomEntity* a_pPlom)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_pPlom == TNULL) return TNULL;
+	const TUINT8 uiPlayer = pPlayers->GetPlayerIndex(a_pPlom);
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? pPlayers->GetPlomData(uiPlayer)->m_pLifeHud : TNULL;
+}
+
+} // namespace
+
+TBOOL APlomNeighbours::IsLifePending(APlomEntity* a_pPlom)
+{
+	APlomLifeHud* pHud = LifeHudOf(a_pPlom);
+	return pHud != TNULL && pHud->IsLifePending();
+}
+
+void APlomNeighbours::SetLifePending(APlomEntity* a_pPlom, TBOOL a_bPending)
+{
+	if (APlomLifeHud* pHud = LifeHudOf(a_pPlom)) pHud->SetLifePending(a_bPending);
+}
+
+void APlomNeighbours::ShowLifeLostScreen(APlomEntity* a_pHero)
+{
+	APlomLifeLostHud::Open(a_pHero);
 }
 
 void APlomNeighbours::PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound)

@@ -70,9 +70,10 @@ public:
 	virtual void CutCamera(APlomEntity* a_pPlom);
 	virtual ACamera* GetPlayerCamera(APlomEntity* a_pPlom);
 	virtual ACamera* GetManagerCamera();
-	// Not built yet: the player's life display (AHudLives): pending, and leaving it.
-	virtual TBOOL IsLifePending(APlomEntity*) { return TFALSE; }
-	virtual void SetLifePending(APlomEntity*, TBOOL) {}
+	// The lives HUD of the hero's player record (APlomLifeHud): pending, and leaving it; false
+	// and nothing without one.
+	virtual TBOOL IsLifePending(APlomEntity* a_pPlom);
+	virtual void SetLifePending(APlomEntity* a_pPlom, TBOOL a_bPending);
 	// ATerrain2Interface::IsPosReady of the point alone: false while the terrain cell holding it
 	// waits for its collision; true without a terrain or outside every cell.
 	virtual TBOOL IsInLoadedWorld(const Varen::TVector4& a_rvPosition);
@@ -109,9 +110,9 @@ public:
 	// The main HUD's ink overlay plays the timeline from a_szStart to a_szEnd; nothing without
 	// the HUD or its overlay.
 	virtual void PlayInkHudTimeline(const TCHAR* a_szStart, const TCHAR* a_szEnd);
-	// Not built yet: the hero's colour listener (its colour operation), told of a colour change
-	// before the Z-jump marker's colours are refreshed and the animation component flashes.
-	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
+	// The hero's ammo HUD (APlomAmmoHud::SetColour, ink over a colour as ink), told of a colour
+	// change before the Z-jump marker's colours are refreshed and the animation component flashes.
+	virtual void OnColourChanged(APlomEntity* a_pHero, TUINT a_uiColour);
 
 	// States, paint and messages:
 	// Sounds of the hero's sound component.
@@ -326,11 +327,11 @@ public:
 	virtual TBOOL IsViewportFadingOut(TINT a_iViewport);
 	virtual void FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime);
 	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
-	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene, and
-	// the life-lost screen.
+	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene.
 	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
 	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
-	virtual void ShowLifeLostScreen(APlomEntity*) {}
+	// APlomLifeLostHud::Open: the life-lost screen for the hero, pushed.
+	virtual void ShowLifeLostScreen(APlomEntity* a_pHero);
 	// The hero's physics coupling:
 	// The flags of the terrain cell the hero is filed in (its cell pair); 0 when it is in none.
 	virtual TUINT32 GetTerrainCellFlags(APlomEntity* a_pHero);

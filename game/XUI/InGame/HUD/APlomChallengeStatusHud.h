@@ -1,8 +1,9 @@
 #pragma once
-// The challenge panel of the heads-up display while a challenge runs: the kind of challenge, a
-// general counter, and for paint and landmark challenges up to six coloured counters (a tinted
-// figure and the number of targets of that colour still to do). The main HUD hands it to the
-// challenge manager; the challenges and the landmarks drive it.
+// The challenge panel of the heads-up display while a challenge runs: the kind
+// of challenge, a general counter, and for paint and landmark challenges up to
+// six coloured counters (a tinted figure and the number of targets of that
+// colour still to do). The main HUD hands it to the challenge manager; the
+// challenges and the landmarks drive it.
 
 #include "engine/Core/TTypes.h"
 #include "engine/XUI/TXUIScene.h"
@@ -16,7 +17,8 @@ class APlomChallengeStatusHud : public Varen::TXUIScene
 
 public:
 	static constexpr TINT iNUMCOLOURS = 8;
-	// Counters shown at most, and the figure/number pairs of the six layouts (1 + 2 + ... + 6).
+	// Counters shown at most, and the figure/number pairs of the six layouts (1 +
+	// 2 + ... + 6).
 	static constexpr TINT MAXSHOWN = 6;
 	static constexpr TINT NUMPAIRS = MAXSHOWN * (MAXSHOWN + 1) / 2;
 	static constexpr TINT COUNTTEXTLENGTH = 8;
@@ -30,26 +32,32 @@ public:
 		ID_KindControl = 157,
 	};
 
-	// The paint colour index each slot counts; -1 is a target that takes any colour.
+	// The paint colour index each slot counts; -1 is a target that takes any
+	// colour.
 	static const TINT s_aiSlotColours[iNUMCOLOURS];
 
 	APlomChallengeStatusHud() = default;
-	~APlomChallengeStatusHud() override = default;
+	// Leaves the challenge manager.
+	~APlomChallengeStatusHud() override;
 
-	// The slot that counts a required colour: the first slot naming it, else slot 0.
+	// The slot that counts a required colour: the first slot naming it, else slot
+	// 0.
 	static TINT GetSlot(TINT a_iColour);
 
 	// Configures the panel for the challenge's type.
 	void SetChallenge(AChallenge* a_pChallenge);
-	// A paint target of the required colour became done (false) or lost its paint (true).
+	// A paint target of the required colour became done (false) or lost its paint
+	// (true).
 	void StepColourCount(TINT a_iColour, TBOOL a_bUncomplete);
-	// A trigger of a landmark of the running landmark challenge now needs a_iValue hits.
+	// A trigger of a landmark of the running landmark challenge now needs
+	// a_iValue hits.
 	void SetTriggerCount(ALandmarkInstance* a_pLandmark, TINT a_iTrigger, TINT a_iValue);
 	// The remaining count of the running challenge, or null to clear it.
+	using Varen::TXUIScene::SetText;
 	void SetText(const TWCHAR* a_wszText);
 
-	// Figure k and number control k of the layout for n counters (n 1..6, k below n); null
-	// outside the layouts.
+	// Figure k and number control k of the layout for n counters (n 1..6, k below
+	// n); null outside the layouts.
 	Varen::TXUIElement* GetPaintFigure(TINT a_iNumColours, TINT a_iIndex) const;
 	Varen::TXUIElement* GetPaintNumber(TINT a_iNumColours, TINT a_iIndex) const;
 
@@ -70,7 +78,7 @@ private:
 	void PlayGroup(const TWCHAR* a_wszName);
 	void PrintCount(TINT a_iCounter);
 	void ShowCount(TINT a_iCounter, TINT a_iPosition);
-	void TintFigure(TINT a_iPosition, TUINT32 a_uiARGB);
+	void TintFigure(TINT a_iNumColours, TINT a_iPosition, TUINT32 a_uiARGB);
 
 	TINT m_aiColourCount[iNUMCOLOURS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 	TWCHAR m_awszCount[iNUMCOLOURS][COUNTTEXTLENGTH] = {};

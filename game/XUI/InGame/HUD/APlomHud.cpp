@@ -17,7 +17,10 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/Challenges/AChallengeManager.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AInGameState.h"
@@ -222,7 +225,11 @@ void APlomHud::HandOutParts()
 		if (HudIsSprint()) {
 			if (TXUIElement* pTimer = FindChildControlByID(ID_TimerHud)) pTimer->SetOpacity(0.0f);
 		}
-		// Not built yet: APlomChallengeStatusHud, given to AChallengeManager as its status HUD.
+		if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) {
+			const TBOOL bStatus =
+			    m_pChallengeStatusHud != TNULL && m_pChallengeStatusHud->IsA(&TGetClass(APlomChallengeStatusHud));
+			pChallenges->SetStatusHud(bStatus ? static_cast<APlomChallengeStatusHud*>(m_pChallengeStatusHud) : TNULL);
+		}
 		if (HudIsSprint()) HudPlay(m_pMainElement, u"EndNormalToChallenge", u"EndNormalToChallenge");
 	}
 	// Not built yet: APlomHelpHud (control 339) given to APropTriggerHelp::SetHelpHud.
@@ -241,9 +248,11 @@ void APlomHud::HandOutParts()
 	m_pGoalHud = (pGoal != TNULL && pGoal->IsA(&TGetClass(APlomGoalHud))) ? static_cast<APlomGoalHud*>(pGoal) : TNULL;
 	if (m_pGoalHud != TNULL) m_pGoalHud->SetTextPresenters(m_wszGoalText, 0, -1);
 	if (pStatus != TNULL) pStatus->GetLevelData().SetGoalHud(m_pGoalHud);
-	// Not built yet: APlomSizeHud (170), APlomLifeHud (204), APlomScoreFloatHud (220-223),
-	// APlomMedalsHud (322) bound to player 1, and the hero's Z-jump gauge (control 224).
+	// Not built yet: APlomSizeHud (170), APlomScoreFloatHud (220-223), APlomMedalsHud (322)
+	// bound to player 1, and the hero's Z-jump gauge (control 224).
 	m_pLifeHud = FindChildElementByID(ID_LifeHud);
+	if (m_pLifeHud != TNULL && m_pLifeHud->IsA(&TGetClass(APlomLifeHud)))
+		static_cast<APlomLifeHud*>(m_pLifeHud)->SetPlayer(0);
 	m_pMedalBanner = FindChildElementByID(ID_MedalBanner);
 	GetTimelineControl()->PlayRange(u"169", u"End169");
 	if (HudIsFirstStoryLevel()) HudPlay(m_pMainElement, u"StartSPLevel", u"EndStartSPLevel");

@@ -1,7 +1,8 @@
 #pragma once
-// The lives counter of the heads-up display: the player's lives printed into its text presenter
-// and a life-pending animation that runs while the hero is about to lose a life. The main HUD
-// binds it to a player; the player record keeps a pointer to it for as long as it lives.
+// The lives counter of the heads-up display: the player's lives printed into
+// its text presenter and a life-pending animation that runs while the hero is
+// about to lose a life. The main HUD binds it to a player; the player record
+// keeps a pointer to it for as long as it lives.
 
 #include "engine/Core/TTypes.h"
 #include "engine/XUI/TXUIScene.h"
@@ -19,7 +20,8 @@ public:
 
 	// Becomes the lives HUD of the player's record and shows the record's lives.
 	void SetPlayer(TUINT8 a_uiPlayer);
-	// Prints the number; with a_bAnimate the change animation plays unless a life is pending.
+	// Prints the number; with a_bAnimate the change animation plays unless a life
+	// is pending.
 	void SetLives(TINT a_iLives, TBOOL a_bAnimate);
 	// Switches the pending animation on a change of the value.
 	void SetLifePending(TBOOL a_bPending);

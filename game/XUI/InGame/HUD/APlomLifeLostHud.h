@@ -1,8 +1,9 @@
 #pragma once
-// The full-screen sequence after a lost life in single player ("lifelost.xur"): a radial wipe
-// closes on the hero, shows the lives left and a message, moves the hero to its respawn point
-// behind the wipe, waits for the world to stream in there, opens the wipe on the hero's new
-// position and closes. Without lives left it ends the level instead.
+// The full-screen sequence after a lost life in single player ("lifelost.xur"):
+// a radial wipe closes on the hero, shows the lives left and a message, moves
+// the hero to its respawn point behind the wipe, waits for the world to stream
+// in there, opens the wipe on the hero's new position and closes. Without lives
+// left it ends the level instead.
 
 #include "engine/Core/TTypes.h"
 #include "engine/XUI/TXUIScene.h"
@@ -34,16 +35,16 @@ public:
 	APlomLifeLostHud() = default;
 	~APlomLifeLostHud() override = default;
 
-	// Creates scene 0 of "lifelost.xur" (figures at LOAD_SPLINE_STEPS), gives it the hero and
-	// pushes it. Null when the resource or the scene is missing.
+	// Creates scene 0 of "lifelost.xur" (figures at LOAD_SPLINE_STEPS), gives it
+	// the hero and pushes it. Null when the resource or the scene is missing.
 	static APlomLifeLostHud* Open(APlomEntity* a_pHero);
 
 	// Closes the wipe on the hero and fills the texts.
 	void Show(APlomEntity* a_pHero);
 
-	// The GUI position (x, y) that centres a_pElement on the hero in the scene; false when the
-	// hero's camera has no viewport, when a_bCheckHidden is set and the game status holds, or when
-	// the position lies off the scene.
+	// The GUI position (x, y) that centres a_pElement on the hero in the scene;
+	// false when the hero's camera has no viewport, when a_bCheckHidden is set
+	// and the game status holds, or when the position lies off the scene.
 	static TBOOL GetMarkerPosition(Varen::TXUIScene* a_pScene, Varen::TXUIElement* a_pElement, APlomEntity* a_pHero,
 	                               TFLOAT& a_rfX, TFLOAT& a_rfY, TBOOL a_bCheckHidden);
 
