@@ -8,8 +8,13 @@
 #include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/HUD/APlomAmmoHud.h"
+#include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 using namespace Varen;
@@ -33,10 +38,10 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomSprintSummaryMenu", "APlomMenu", TNULL},
     {"APlomTimeupMenu", "APlomMenu", TNULL},
     {"APlomVistasMenu", "APlomMenu", TNULL},
-    {"APlomAmmoHud", "TXUIScene", TNULL},
-    {"APlomChallengeDifficultyHud", "TXUIScene", TNULL},
+    {"APlomAmmoHud", "TXUIScene", &TGetClass(APlomAmmoHud)},
+    {"APlomChallengeDifficultyHud", "TXUIScene", &TGetClass(APlomChallengeDifficultyHud)},
     {"APlomChallengeEndHud", "TXUIScene", TNULL},
-    {"APlomChallengeStatusHud", "TXUIScene", TNULL},
+    {"APlomChallengeStatusHud", "TXUIScene", &TGetClass(APlomChallengeStatusHud)},
     {"APlomGoalHud", "TXUIScene", &TGetClass(APlomGoalHud)},
     {"APlomHelpHud", "TXUIScene", TNULL},
     {"APlomHelpScene", "TXUIScene", TNULL},
@@ -47,8 +52,8 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomInteractionHud", "TXUIScene", TNULL},
     {"APlomLeaderBoardHud", "TXUIScene", TNULL},
     {"APlomLetterBoxHud", "TXUIScene", TNULL},
-    {"APlomLifeHud", "TXUIScene", TNULL},
-    {"APlomLifeLostHud", "TXUIScene", TNULL},
+    {"APlomLifeHud", "TXUIScene", &TGetClass(APlomLifeHud)},
+    {"APlomLifeLostHud", "TXUIScene", &TGetClass(APlomLifeLostHud)},
     {"APlomMedalsHud", "TXUIScene", TNULL},
     {"APlomMultiPlayerHud", "TXUIScene", TNULL},
     {"APlomPlacingHud", "TXUIScene", TNULL},
