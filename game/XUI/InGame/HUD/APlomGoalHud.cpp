@@ -36,7 +36,9 @@ APlomGoalHud::APlomGoalHud() = default;
 
 APlomGoalHud::~APlomGoalHud()
 {
-	if (m_pThresholds != TNULL) TMemory::FreeOnHeap(AMemory::GetPool(AMemory::POOL_XUI), m_pThresholds);
+	if (m_pThresholds == TNULL) return;
+	if (m_pThresholdHeap != TNULL) TMemory::FreeOnHeap(m_pThresholdHeap, m_pThresholds);
+	else TMemory::Free(m_pThresholds);
 }
 
 void APlomGoalHud::OnCreated()
@@ -65,8 +67,10 @@ void APlomGoalHud::ReadThresholds()
 	while (pData != TNULL && m_iThresholdCount < MAXTHRESHOLDS && pData->GetSectorScore(m_iThresholdCount) != 0)
 		++m_iThresholdCount;
 	if (m_iThresholdCount == 0) return;
-	m_pThresholds = static_cast<TFLOAT*>(
-	    TMemory::AllocOnHeap(AMemory::GetPool(AMemory::POOL_XUI), TUINT32(m_iThresholdCount * sizeof(TFLOAT))));
+	const TUINT32 uiSize = TUINT32(m_iThresholdCount * sizeof(TFLOAT));
+	m_pThresholdHeap = AMemory::GetPool(AMemory::POOL_XUI);
+	m_pThresholds = static_cast<TFLOAT*>(m_pThresholdHeap != TNULL ? TMemory::AllocOnHeap(m_pThresholdHeap, uiSize)
+	                                                                : TMemory::Alloc(uiSize));
 	if (m_pThresholds == TNULL) {
 		m_iThresholdCount = 0;
 		return;

@@ -8,6 +8,10 @@
 #include "engine/Core/TTypes.h"
 #include "engine/XUI/TXUIScene.h"
 
+namespace Varen {
+struct TMemoryHeap;
+}
+
 class APlomGoalHud : public Varen::TXUIScene
 {
 	TDECLARE_CLASS(APlomGoalHud, Varen::TXUIScene)
@@ -87,7 +91,9 @@ private:
 	// Progress from threshold a_iFrom (-1: from 0) to threshold a_iFrom + 1.
 	TFLOAT Progress(TFLOAT a_fPoints, TINT a_iFrom) const;
 
+	// The thresholds live in the UI pool, or in the routed heap before the pool exists.
 	TFLOAT* m_pThresholds = TNULL;
+	Varen::TMemoryHeap* m_pThresholdHeap = TNULL;
 	TINT m_iThresholdCount = 0;
 	Varen::TXUIElement* m_pMeterA = TNULL;
 	Varen::TXUIElement* m_pMeterB = TNULL;
