@@ -15,6 +15,9 @@
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreHud.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 using namespace Varen;
@@ -57,10 +60,10 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomMedalsHud", "TXUIScene", TNULL},
     {"APlomMultiPlayerHud", "TXUIScene", TNULL},
     {"APlomPlacingHud", "TXUIScene", TNULL},
-    {"APlomScoreFloatHud", "TXUIScene", TNULL},
-    {"APlomScoreHud", "TXUIScene", TNULL},
+    {"APlomScoreFloatHud", "TXUIScene", &TGetClass(APlomScoreFloatHud)},
+    {"APlomScoreHud", "TXUIScene", &TGetClass(APlomScoreHud)},
     {"APlomShakeHud", "TXUIScene", TNULL},
-    {"APlomSizeHud", "TXUIScene", TNULL},
+    {"APlomSizeHud", "TXUIScene", &TGetClass(APlomSizeHud)},
     {"APlomTimerHud", "TXUIScene", &TGetClass(APlomTimerHud)},
     {"APlomVisionHud", "TXUIScene", TNULL},
     {"APlomVistaHud", "TXUIScene", TNULL},

@@ -39,12 +39,12 @@ public:
 
 	// ---- Accessors ----
 	TUINT8 GetPlayer() const { return m_uiPlayer; }
-	const TWCHAR* GetText() const { return m_wszText; }
+	const TWCHAR* GetShownText() const { return m_wszText; }
 	TFLOAT GetTimer() const { return m_fTimer; }
 	const Varen::TVector4& GetPosition() const { return m_vPosition; }
 
 private:
-	void SetPosition(const Varen::TVector4* a_pvPosition);
+	void SetWorldPosition(const Varen::TVector4* a_pvPosition);
 	void Project();
 	void Fade(TFLOAT a_fDeltaTime);
 

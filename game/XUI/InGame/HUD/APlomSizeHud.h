@@ -37,6 +37,7 @@ public:
 	// Paint amount 0..100; the same amount again changes nothing.
 	void SetPaintAmount(TINT a_iAmount);
 	// Packed ARGB. The rainbow flag and count matter only in single player.
+	using Varen::TXUIScene::SetColour;
 	void SetColour(TUINT32 a_uiColour, TBOOL a_bRainbow, TFLOAT a_fRainbowCount);
 	// The colour figure with an empty meter; the next amount is always shown.
 	void Reset();
