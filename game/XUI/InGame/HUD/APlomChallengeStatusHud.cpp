@@ -10,8 +10,6 @@
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeData.h"
 #include "game/Challenges/AChallengeManager.h"
-#include "game/Challenges/ALandmarkChallenge.h"
-#include "game/Challenges/APaintChallenge.h"
 #include "game/Challenges/AUberChallenge.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 
@@ -40,15 +38,13 @@ TUINT32 StatusHudTint(TINT a_iColour)
 	return 0xFF000000u | (APlomColourComponent::GetPaintARGB(TUINT(a_iColour)) & 0x00FFFFFFu);
 }
 
-TINT StatusHudNumLandmarks(AChallenge* a_pChallenge)
+// The landmark list of a landmark challenge's record; 0 entries without a record.
+const ChallengeLink<ALandmarkInstance>* StatusHudLandmarks(AChallenge* a_pChallenge, TINT& a_riCount)
 {
-	const LandmarkChallengeData* pData = static_cast<ALandmarkChallenge*>(a_pChallenge)->GetLandmarkData();
-	return (pData != TNULL && pData->m_pLandmarks.Get() != TNULL) ? TINT(pData->m_uiNumLandmarks) : 0;
-}
-
-ALandmarkInstance* StatusHudLandmark(AChallenge* a_pChallenge, TINT a_iIndex)
-{
-	return static_cast<ALandmarkChallenge*>(a_pChallenge)->GetLandmarkData()->m_pLandmarks.Get()[a_iIndex].m_pObject;
+	const LandmarkChallengeData* pData = reinterpret_cast<const LandmarkChallengeData*>(a_pChallenge->GetData());
+	const ChallengeLink<ALandmarkInstance>* pLinks = pData != TNULL ? pData->m_pLandmarks.Get() : TNULL;
+	a_riCount = pLinks != TNULL ? TINT(pData->m_uiNumLandmarks) : 0;
+	return pLinks;
 }
 
 void StatusHudSetText(TXUIElement* a_pControl, const TWCHAR* a_wszText)
@@ -180,17 +176,21 @@ void APlomChallengeStatusHud::SetChallenge(AChallenge* a_pChallenge)
 
 void APlomChallengeStatusHud::SetupPaintCounts(AChallenge* a_pChallenge)
 {
+	const PaintChallengeData* pData = reinterpret_cast<const PaintChallengeData*>(a_pChallenge->GetData());
+	const PaintChallengeData::Target* pTargets = pData != TNULL ? pData->m_pTargets.Get() : TNULL;
+	ShowPaintCounts(pTargets, pTargets != TNULL ? TINT(pData->m_uiNumTargets) : 0);
+}
+
+void APlomChallengeStatusHud::ShowPaintCounts(const PaintChallengeData::Target* a_pTargets, TINT a_iNumTargets)
+{
 	for (TINT& riCount : m_aiColourCount) riCount = -1;
-	APaintChallenge* pPaint = static_cast<APaintChallenge*>(a_pChallenge);
-	const PaintChallengeData::Target* pTargets = pPaint->GetTargets();
-	const TINT iNumTargets = pTargets != TNULL ? pPaint->GetNumTargets() : 0;
-	for (TINT t = 0; t < iNumTargets; ++t) {
-		TINT& riCount = m_aiColourCount[GetSlot(pTargets[t].m_iWantedColour)];
+	for (TINT t = 0; t < a_iNumTargets; ++t) {
+		TINT& riCount = m_aiColourCount[GetSlot(a_pTargets[t].m_iWantedColour)];
 		if (riCount == -1) riCount = 0;
 		++riCount;
 	}
-	for (TINT t = 0; t < iNumTargets; ++t) {
-		if (pTargets[t].m_iDone != 0) --m_aiColourCount[GetSlot(pTargets[t].m_iWantedColour)];
+	for (TINT t = 0; t < a_iNumTargets; ++t) {
+		if (a_pTargets[t].m_iDone != 0) --m_aiColourCount[GetSlot(a_pTargets[t].m_iWantedColour)];
 	}
 	TINT iShown = 0;
 	for (TINT iCount : m_aiColourCount) iShown += iCount > 0 ? 1 : 0;
@@ -264,31 +264,35 @@ void APlomChallengeStatusHud::StepColourCount(TINT a_iColour, TBOOL a_bUncomplet
 
 void APlomChallengeStatusHud::SetupLandmarkCounts(AChallenge* a_pChallenge)
 {
-	for (TINT& riCount : m_aiColourCount) riCount = -1;
-	const TINT iNumLandmarks = StatusHudNumLandmarks(a_pChallenge);
-	TINT iPairs = 0;
+	TINT iNumLandmarks = 0;
+	const ChallengeLink<ALandmarkInstance>* pLinks = StatusHudLandmarks(a_pChallenge, iNumLandmarks);
+	TriggerCounter aShown[MAXSHOWN] = {};
+	TINT iActive = 0;
 	for (TINT t = 0; t < iNumLandmarks; ++t) {
-		const ALandmarkInstance* pLandmark = StatusHudLandmark(a_pChallenge, t);
+		const ALandmarkInstance* pLandmark = pLinks[t].m_pObject;
 		if (pLandmark == TNULL) continue;
-		for (TINT i = 0; i < pLandmark->GetNumTriggers(); ++i) iPairs += pLandmark->GetTriggerCounter(i) > 0 ? 1 : 0;
-	}
-	// At most six counters: the layouts have no room for more.
-	m_iNumColours = iPairs < MAXSHOWN ? iPairs : MAXSHOWN;
-	if (m_iNumColours == 0) return;
-	PlayLayout();
-	TINT iIndex = 0;
-	for (TINT t = 0; t < iNumLandmarks && iIndex < m_iNumColours; ++t) {
-		const ALandmarkInstance* pLandmark = StatusHudLandmark(a_pChallenge, t);
-		if (pLandmark == TNULL) continue;
-		for (TINT i = 0; i < pLandmark->GetNumTriggers() && iIndex < m_iNumColours; ++i) {
+		for (TINT i = 0; i < pLandmark->GetNumTriggers(); ++i) {
 			const TINT iCount = pLandmark->GetTriggerCounter(i);
 			if (iCount <= 0) continue;
-			m_aiColourCount[iIndex] = iCount;
-			PrintCount(iIndex);
-			TintFigure(m_iNumColours, iIndex, StatusHudTint(pLandmark->GetTriggerColour(i)));
-			ShowCount(iIndex, iIndex);
-			++iIndex;
+			if (iActive < MAXSHOWN) aShown[iActive] = {iCount, pLandmark->GetTriggerColour(i)};
+			++iActive;
 		}
+	}
+	ShowTriggerCounts(aShown, iActive);
+}
+
+void APlomChallengeStatusHud::ShowTriggerCounts(const TriggerCounter* a_pShown, TINT a_iNumActive)
+{
+	for (TINT& riCount : m_aiColourCount) riCount = -1;
+	// At most six counters: the layouts have no room for more.
+	m_iNumColours = a_iNumActive < MAXSHOWN ? (a_iNumActive > 0 ? a_iNumActive : 0) : MAXSHOWN;
+	if (m_iNumColours == 0) return;
+	PlayLayout();
+	for (TINT i = 0; i < m_iNumColours; ++i) {
+		m_aiColourCount[i] = a_pShown[i].m_iCount;
+		PrintCount(i);
+		TintFigure(m_iNumColours, i, StatusHudTint(a_pShown[i].m_iColour));
+		ShowCount(i, i);
 	}
 }
 
@@ -296,32 +300,40 @@ void APlomChallengeStatusHud::SetTriggerCount(ALandmarkInstance* a_pLandmark, TI
 {
 	AChallenge* pChallenge = StatusHudCurrentChallenge();
 	if (pChallenge == TNULL || pChallenge->GetType() != AChallenge::Type_Landmark || a_pLandmark == TNULL) return;
-	const TINT iNumLandmarks = StatusHudNumLandmarks(pChallenge);
+	TINT iNumLandmarks = 0;
+	const ChallengeLink<ALandmarkInstance>* pLinks = StatusHudLandmarks(pChallenge, iNumLandmarks);
 	TINT iTarget = 0;
-	while (iTarget < iNumLandmarks && StatusHudLandmark(pChallenge, iTarget) != a_pLandmark) ++iTarget;
+	while (iTarget < iNumLandmarks && pLinks[iTarget].m_pObject != a_pLandmark) ++iTarget;
 	if (iTarget == iNumLandmarks) return;
 	TINT iPosition = 0;
 	for (TINT t = 0; t <= iTarget; ++t) {
-		const ALandmarkInstance* pLandmark = StatusHudLandmark(pChallenge, t);
+		const ALandmarkInstance* pLandmark = pLinks[t].m_pObject;
 		if (pLandmark == TNULL) continue;
-		const TINT iEnd = t == iTarget ? a_iTrigger : pLandmark->GetNumTriggers();
-		for (TINT i = 0; i < iEnd && i < pLandmark->GetNumTriggers(); ++i)
-			iPosition += pLandmark->GetTriggerCounter(i) > 0 ? 1 : 0;
+		const TINT iEnd =
+		    (t == iTarget && a_iTrigger < pLandmark->GetNumTriggers()) ? a_iTrigger : pLandmark->GetNumTriggers();
+		for (TINT i = 0; i < iEnd; ++i) iPosition += pLandmark->GetTriggerCounter(i) > 0 ? 1 : 0;
 	}
-	// A trigger past the shown counters has no counter of its own.
-	if (iPosition < m_iNumColours) {
-		TASSERT_SITE(m_aiColourCount[iPosition] != -1, "m_aiColourCount[ iTriggerIndex ] != -1", "TASSERT");
-		m_aiColourCount[iPosition] = a_iValue;
-		PrintCount(iPosition);
-	}
+	SetTriggerCountAt(iPosition, a_iValue);
 	if (a_iValue < 1) SetupLandmarkCounts(pChallenge);
+}
+
+void APlomChallengeStatusHud::SetTriggerCountAt(TINT a_iPosition, TINT a_iValue)
+{
+	// A trigger past the shown counters has no counter of its own.
+	if (a_iPosition < 0 || a_iPosition >= m_iNumColours) return;
+	TASSERT_SITE(m_aiColourCount[a_iPosition] != -1, "m_aiColourCount[ iTriggerIndex ] != -1", "TASSERT");
+	m_aiColourCount[a_iPosition] = a_iValue;
+	PrintCount(a_iPosition);
 }
 
 void APlomChallengeStatusHud::SetText(const TWCHAR* a_wszText)
 {
-	AChallenge* pChallenge = StatusHudCurrentChallenge();
-	if (pChallenge == TNULL) return;
-	if (pChallenge->GetType() == AChallenge::Type_Civilian)
+	if (AChallenge* pChallenge = StatusHudCurrentChallenge()) ShowText(pChallenge->GetType(), a_wszText);
+}
+
+void APlomChallengeStatusHud::ShowText(TINT a_iType, const TWCHAR* a_wszText)
+{
+	if (a_iType == AChallenge::Type_Civilian)
 		StatusHudSetText(GetPaintNumber(1, 0), a_wszText);
 	else
 		StatusHudSetText(m_pGenericCounter, a_wszText);
