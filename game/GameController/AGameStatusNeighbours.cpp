@@ -10,6 +10,7 @@
 #include "game/Entities/AIOData.h"
 #include "game/Entities/AIOEntity.h"
 #include "game/GameController/AGameControllerHelper.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -21,6 +22,7 @@
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 namespace {
@@ -126,7 +128,9 @@ void AGameStatusNeighbours::SetHudTime(TINT a_iMinutes, TINT a_iSeconds, TINT a_
 
 void AGameStatusNeighbours::ResetLevelHuds()
 {
-	// Not built yet: APlomScoreHud::Reset and APlomMedalsHud::Reset.
+	// Not built yet: APlomMedalsHud::Reset.
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetLevelData().m_pScoreHud != TNULL) pStatus->GetLevelData().m_pScoreHud->Reset();
 	APlomHud* pHud = APlomHud::GetSingleton();
 	if (pHud != TNULL && pHud->GetTimerHud() != TNULL) pHud->GetTimerHud()->UpdateTime();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/App/ALevelInformation.h"
+#include "game/GameController/AScoringNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "tests/game/XUI/HudMeterTestScenes.h"
 
@@ -147,4 +148,56 @@ TEST_F(APlomScoreFloatHudTest, TheSceneCentresOnThePointInItsPlayersQuarter)
 		EXPECT_FLOAT_EQ(m_pFloat->GetX(), rCase.m_fX) << int(rCase.m_uiPlayer);
 		EXPECT_FLOAT_EQ(m_pFloat->GetY(), rCase.m_fY) << int(rCase.m_uiPlayer);
 	}
+}
+
+namespace {
+
+// The scoring neighbours with locale texts of their own: text 0 is the format under test.
+class ScoreFloatTexts : public AScoringNeighbours
+{
+public:
+	const TWCHAR* GetText(TINT a_iId) override
+	{
+		switch (a_iId) {
+		case 0: return m_wszFormat;
+		case 29: return u"Bonus";
+		case 45: return u"Triple";
+		default: return u"";
+		}
+	}
+	const TWCHAR* m_wszFormat = u"";
+};
+
+// A locale format of the points text and what the float shows for 25 points.
+struct ScoreFloatFormatCase
+{
+	const char16_t* m_wszFormat;
+	const char16_t* m_wszText;
+};
+
+const ScoreFloatFormatCase kScoreFloatFormats[] = {
+    {u"+%d seconds", u"+25 seconds"}, {u"%5d!", u"   25!"},      {u"100%% and %i", u"100% and 25"},
+    {u"%s breaks", u"%s breaks"},     {u"%d and %d", u"%d and %d"}, {u"ends in %", u"ends in %"},
+    {u"no number", u"no number"},
+};
+
+} // namespace
+
+TEST_F(APlomScoreFloatHudTest, TheGameStatusTextsReachTheFloatAndOnlyNumberFormatsFormat)
+{
+	ScoreFloatTexts oTexts;
+	oTexts.ShowFloatScore(m_pFloat, 40, 3, 45, 29, m_vWhere);
+	EXPECT_EQ(std::u16string(m_pFloat->GetShownText()), u"+40 x3\nTriple");
+	oTexts.ShowFloatScore(m_pFloat, 40, 1, -1, 29, m_vWhere);
+	EXPECT_EQ(std::u16string(m_pFloat->GetShownText()), u"+40\nBonus") << "the second line without a bonus figure";
+	oTexts.ShowFloatText(m_pFloat, u"Time!", m_vWhere, TTRUE);
+	EXPECT_EQ(UiDriver::Frame(m_pFloat), "TimePickup");
+	for (const ScoreFloatFormatCase& rCase : kScoreFloatFormats) {
+		oTexts.m_wszFormat = rCase.m_wszFormat;
+		oTexts.ShowFloatPoints(m_pFloat, 0, 25, m_vWhere);
+		EXPECT_EQ(std::u16string(m_pFloat->GetShownText()), rCase.m_wszText);
+		EXPECT_EQ(m_pFloat->GetTimer(), -1.0f);
+	}
+	oTexts.ShowFloatScore(nullptr, 1, 1, -1, -1, m_vWhere);
+	oTexts.ShowFloatPoints(nullptr, 0, 1, m_vWhere);
 }
