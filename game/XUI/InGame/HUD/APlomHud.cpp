@@ -156,7 +156,7 @@ void APlomHud::OnCreated()
 	TXUIScene::OnCreated();
 	m_bReadySetGoRunning = TFALSE;
 	HudSetFadeBelowUI(TFALSE);
-	SetFlags(0, SCENEFLAG_HITTEST, 0);
+	SetSceneFlags(TUINT8(GetSceneFlags() & ~SCENEFLAG_HITTEST));
 	TXUIElement* pText = TNULL;
 	TXUIElement* pMessage = GetMessageElement(pText);
 	if (pMessage != TNULL && pText != TNULL) pMessage->SetVisible(TFALSE);
