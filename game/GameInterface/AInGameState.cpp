@@ -28,6 +28,7 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
@@ -268,7 +269,7 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 		szMenu = "sprintsummarymenu.xur";
 	else if (const AGameStatus* pStatus = AGameStatus::GetSingleton())
 		pStatus->FillScoreSummary(AGameControllerHelper::GetScoreSummary());
-	rServices.OpenEndMenu(szMenu);
+	if (APlomInGame* pRoot = APlomInGame::Find()) pRoot->OpenEndMenu(szMenu);
 	return TTRUE;
 }
 
