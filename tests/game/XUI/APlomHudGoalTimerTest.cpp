@@ -11,6 +11,7 @@
 #include "game/GameController/AGameStatus.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/XUI/HudSceneTestFiles.h"
@@ -31,6 +32,10 @@ std::vector<uint8_t> HudGoalTimerSceneFile()
 	                               {HudProbe(u"Fill", APlomTimerHud::ID_Fill)}),
 	                HudNestedScene(u"Goal", APlomHud::ID_GoalHud, {}, u"APlomGoalHud",
 	                               {HudNestedScene(u"MeterA", APlomGoalHud::ID_MeterA, {{u"0", 0}, {u"100", 60}})}),
+	                HudNestedScene(u"Float0", APlomHud::ID_ScoreFloatFirst, {}, u"APlomScoreFloatHud"),
+	                HudNestedScene(u"Float1", APlomHud::ID_ScoreFloatFirst + 1, {}, u"APlomScoreFloatHud"),
+	                HudNestedScene(u"Float2", APlomHud::ID_ScoreFloatFirst + 2, {}, u"APlomScoreFloatHud"),
+	                HudNestedScene(u"Float3", APlomHud::ID_ScoreFloatFirst + 3, {}, u"APlomScoreFloatHud"),
 	            });
 }
 
@@ -51,7 +56,8 @@ protected:
 		m_pStatus->SetLevelIndex(3);
 		m_pStatus->StartLevel(&m_oProps);
 		m_pFiles = std::make_unique<HudSceneFixture>(
-		    HudGoalTimerSceneFile(), std::vector<Varen::TClass*>{&TGetClass(APlomTimerHud), &TGetClass(APlomGoalHud)});
+		    HudGoalTimerSceneFile(), std::vector<Varen::TClass*>{&TGetClass(APlomTimerHud), &TGetClass(APlomGoalHud),
+		                                                 &TGetClass(APlomScoreFloatHud)});
 		ASSERT_TRUE(m_pFiles->IsLoaded());
 		m_pHud = std::make_unique<APlomHud>();
 		ASSERT_TRUE(m_pFiles->CreateAs(m_pHud.get(), u"HUD"));

@@ -10,6 +10,7 @@
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "tests/game/XUI/HudMeterTestScenes.h"
+#include "tests/support/AssertCapture.h"
 
 using namespace HudMeterTest;
 
@@ -232,7 +233,10 @@ TEST_F(APlomSizeHudTest, TheLandmarkGaugeShowsTheShareOfCoatsDone)
 TEST_F(APlomSizeHudTest, AnExitAskedDuringAMenuTransitionPlaysOnceTheHudIsActive)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	VarenTest::AssertCapture oAsserts;
 	Varen::TXUIScene* pHud = m_oDriver.Show(u"Hud", HUDMETER_FILE);
+	EXPECT_TRUE(oAsserts.Saw("pControl && pControl->IsA( &TGetClass( APlomScoreFloatHud ) )"))
+	    << "a HUD without its four floating scores says so";
 	ASSERT_NE(pHud, nullptr);
 	ASSERT_EQ(APlomHud::GetSingleton(), pHud);
 	Varen::TXUIScene* pMenu = pXUI->CreateScene(pXUI->FindResource(HUDMETER_FILE.c_str()), u"Menu", TFALSE);
@@ -299,4 +303,27 @@ TEST(APlomSizeHudBareTest, MissingPartsMakeEveryCallANoOp)
 	pHud->Reset();
 	oDriver.Tick(3);
 	EXPECT_EQ(pHud->GetTintElement(4), nullptr);
+}
+
+TEST(APlomSizeHudMainHudTest, TheMainHudBindsTheMeterAndRegistersTheFloats)
+{
+	VarenTest::LogCapture oQuiet;
+	UiDriver oDriver;
+	APlomXUIClasses::Register();
+	AddHudMeterSizeScenes(oDriver);
+	AddHudMeterFloatScene(oDriver);
+	AddHudMeterMainHudScene(oDriver);
+	ASSERT_TRUE(oDriver.Load());
+	HudMeterGame oGame(1);
+	APlomHud* pHud = CreateHudMeterScene<APlomHud>(u"HudWithMeters");
+	ASSERT_NE(pHud, nullptr);
+	Varen::TXUIElement* pSize = pHud->FindChildElementByID(170);
+	ASSERT_TRUE(pSize != nullptr && pSize->IsA(&TGetClass(APlomSizeHud)));
+	EXPECT_EQ(static_cast<APlomSizeHud*>(pSize)->GetTintElement(1), pHud->FindChildElement(u"SizeTint"));
+	for (TINT i : {0, 2, 3}) EXPECT_EQ(static_cast<APlomSizeHud*>(pSize)->GetTintElement(i), nullptr) << i;
+	const AGameStatus::LevelData& rData = oGame.Status().GetLevelData();
+	for (TINT i = 0; i < 4; ++i) {
+		ASSERT_NE(rData.m_apScoreFloats[i], nullptr) << i;
+		EXPECT_EQ(static_cast<Varen::TXUIElement*>(rData.m_apScoreFloats[i]), pHud->FindChildControlByID(220 + i)) << i;
+	}
 }

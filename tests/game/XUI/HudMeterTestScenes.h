@@ -177,6 +177,25 @@ inline void AddHudMeterSizeScenes(UiDriver& a_rDriver)
 	a_rDriver.AddScene(a_rDriver.Scene(u"Menu", {}, u"", HUDMETER_FILE), HUDMETER_FILE);
 }
 
+// Scene "HudWithMeters" (APlomHud): element 24, the paint meter at 170 and four floating
+// scores at 220 to 223, after AddHudMeterSizeScenes and AddHudMeterFloatScene.
+inline void AddHudMeterMainHudScene(UiDriver& a_rDriver)
+{
+	std::vector<XURBlockSpec> vecChildren;
+	int iNext = 1;
+	HudMeterPad(a_rDriver, vecChildren, iNext, 24);
+	vecChildren.push_back(HudMeterFigure(a_rDriver, u"SizeTint", HUDMETER_FILE));
+	++iNext;
+	HudMeterPad(a_rDriver, vecChildren, iNext, 170);
+	vecChildren.push_back(HudMeterScene(a_rDriver, u"Size", u"APlomSizeHud", u"SizeVisual", {}));
+	++iNext;
+	HudMeterPad(a_rDriver, vecChildren, iNext, 220);
+	for (int i = 0; i < 4; ++i, ++iNext)
+		vecChildren.push_back(HudMeterScene(a_rDriver, u"Float", u"APlomScoreFloatHud", u"FloatVisual", {}));
+	a_rDriver.AddScene(HudMeterScene(a_rDriver, u"HudWithMeters", u"APlomHud", u"", std::move(vecChildren)),
+	                   HUDMETER_FILE);
+}
+
 // An in-game state reduced to being current.
 class HudMeterInGameState : public AInGameState
 {

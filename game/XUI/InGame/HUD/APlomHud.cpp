@@ -21,6 +21,8 @@
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AInGameState.h"
@@ -248,8 +250,25 @@ void APlomHud::HandOutParts()
 	m_pGoalHud = (pGoal != TNULL && pGoal->IsA(&TGetClass(APlomGoalHud))) ? static_cast<APlomGoalHud*>(pGoal) : TNULL;
 	if (m_pGoalHud != TNULL) m_pGoalHud->SetTextPresenters(m_wszGoalText, 0, -1);
 	if (pStatus != TNULL) pStatus->GetLevelData().SetGoalHud(m_pGoalHud);
-	// Not built yet: APlomSizeHud (170), APlomScoreFloatHud (220-223), APlomMedalsHud (322)
-	// bound to player 1, and the hero's Z-jump gauge (control 224).
+	// Not built yet: APlomMedalsHud (322) bound to player 1, and the hero's Z-jump gauge (control 224).
+	// The paint meter shows player 1's paint and tints element 24 too.
+	TXUIElement* pSizeHud = FindChildElementByID(ID_SizeHud);
+	if (pSizeHud != TNULL && pSizeHud->IsA(&TGetClass(APlomSizeHud))) {
+		APlomSizeHud* pSize = static_cast<APlomSizeHud*>(pSizeHud);
+		pSize->SetPlayer(0);
+		if (APlomEntity* pPlom = APlayerManager::FindPlayerPlom(0)) pSize->SetPaintAmount(TINT(pPlom->GetPoints()));
+		for (TINT i = 0; i < APlomSizeHud::NUMTINTELEMENTS; ++i)
+			pSize->SetTintElement(i, i == 1 ? FindChildElementByID(24) : TNULL);
+	}
+	for (TINT i = 0; i < 4; ++i) {
+		TXUIElement* pControl = FindChildControlByID(ID_ScoreFloatFirst + i);
+		const TBOOL bFloat = pControl != TNULL && pControl->IsA(&TGetClass(APlomScoreFloatHud));
+		TASSERT_SITE(bFloat, "pControl && pControl->IsA( &TGetClass( APlomScoreFloatHud ) )",
+		             "There are not 4 scorefloathud elements in the HUD scene");
+		if (!bFloat) continue;
+		static_cast<APlomScoreFloatHud*>(pControl)->SetPlayer(0);
+		if (pStatus != TNULL) pStatus->GetLevelData().SetScoreFloat(i, static_cast<APlomScoreFloatHud*>(pControl));
+	}
 	m_pLifeHud = FindChildElementByID(ID_LifeHud);
 	if (m_pLifeHud != TNULL && m_pLifeHud->IsA(&TGetClass(APlomLifeHud)))
 		static_cast<APlomLifeHud*>(m_pLifeHud)->SetPlayer(0);
