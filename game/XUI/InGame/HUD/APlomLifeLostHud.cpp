@@ -114,7 +114,7 @@ void APlomLifeLostHud::PlaceMarker(TBOOL a_bCheckHidden)
 		fX = 0.0f;
 		fY = 0.0f;
 	}
-	static_cast<TXUIElement*>(m_pMarker)->SetPosition(fX, fY);
+	m_pMarker->SetPosition(fX, fY);
 }
 
 void APlomLifeLostHud::Show(APlomEntity* a_pHero)
