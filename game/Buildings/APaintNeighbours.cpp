@@ -29,6 +29,7 @@
 #include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 APaintNeighbours* APaintNeighbours::ms_pInstalled = TNULL;
@@ -743,4 +744,11 @@ void APaintNeighbours::QueueBuildingBanner()
 void APaintNeighbours::ShowPaintSplat(ABaseEntity*)
 {
 	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ShowPaintSplat();
+}
+
+void APaintNeighbours::ShowLandmarkPaint(ABaseEntity* a_pHero, TINT a_iCounter, TINT a_iPaintsPerTrigger)
+{
+	if (a_pHero == TNULL || !a_pHero->IsA(&TGetClass(APlomEntity))) return;
+	if (APlomSizeHud* pMeter = static_cast<APlomEntity*>(a_pHero)->GetHud())
+		pMeter->ShowLandmarkPaint(a_iCounter, a_iPaintsPerTrigger);
 }

@@ -250,8 +250,8 @@ public:
 	virtual void DropZJumpTarget(ABaseEntity* a_pEntity);
 	virtual void LeaveLandmarkState(ABaseEntity* a_pEntity);
 	virtual TBOOL IsZJumpingTo(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark);
-	// Not built yet: APlomSizeHud::ShowLandmarkPaint of a hero's HUD.
-	virtual void ShowLandmarkPaint(ABaseEntity*, TINT /*a_iCounter*/, TINT /*a_iPaintsPerTrigger*/) {}
+	// The hero's paint meter shows the landmark's counter of its paints per trigger.
+	virtual void ShowLandmarkPaint(ABaseEntity* a_pHero, TINT a_iCounter, TINT a_iPaintsPerTrigger);
 	// The main HUD's paint splat (nothing without the HUD).
 	virtual void ShowPaintSplat(ABaseEntity* a_pHero);
 	// AChallengeManager's current challenge hearing of a completed landmark trigger and of a

@@ -11,7 +11,9 @@
 #include "game/GameController/AGameStatusNeighbours.h"
 #include "game/GameController/AScoringProperties.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 
 namespace {
 
@@ -34,6 +36,17 @@ Varen::T2GUIElement* HudWingAnchor(TINT a_iPlayer)
 	case 3: return pHud->GetPlayer4Panel();
 	default: return TNULL;
 	}
+}
+
+// The player's paint meter takes the colour-table entry of the hero's colour (the ink entry when
+// inked) and plays "Inkbot" to "EndInkbot"; nothing without a meter.
+void TintInkbotMeter(TINT a_iPlayer, TINT a_iColour)
+{
+	APlomEntity* pPlom = APlayerManager::FindPlayerPlom(a_iPlayer);
+	APlomSizeHud* pMeter = pPlom != TNULL ? pPlom->GetHud() : TNULL;
+	if (pMeter == TNULL) return;
+	pMeter->SetColour(APlomColourComponent::GetPaintARGB(TUINT(a_iColour)), TFALSE, 0.0f);
+	if (Varen::TXUIElement* pVisual = pMeter->GetVisual()) pVisual->PlayNamedFrameRangeByName(u"Inkbot", u"EndInkbot");
 }
 
 // The locale strings of the colour names, by colour 1..7.
@@ -167,8 +180,7 @@ void AGameStatus::OnNoColourLeft()
 	for (TINT i = rN.GetNumPlayers() - 1; i >= 0; i--) {
 		APlomEntity* pHero = i < MAX_PLAYERS ? rN.GetPlayerHero(i) : TNULL;
 		if (pHero == TNULL) continue;
-		// Not built yet: APlomSizeHud::SetColour with the colour-table entry of the hero's colour
-		// (16 when inked), and its range "Inkbot" to "EndInkbot".
+		TintInkbotMeter(i, rN.GetHeroColour(pHero));
 		rN.SetLeaderMarkerVisible(pHero, TFALSE);
 	}
 }

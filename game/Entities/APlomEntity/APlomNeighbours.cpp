@@ -43,6 +43,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ACar/ACar.h"
@@ -1682,4 +1683,48 @@ void APlomNeighbours::SetGUITransform(Varen::T2GUIRectangle* a_pRectangle, TFLOA
 void APlomNeighbours::SetGUIVisible(Varen::T2GUIRectangle* a_pRectangle, TBOOL a_bVisible)
 {
 	if (a_pRectangle != TNULL) a_pRectangle->SetVisible(a_bVisible);
+}
+
+// ---- The hero's paint meter ----
+
+namespace {
+
+void PlomMeterPlay(APlomEntity* a_pHero, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
+{
+	APlomSizeHud* pMeter = a_pHero != TNULL ? a_pHero->GetHud() : TNULL;
+	Varen::TXUIElement* pVisual = pMeter != TNULL ? pMeter->GetVisual() : TNULL;
+	if (pVisual != TNULL) pVisual->PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+}
+
+} // namespace
+
+void APlomNeighbours::PlayHudRespawn(APlomEntity* a_pHero, TBOOL a_bEvil, TUINT32 a_uiPoints, TUINT32 a_uiARGB)
+{
+	APlomSizeHud* pMeter = a_pHero != TNULL ? a_pHero->GetHud() : TNULL;
+	if (pMeter == TNULL) return;
+	pMeter->Reset();
+	if (a_bEvil)
+		PlomMeterPlay(a_pHero, u"EvilPlom", u"EndEvilPlom");
+	else
+		PlomMeterPlay(a_pHero, u"Normal", u"EndNormal");
+	pMeter->SetPaintAmount(TINT(a_uiPoints));
+	pMeter->SetColour(a_uiARGB, TFALSE, 0.0f);
+}
+
+void APlomNeighbours::PlayHudZapped(APlomEntity* a_pHero, TBOOL a_bZapped)
+{
+	if (a_bZapped)
+		PlomMeterPlay(a_pHero, u"Zapped", u"EndZapped");
+	else
+		PlomMeterPlay(a_pHero, u"Normal", u"EndNormal");
+}
+
+void APlomNeighbours::PlaySizeChangeHud(APlomEntity* a_pHero)
+{
+	PlomMeterPlay(a_pHero, u"SizeChanging", u"EndSizeChanging");
+}
+
+void APlomNeighbours::SetHudPaintAmount(APlomEntity* a_pHero, TUINT32 a_uiPoints)
+{
+	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->SetPaintAmount(TINT(a_uiPoints));
 }

@@ -85,8 +85,8 @@ public:
 	virtual void AddGrapplerPart(APlomEntity* a_pHero, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex);
 	// APropWindCannon::OnPlomMoved of the cannon holding the hero.
 	virtual void OnLauncherHeroPositionSet(void* a_pLauncher, APlomEntity* a_pHero);
-	// Not built yet: APlomSizeHud's respawn timeline ("Normal" or "EvilPlom") with points and colour.
-	virtual void PlayHudRespawn(APlomEntity*, TBOOL /*a_bEvil*/, TUINT32 /*a_uiPoints*/, TUINT32 /*a_uiARGB*/) {}
+	// The hero's paint meter on respawn: reset, then "Normal" or "EvilPlom" with the points and colour.
+	virtual void PlayHudRespawn(APlomEntity* a_pHero, TBOOL a_bEvil, TUINT32 a_uiPoints, TUINT32 a_uiARGB);
 
 	// Not built yet: the hero's own components of the later subsystems: made and deleted with
 	// the hero, updated in the hero's order.
@@ -257,9 +257,9 @@ public:
 	virtual TBOOL HasLevelPaintLeft();
 	virtual void SpendLevelPaint(APlomEntity* a_pPlom, TFLOAT a_fAmount);
 	// ---- End of hazards ----
-	// Not built yet: APlomSizeHud: "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
-	// (false); its size element told to refresh.
-	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
+	// The hero's paint meter plays "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
+	// (false). Not built yet: APlomSizeHud's size element told to refresh.
+	virtual void PlayHudZapped(APlomEntity* a_pHero, TBOOL a_bZapped);
 	virtual void RefreshHudSize(APlomEntity*) {}
 	// The boss (an ABoss): its exit position (ABoss::GetReleasePosition: the eye bone plus its
 	// facing times the distance + 5), and the end of its painting (ABoss::OnHeroReleased).
@@ -288,8 +288,8 @@ public:
 	// size sounds.
 	virtual void PlayJumpSound(APlomEntity* a_pPlom);
 	virtual void PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp);
-	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
-	virtual void PlaySizeChangeHud(APlomEntity*) {}
+	// The hero's paint meter plays "SizeChanging" to "EndSizeChanging".
+	virtual void PlaySizeChangeHud(APlomEntity* a_pHero);
 
 
 	// Liquids, force fields and state physics:
@@ -310,8 +310,9 @@ public:
 	virtual void RequestPainAnim(APlomEntity* a_pPlom);
 	virtual TBOOL IsAnimPain(APlomEntity* a_pPlom);
 	virtual void OnAnimHeroStateEvent(APlomEntity* a_pPlom);
-	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
-	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}
+	// The hero's paint meter shows the points. Not built yet: APlomSizeHud's hot-plate progress in
+	// percent.
+	virtual void SetHudPaintAmount(APlomEntity* a_pHero, TUINT32 a_uiPoints);
 	virtual void SetHudProgress(APlomEntity*, TINT /*a_iPercent*/) {}
 	// APlomSoundComponent::ShakerLoopOn and ShakerLoopOff: the shaker layer while the player swings
 	// or rests.
