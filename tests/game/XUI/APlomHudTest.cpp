@@ -20,6 +20,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameController/APlayerCameraNeighbours.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
@@ -375,4 +376,18 @@ TEST_F(APlomHudSceneTest, GameplayNeighboursReachTheHud)
 	EXPECT_TRUE(pSplats->IsVisible());
 	oHero.ShowPaintSplats(TNULL, TFALSE);
 	EXPECT_FALSE(pSplats->IsVisible());
+}
+
+TEST_F(APlomHudSceneTest, WithMoreThanOnePlayerOnlyTheSceneRuns)
+{
+	APlomHud* pHud = MakeHud();
+	ASSERT_NE(pHud, nullptr);
+	APlayerManager oPlayers;
+	oPlayers.SetNumPlayers(2);
+	pHud->QueueBuildingBanner();
+	Tick(pHud, 2);
+	EXPECT_FALSE(pHud->IsBannerShowing()) << "no banners with two players";
+	oPlayers.SetNumPlayers(1);
+	Tick(pHud, 1);
+	EXPECT_TRUE(pHud->IsBannerShowing());
 }
