@@ -24,6 +24,7 @@
 #include "game/GameController/APlayerCameraNeighbours.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/XUI/HudTestScene.h"
 #include "tests/support/AssertCapture.h"
 
@@ -390,4 +391,100 @@ TEST_F(APlomHudSceneTest, WithMoreThanOnePlayerOnlyTheSceneRuns)
 	oPlayers.SetNumPlayers(1);
 	Tick(pHud, 1);
 	EXPECT_TRUE(pHud->IsBannerShowing());
+}
+
+namespace {
+
+// A level of the game status: its mode, index and sprint flag.
+struct APlomHudLevelCase
+{
+	const char* m_szCase;
+	TINT m_iMode;
+	TINT m_iLevelIndex;
+	TBOOL m_bSprint;
+};
+
+class APlomHudLevelTest : public APlomHudSceneTest
+{
+protected:
+	void StartLevel(const APlomHudLevelCase& a_rCase)
+	{
+		{
+			// Without a scoring record the construction logs an Error line.
+			GameTest::ContainerFiles oFiles;
+			m_pStatus = std::make_unique<AGameStatus>();
+		}
+		m_oProps = {};
+		m_oProps.m_sprintLevel = a_rCase.m_bSprint ? 1 : 0;
+		m_pStatus->SetLevelIndex(a_rCase.m_iLevelIndex);
+		m_pStatus->SetLevelMode(a_rCase.m_iMode);
+		m_pStatus->StartLevel(&m_oProps);
+	}
+	void TearDown() override
+	{
+		APlomHudSceneTest::TearDown();
+		m_pStatus.reset();
+	}
+
+	std::unique_ptr<AGameStatus> m_pStatus;
+	AGameStatus::LevelProperties m_oProps = {};
+};
+
+} // namespace
+
+TEST_F(APlomHudLevelTest, OnCreatedPlaysTheLevelsMode)
+{
+	// The main element's frame after creation (-1: before every mode's range).
+	const struct
+	{
+		APlomHudLevelCase m_oLevel;
+		TINT m_iMainFrame;
+	} aCases[] = {
+	    {{"a later story level", AGameStatus::Mode_Normal, 3, TFALSE}, -1},
+	    {{"the first story level", AGameStatus::Mode_Normal, 0, TFALSE}, 20},
+	    {{"free paint", AGameStatus::Mode_FreePaint, 0, TFALSE}, 10},
+	    {{"a sprint", AGameStatus::Mode_Normal, 3, TTRUE}, 32},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_oLevel.m_szCase);
+		TearDown();
+		SetUp();
+		StartLevel(rCase.m_oLevel);
+		APlomHud* pHud = MakeHud();
+		ASSERT_NE(pHud, nullptr);
+		Varen::TXUITimelineControl* pMain = Timeline(pHud->GetMainElement());
+		if (rCase.m_iMainFrame < 0) EXPECT_LT(pMain->GetTime(), 10.0f / 60.0f) << "before every mode's range";
+		else EXPECT_EQ(VarenTest::HudTestFrameOf(pMain->GetTime()), TUINT32(rCase.m_iMainFrame));
+		// In a sprint the timer (control 5) starts transparent.
+		EXPECT_EQ(pHud->FindChildControlByID(APlomHud::ID_TimerHud)->GetFlags_Opacity() == 0.0f, bool(rCase.m_oLevel.m_bSprint));
+		ASSERT_NE(pHud->GetCitizensCounter(), nullptr);
+		EXPECT_EQ(m_pStatus->GetLevelData().m_pCitizenCounter, pHud->GetCitizensCounter()) << "control 203 counts citizens";
+	}
+}
+
+TEST_F(APlomHudLevelTest, APendingShowcasePlaysOnlyInTheFirstStoryLevel)
+{
+	const struct
+	{
+		APlomHudLevelCase m_oLevel;
+		TBOOL m_bPlays;
+	} aCases[] = {
+	    {{"the first story level", AGameStatus::Mode_Normal, 0, TFALSE}, TTRUE},
+	    {{"a later story level", AGameStatus::Mode_Normal, 3, TFALSE}, TFALSE},
+	    {{"free paint", AGameStatus::Mode_FreePaint, 0, TFALSE}, TFALSE},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_oLevel.m_szCase);
+		TearDown();
+		SetUp();
+		StartLevel(rCase.m_oLevel);
+		m_pStatus->GetLevelData().m_bTimerPaused = TTRUE;
+		APlomHud* pHud = MakeHud();
+		ASSERT_NE(pHud, nullptr);
+		pHud->SetPendingShowcase(APlomHud::SHOWCASE_Gate);
+		Tick(pHud, 1);
+		EXPECT_EQ(pHud->GetShowcaseFlags(), rCase.m_bPlays ? 15 : 0);
+		EXPECT_EQ(pHud->GetPendingShowcase(), rCase.m_bPlays ? 0 : TINT(APlomHud::SHOWCASE_Gate));
+		EXPECT_EQ(bool(m_pStatus->GetLevelData().m_bTimerPaused), !rCase.m_bPlays) << "the timer runs once introduced";
+	}
 }

@@ -82,7 +82,7 @@ public:
 		int iNext = 1;
 		for (auto& [iId, rBlock] : vecParts) {
 			if (iNext < iId) {
-				Block oHolder = m_oBuilder.MakeElement(u"XuiControl", u"Part" + Number(iNext));
+				Block oHolder = m_oBuilder.MakeElement(u"XuiGroup", u"Part" + Number(iNext));
 				for (++iNext; iNext < iId; ++iNext)
 					oHolder.m_vecChildren.push_back(m_oBuilder.MakeElement(u"XuiControl", u"Part" + Number(iNext)));
 				oScene.m_vecChildren.push_back(std::move(oHolder));
