@@ -1698,6 +1698,29 @@ void PlomMeterPlay(APlomEntity* a_pHero, const TWCHAR* a_wszFrom, const TWCHAR* 
 
 } // namespace
 
+void APlomNeighbours::PlayHud(APlomEntity* a_pHero, HUDTIMELINE a_eTimeline)
+{
+	switch (a_eTimeline) {
+	case HUDTIMELINE_Sooty: PlomMeterPlay(a_pHero, u"Sooty", u"EndSooty"); break;
+	case HUDTIMELINE_Inkbot: PlomMeterPlay(a_pHero, u"Inkbot", u"EndInkbot"); break;
+	case HUDTIMELINE_Water: PlomMeterPlay(a_pHero, u"Water", u"EndWater"); break;
+	case HUDTIMELINE_EvilPlom: PlomMeterPlay(a_pHero, u"EvilPlom", u"EndEvilPlom"); break;
+	case HUDTIMELINE_LandmarkExit:
+		if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->PlayExitLandmark();
+		break;
+	}
+}
+
+void APlomNeighbours::SetHudColour(APlomEntity* a_pHero, TUINT32 a_uiARGB)
+{
+	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->SetColour(a_uiARGB, TFALSE, 0.0f);
+}
+
+void APlomNeighbours::ShowLandmarkPanel(APlomEntity* a_pHero, TUINT32 a_uiARGB, TINT a_iCount, TINT a_iValue)
+{
+	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->ShowMeterGrow(a_uiARGB, a_iCount, a_iValue);
+}
+
 void APlomNeighbours::PlayHudRespawn(APlomEntity* a_pHero, TBOOL a_bEvil, TUINT32 a_uiPoints, TUINT32 a_uiARGB)
 {
 	APlomSizeHud* pMeter = a_pHero != TNULL ? a_pHero->GetHud() : TNULL;

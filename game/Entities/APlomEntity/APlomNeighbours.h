@@ -166,12 +166,13 @@ public:
 	virtual Varen::TVector4 GetLauncherMouth(void* a_pLauncher);
 	// AEnemyGrappler::ReleasePlayer: the hero releases the grapplers on it (none without any).
 	virtual void ReleaseGrapplers(APlomEntity* a_pHero);
-	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
-	// landmark or boss panel (ARGB, count, value), the "SwingRemote" prompt (its "Drum" picture,
-	// or "swing_pc", and the message text) and its hiding, the HUD mode word.
-	virtual void PlayHud(APlomEntity*, HUDTIMELINE) {}
-	virtual void SetHudColour(APlomEntity*, TUINT32 /*a_uiARGB*/) {}
-	virtual void ShowLandmarkPanel(APlomEntity*, TUINT32 /*a_uiARGB*/, TINT /*a_iCount*/, TINT /*a_iValue*/) {}
+	// The hero's paint meter: a timeline of the panel (the landmark exit plays on its landmark
+	// gauge), its colour, the landmark or boss gauge (ARGB, coats left, coats in all). Not built
+	// yet: APlomHud's "SwingRemote" prompt (its "Drum" picture, or "swing_pc", and the message
+	// text) and its hiding, the HUD mode word.
+	virtual void PlayHud(APlomEntity* a_pHero, HUDTIMELINE a_eTimeline);
+	virtual void SetHudColour(APlomEntity* a_pHero, TUINT32 a_uiARGB);
+	virtual void ShowLandmarkPanel(APlomEntity* a_pHero, TUINT32 a_uiARGB, TINT a_iCount, TINT a_iValue);
 	// The main HUD's screen paint splats shown or hidden (nothing without the HUD).
 	virtual void ShowPaintSplats(APlomEntity* a_pPlom, TBOOL a_bShow);
 	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bDrum*/, const TWCHAR* /*a_szMessage*/) {}
