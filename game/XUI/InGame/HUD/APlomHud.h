@@ -152,6 +152,9 @@ public:
 	const TWCHAR* GetMessageText() const { return m_wszMessage; }
 
 protected:
+	// The split-screen HUDs hold their own timer control.
+	void SetTimerHud(APlomTimerHud* a_pTimerHud) { m_pTimerHud = a_pTimerHud; }
+
 	TBOOL m_bReadySetGoRunning = TFALSE;
 
 private:
