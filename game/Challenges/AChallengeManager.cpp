@@ -697,7 +697,7 @@ void AChallengeManager::EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, 
 			m_bEndingFailed = TFALSE;
 			return;
 		}
-		// Not built yet: APlomTimerHud::UpdateTime of the main HUD's timer.
+		RefreshHudTimer();
 	}
 	if (a_pChallenge->GetType() != AChallenge::Type_Null && !bSprint && !a_bSilent &&
 	    (m_pCurrentChallenge == TNULL || m_pCurrentChallenge == a_pChallenge))
