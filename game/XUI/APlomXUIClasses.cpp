@@ -13,8 +13,12 @@
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomHud_MP.h"
+#include "game/XUI/InGame/HUD/APlomLeaderBoardHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
+#include "game/XUI/InGame/HUD/APlomMultiPlayerHud.h"
+#include "game/XUI/InGame/HUD/APlomPlacingHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
@@ -49,17 +53,17 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomHelpHud", "TXUIScene", TNULL},
     {"APlomHelpScene", "TXUIScene", TNULL},
     {"APlomHud", "TXUIScene", &TGetClass(APlomHud)},
-    {"APlomHud_2P", "APlomHud", TNULL},
-    {"APlomHud_3P", "APlomHud", TNULL},
-    {"APlomHud_4P", "APlomHud", TNULL},
+    {"APlomHud_2P", "APlomHud", &TGetClass(APlomHud_2P)},
+    {"APlomHud_3P", "APlomHud", &TGetClass(APlomHud_3P)},
+    {"APlomHud_4P", "APlomHud", &TGetClass(APlomHud_4P)},
     {"APlomInteractionHud", "TXUIScene", TNULL},
-    {"APlomLeaderBoardHud", "TXUIScene", TNULL},
+    {"APlomLeaderBoardHud", "TXUIScene", &TGetClass(APlomLeaderBoardHud)},
     {"APlomLetterBoxHud", "TXUIScene", TNULL},
     {"APlomLifeHud", "TXUIScene", &TGetClass(APlomLifeHud)},
     {"APlomLifeLostHud", "TXUIScene", &TGetClass(APlomLifeLostHud)},
     {"APlomMedalsHud", "TXUIScene", TNULL},
-    {"APlomMultiPlayerHud", "TXUIScene", TNULL},
-    {"APlomPlacingHud", "TXUIScene", TNULL},
+    {"APlomMultiPlayerHud", "TXUIScene", &TGetClass(APlomMultiPlayerHud)},
+    {"APlomPlacingHud", "TXUIScene", &TGetClass(APlomPlacingHud)},
     {"APlomScoreFloatHud", "TXUIScene", &TGetClass(APlomScoreFloatHud)},
     {"APlomScoreHud", "TXUIScene", &TGetClass(APlomScoreHud)},
     {"APlomShakeHud", "TXUIScene", TNULL},
