@@ -22,6 +22,7 @@
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLeaderBoardHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
@@ -133,6 +134,18 @@ void AGameStatusNeighbours::ResetLevelHuds()
 	if (pStatus != TNULL && pStatus->GetLevelData().m_pScoreHud != TNULL) pStatus->GetLevelData().m_pScoreHud->Reset();
 	APlomHud* pHud = APlomHud::GetSingleton();
 	if (pHud != TNULL && pHud->GetTimerHud() != TNULL) pHud->GetTimerHud()->UpdateTime();
+}
+
+void AGameStatusNeighbours::RefreshLeaderBoard()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetLeaderBoard() != TNULL) pStatus->GetLeaderBoard()->Refresh();
+}
+
+void AGameStatusNeighbours::ClearLeaderBoard()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetLeaderBoard() != TNULL) pStatus->GetLeaderBoard()->Clear();
 }
 
 void AGameStatusNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)

@@ -60,9 +60,9 @@ public:
 	virtual void ShowWinner(TINT a_iPlayer);
 	// APlomScoreHud::Reset, APlomTimerHud::UpdateTime and APlomMedalsHud::Reset, each when present.
 	virtual void ResetLevelHuds();
-	// Not built yet: APlomLeaderBoardHud::Refresh and Clear.
-	virtual void RefreshLeaderBoard() {}
-	virtual void ClearLeaderBoard() {}
+	// APlomLeaderBoardHud::Refresh and Clear on the registered leader board, when there is one.
+	virtual void RefreshLeaderBoard();
+	virtual void ClearLeaderBoard();
 	// AGUIManager::SetActiveCursors.
 	virtual void SetActiveCursors(TINT) {}
 
