@@ -12,6 +12,7 @@
 #include "game/GameController/AScoringProperties.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 
@@ -241,9 +242,14 @@ void AGameStatus::UpdateWingPosition()
 		m_pWingElement->SetVisible(TFALSE);
 		return;
 	}
-	// Not built yet: the wearer's hero projected through its current camera's viewport
-	// (ARenderer::ProjectToScreen, the viewport's x and y added, ARenderer::ScreenToGUI); the
-	// element is placed there, less its pivot.
+	// The wearer's hero through its current camera's viewport, in GUI units, less the pivot.
+	AMultiPlayerHudNeighbours& rHud = AMultiPlayerHudNeighbours::Get();
+	TFLOAT fX = 0.0f;
+	TFLOAT fY = 0.0f;
+	if (!rHud.GetHeroScreenPoint(TINT(m_uiWingPlayer), fX, fY)) return;
+	rHud.ScreenToGUI(fX, fY);
+	const Varen::TVector2* pPivot = m_pWingElement->GetPivot();
+	m_pWingElement->SetPosition(fX - pPivot->x, fY - pPivot->y);
 }
 
 // Game type 2 starts with every paintable building grey and six targets to pick.
