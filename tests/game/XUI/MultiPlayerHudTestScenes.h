@@ -201,8 +201,8 @@ public:
 		a_rfY = m_fY;
 		return TTRUE;
 	}
-	// Display pixels are GUI units.
-	void ScreenToGUI(TFLOAT&, TFLOAT&) override {}
+	// Display pixels are canvas units.
+	void ScreenToCanvas(TFLOAT&, TFLOAT&) override {}
 	void SetZJumpGauge(TINT a_iPlayer, Varen::TXUIElement* a_pGauge) override { m_vecGauges.push_back({a_iPlayer, a_pGauge}); }
 	void SetZJumpOffsetX(TINT a_iPlayer, TFLOAT) override { m_setOffsetPlayers.insert(a_iPlayer); }
 	TBOOL IsWidescreen() override { return m_bWidescreen; }

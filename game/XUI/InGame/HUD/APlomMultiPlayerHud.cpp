@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Platform/DX11/TXUIRenderer_DX11.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/GameController/AGameStatus.h"
@@ -79,13 +80,15 @@ void APlomMultiPlayerHud::PlaceMarkers()
 	TFLOAT fX = 0.0f;
 	TFLOAT fY = 0.0f;
 	if (!rN.GetHeroScreenPoint(m_uiPlayer, fX, fY)) return;
-	rN.ScreenToGUI(fX, fY);
-	// Into the coordinates of the markers' common parent.
-	const T2GUIElement* pParent = m_pThreat->GetParent();
-	if (pParent != TNULL && static_cast<const TXUIElement*>(pParent)->GetFlag(T2GUIElement::FLAGS_XUIELEMENT)) {
-		const TXUIElement* pParentElement = static_cast<const TXUIElement*>(pParent);
-		fX -= pParentElement->GetX();
-		fY -= pParentElement->GetY();
+	rN.ScreenToCanvas(fX, fY);
+	// Into the coordinates of the markers' common parent: less the positions of it and of its
+	// ancestors up to the canvas.
+	for (const T2GUIElement* pParent = m_pThreat->GetParent();
+	     pParent != TNULL && pParent->GetFlag(T2GUIElement::FLAGS_XUIELEMENT); pParent = pParent->GetParent()) {
+		const TXUIElement* pElement = static_cast<const TXUIElement*>(pParent);
+		if (pElement->IsA(&TGetClass(TXUICanvas))) break;
+		fX -= pElement->GetX();
+		fY -= pElement->GetY();
 	}
 	if (m_pThreat->IsVisible()) m_pThreat->SetPosition(fX - m_pThreat->GetWidth() * 0.5f, fY - m_pThreat->GetHeight() * 0.5f);
 	TASSERT(m_pPlayerMarker->GetParent() == m_pThreat->GetParent());
