@@ -242,12 +242,12 @@ void AGameStatus::UpdateWingPosition()
 		m_pWingElement->SetVisible(TFALSE);
 		return;
 	}
-	// The wearer's hero through its current camera's viewport, in GUI units, less the pivot.
+	// The wearer's hero through its current camera's viewport, in canvas units, less the pivot.
 	AMultiPlayerHudNeighbours& rHud = AMultiPlayerHudNeighbours::Get();
 	TFLOAT fX = 0.0f;
 	TFLOAT fY = 0.0f;
 	if (!rHud.GetHeroScreenPoint(TINT(m_uiWingPlayer), fX, fY)) return;
-	rHud.ScreenToGUI(fX, fY);
+	rHud.ScreenToCanvas(fX, fY);
 	const Varen::TVector2* pPivot = m_pWingElement->GetPivot();
 	m_pWingElement->SetPosition(fX - pPivot->x, fY - pPivot->y);
 }
