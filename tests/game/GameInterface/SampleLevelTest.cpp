@@ -108,6 +108,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
+#include "tests/game/GameInterface/SampleLevelGuiStage.h"
 #include "tests/game/GameInterface/SampleLevelInGameStage.h"
 #include "tests/game/GameInterface/SampleLevelLiftStage.h"
 #include "tests/game/GameInterface/SampleLevelScoringStage.h"
@@ -1766,6 +1767,7 @@ protected:
 			const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
+		ASSERT_NO_FATAL_FAILURE(SampleLevelGui::CheckStartFade([&] { return Frame(); }));
 		const AGameStateController* pController = m_pApplication->GetStateController();
 		ASSERT_TRUE(FramesUntil([&] { return !pController->IsFading(AXYZViewportManager::VIEWPORT_FullScreen); }))
 		    << "the level's fade-in ends";
