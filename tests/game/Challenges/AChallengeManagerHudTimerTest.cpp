@@ -1,5 +1,5 @@
 // The challenge manager drives the main HUD's timer: the running challenge's time each frame,
-// and a refresh of the warning look when the challenges are reset or a challenge is quit.
+// and a refresh of the warning look when the challenges are reset or a challenge is quit or fails.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@ public:
 	AChallenge* GetCurrentChallenge() override { return AChallengeNeighbours::GetCurrentChallenge(); }
 	AChallenge* GetPendingChallenge() override { return AChallengeNeighbours::GetPendingChallenge(); }
 	void SetPendingChallenge(AChallenge* a_pChallenge) override { AChallengeNeighbours::SetPendingChallenge(a_pChallenge); }
+	void ChallengeFailed(AChallenge* a_pChallenge) override { AChallengeNeighbours::ChallengeFailed(a_pChallenge); }
 };
 
 } // namespace
@@ -106,7 +107,7 @@ TEST_F(AChallengeManagerHudTimerTest, TheRunningChallengesTimeReachesTheTimerWit
 	                                                       std::u16string(1, char16_t(u'0' + TINT(fLeft) % 10)));
 }
 
-TEST_F(AChallengeManagerHudTimerTest, ResetAndQuitRefreshTheTimersLook)
+TEST_F(AChallengeManagerHudTimerTest, ResetQuitAndFailureRefreshTheTimersLook)
 {
 	// Without a game status the level timer reads no time left: a refresh shows time-up.
 	ShowNormal();
@@ -116,6 +117,14 @@ TEST_F(AChallengeManagerHudTimerTest, ResetAndQuitRefreshTheTimersLook)
 	Start();
 	ShowNormal();
 	m_pManager->QuitChallenge(TTRUE);
+	EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr);
+	EXPECT_EQ(m_pTimer->GetWarning(), APlomTimerHud::WARNING_TimeUp);
+
+	// A challenge failing when the level's time is out ends at once, without its end screen.
+	Start();
+	ShowNormal();
+	m_oNeighbours.m_fLevelTimeLeft = 0.0f;
+	m_pManager->ChallengeFailed(m_pManager->GetCurrentChallenge());
 	EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr);
 	EXPECT_EQ(m_pTimer->GetWarning(), APlomTimerHud::WARNING_TimeUp);
 }
