@@ -225,3 +225,32 @@ TEST_F(APlomHudSplitTest, DestroyingTheHudTakesTheWingsFromTheGameStatus)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(APlomHudSplitTest, TheWingsStandOverTheWearersHeroInItsPanel)
+{
+	Create(kMpHudIds[0]);
+	MpHudRankPlayers oPlayers(2);
+	// The wings: a visual, whose own timeline plays their range.
+	Varen::TXUIScene* pHolder = CreateHudMeterScene<Varen::TXUIScene>(u"MpWingHolder");
+	ASSERT_NE(pHolder, nullptr);
+	Varen::TXUIElement* pWings = pHolder->GetVisual();
+	ASSERT_NE(pWings, nullptr);
+	m_pGame->Status().SetWingElement(pWings);
+	m_oNeighbours.m_fX = 1100.0f;
+	m_oNeighbours.m_fY = 400.0f;
+	// Player 2's quarter is the right half.
+	m_pHud->GetPlayer2Panel()->SetPosition(960.0f, 0.0f);
+	APlomEntity* pWearer = oPlayers.GetPlayerHero(1);
+	m_pGame->Status().OnPlayerTagged(pWearer);
+	EXPECT_EQ(pWings->GetParent(), m_pHud->GetPlayer2Panel());
+	EXPECT_TRUE(pWings->IsVisible());
+	const Varen::TVector2* pPivot = pWings->GetPivot();
+	EXPECT_FLOAT_EQ(pWings->GetX(), 1100.0f - 960.0f - pPivot->x);
+	EXPECT_FLOAT_EQ(pWings->GetY(), 400.0f - pPivot->y);
+	// Back to its own control before the HUD goes.
+	pHolder->AddChildTail(pWings);
+}
+
+} // namespace

@@ -174,6 +174,9 @@ inline void AddMpHudScenes(UiDriver& a_rDriver)
 	    HUDMETER_FILE);
 	a_rDriver.AddScene(HudMeterScene(a_rDriver, u"MpPanel", u"APlomMultiPlayerHud", u"", {oMarkers}), HUDMETER_FILE);
 	a_rDriver.AddScene(HudMeterScene(a_rDriver, u"MpPanelBare", u"APlomMultiPlayerHud", u"", {}), HUDMETER_FILE);
+	// A plain scene whose visual carries the wings' range, 30 frames long.
+	a_rDriver.AddSkinVisual(u"MpHudWings", {{u"wingstart", 0, 0, u""}, {u"wingend", 30, 1, u""}});
+	a_rDriver.AddScene(HudMeterScene(a_rDriver, u"MpWingHolder", u"", u"MpHudWings", {}), HUDMETER_FILE);
 	a_rDriver.AddSkinVisual(u"MpHudPlacing", HudMeterRanges({u"Normal"}),
 	                        {a_rDriver.Element(u"XuiTextPresenter", u"Text", {}, {UiDriver::Absent()}, {}, UiTest::UI_SKIN_FILE)});
 	a_rDriver.AddScene(HudMeterScene(a_rDriver, u"MpPlacing", u"APlomPlacingHud", u"MpHudPlacing", {}), HUDMETER_FILE);
@@ -239,6 +242,9 @@ public:
 		return a_iPlayer >= 0 && a_iPlayer < m_iPlayers ? reinterpret_cast<APlomEntity*>(&m_aHeroes[a_iPlayer]) : nullptr;
 	}
 	void SetLeaderMarkerVisible(APlomEntity*, TBOOL) override {}
+	TINT GetHeroColour(APlomEntity*) override { return 1; }
+	void ResetHeroTag(APlomEntity*) override {}
+	void ShowLocaleMessage(TINT) override {}
 
 private:
 	TINT m_iPlayers;

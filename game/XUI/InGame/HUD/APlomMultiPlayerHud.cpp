@@ -81,19 +81,22 @@ void APlomMultiPlayerHud::PlaceMarkers()
 	TFLOAT fY = 0.0f;
 	if (!rN.GetHeroScreenPoint(m_uiPlayer, fX, fY)) return;
 	rN.ScreenToCanvas(fX, fY);
-	// Into the coordinates of the markers' common parent: less the positions of it and of its
-	// ancestors up to the canvas.
-	for (const T2GUIElement* pParent = m_pThreat->GetParent();
-	     pParent != TNULL && pParent->GetFlag(T2GUIElement::FLAGS_XUIELEMENT); pParent = pParent->GetParent()) {
-		const TXUIElement* pElement = static_cast<const TXUIElement*>(pParent);
-		if (pElement->IsA(&TGetClass(TXUICanvas))) break;
-		fX -= pElement->GetX();
-		fY -= pElement->GetY();
-	}
+	CanvasToParent(m_pThreat->GetParent(), fX, fY);
 	if (m_pThreat->IsVisible()) m_pThreat->SetPosition(fX - m_pThreat->GetWidth() * 0.5f, fY - m_pThreat->GetHeight() * 0.5f);
 	TASSERT(m_pPlayerMarker->GetParent() == m_pThreat->GetParent());
 	if (m_fMarkerTime > 0.0f || IsMarkerPlaying())
 		m_pPlayerMarker->SetPosition(fX - m_pPlayerMarker->GetWidth() * 0.5f, fY - m_pPlayerMarker->GetHeight());
+}
+
+void APlomMultiPlayerHud::CanvasToParent(const T2GUIElement* a_pParent, TFLOAT& a_rfX, TFLOAT& a_rfY)
+{
+	for (const T2GUIElement* pParent = a_pParent; pParent != TNULL && pParent->GetFlag(T2GUIElement::FLAGS_XUIELEMENT);
+	     pParent = pParent->GetParent()) {
+		const TXUIElement* pElement = static_cast<const TXUIElement*>(pParent);
+		if (pElement->IsA(&TGetClass(TXUICanvas))) break;
+		a_rfX -= pElement->GetX();
+		a_rfY -= pElement->GetY();
+	}
 }
 
 void APlomMultiPlayerHud::Render()

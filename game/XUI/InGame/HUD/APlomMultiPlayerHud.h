@@ -20,6 +20,9 @@ public:
 	void OnCreated() override;
 
 	void SetPlayer(TUINT8 a_uiPlayer) { m_uiPlayer = a_uiPlayer; }
+	// A point in the canvas's units into the coordinates of the children of a_pParent: less the
+	// positions of it and its ancestors up to the canvas.
+	static void CanvasToParent(const Varen::T2GUIElement* a_pParent, TFLOAT& a_rfX, TFLOAT& a_rfY);
 	void ShowPlayerMarker();
 
 	// ---- Accessors ----
