@@ -14,6 +14,7 @@
 #include "game/GameController/APlayerManager.h"
 #include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomMultiPlayerHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 
 namespace {
@@ -242,12 +243,14 @@ void AGameStatus::UpdateWingPosition()
 		m_pWingElement->SetVisible(TFALSE);
 		return;
 	}
-	// The wearer's hero through its current camera's viewport, in canvas units, less the pivot.
+	// The wearer's hero through its current camera's viewport, in its parent's units, less the
+	// pivot.
 	AMultiPlayerHudNeighbours& rHud = AMultiPlayerHudNeighbours::Get();
 	TFLOAT fX = 0.0f;
 	TFLOAT fY = 0.0f;
 	if (!rHud.GetHeroScreenPoint(TINT(m_uiWingPlayer), fX, fY)) return;
 	rHud.ScreenToCanvas(fX, fY);
+	APlomMultiPlayerHud::CanvasToParent(m_pWingElement->GetParent(), fX, fY);
 	const Varen::TVector2* pPivot = m_pWingElement->GetPivot();
 	m_pWingElement->SetPosition(fX - pPivot->x, fY - pPivot->y);
 }
