@@ -8,6 +8,7 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
@@ -417,7 +418,7 @@ std::vector<UIPackage> UIPackages()
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
 	    {"ingame.vrb", {InGameSceneFile()}, {}},
-	    {"ingame_sp.vrb", {PlaceholderFile("ingame_sp.xur", u"InGameSP")}, {}},
+	    {"ingame_sp.vrb", {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile()}, {}},
 	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
 	};
 }

@@ -108,6 +108,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
+#include "tests/game/GameInterface/SampleLevelHudStage.h"
 #include "tests/game/GameInterface/SampleLevelGuiStage.h"
 #include "tests/game/GameInterface/SampleLevelInGameStage.h"
 #include "tests/game/GameInterface/SampleLevelLiftStage.h"
@@ -334,6 +335,7 @@ protected:
 		ShowFreeCamera();
 		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(SampleLevelGlint::CheckGlintBand(3));
+		ASSERT_NO_FATAL_FAILURE(SampleLevelHud::CheckHud());
 		ASSERT_NO_FATAL_FAILURE(SampleLevelInGame::CheckRootScene());
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.
