@@ -50,6 +50,9 @@ void TXUI::AddPersistentScene(TXUIScene* a_pScene)
 
 void TXUI::DestroyPersistentScenes()
 {
+	// A persistent scene may hold another (a menu inside the in-game root): every one leaves
+	// its parent before any is deleted, so that none is deleted with its parent and again here.
+	for (PersistentNode* pNode = m_pFirstPersistent; pNode != TNULL; pNode = pNode->m_pNext) pNode->m_pScene->Unlink();
 	while (PersistentNode* pNode = m_pFirstPersistent) {
 		m_pFirstPersistent = pNode->m_pNext;
 		if (m_pFirstPersistent != TNULL) m_pFirstPersistent->m_pPrev = TNULL;

@@ -150,6 +150,15 @@ const TCHAR* GetGUIFontsFile()
 	return "data/gui/fonts.vrb";
 }
 
+// The game's own font container for its language.
+const TCHAR* GetGameFontFile()
+{
+	if (IsLanguageJapanese()) return "data/font/JP/plom.font.vrb";
+	if (IsLanguageKorean()) return "data/font/KO/plom.font.vrb";
+	if (IsLanguageSimplifiedChinese()) return "data/font/ZH/plom.font.vrb";
+	return "data/font/plom.font.vrb";
+}
+
 // The UI's default font and its container for the game's language, tested in the order
 // Japanese, Korean, simplified Chinese.
 constexpr const TCHAR* DEFAULT_FONT = "Arial_Unicode_MS_14";
@@ -372,7 +381,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	pXUI->SetDefaultFont(GetDefaultFontFile(), DEFAULT_FONT);
 	AXUIPackages::LoadCommonSkin("commonskin.vrb", "commonskin.xur");
 	AXUIPackages::LoadSkin("frontendskin.vrb", "frontendskin.xur");
-	// Not built yet: the game font (AFontManager's "plom.font.vrb").
+	AXUIPackages::LoadFontPackage(GetGameFontFile());
 	AXUIPackages::LoadCommonPackage("common.vrb");
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
 	// Inert while TSound is not initialised, so a run without sound installs it too.

@@ -28,6 +28,8 @@
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 APaintNeighbours* APaintNeighbours::ms_pInstalled = TNULL;
@@ -673,6 +675,13 @@ TBOOL APaintNeighbours::IsPaintChallengeRunning()
 	return pChallenge != TNULL && pChallenge->GetType() == AChallenge::Type_Paint;
 }
 
+void APaintNeighbours::SetChallengeTriggerCount(ALandmarkInstance* a_pLandmark, TINT a_iTrigger, TINT a_iCount)
+{
+	AChallengeManager* pManager = AChallengeManager::GetSingleton();
+	if (APlomChallengeStatusHud* pHud = pManager != TNULL ? pManager->GetStatusHud() : TNULL)
+		pHud->SetTriggerCount(a_pLandmark, a_iTrigger, a_iCount);
+}
+
 void APaintNeighbours::NotifyLandmarkTrigger(ALandmarkInstance* a_pLandmark)
 {
 	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton())
@@ -702,6 +711,7 @@ APaintNeighbours::SCENE APaintNeighbours::GetActiveScene()
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	const Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
 	if (pActive == TNULL) return SCENE_None;
+	if (pActive->IsA(&TGetClass(APlomHud))) return SCENE_MainHud;
 	const TWCHAR* wszId = pActive->GetID();
 	return wszId != TNULL && Varen::T2String16::Compare(wszId, u"LetterBox") == 0 ? SCENE_LetterBox : SCENE_Other;
 }
@@ -729,4 +739,16 @@ void APaintNeighbours::PopScene()
 void APaintNeighbours::QueueBuildingBanner()
 {
 	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->QueueBuildingBanner();
+}
+
+void APaintNeighbours::ShowPaintSplat(ABaseEntity*)
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ShowPaintSplat();
+}
+
+void APaintNeighbours::ShowLandmarkPaint(ABaseEntity* a_pHero, TINT a_iCounter, TINT a_iPaintsPerTrigger)
+{
+	if (a_pHero == TNULL || !a_pHero->IsA(&TGetClass(APlomEntity))) return;
+	if (APlomSizeHud* pMeter = static_cast<APlomEntity*>(a_pHero)->GetHud())
+		pMeter->ShowLandmarkPaint(a_iCounter, a_iPaintsPerTrigger);
 }

@@ -228,8 +228,7 @@ public:
 		SCENE_LetterBox,
 		SCENE_Other,
 	};
-	// TXUI's active scene: none, the scene of id "LetterBox", or another.
-	// Not built yet: APlomHud, the class of the main HUD scene (SCENE_MainHud).
+	// TXUI's active scene: none, the main HUD (an APlomHud), the scene of id "LetterBox", or another.
 	virtual SCENE GetActiveScene();
 	// A scene transition to or back from runs, or a button press is pending.
 	virtual TBOOL IsSceneChangePending();
@@ -251,16 +250,17 @@ public:
 	virtual void DropZJumpTarget(ABaseEntity* a_pEntity);
 	virtual void LeaveLandmarkState(ABaseEntity* a_pEntity);
 	virtual TBOOL IsZJumpingTo(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark);
-	// Not built yet: APlomSizeHud::ShowLandmarkPaint and APlomHud::ShowPaintSplat of a hero's HUD.
-	virtual void ShowLandmarkPaint(ABaseEntity*, TINT /*a_iCounter*/, TINT /*a_iPaintsPerTrigger*/) {}
-	virtual void ShowPaintSplat(ABaseEntity*) {}
+	// The hero's paint meter shows the landmark's counter of its paints per trigger.
+	virtual void ShowLandmarkPaint(ABaseEntity* a_pHero, TINT a_iCounter, TINT a_iPaintsPerTrigger);
+	// The main HUD's paint splat (nothing without the HUD).
+	virtual void ShowPaintSplat(ABaseEntity* a_pHero);
 	// AChallengeManager's current challenge hearing of a completed landmark trigger and of a
 	// landmark transformation; whether a landmark challenge runs (the current part of a compound
-	// one). Not built yet: APlomChallengeStatusHud::SetTriggerCount of the running challenge's HUD.
+	// one); APlomChallengeStatusHud::SetTriggerCount of the challenge manager's status HUD.
 	virtual void NotifyLandmarkTrigger(ALandmarkInstance* a_pLandmark);
 	virtual void NotifyLandmarkTransform(ALandmarkInstance* a_pLandmark);
 	virtual TBOOL IsLandmarkChallengeRunning();
-	virtual void SetChallengeTriggerCount(ALandmarkInstance*, TINT /*a_iTrigger*/, TINT /*a_iCount*/) {}
+	virtual void SetChallengeTriggerCount(ALandmarkInstance* a_pLandmark, TINT a_iTrigger, TINT a_iCount);
 	// ACiv's 16-bit flags of the entity with an id; false when it is no civilian.
 	virtual TBOOL GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags);
 

@@ -34,6 +34,7 @@
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 using Varen::TMatrix44;
@@ -133,11 +134,25 @@ void AChallengeKindNeighbours::PlayRewardEffect(const TVector4& a_rvPosition)
 
 // ---- Challenge status HUD -------------------------------------------------------------------
 
-// Not built yet: APlomChallengeStatusHud::SetChallenge (the manager's status HUD).
-void AChallengeKindNeighbours::SetStatusChallenge(AChallenge*) {}
+namespace {
 
-// Not built yet: APlomChallengeStatusHud's count of paint targets by colour, up or down.
-void AChallengeKindNeighbours::CountStatusTarget(TINT, TBOOL) {}
+APlomChallengeStatusHud* StatusHudOfManager()
+{
+	AChallengeManager* pManager = AChallengeManager::GetSingleton();
+	return pManager != TNULL ? pManager->GetStatusHud() : TNULL;
+}
+
+} // namespace
+
+void AChallengeKindNeighbours::SetStatusChallenge(AChallenge* a_pChallenge)
+{
+	if (APlomChallengeStatusHud* pHud = StatusHudOfManager()) pHud->SetChallenge(a_pChallenge);
+}
+
+void AChallengeKindNeighbours::CountStatusTarget(TINT a_iColour, TBOOL a_bUp)
+{
+	if (APlomChallengeStatusHud* pHud = StatusHudOfManager()) pHud->StepColourCount(a_iColour, !a_bUp);
+}
 
 // ---- Player 0's hero ------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Varen/T2String16.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/ARevolutionary/ARevolutionary.h"
@@ -42,6 +43,9 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 using Varen::TVector4;
 
@@ -51,6 +55,8 @@ namespace {
 
 constexpr TINT PLAYER_0 = 0;
 constexpr TINT FADE_VIEWPORT_0 = 0;
+// Frame names of the HUD's challenge-mode ranges fit this buffer, terminator included.
+constexpr TINT HUD_RANGE_NAME_SIZE = 64;
 // Uber challenges nest at most this deep when the required colour is asked.
 constexpr TINT MAX_UBER_DEPTH = 3;
 // A challenge counts as on screen when a sphere of this radius at its place is in view.
@@ -63,6 +69,18 @@ constexpr TUINT32 ENTITYFLAGS_Pooled = 0x200;
 constexpr TINT LEECHSTATE_Mask = 0x7F;
 constexpr TINT LEECHSTATE_HoldFirst = 3;
 constexpr TINT LEECHSTATE_HoldLast = 5;
+
+// The main HUD's timer, null without a HUD or timer.
+APlomTimerHud* HudTimer()
+{
+	const APlomHud* pHud = APlomHud::GetSingleton();
+	return pHud != TNULL ? pHud->GetTimerHud() : TNULL;
+}
+
+void RefreshHudTimer()
+{
+	if (APlomTimerHud* pTimer = HudTimer()) pTimer->UpdateTime();
+}
 
 APlayerManager::PlomData* Player0()
 {
@@ -297,7 +315,7 @@ void AChallengeManager::ResetChallenges()
 	m_iLastNumLinked = 0;
 	m_bBriefingRequest = TFALSE;
 	m_iLastPercentComplete = 0;
-	// Not built yet: APlomTimerHud::UpdateTime of the HUD's timer scene.
+	RefreshHudTimer();
 	ClearRetryPoint();
 }
 
@@ -440,9 +458,10 @@ void AChallengeManager::ShowChallengeTime()
 		const TFLOAT fChallenge = m_pCurrentChallenge->GetTimeLeft();
 		fTime = fChallenge <= fLevel ? fChallenge : fLevel;
 	}
-	// Not built yet: APlomTimerHud::SetTime with minutes (fTime / 60), seconds (fTime mod 60) and
-	// tenths (((fTime mod 60) mod 1) x 10), each truncated.
-	(void)fTime;
+	APlomTimerHud* pTimer = HudTimer();
+	if (pTimer == TNULL) return;
+	const TFLOAT fSeconds = std::fmod(fTime, 60.0f);
+	pTimer->SetTime(TINT(fTime / 60.0f), TINT(fSeconds), TINT(std::fmod(fSeconds, 1.0f) * 10.0f));
 }
 
 void AChallengeManager::UpdateEndScreen()
@@ -473,9 +492,16 @@ void AChallengeManager::UpdateEndScreen()
 		rServices.PushScene(pScene);
 }
 
-void AChallengeManager::PlayHudRange(const TCHAR*, const TCHAR*)
+void AChallengeManager::PlayHudRange(const TCHAR* a_szFrom, const TCHAR* a_szTo)
 {
-	// Not built yet: APlomHud's element 1 (the challenge-mode timeline) playing the frame range.
+	APlomHud* pHud = APlomHud::GetSingleton();
+	Varen::TXUIElement* pMain = pHud != TNULL ? pHud->GetMainElement() : TNULL;
+	if (pMain == TNULL) return;
+	TWCHAR wszFrom[HUD_RANGE_NAME_SIZE];
+	TWCHAR wszTo[HUD_RANGE_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszFrom, a_szFrom, HUD_RANGE_NAME_SIZE - 1);
+	Varen::T2String16::CharToUnicode(wszTo, a_szTo, HUD_RANGE_NAME_SIZE - 1);
+	pMain->PlayNamedFrameRangeByName(wszFrom, wszTo);
 }
 
 // ---- Flow --------------------------------------------------------------------------------------
@@ -527,7 +553,7 @@ void AChallengeManager::RetryChallenge()
 	m_pCurrentChallenge = pChallenge;
 	pChallenge->Reset(TTRUE);
 	pChallenge->MarkRetry();
-	// Not built yet: APlomTimerHud::UpdateTime.
+	RefreshHudTimer();
 	pChallenge->Start();
 	if (ARevolutionary* pRevolutionary = pChallenge->GetRevolutionary()) pRevolutionary->HideMarker();
 }
@@ -605,7 +631,7 @@ void AChallengeManager::QuitChallenge(TBOOL a_bForce)
 	if (!HasDataFlag(m_pCurrentChallenge, ChallengeData::DATA_Quittable) && !a_bForce) return;
 	m_pCurrentChallenge->Abort();
 	m_pCurrentChallenge = TNULL;
-	// Not built yet: APlomTimerHud::UpdateTime.
+	RefreshHudTimer();
 	// Taking the hero's body out of the world and back makes the trigger volumes it stands in
 	// report it again.
 	APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
@@ -635,14 +661,14 @@ void AChallengeManager::EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, 
 		if (!bSprint) {
 			if (a_pChallenge == m_pCurrentChallenge) {
 				m_pCurrentChallenge = TNULL;
-				// Not built yet: APlomTimerHud::UpdateTime.
+				RefreshHudTimer();
 				CheerNearbyCivilians();
 			}
 		}
 		else if (m_iLastNumLinked == 0) {
 			if (a_pChallenge == m_pCurrentChallenge) {
 				m_pCurrentChallenge = TNULL;
-				// Not built yet: APlomTimerHud::UpdateTime.
+				RefreshHudTimer();
 				if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OpenLevelEndGate();
 			}
 		}
@@ -666,8 +692,12 @@ void AChallengeManager::EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, 
 		}
 		a_pChallenge->Fail();
 		if (a_pChallenge == m_pCurrentChallenge) m_pCurrentChallenge = TNULL;
-		// Not built yet: without the main HUD (APlomHud) the two flags are cleared and nothing
-		// more happens; with it APlomTimerHud::UpdateTime.
+		if (APlomHud::GetSingleton() == TNULL) {
+			m_bEnding = TFALSE;
+			m_bEndingFailed = TFALSE;
+			return;
+		}
+		RefreshHudTimer();
 	}
 	if (a_pChallenge->GetType() != AChallenge::Type_Null && !bSprint && !a_bSilent &&
 	    (m_pCurrentChallenge == TNULL || m_pCurrentChallenge == a_pChallenge))
@@ -758,7 +788,7 @@ void AChallengeManager::SetProgress(TINT a_iDone, TINT a_iTotal)
 	if (m_pStatusHud == TNULL || a_iDone == -1) return;
 	const TINT eType = m_pCurrentChallenge != TNULL ? m_pCurrentChallenge->GetType() : -1;
 	if (eType == AChallenge::Type_Paint || eType == AChallenge::Type_Landmark) {
-		// Not built yet: APlomChallengeStatusHud::SetText with null.
+		m_pStatusHud->SetText(TNULL);
 		return;
 	}
 	char szText[16];
@@ -766,7 +796,7 @@ void AChallengeManager::SetProgress(TINT a_iDone, TINT a_iTotal)
 	TINT i = 0;
 	for (; szText[i] != '\0' && i < 127; i++) m_wszProgressText[i] = TWCHAR(szText[i]);
 	m_wszProgressText[i] = 0;
-	// Not built yet: APlomChallengeStatusHud::SetText with m_wszProgressText.
+	m_pStatusHud->SetText(m_wszProgressText);
 }
 
 TINT AChallengeManager::GetNumCountedChallenges() const

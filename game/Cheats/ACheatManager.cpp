@@ -2,7 +2,6 @@
 
 #include <cfloat>
 
-#include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIFontManager.h"
@@ -13,6 +12,7 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
 #include "game/Cheats/ACheatGameAccess.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/Memory/AMemory.h"
 
 namespace {
@@ -138,8 +138,9 @@ ACheatManager::~ACheatManager()
 void ACheatManager::CreateMessageBox()
 {
 	m_pMessageFont = Varen::T2GUIFontManager::FindFont(MESSAGE_FONT);
-	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
-	TFLOAT fWidth = (pGUI != TNULL) ? pGUI->GetRootElement()->GetWidth() : 0.0f;
+	AGUIManager* pGUIManager = AGUIManager::GetSingleton();
+	Varen::T2GUIElement* pSafeArea = pGUIManager != TNULL ? pGUIManager->GetSafeArea() : TNULL;
+	TFLOAT fWidth = pSafeArea != TNULL ? pSafeArea->GetWidth() : 0.0f;
 	m_pMessageBox = new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) Varen::T2GUITextBox;
 	m_pMessageBox->Create(m_pMessageFont, fWidth);
 	m_pMessageBox->SetText(m_awcMessage);
@@ -149,6 +150,7 @@ void ACheatManager::CreateMessageBox()
 	m_pMessageBox->SetAlignment(Varen::T2GUIFont::ALIGN_CENTRE);
 	m_pMessageBox->SetShadow(TTRUE, MESSAGE_SHADOW_OFFSET, MESSAGE_SHADOW_OFFSET);
 	m_pMessageBox->SetShadowColour(MESSAGE_SHADOW_COLOUR);
+	if (pSafeArea != TNULL) pSafeArea->AddChildTail(m_pMessageBox);
 }
 
 void ACheatManager::ResetInput()

@@ -5,9 +5,8 @@
 // confirmation text for a while.
 //
 // The message box, a text box in font MESSAGE_FONT with a shadow, shows GetMessageText while
-// IsMessageVisible. Not built yet: AGUIManager::GetSafeArea, whose width the box takes and whose
-// last child it becomes (bottom centre); until then the box has the 2D GUI root's width and
-// stays unlinked.
+// IsMessageVisible. It takes the width of the GUI manager's safe area and is its last child
+// (bottom centre); without the GUI manager it is 0 wide and unlinked.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Varen/TSingleton.h"

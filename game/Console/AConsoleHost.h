@@ -5,9 +5,9 @@
 // drawing of one line. The owner of those installs an implementation with Set; without one no
 // console opens.
 //
-// Not built yet: AFontManager's message font and AGUIManager's safe area, which make the
-// console's layout text box (a T2GUITextBox, safe-area width by one line, child of the console's
-// panel) whose place DrawLine uses.
+// Not built yet: the game's host, which answers from AFontManager's message font and
+// AGUIManager's safe area and keeps the console's layout text box (a T2GUITextBox, safe-area
+// width by one line, child of the console's panel) whose place DrawLine uses.
 
 #include "engine/Core/TTypes.h"
 

@@ -5,6 +5,7 @@
 #include "engine/Varen/T2String16.h"
 #include "game/Debug/ADebugLog.h"
 #include "game/Debug/AStreamingDataSource.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GUI/AFontManager.h"
 #include "game/Terrain2/ATerrain2.h"
 
@@ -65,8 +66,10 @@ void AStreamingDataHudElement::CreateLines()
 		rBox.SetMaxChars(-1);
 		if (i == 0) {
 			rBox.SetAnchorAndPivot(ANCHOR_TOPCENTRE, ANCHOR_TOPCENTRE);
-			// Not built yet: AGUIManager::GetSafeArea, made visible, with line 0 as its first
-			// child (AddChildHead).
+			if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) {
+				pGUIManager->GetSafeArea()->SetVisible(TTRUE);
+				pGUIManager->GetSafeArea()->AddChildHead(&rBox);
+			}
 		} else {
 			rBox.SetAnchorAndPivot(ANCHOR_BOTTOMCENTRE, ANCHOR_TOPCENTRE);
 			m_aLines[i - 1].m_oTextBox.AddChildTail(&rBox);

@@ -10,6 +10,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/XUI/InGame/HUD/APlomLifeHud.h"
 
 APickupNeighbours* APickupNeighbours::ms_pInstalled = TNULL;
 
@@ -155,4 +156,12 @@ void APickupNeighbours::ShowHudMessage(TINT a_iType, const TWCHAR* a_szText, con
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
 		pStatus->ShowHudMessage(a_szText, a_iType, a_pvPosition != TNULL ? *a_pvPosition : Varen::TVector4(0, 0, 0, 1), 0);
+}
+
+void APickupNeighbours::PlayLifeChange(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return;
+	const APlayerManager::PlomData* pRecord = pPlayers->GetPlomData(TUINT8(a_iPlayer));
+	if (pRecord->m_pLifeHud != TNULL) pRecord->m_pLifeHud->SetLives(pRecord->m_iLives, TTRUE);
 }

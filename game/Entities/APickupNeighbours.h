@@ -70,8 +70,9 @@ public:
 	// AGameStatus::ShowHudMessage for the first player; floating score text (type 2) at a world
 	// position (the origin when none is given).
 	virtual void ShowHudMessage(TINT a_iType, const TWCHAR* a_szText, const Varen::TVector4* a_pvPosition);
-	// Not built yet: the life HUD's change animation for a player.
-	virtual void PlayLifeChange(TINT /*a_iPlayer*/) {}
+	// The player's lives HUD shows the record's lives with its change animation
+	// (APlomLifeHud::SetLives); nothing without one.
+	virtual void PlayLifeChange(TINT a_iPlayer);
 	// AMusicManager playing a music effect at a position at once; nothing without the manager.
 	virtual void PlayMusicEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition);
 	// APropTriggerHelp::ShowTutorialHelp.

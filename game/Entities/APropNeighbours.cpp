@@ -265,7 +265,7 @@ void APropNeighbours::FadeToWhite(TFLOAT a_fSeconds)
 	if (pController == TNULL) return;
 	pController->SetFadeColour(0xFFFFFFFF, FADE_VIEWPORT);
 	pController->SetFadeAlpha(0.0f, FADE_VIEWPORT);
-	pController->SetFadeBehindUI(TTRUE);
+	pController->SetFadeBelowUI(TTRUE);
 	pController->FadeOut(a_fSeconds, FADE_VIEWPORT);
 }
 

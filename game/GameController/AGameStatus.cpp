@@ -16,6 +16,7 @@
 #include "game/Entities/APropDoor.h"
 #include "game/GameController/AGameStatusNeighbours.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/XUI/InGame/HUD/APlomGoalHud.h"
 
 const TUINT32* AGameStatus::ms_pScoringProperties = TNULL;
 
@@ -553,7 +554,7 @@ void AGameStatus::LevelData::SetNextSector(TINT a_iTarget, TINT a_iSector)
 {
 	m_iNextSectorTarget = a_iTarget;
 	m_iCurrentSector = a_iSector;
-	// Not built yet: APlomHud's sector element showing the next target.
+	if (m_pGoalHud != TNULL) m_pGoalHud->SetGoalValue(a_iTarget);
 }
 
 namespace {
@@ -697,5 +698,5 @@ void AGameStatus::LevelData::SetGoal(TINT a_iValue, TINT a_iMode)
 {
 	m_iGoalValue = a_iValue;
 	m_iGoalMode = a_iMode;
-	// Not built yet: APlomGoalHud::SetGoalValue when the goal HUD is registered.
+	if (m_pGoalHud != TNULL) m_pGoalHud->SetGoalValue(a_iValue);
 }

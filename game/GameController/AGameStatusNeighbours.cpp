@@ -10,6 +10,7 @@
 #include "game/Entities/AIOData.h"
 #include "game/Entities/AIOEntity.h"
 #include "game/GameController/AGameControllerHelper.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -20,6 +21,10 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLeaderBoardHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 namespace {
 
@@ -100,10 +105,47 @@ void AGameStatusNeighbours::SetLeaderMarkerVisible(APlomEntity* a_pHero, TBOOL a
 	if (pCrown != TNULL) pCrown->SetFlag(AModelInstance2::FLAG_Visible, a_bVisible);
 }
 
+void AGameStatusNeighbours::ShowHudMessage(const TWCHAR* a_wszText)
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ShowMessage(a_wszText);
+}
+
+void AGameStatusNeighbours::ShowWinner(TINT a_iPlayer)
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ShowWinner(a_iPlayer);
+}
+
 void AGameStatusNeighbours::ShowLocaleMessage(TINT a_iStringId)
 {
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
 	ShowHudMessage((a_iStringId >= 0 && pLocale != TNULL) ? pLocale->GetString(a_iStringId) : TNULL);
+}
+
+void AGameStatusNeighbours::SetHudTime(TINT a_iMinutes, TINT a_iSeconds, TINT a_iTenths)
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud != TNULL && pHud->GetTimerHud() != TNULL) pHud->GetTimerHud()->SetTime(a_iMinutes, a_iSeconds, a_iTenths);
+}
+
+void AGameStatusNeighbours::ResetLevelHuds()
+{
+	// Not built yet: APlomMedalsHud::Reset.
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetLevelData().m_pScoreHud != TNULL) pStatus->GetLevelData().m_pScoreHud->Reset();
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud != TNULL && pHud->GetTimerHud() != TNULL) pHud->GetTimerHud()->UpdateTime();
+}
+
+void AGameStatusNeighbours::RefreshLeaderBoard()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetLeaderBoard() != TNULL) pStatus->GetLeaderBoard()->Refresh();
+}
+
+void AGameStatusNeighbours::ClearLeaderBoard()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetLeaderBoard() != TNULL) pStatus->GetLeaderBoard()->Clear();
 }
 
 void AGameStatusNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)

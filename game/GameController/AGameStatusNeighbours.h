@@ -50,16 +50,19 @@ public:
 	virtual void ResetHeroTag(APlomEntity* a_pHero);
 	virtual void SetLeaderMarkerVisible(APlomEntity* a_pHero, TBOOL a_bVisible);
 
-	// Not built yet: APlomHud and its timer, score, medals and leader-board scenes.
-	virtual void SetHudTime(TINT /*a_iMinutes*/, TINT /*a_iSeconds*/, TINT /*a_iTenths*/) {}
-	virtual void ShowHudMessage(const TWCHAR*) {}
+	// APlomTimerHud::SetTime on the main HUD's timer, when both exist.
+	virtual void SetHudTime(TINT a_iMinutes, TINT a_iSeconds, TINT a_iTenths);
+	// The main HUD's message (APlomHud::ShowMessage; null hides it), when the HUD exists.
+	virtual void ShowHudMessage(const TWCHAR* a_wszText);
 	// The HUD message shows locale string a_iStringId; -1 hides it.
 	virtual void ShowLocaleMessage(TINT a_iStringId);
-	virtual void ShowWinner(TINT) {}
+	// APlomHud::ShowWinner, when the HUD exists.
+	virtual void ShowWinner(TINT a_iPlayer);
 	// APlomScoreHud::Reset, APlomTimerHud::UpdateTime and APlomMedalsHud::Reset, each when present.
-	virtual void ResetLevelHuds() {}
-	virtual void RefreshLeaderBoard() {}
-	virtual void ClearLeaderBoard() {}
+	virtual void ResetLevelHuds();
+	// APlomLeaderBoardHud::Refresh and Clear on the registered leader board, when there is one.
+	virtual void RefreshLeaderBoard();
+	virtual void ClearLeaderBoard();
 	// AGUIManager::SetActiveCursors.
 	virtual void SetActiveCursors(TINT) {}
 

@@ -11,6 +11,11 @@
 #include "game/GameController/AGameStatusNeighbours.h"
 #include "game/GameController/AScoringProperties.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/GameController/APlayerManager.h"
+#include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomMultiPlayerHud.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 
 namespace {
 
@@ -20,6 +25,31 @@ const TINT NO_COLOUR_LEFT_STRING = 262;
 const TFLOAT TARGET_RADIUS = 50.0f;
 // The grey of every paintable building at the start of game type 2 (ARGB).
 const TUINT32 TARGET_GAME_GREY = 0xFF424242;
+
+// The main HUD's wing anchor of a player (null without the HUD, or on HUDs without anchors).
+Varen::T2GUIElement* HudWingAnchor(TINT a_iPlayer)
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud == TNULL) return TNULL;
+	switch (a_iPlayer) {
+	case 0: return pHud->GetPlayer1Panel();
+	case 1: return pHud->GetPlayer2Panel();
+	case 2: return pHud->GetPlayer3Panel();
+	case 3: return pHud->GetPlayer4Panel();
+	default: return TNULL;
+	}
+}
+
+// The player's paint meter takes the colour-table entry of the hero's colour (the ink entry when
+// inked) and plays "Inkbot" to "EndInkbot"; nothing without a meter.
+void TintInkbotMeter(TINT a_iPlayer, TINT a_iColour)
+{
+	APlomEntity* pPlom = APlayerManager::FindPlayerPlom(a_iPlayer);
+	APlomSizeHud* pMeter = pPlom != TNULL ? pPlom->GetHud() : TNULL;
+	if (pMeter == TNULL) return;
+	pMeter->SetColour(APlomColourComponent::GetPaintARGB(TUINT(a_iColour)), TFALSE, 0.0f);
+	if (Varen::TXUIElement* pVisual = pMeter->GetVisual()) pVisual->PlayNamedFrameRangeByName(u"Inkbot", u"EndInkbot");
+}
 
 // The locale strings of the colour names, by colour 1..7.
 const TINT s_aiColourNames[] = {257, 256, 258, 255, 261, 260, 259};
@@ -152,8 +182,7 @@ void AGameStatus::OnNoColourLeft()
 	for (TINT i = rN.GetNumPlayers() - 1; i >= 0; i--) {
 		APlomEntity* pHero = i < MAX_PLAYERS ? rN.GetPlayerHero(i) : TNULL;
 		if (pHero == TNULL) continue;
-		// Not built yet: APlomSizeHud::SetColour with the colour-table entry of the hero's colour
-		// (16 when inked), and its range "Inkbot" to "EndInkbot".
+		TintInkbotMeter(i, rN.GetHeroColour(pHero));
 		rN.SetLeaderMarkerVisible(pHero, TFALSE);
 	}
 }
@@ -188,9 +217,7 @@ void AGameStatus::TagWearer(APlomEntity* a_pWearer)
 void AGameStatus::SetWingPlayer(TINT a_iPlayer)
 {
 	m_uiWingPlayer = TUINT32(a_iPlayer);
-	// Not built yet: APlomHud's wing anchor of the player (one virtual operation per player, null
-	// on HUDs without one).
-	Varen::T2GUIElement* pAnchor = TNULL;
+	Varen::T2GUIElement* pAnchor = HudWingAnchor(a_iPlayer);
 	if (pAnchor != TNULL && m_pWingElement != TNULL) {
 		AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
 		APlomEntity* pHero = (a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS) ? rN.GetPlayerHero(a_iPlayer) : TNULL;
@@ -216,9 +243,16 @@ void AGameStatus::UpdateWingPosition()
 		m_pWingElement->SetVisible(TFALSE);
 		return;
 	}
-	// Not built yet: the wearer's hero projected through its current camera's viewport
-	// (ARenderer::ProjectToScreen, the viewport's x and y added, ARenderer::ScreenToGUI); the
-	// element is placed there, less its pivot.
+	// The wearer's hero through its current camera's viewport, in its parent's units, less the
+	// pivot.
+	AMultiPlayerHudNeighbours& rHud = AMultiPlayerHudNeighbours::Get();
+	TFLOAT fX = 0.0f;
+	TFLOAT fY = 0.0f;
+	if (!rHud.GetHeroScreenPoint(TINT(m_uiWingPlayer), fX, fY)) return;
+	rHud.ScreenToCanvas(fX, fY);
+	APlomMultiPlayerHud::CanvasToParent(m_pWingElement->GetParent(), fX, fY);
+	const Varen::TVector2* pPivot = m_pWingElement->GetPivot();
+	m_pWingElement->SetPosition(fX - pPivot->x, fY - pPivot->y);
 }
 
 // Game type 2 starts with every paintable building grey and six targets to pick.

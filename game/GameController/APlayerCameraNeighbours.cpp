@@ -1,6 +1,8 @@
 #include "game/GameController/APlayerCameraNeighbours.h"
 
+#include "engine/XUI/TXUIElement.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 APlayerCameraNeighbours* APlayerCameraNeighbours::ms_pInstalled = TNULL;
 
@@ -21,6 +23,14 @@ void APlayerCameraNeighbours::ShowHelp(TINT a_iHelpType, TINT a_iMessage, TINT a
                                        TBOOL a_bForce)
 {
 	APropTriggerHelp::ShowHelp(TNULL, a_iHelpType, a_iMessage, a_iTopic, a_bTip, a_fTime, 0, TNULL, a_bForce);
+}
+
+TBOOL APlayerCameraNeighbours::IsHudMessageShowing()
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	Varen::TXUIElement* pText = TNULL;
+	Varen::TXUIElement* pMessage = pHud != TNULL ? pHud->GetMessageElement(pText) : TNULL;
+	return pMessage != TNULL && pMessage->IsVisible();
 }
 
 TBOOL APlayerCameraNeighbours::IsFullscreenHelpOpen() { return APropTriggerHelp::GetFullscreenTopic() != -1; }

@@ -22,8 +22,8 @@ public:
 
 	// Not built yet: APlomLetterBoxHud::SetBarsVisible.
 	virtual void SetLetterBoxBarsVisible(TBOOL /*a_bVisible*/) {}
-	// Not built yet: APlomHud's message display (a queued shot waits while it shows one).
-	virtual TBOOL IsHudMessageShowing() { return TFALSE; }
+	// The main HUD shows a message (its message element is visible); a queued shot waits.
+	virtual TBOOL IsHudMessageShowing();
 
 	// APropTriggerHelp::ShowHelp without a trigger, speaker 0 and no text.
 	virtual void ShowHelp(TINT a_iHelpType, TINT a_iMessage, TINT a_iTopic, TBOOL a_bTip, TFLOAT a_fTime,

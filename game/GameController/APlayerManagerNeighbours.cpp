@@ -1,6 +1,8 @@
 #include "game/GameController/APlayerManagerNeighbours.h"
 #include "game/Challenges/AChallengeManager.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/InGame/HUD/APlomLifeHud.h"
 
 #include "game/Sound/AMusicManager.h"
 
@@ -57,4 +59,11 @@ APlayerManagerNeighbours::RegionPattern* APlayerManagerNeighbours::GetRegionPatt
 	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	if (pRegions == TNULL || pTerrain == TNULL) return TNULL;
 	return pRegions->GetPatternTexture(pTerrain->GetCurrentRegion(), a_iRecord);
+}
+
+void APlayerManagerNeighbours::ShowLives(TINT a_iPlayer, TINT a_iLives, TBOOL a_bAnimate)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return;
+	if (APlomLifeHud* pHud = pPlayers->GetPlomData(TUINT8(a_iPlayer))->m_pLifeHud) pHud->SetLives(a_iLives, a_bAnimate);
 }

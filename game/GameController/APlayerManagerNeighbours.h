@@ -46,8 +46,8 @@ public:
 	// AMusicManager::SetPauseLocked (false) and AMusicManager::PauseMusic (false, a_fFadeTime): the
 	// music resumes once a hero leaves its level-start animation; nothing without the music.
 	virtual void ResumeMusic(TFLOAT a_fFadeTime);
-	// Not built yet: APlomLifeHud::SetLives on a player's registered lives display.
-	virtual void ShowLives(TINT /*a_iPlayer*/, TINT /*a_iLives*/, TBOOL /*a_bAnimate*/) {}
+	// APlomLifeHud::SetLives on a player's registered lives display.
+	virtual void ShowLives(TINT a_iPlayer, TINT a_iLives, TBOOL a_bAnimate);
 
 private:
 	static APlayerManagerNeighbours* ms_pInstalled;

@@ -17,6 +17,8 @@
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreHud.h"
 
 namespace {
 
@@ -24,6 +26,23 @@ AScoringNeighbours* s_pInstalled = TNULL;
 
 // Named frames are short 8-bit names here and wide ones in the user interface.
 constexpr TINT SCORING_FRAME_NAME_SIZE = 64;
+
+// Whether a locale text can format one number: each '%' is "%%" or starts a %d or %i (flags
+// and a width allowed), at most one of them. Any other text is shown as it stands.
+TBOOL ScoringIsNumberFormat(const TWCHAR* a_szFormat)
+{
+	TINT iConversions = 0;
+	for (const TWCHAR* p = a_szFormat; *p != 0; ++p) {
+		if (*p != u'%') continue;
+		++p;
+		if (*p == u'%') continue;
+		while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'0' || *p == u'#') ++p;
+		while (*p >= u'0' && *p <= u'9') ++p;
+		if (*p != u'd' && *p != u'i') return TFALSE;
+		++iConversions;
+	}
+	return iConversions <= 1;
+}
 
 } // namespace
 
@@ -89,6 +108,45 @@ TINT AScoringNeighbours::GetChallengeMedalValue()
 	return pChallenges->GetLastPercentComplete();
 }
 
+void AScoringNeighbours::AddScoreOnHud(APlomScoreHud* a_pHud, TINT a_iPoints, TINT a_iBonus, TBOOL a_bFirstOfCombo,
+                                       TFLOAT a_fComboTime)
+{
+	if (a_pHud != TNULL) a_pHud->AddScore(a_iPoints, a_iBonus, a_bFirstOfCombo, a_fComboTime);
+}
+
+void AScoringNeighbours::AccumulateNextBonus(APlomScoreHud* a_pHud)
+{
+	if (a_pHud != TNULL) a_pHud->AccumulateNextBonus();
+}
+
+void AScoringNeighbours::ShowFloatScore(APlomScoreFloatHud* a_pFloat, TINT a_iPoints, TINT a_iMultiplier,
+                                        TINT a_iNameText, TINT a_iLineText, const Varen::TVector4& a_rvPosition)
+{
+	if (a_pFloat == TNULL) return;
+	const TWCHAR* szName = a_iNameText >= 0 ? GetText(a_iNameText) : u"";
+	const TWCHAR* szLine = a_iLineText >= 0 ? GetText(a_iLineText) : u"";
+	a_pFloat->ShowScore(a_iPoints, a_iMultiplier, szName, &a_rvPosition, szLine, 0);
+}
+
+void AScoringNeighbours::ShowFloatText(APlomScoreFloatHud* a_pFloat, const TWCHAR* a_szText,
+                                       const Varen::TVector4& a_rvPosition, TBOOL a_bTimePickup)
+{
+	if (a_pFloat != TNULL) a_pFloat->ShowText(a_szText, &a_rvPosition, a_bTimePickup);
+}
+
+void AScoringNeighbours::ShowFloatPoints(APlomScoreFloatHud* a_pFloat, TINT a_iTextId, TINT a_iPoints,
+                                         const Varen::TVector4& a_rvPosition)
+{
+	if (a_pFloat == TNULL) return;
+	const TWCHAR* szFormat = GetText(a_iTextId);
+	TWCHAR szText[POINTS_TEXT_SIZE];
+	if (ScoringIsNumberFormat(szFormat))
+		Varen::T2String16::Format(szText, POINTS_TEXT_SIZE, szFormat, a_iPoints);
+	else
+		Varen::T2String16::CopySafe(szText, szFormat, POINTS_TEXT_SIZE);
+	a_pFloat->ShowText(szText, &a_rvPosition, TFALSE);
+}
+
 void AScoringNeighbours::QueueAwardBanner(TUINT32 a_uiAward)
 {
 	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->QueueAwardBanner(a_uiAward);
@@ -100,7 +158,10 @@ void AScoringNeighbours::ShowCounter(Varen::TXUIElement* a_pCounter, const TWCHA
 	if (a_pCounter == TNULL) return;
 	a_pCounter->SetTextPresenters(a_szText, 0, -1);
 	a_pCounter->SetVisible(TTRUE);
-	// Not built yet: APlomHud's message element playing "Normal" to "EndNormal".
+	if (APlomHud* pHud = APlomHud::GetSingleton()) {
+		Varen::TXUIElement* pText = TNULL;
+		if (Varen::TXUIElement* pMessage = pHud->GetMessageElement(pText)) pMessage->PlayNamedFrameRangeByName(u"Normal", u"EndNormal");
+	}
 	if (a_bHide) {
 		a_pCounter->SetVisible(TFALSE);
 		return;

@@ -18,6 +18,8 @@ class TXUIElement;
 class AScoringNeighbours
 {
 public:
+	static constexpr TINT POINTS_TEXT_SIZE = 128;
+
 	AScoringNeighbours() = default;
 	virtual ~AScoringNeighbours() = default;
 
@@ -29,20 +31,21 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static AScoringNeighbours* Install(AScoringNeighbours* a_pNeighbours);
 
-	// Not built yet: APlomScoreHud::AddScore (points, bonus, whether the combo holds one event,
-	// the combo time) and APlomScoreHud::AccumulateNextBonus.
-	virtual void AddScoreOnHud(APlomScoreHud*, TINT /*a_iPoints*/, TINT /*a_iBonus*/, TBOOL /*a_bFirstOfCombo*/,
-	                           TFLOAT /*a_fComboTime*/) {}
-	virtual void AccumulateNextBonus(APlomScoreHud*) {}
-	// Not built yet: APlomScoreFloatHud::ShowScore (points, multiplier, combo-name text id, second
-	// line text id; -1 for none) and APlomScoreFloatHud::ShowText (a text, with the time-pickup
-	// timeline when asked; for points, locale text a_iTextId formatted with them, at most 128
-	// characters).
-	virtual void ShowFloatScore(APlomScoreFloatHud*, TINT /*a_iPoints*/, TINT /*a_iMultiplier*/, TINT /*a_iNameText*/,
-	                            TINT /*a_iLineText*/, const Varen::TVector4&) {}
-	virtual void ShowFloatText(APlomScoreFloatHud*, const TWCHAR* /*a_szText*/, const Varen::TVector4&,
-	                           TBOOL /*a_bTimePickup*/) {}
-	virtual void ShowFloatPoints(APlomScoreFloatHud*, TINT /*a_iTextId*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
+	// The score HUD: APlomScoreHud::AddScore (points, bonus, whether the combo holds one event,
+	// the combo time as the bonus delay) and APlomScoreHud::AccumulateNextBonus.
+	virtual void AddScoreOnHud(APlomScoreHud* a_pHud, TINT a_iPoints, TINT a_iBonus, TBOOL a_bFirstOfCombo,
+	                           TFLOAT a_fComboTime);
+	virtual void AccumulateNextBonus(APlomScoreHud* a_pHud);
+	// The floating score: APlomScoreFloatHud::ShowScore (points, multiplier, combo-name text id,
+	// second line text id; -1 for none; no bonus figure) and APlomScoreFloatHud::ShowText (a
+	// text, with the time-pickup timeline when asked; for points, locale text a_iTextId
+	// formatted with them, at most POINTS_TEXT_SIZE characters).
+	virtual void ShowFloatScore(APlomScoreFloatHud* a_pFloat, TINT a_iPoints, TINT a_iMultiplier, TINT a_iNameText,
+	                            TINT a_iLineText, const Varen::TVector4& a_rvPosition);
+	virtual void ShowFloatText(APlomScoreFloatHud* a_pFloat, const TWCHAR* a_szText, const Varen::TVector4& a_rvPosition,
+	                           TBOOL a_bTimePickup);
+	virtual void ShowFloatPoints(APlomScoreFloatHud* a_pFloat, TINT a_iTextId, TINT a_iPoints,
+	                             const Varen::TVector4& a_rvPosition);
 	// The main HUD's award banner of the bit.
 	virtual void QueueAwardBanner(TUINT32 a_uiAward);
 	// The counter element shows the text (its text presenters of association 0) and becomes

@@ -81,7 +81,7 @@ void ABossEndSeqState::StartMovie()
 	AGameStateServices::Get().SetCanvasVisible(TFALSE);
 	pController->SetFadeColour(FADE_COLOUR_BLACK, FADE_VIEWPORT);
 	pController->ResetFades();
-	pController->SetFadeBehindUI(TFALSE);
+	pController->SetFadeBelowUI(TFALSE);
 	// The active scene is the letterbox, made active without a back scene.
 	AGameStateServices::Get().DestroyActiveScenes();
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->PlayMovie("11_Triumph", 0, 0);

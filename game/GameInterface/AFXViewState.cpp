@@ -15,6 +15,7 @@
 #include "game/Entities/AVRBResource.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/IO/AAssetLoader.h"
@@ -84,7 +85,10 @@ AFXViewState::AFXViewState()
 {
 	SetUpText(m_oMovementText, MOVEMENT_ROTATING, Varen::T2GUIElement::ANCHOR_BOTTOMLEFT, 10.0f, -10.0f);
 	SetUpText(m_oHelpText, HELP_PROMPT, Varen::T2GUIElement::ANCHOR_TOPLEFT, 0.0f, 10.0f);
-	// Not built yet: AGUIManager's root element, to which both texts are added (AddChildTail).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) {
+		pGUIManager->GetSafeArea()->AddChildTail(&m_oMovementText);
+		pGUIManager->GetSafeArea()->AddChildTail(&m_oHelpText);
+	}
 	m_pLevel = FindPreviewLevel();
 	if (m_pLevel != TNULL) (new ACurrentLevelInformation(m_pLevel))->StartStreaming(TFALSE);
 }

@@ -4,6 +4,7 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/Varen/TRegion.h"
 #include "game/Entities/AEntityData.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
@@ -61,7 +62,7 @@ void AFrontEndMovieState::StartFrontEnd()
 		oAssets.m_sResourceName = "language.xur";
 		oAssets.m_fMusicVolume = MENU_VOLUME;
 		pController->PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) AXUIState(oAssets));
-		// Not built yet: AGUIManager::EnableCursors (cursor off, pointer input on).
+		if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->EnableCursors(TFALSE, TTRUE);
 		break;
 	}
 	default: break;
@@ -100,7 +101,7 @@ void AFrontEndMovieState::OnInsertion()
 	m_oInput.AddCommandAllDevices(COMMAND_SkipAll, TFALSE, -1.0f);
 	m_oBackground.Create(s_aszStageNames[STAGE_Legal]);
 	m_oBackground.SetVisible(TTRUE);
-	// Not built yet: AGUIManager::EnableCursor(false).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->EnableCursor(TFALSE);
 	AGameState::OnInsertion();
 }
 

@@ -1,5 +1,7 @@
 #include "game/GameInterface/AGameStateController.h"
 
+#include <cmath>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/GUI/T2GUI.h"
@@ -8,6 +10,7 @@
 #include "engine/Varen/TApplication.h"
 #include "game/Console/AConsoleState.h"
 #include "game/GameInterface/AGameState.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
@@ -21,6 +24,8 @@ constexpr TFLOAT TOP_BAR_SHARE = 54.0f / 448.0f;
 constexpr TFLOAT BOTTOM_BAR_SHARE = 74.0f / 448.0f;
 constexpr TUINT32 OVERLAY_COLOUR = 0xFF000000;
 constexpr TUINT8 OVERLAY_RENDER_MASK = 29;
+// Seconds; far below a frame, far above the rounding of a few thousand summed frame times.
+constexpr TFLOAT FADE_END_TOLERANCE = 1.0e-4f;
 
 Varen::T2GUIRectangle* CreateOverlay(TFLOAT a_fWidth, TFLOAT a_fHeight, TUINT8 a_uiAnchor, TFLOAT a_fX, TFLOAT a_fY)
 {
@@ -39,7 +44,7 @@ Varen::T2GUIRectangle* CreateOverlay(TFLOAT a_fWidth, TFLOAT a_fHeight, TUINT8 a
 AGameStateController::AGameStateController(Varen::TApplication* a_pApplication)
     : m_bStatePushing(TFALSE), m_bConsoleRequested(TFALSE), m_pApplication(a_pApplication), m_aFadeViewPort(),
       m_fLetterboxElapsed(0.0f), m_fLetterboxDuration(0.0f), m_bLetterboxShowing(TFALSE), m_aLetterbox(),
-      m_bFadeDuringPause(TFALSE), m_bFadeBehindUI(TFALSE)
+      m_bFadeDuringPause(TFALSE), m_bFadeBelowUI(TFALSE)
 {
 	m_aLetterbox[0].m_fFullHeight = UI_HEIGHT * TOP_BAR_SHARE;
 	m_aLetterbox[1].m_fFullHeight = UI_HEIGHT * BOTTOM_BAR_SHARE;
@@ -103,13 +108,16 @@ void AGameStateController::CreateOverlays(Varen::T2GUIElement* a_pRoot)
 		rFade.m_bVisible = TFALSE;
 	}
 
-	// Not built yet: AGUIManager's safe-area element, the bars' parent whose height Hs offsets
-	// them by (H - Hs) / 2; the root stands in, so the offset is 0.
+	// The bars hang on the GUI manager's safe-area frame, moved out by half the height the frame
+	// lacks of the root so that they reach the screen's edges; without the manager on the root.
+	AGUIManager* pGUIManager = AGUIManager::GetSingleton();
+	Varen::T2GUIElement* pSafeArea = pGUIManager != TNULL ? pGUIManager->GetSafeArea() : TNULL;
+	Varen::T2GUIElement* pParent = pSafeArea != TNULL ? pSafeArea : a_pRoot;
 	const TFLOAT fWidth = a_pRoot->GetWidth();
 	const TFLOAT fHeight = a_pRoot->GetHeight();
 	m_aLetterbox[0].m_fFullHeight = fHeight * TOP_BAR_SHARE;
 	m_aLetterbox[1].m_fFullHeight = fHeight * BOTTOM_BAR_SHARE;
-	const TFLOAT fOffset = 0.0f;
+	const TFLOAT fOffset = (fHeight - pParent->GetHeight()) * 0.5f;
 	const TUINT8 auiAnchors[2] = {Varen::T2GUIElement::ANCHOR_TOPCENTRE, Varen::T2GUIElement::ANCHOR_BOTTOMCENTRE};
 	const TFLOAT afY[2] = {-fOffset, fOffset};
 	for (TINT i = 0; i < 2; i++) {
@@ -118,7 +126,7 @@ void AGameStateController::CreateOverlays(Varen::T2GUIElement* a_pRoot)
 		rBar.m_fHeight = rBar.m_fFullHeight;
 		rBar.m_bVisible = TFALSE;
 		rBar.m_pBar = CreateOverlay(fWidth, rBar.m_fFullHeight, auiAnchors[i], 0.0f, afY[i]);
-		a_pRoot->AddChildTail(rBar.m_pBar);
+		pParent->AddChildTail(rBar.m_pBar);
 	}
 }
 
@@ -412,6 +420,9 @@ void AGameStateController::UpdateFades(TFLOAT a_fDeltaTime)
 		FadeViewport& rFade = m_aFadeViewPort[i];
 		if (!rFade.m_bVisible || rFade.m_eMode == FADEMODE_None) continue;
 		rFade.m_fElapsed += a_fDeltaTime;
+		// A sum of frame times misses the duration by its rounding: the frame that comes that
+		// close is the last one and ends exactly at black or clear.
+		if (std::fabs(rFade.m_fElapsed - rFade.m_fDuration) <= FADE_END_TOLERANCE) rFade.m_fElapsed = rFade.m_fDuration;
 		if (rFade.m_fDuration >= rFade.m_fElapsed) {
 			TFLOAT t = rFade.m_fElapsed / rFade.m_fDuration;
 			if (t > 1.0f) t = 1.0f;

@@ -113,8 +113,8 @@ public:
 	void SetFadeDuringPause(TBOOL a_bFade) { m_bFadeDuringPause = a_bFade; }
 	TBOOL IsFadeDuringPause() const { return m_bFadeDuringPause; }
 	// Read by the renderer: fades drawn before the user interface (true) or over it.
-	void SetFadeBehindUI(TBOOL a_bBehind) { m_bFadeBehindUI = a_bBehind; }
-	TBOOL IsFadeBehindUI() const { return m_bFadeBehindUI; }
+	void SetFadeBelowUI(TBOOL a_bBelow) { m_bFadeBelowUI = a_bBelow; }
+	TBOOL IsFadeBelowUI() const { return m_bFadeBelowUI; }
 
 	// a_fDuration 0 shows or hides the bars at once; otherwise they grow from 1 unit to their
 	// full height, or shrink and are hidden at the end, over a_fDuration seconds.
@@ -153,5 +153,5 @@ private:
 	// Top, then bottom.
 	LetterboxBar m_aLetterbox[2];
 	TBOOL m_bFadeDuringPause;
-	TBOOL m_bFadeBehindUI;
+	TBOOL m_bFadeBelowUI;
 };

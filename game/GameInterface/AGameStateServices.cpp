@@ -35,6 +35,7 @@
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
 AApplication* AGameStateServices::ms_pApplication = TNULL;
@@ -158,6 +159,12 @@ TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 		       pPlayers->GetVistaState() != APlayerManager::VISTASTATE_Leaving;
 	}
 	case LEVELFACT_HelpTopicShowing: return APropTriggerHelp::GetFullscreenTopic() != -1;
+	// Not built yet: APlomChallengeEndHud showing its result blocks the pause as well.
+	case LEVELFACT_PauseBlockedByHud: {
+		const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+		const Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+		return pActive != TNULL && pActive->IsA(&TGetClass(APlomLifeLostHud));
+	}
 	// The request of a finished level exit, or of the boss, a grass bomb or a camera shot.
 	case LEVELFACT_EndSequenceRequested:
 		return APropTriggerLevelComplete::IsEndSequenceRequested() || (pStatus != TNULL && pStatus->IsEndSequencePending());

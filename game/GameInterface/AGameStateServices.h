@@ -157,11 +157,6 @@ public:
 	virtual void EndLevel();
 	// APositionalSoundManager::SetPaused.
 	virtual void SetPositionalSoundsPaused(TBOOL a_bPaused);
-	// Builds the "InGame" scene with the end-of-level menu of the scene file and pushes it.
-	virtual void OpenEndMenu(const TCHAR* /*a_szSceneFile*/) {}
-	// Builds the "InGame" scene with the scene file's pause menu, plays its entry animation
-	// from one named frame to the other and pushes it.
-	virtual void OpenPauseMenu(const TCHAR* /*a_szSceneFile*/, const TCHAR* /*a_szFrom*/, const TCHAR* /*a_szTo*/) {}
 	// The game input map's Skip action (bit 0x10000) newly pressed by player 0.
 	virtual TBOOL IsSkipPressed();
 	// AScriptedCamera::IsSequencePlaying of the camera manager's first scripted camera, and its

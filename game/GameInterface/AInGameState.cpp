@@ -1,5 +1,7 @@
 #include "game/GameInterface/AInGameState.h"
 
+#include <cmath>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TVector3.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -26,6 +28,9 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 TDEFINE_CLASS(AInGameState, AGameState);
 
@@ -242,7 +247,7 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 		TFLOAT fOld = m_fEndCountdown;
 		m_fEndCountdown -= a_fDeltaTime;
 		if (fOld > 1.0f && m_fEndCountdown < 1.0f) {
-			Controller()->SetFadeBehindUI(TFALSE);
+			Controller()->SetFadeBelowUI(TFALSE);
 			Controller()->FadeOut(END_FADE_OUT, FADE_VIEWPORT);
 		}
 		return TFALSE;
@@ -264,7 +269,7 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 		szMenu = "sprintsummarymenu.xur";
 	else if (const AGameStatus* pStatus = AGameStatus::GetSingleton())
 		pStatus->FillScoreSummary(AGameControllerHelper::GetScoreSummary());
-	rServices.OpenEndMenu(szMenu);
+	if (APlomInGame* pRoot = APlomInGame::Find()) pRoot->OpenEndMenu(szMenu);
 	return TTRUE;
 }
 
@@ -337,8 +342,12 @@ TINT AInGameState::UpdatePauseCheck(TFLOAT a_fDeltaTime)
 
 void AInGameState::ShowTimerAndResumeAudio()
 {
-	// Not built yet: in a multiplayer level, APlomTimerHud::SetTime with the level data's time
-	// as minutes and seconds, when the main HUD and its timer exist.
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const APlomHud* pHud = APlomHud::GetSingleton();
+	if (pStatus != TNULL && pStatus->IsMultiplayer() && pHud != TNULL && pHud->GetTimerHud() != TNULL) {
+		const TFLOAT fTime = pStatus->GetLevelTimeLeft();
+		pHud->GetTimerHud()->SetTime(TINT(fTime / 60.0f), TINT(std::fmod(fTime, 60.0f)), -1);
+	}
 	ResumeAudio();
 }
 

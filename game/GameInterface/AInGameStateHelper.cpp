@@ -7,6 +7,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/XUI/InGame/APlomInGame.h"
 
 namespace {
 
@@ -69,15 +70,20 @@ void AInGameStateHelper::OpenPauseMenu(const AInputHelper::FiredDevice& a_rFired
 
 	TBOOL bMultiplayer = rServices.GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer);
 	const TCHAR* szScene = bMultiplayer ? "mppausemenu.xur" : "pausemenu.xur";
-	if (bMultiplayer)
-		rServices.OpenPauseMenu(szScene, "TransTo", "EndTransTo");
-	else if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_Sprint) ||
-	         rServices.GetLevelFact(AGameStateServices::LEVELFACT_FreePaint))
-		rServices.OpenPauseMenu(szScene, "TransToSprint", "EndTransToSprint");
-	else if (IsNormalPauseAnimation())
-		rServices.OpenPauseMenu(szScene, "TransToNormal", "EndTransToNormal");
-	else
-		rServices.OpenPauseMenu(szScene, "TransToChallenge", "EndTransToChallenge");
+	const TWCHAR* wszFrom = u"TransToChallenge";
+	const TWCHAR* wszTo = u"EndTransToChallenge";
+	if (bMultiplayer) {
+		wszFrom = u"TransTo";
+		wszTo = u"EndTransTo";
+	} else if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_Sprint) ||
+	           rServices.GetLevelFact(AGameStateServices::LEVELFACT_FreePaint)) {
+		wszFrom = u"TransToSprint";
+		wszTo = u"EndTransToSprint";
+	} else if (IsNormalPauseAnimation()) {
+		wszFrom = u"TransToNormal";
+		wszTo = u"EndTransToNormal";
+	}
+	if (APlomInGame* pRoot = APlomInGame::Find()) pRoot->OpenPauseMenu(szScene, wszFrom, wszTo);
 
 	AInputManager2* pInputManager = AInputManager2::GetSingleton();
 	if (pInputManager != TNULL) pInputManager->SetPausingDevice(a_rFired.m_oSlot);

@@ -215,8 +215,9 @@ void AInGameState::OnInsertion()
 	if (HasStartDelay()) BeginStartDelay();
 	StartLevelMusic();
 	StartSprintChallenge(TTRUE);
-	// Not built yet: the persistent scenes "InGame" ("ingame.xur") and "PauseMenu"
-	// ("mppausemenu.xur" in multiplayer, else "pausemenu.xur"), created and unlinked.
+	// The root scene and the pause menu wait off the canvas for a pause or the level's end.
+	AGameStateServices::Get().CreateDetachedScene("ingame.xur", u"InGame");
+	AGameStateServices::Get().CreateDetachedScene(IsMultiplayer() ? "mppausemenu.xur" : "pausemenu.xur", u"PauseMenu");
 	ApplyLevelTimer();
 	AChallengeManager::CreateRewardEffect();
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();

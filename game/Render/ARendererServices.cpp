@@ -7,6 +7,7 @@
 #include "engine/Platform/DX11/TFXAA.h"
 #include "engine/Platform/DX11/TGlow.h"
 #include "engine/Platform/DX11/TPrimShader_DX11.h"
+#include "engine/Platform/DX11/TXUIRenderer_DX11.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TScene.h"
@@ -15,6 +16,8 @@
 #include "engine/XUI/TXUI.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/GUI/AGUICursor.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameController/AGameStatus.h"
@@ -50,6 +53,23 @@ TINT CurrentViewport()
 void BlendLikeXUIPass()
 {
 	if (TPrimShader* pShader = TPrimShader::GetSingleton()) pShader->SetBlendMode(TPrimShader::BLENDMODE_ALPHA);
+}
+
+// The pointer cursor is an XUI scene outside the XUI tree: it draws with the XUI renderer lent to
+// the 2D GUI inside the 2D GUI renderer's scene.
+void RenderCursor()
+{
+	AGUIManager* pManager = AGUIManager::GetSingleton();
+	AGUICursor* pCursor = pManager != TNULL ? pManager->GetCursor() : TNULL;
+	T2GUI* pGUI = T2GUI::GetInstance();
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pCursor == TNULL || pGUI == TNULL || pXUI == TNULL) return;
+	T2GUIRenderer* pPrevious = pGUI->GetRenderer();
+	if (pPrevious != TNULL) pPrevious->BeginScene();
+	pGUI->SetRenderer(pXUI->GetRenderer());
+	pCursor->Render();
+	pGUI->SetRenderer(pPrevious);
+	if (pPrevious != TNULL) pPrevious->EndScene();
 }
 
 } // namespace
@@ -228,17 +248,14 @@ void ARendererServices::RenderUI(UISTEP a_eStep)
 		if (T2GUI* pGUI = T2GUI::GetInstance()) pGUI->Render();
 		AGameState::RenderLoadIcon();
 		break;
-	case UISTEP_Cursor:
-		// Not built yet: AGUICursor::Render, with TXUI's renderer set into T2GUI between the 2D GUI
-		// renderer's BeginScene and EndScene and the previous renderer restored.
-		break;
+	case UISTEP_Cursor: RenderCursor(); break;
 	}
 }
 
 TBOOL ARendererServices::IsFadeBehindUI()
 {
 	AGameStateController* pController = AGameStateController::GetSingleton();
-	return pController != TNULL && pController->IsFadeBehindUI();
+	return pController != TNULL && pController->IsFadeBelowUI();
 }
 
 TBOOL ARendererServices::CreateCaptureTexture(TINT a_iWidth, TINT a_iHeight, TINT)

@@ -8,7 +8,21 @@
 #include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/HUD/APlomAmmoHud.h"
+#include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
+#include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomHud_MP.h"
+#include "game/XUI/InGame/HUD/APlomLeaderBoardHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
+#include "game/XUI/InGame/HUD/APlomMultiPlayerHud.h"
+#include "game/XUI/InGame/HUD/APlomPlacingHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreHud.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
 using namespace Varen;
 
@@ -31,30 +45,30 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomSprintSummaryMenu", "APlomMenu", TNULL},
     {"APlomTimeupMenu", "APlomMenu", TNULL},
     {"APlomVistasMenu", "APlomMenu", TNULL},
-    {"APlomAmmoHud", "TXUIScene", TNULL},
-    {"APlomChallengeDifficultyHud", "TXUIScene", TNULL},
+    {"APlomAmmoHud", "TXUIScene", &TGetClass(APlomAmmoHud)},
+    {"APlomChallengeDifficultyHud", "TXUIScene", &TGetClass(APlomChallengeDifficultyHud)},
     {"APlomChallengeEndHud", "TXUIScene", TNULL},
-    {"APlomChallengeStatusHud", "TXUIScene", TNULL},
-    {"APlomGoalHud", "TXUIScene", TNULL},
+    {"APlomChallengeStatusHud", "TXUIScene", &TGetClass(APlomChallengeStatusHud)},
+    {"APlomGoalHud", "TXUIScene", &TGetClass(APlomGoalHud)},
     {"APlomHelpHud", "TXUIScene", TNULL},
     {"APlomHelpScene", "TXUIScene", TNULL},
     {"APlomHud", "TXUIScene", &TGetClass(APlomHud)},
-    {"APlomHud_2P", "APlomHud", TNULL},
-    {"APlomHud_3P", "APlomHud", TNULL},
-    {"APlomHud_4P", "APlomHud", TNULL},
+    {"APlomHud_2P", "APlomHud", &TGetClass(APlomHud_2P)},
+    {"APlomHud_3P", "APlomHud", &TGetClass(APlomHud_3P)},
+    {"APlomHud_4P", "APlomHud", &TGetClass(APlomHud_4P)},
     {"APlomInteractionHud", "TXUIScene", TNULL},
-    {"APlomLeaderBoardHud", "TXUIScene", TNULL},
+    {"APlomLeaderBoardHud", "TXUIScene", &TGetClass(APlomLeaderBoardHud)},
     {"APlomLetterBoxHud", "TXUIScene", TNULL},
-    {"APlomLifeHud", "TXUIScene", TNULL},
-    {"APlomLifeLostHud", "TXUIScene", TNULL},
+    {"APlomLifeHud", "TXUIScene", &TGetClass(APlomLifeHud)},
+    {"APlomLifeLostHud", "TXUIScene", &TGetClass(APlomLifeLostHud)},
     {"APlomMedalsHud", "TXUIScene", TNULL},
-    {"APlomMultiPlayerHud", "TXUIScene", TNULL},
-    {"APlomPlacingHud", "TXUIScene", TNULL},
-    {"APlomScoreFloatHud", "TXUIScene", TNULL},
-    {"APlomScoreHud", "TXUIScene", TNULL},
+    {"APlomMultiPlayerHud", "TXUIScene", &TGetClass(APlomMultiPlayerHud)},
+    {"APlomPlacingHud", "TXUIScene", &TGetClass(APlomPlacingHud)},
+    {"APlomScoreFloatHud", "TXUIScene", &TGetClass(APlomScoreFloatHud)},
+    {"APlomScoreHud", "TXUIScene", &TGetClass(APlomScoreHud)},
     {"APlomShakeHud", "TXUIScene", TNULL},
-    {"APlomSizeHud", "TXUIScene", TNULL},
-    {"APlomTimerHud", "TXUIScene", TNULL},
+    {"APlomSizeHud", "TXUIScene", &TGetClass(APlomSizeHud)},
+    {"APlomTimerHud", "TXUIScene", &TGetClass(APlomTimerHud)},
     {"APlomVisionHud", "TXUIScene", TNULL},
     {"APlomVistaHud", "TXUIScene", TNULL},
 };

@@ -26,8 +26,8 @@
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
-// <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb  the 2D GUI fonts
-//                             (SampleFonts.h)
+// <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb, Data/font/plom.font.vrb
+//                             the 2D GUI fonts (SampleFonts.h)
 // <folder>/Data/Movies/*.bik.ogv  the front end's three opening movies (SampleMovies.h)
 // <folder>/Data/Locale/Subtitles/subs_ENG.vrb  the movies' English subtitles (SampleSubtitles.h)
 // <folder>/Data/Sound/EN/Plom07.fev, Plom07_SFX.fsb  the sound project and its bank
@@ -870,6 +870,7 @@ int main(int argc, char** argv)
 	bWritten = WriteFile(oData / SampleData::SCORE_PROPERTIES_PATH, SampleData::ScoreProperties()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::GUI_FONTS_PATH, SampleData::GUIFontsFile()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::DEFAULT_FONT_PATH, SampleData::DefaultFontContainer()) && bWritten;
+	bWritten = WriteFile(oData / SampleData::GAME_FONT_PATH, SampleData::GameFontContainer()) && bWritten;
 	for (const SampleData::SampleMovie& rMovie : SampleData::SAMPLE_MOVIES)
 		bWritten = WriteFile(oData / SampleData::SampleMoviePath(rMovie), SampleData::SampleMovieClip(rMovie)) && bWritten;
 	bWritten = WriteFile(oData / SampleData::SUBTITLES_ENG_PATH, SampleData::SubtitlesContainer()) && bWritten;

@@ -120,4 +120,19 @@ std::vector<uint8_t> DefaultFontContainer()
 	return oImage.ToVRB();
 }
 
+std::vector<uint8_t> GameFontContainer()
+{
+	FontSpec oFont;
+	oFont.m_strName = GAME_FONT;
+	oFont.m_vecPages = {"plom_font_24_0"};
+	oFont.m_iCharSpacing = 1;
+	oFont.m_iLineGap = 3;
+	oFont.m_uiCellHeight = 24;
+	AddSpace(oFont);
+	AddRun(oFont, u'!', u'~', 26, 0, 0);
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WriteFontAsset(oImage, oFont);
+	return oImage.ToVRB();
+}
+
 } // namespace SampleData

@@ -18,6 +18,9 @@ namespace SampleData {
 // Below the data folder.
 constexpr const char* GUI_FONTS_PATH = "gui/fonts.vrb";
 constexpr const char* DEFAULT_FONT_PATH = "font/Arial_Unicode_MS_14.font.vrb";
+// The game's own font container and its one "tfnt" asset, printable ASCII.
+constexpr const char* GAME_FONT_PATH = "font/plom.font.vrb";
+constexpr const char* GAME_FONT = "Plom_Font_24";
 constexpr const char* CHEAT_FONT = "SHAG_LOUNGE_30";
 constexpr const char* DEFAULT_FONT = "Arial_Unicode_MS_14";
 // The default font's icon page and its codes.
@@ -32,5 +35,6 @@ VarenFormats::FontSpec ShagLounge30();
 VarenFormats::FontSpec ArialUnicode14();
 std::vector<uint8_t> GUIFontsFile();
 std::vector<uint8_t> DefaultFontContainer();
+std::vector<uint8_t> GameFontContainer();
 
 } // namespace SampleData

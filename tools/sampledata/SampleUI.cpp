@@ -8,6 +8,8 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleHudScenes.h"
+#include "tools/sampledata/SampleInGameScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
@@ -415,8 +417,8 @@ std::vector<UIPackage> UIPackages()
 	      PlaceholderFile("mainmenu.xur", u"MainMenu")},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
-	    {"ingame.vrb", {PlaceholderFile("ingame.xur", u"InGame")}, {}},
-	    {"ingame_sp.vrb", {PlaceholderFile("ingame_sp.xur", u"InGameSP")}, {}},
+	    {"ingame.vrb", {InGameSceneFile()}, {}},
+	    {"ingame_sp.vrb", {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile()}, {}},
 	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
 	};
 }

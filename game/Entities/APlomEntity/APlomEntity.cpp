@@ -28,6 +28,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -170,7 +171,8 @@ APlomEntity::APlomEntity()
     , m_iProgressTarget(0)
     , m_apEffects{}
     , m_pHud(TNULL)
-    , m_pColourListener(TNULL)
+    , m_pAmmoHud(TNULL)
+    , m_pEndingChallenge(TNULL)
     , m_iZPlayerAttackStage(0)
     , m_fZPlayerAttackTime(0.0f)
     , m_iCamShakeHotPlateID(-1)
@@ -626,10 +628,10 @@ const TVector4& APlomEntity::GetLiquidSurface() const
 	return m_oMotion.m_vLiquidSurface;
 }
 
-void APlomEntity::SetColourListener(void* a_pListener)
+void APlomEntity::SetAmmoHud(APlomAmmoHud* a_pAmmoHud)
 {
-	m_pColourListener = a_pListener;
-	// Not built yet: the listener's colour operation (the HUD's colour display) told GetColour().
+	m_pAmmoHud = a_pAmmoHud;
+	if (m_pAmmoHud != TNULL) m_pAmmoHud->SetColour(TUINT32(GetColour()));
 }
 
 TINT APlomEntity::GetProgressPercent() const

@@ -33,6 +33,8 @@ class APlomNavRingComponent;
 class APlomRibbonTrailComponent;
 class APlomPaintTrail;
 class APlomSizeHud;
+class APlomAmmoHud;
+class AChallenge;
 class AAttackMessage;
 class APropTriggerHelp;
 class APropTriggerHudMessage;
@@ -477,8 +479,14 @@ public:
 	ACamera* GetCamera() const;
 	void SetHud(APlomSizeHud* a_pHud) { m_pHud = a_pHud; }
 	APlomSizeHud* GetHud() const { return m_pHud; }
-	// The listener is told the current colour (16 for ink) at once.
-	void SetColourListener(void* a_pListener);
+	// The ammo HUD is told the current colour (16 for ink) at once, and every change after.
+	void SetAmmoHud(APlomAmmoHud* a_pAmmoHud);
+	APlomAmmoHud* GetAmmoHud() const { return m_pAmmoHud; }
+	// The challenge that the life being lost ends (set by the challenge manager), null for none.
+	AChallenge* GetEndingChallenge() const { return m_pEndingChallenge; }
+	void SetEndingChallenge(AChallenge* a_pChallenge) { m_pEndingChallenge = a_pChallenge; }
+	// The life-lost (or end) screen has been shown for the current end state.
+	void SetLifeLost(TBOOL a_bLifeLost) { m_bLifeLostShown = a_bLifeLost; }
 
 	// Turrets aiming at the hero: the first one to aim plays the warning. Removing at zero is
 	// reported and leaves the count at zero, so that later turrets still warn.
@@ -1046,7 +1054,8 @@ private:
 	// Slots 0 .. 3 hold TParticleEffect templates, 4 .. 16 TParticleEffectInstance pointers.
 	void* m_apEffects[EFFECT_COUNT];
 	APlomSizeHud* m_pHud;
-	void* m_pColourListener;
+	APlomAmmoHud* m_pAmmoHud;
+	AChallenge* m_pEndingChallenge;
 	TINT32 m_iZPlayerAttackStage;
 	TFLOAT m_fZPlayerAttackTime;
 	TINT32 m_iCamShakeHotPlateID;

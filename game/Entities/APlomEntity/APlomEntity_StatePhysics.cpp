@@ -1,6 +1,7 @@
 // The hero's state physics: inside each physics step the state change the contacts call for,
 // and later the work of the state the hero is in.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
@@ -20,6 +21,7 @@
 #include "game/Entities/ARollingReach.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 
 using Varen::TPhysicsManager;
 using Varen::TVector4;
@@ -165,7 +167,14 @@ void APlomEntity::UpdatePhysicsState(TFLOAT a_fDeltaTime)
 	if (m_pHud != TNULL) {
 		APlomNeighbours& rN = APlomNeighbours::Get();
 		rN.SetHudPaintAmount(this, m_uiPoints);
-		// Not built yet: APlomSizeHud::SetColour with the rainbow state and the level's paint left.
+		// An uncoloured hero of the paint tag keeps its meter while another hero is coloured.
+		const TINT iColour = CurrentColour();
+		if (rN.GetMultiPlayerGameType() != 1 || iColour != COLOUR_WHITE || rN.AreAllPlomsUncoloured()) {
+			TFLOAT fRainbowTime = m_fRainbowTime;
+			if (rN.GetLevelMode() != 1) fRainbowTime = std::min(fRainbowTime, rN.GetLevelTimeLeft());
+			m_pHud->SetColour(APlomColourComponent::GetPaintARGB(TUINT(iColour)), (m_uiFlags & BFLAG_RAINBOW) != 0,
+			                  fRainbowTime);
+		}
 	}
 }
 

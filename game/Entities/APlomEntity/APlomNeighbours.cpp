@@ -43,6 +43,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ACar/ACar.h"
@@ -80,6 +81,10 @@
 #include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomAmmoHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -372,6 +377,40 @@ void APlomNeighbours::SetSoundState(APlomEntity* a_pPlom, TINT)
 void APlomNeighbours::SetSoundColour(APlomEntity* a_pPlom, TINT a_iColour)
 {
 	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnColourChanged(TUINT(a_iColour));
+}
+
+void APlomNeighbours::OnColourChanged(APlomEntity* a_pHero, TUINT a_uiColour)
+{
+	if (APlomAmmoHud* pAmmo = a_pHero != TNULL ? a_pHero->GetAmmoHud() : TNULL)
+		pAmmo->SetColour(APlomColourComponent::GetLookupColour(a_uiColour));
+}
+
+namespace {
+
+APlomLifeHud* LifeHudOf(APlomEntity* a_pPlom)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_pPlom == TNULL) return TNULL;
+	const TUINT8 uiPlayer = pPlayers->GetPlayerIndex(a_pPlom);
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? pPlayers->GetPlomData(uiPlayer)->m_pLifeHud : TNULL;
+}
+
+} // namespace
+
+TBOOL APlomNeighbours::IsLifePending(APlomEntity* a_pPlom)
+{
+	APlomLifeHud* pHud = LifeHudOf(a_pPlom);
+	return pHud != TNULL && pHud->IsLifePending();
+}
+
+void APlomNeighbours::SetLifePending(APlomEntity* a_pPlom, TBOOL a_bPending)
+{
+	if (APlomLifeHud* pHud = LifeHudOf(a_pPlom)) pHud->SetLifePending(a_bPending);
+}
+
+void APlomNeighbours::ShowLifeLostScreen(APlomEntity* a_pHero)
+{
+	APlomLifeLostHud::Open(a_pHero);
 }
 
 void APlomNeighbours::PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound)
@@ -1547,6 +1586,39 @@ TBOOL APlomNeighbours::IsWidescreen()
 	return pRender == TNULL || pRender->GetAspectMode() == Varen::TRender::ASPECT_16X9;
 }
 
+void APlomNeighbours::PlayInkHudTimeline(const TCHAR* a_szStart, const TCHAR* a_szEnd)
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud != TNULL) PlomPlayFrameRange(pHud->GetInkOverlay(), a_szStart, a_szEnd);
+}
+
+void APlomNeighbours::ShowPaintSplats(APlomEntity*, TBOOL a_bShow)
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	if (pHud == TNULL) return;
+	if (a_bShow) pHud->ShowSplats();
+	else pHud->HideSplats();
+}
+
+TBOOL APlomNeighbours::IsMainHudIdle()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+	return pActive != TNULL && pActive->IsA(&TGetClass(APlomHud)) && !pXUI->IsInputBlocked();
+}
+
+void* APlomNeighbours::GetZJumpMeter()
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	return pHud != TNULL ? pHud->GetZJumpMarker() : TNULL;
+}
+
+TFLOAT APlomNeighbours::GetZJumpMeterLength()
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	return pHud != TNULL ? pHud->GetZJumpMarkerStopTime() : 0.0f;
+}
+
 TFLOAT APlomNeighbours::GetXUICanvasX()
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
@@ -1611,4 +1683,71 @@ void APlomNeighbours::SetGUITransform(Varen::T2GUIRectangle* a_pRectangle, TFLOA
 void APlomNeighbours::SetGUIVisible(Varen::T2GUIRectangle* a_pRectangle, TBOOL a_bVisible)
 {
 	if (a_pRectangle != TNULL) a_pRectangle->SetVisible(a_bVisible);
+}
+
+// ---- The hero's paint meter ----
+
+namespace {
+
+void PlomMeterPlay(APlomEntity* a_pHero, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
+{
+	APlomSizeHud* pMeter = a_pHero != TNULL ? a_pHero->GetHud() : TNULL;
+	Varen::TXUIElement* pVisual = pMeter != TNULL ? pMeter->GetVisual() : TNULL;
+	if (pVisual != TNULL) pVisual->PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+}
+
+} // namespace
+
+void APlomNeighbours::PlayHud(APlomEntity* a_pHero, HUDTIMELINE a_eTimeline)
+{
+	switch (a_eTimeline) {
+	case HUDTIMELINE_Sooty: PlomMeterPlay(a_pHero, u"Sooty", u"EndSooty"); break;
+	case HUDTIMELINE_Inkbot: PlomMeterPlay(a_pHero, u"Inkbot", u"EndInkbot"); break;
+	case HUDTIMELINE_Water: PlomMeterPlay(a_pHero, u"Water", u"EndWater"); break;
+	case HUDTIMELINE_EvilPlom: PlomMeterPlay(a_pHero, u"EvilPlom", u"EndEvilPlom"); break;
+	case HUDTIMELINE_LandmarkExit:
+		if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->PlayExitLandmark();
+		break;
+	}
+}
+
+void APlomNeighbours::SetHudColour(APlomEntity* a_pHero, TUINT32 a_uiARGB)
+{
+	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->SetColour(a_uiARGB, TFALSE, 0.0f);
+}
+
+void APlomNeighbours::ShowLandmarkPanel(APlomEntity* a_pHero, TUINT32 a_uiARGB, TINT a_iCount, TINT a_iValue)
+{
+	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->ShowMeterGrow(a_uiARGB, a_iCount, a_iValue);
+}
+
+void APlomNeighbours::PlayHudRespawn(APlomEntity* a_pHero, TBOOL a_bEvil, TUINT32 a_uiPoints, TUINT32 a_uiARGB)
+{
+	APlomSizeHud* pMeter = a_pHero != TNULL ? a_pHero->GetHud() : TNULL;
+	if (pMeter == TNULL) return;
+	pMeter->Reset();
+	if (a_bEvil)
+		PlomMeterPlay(a_pHero, u"EvilPlom", u"EndEvilPlom");
+	else
+		PlomMeterPlay(a_pHero, u"Normal", u"EndNormal");
+	pMeter->SetPaintAmount(TINT(a_uiPoints));
+	pMeter->SetColour(a_uiARGB, TFALSE, 0.0f);
+}
+
+void APlomNeighbours::PlayHudZapped(APlomEntity* a_pHero, TBOOL a_bZapped)
+{
+	if (a_bZapped)
+		PlomMeterPlay(a_pHero, u"Zapped", u"EndZapped");
+	else
+		PlomMeterPlay(a_pHero, u"Normal", u"EndNormal");
+}
+
+void APlomNeighbours::PlaySizeChangeHud(APlomEntity* a_pHero)
+{
+	PlomMeterPlay(a_pHero, u"SizeChanging", u"EndSizeChanging");
+}
+
+void APlomNeighbours::SetHudPaintAmount(APlomEntity* a_pHero, TUINT32 a_uiPoints)
+{
+	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->SetPaintAmount(TINT(a_uiPoints));
 }

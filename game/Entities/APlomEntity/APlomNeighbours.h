@@ -70,9 +70,10 @@ public:
 	virtual void CutCamera(APlomEntity* a_pPlom);
 	virtual ACamera* GetPlayerCamera(APlomEntity* a_pPlom);
 	virtual ACamera* GetManagerCamera();
-	// Not built yet: the player's life display (AHudLives): pending, and leaving it.
-	virtual TBOOL IsLifePending(APlomEntity*) { return TFALSE; }
-	virtual void SetLifePending(APlomEntity*, TBOOL) {}
+	// The lives HUD of the hero's player record (APlomLifeHud): pending, and leaving it; false
+	// and nothing without one.
+	virtual TBOOL IsLifePending(APlomEntity* a_pPlom);
+	virtual void SetLifePending(APlomEntity* a_pPlom, TBOOL a_bPending);
 	// ATerrain2Interface::IsPosReady of the point alone: false while the terrain cell holding it
 	// waits for its collision; true without a terrain or outside every cell.
 	virtual TBOOL IsInLoadedWorld(const Varen::TVector4& a_rvPosition);
@@ -84,8 +85,8 @@ public:
 	virtual void AddGrapplerPart(APlomEntity* a_pHero, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex);
 	// APropWindCannon::OnPlomMoved of the cannon holding the hero.
 	virtual void OnLauncherHeroPositionSet(void* a_pLauncher, APlomEntity* a_pHero);
-	// Not built yet: APlomSizeHud's respawn timeline ("Normal" or "EvilPlom") with points and colour.
-	virtual void PlayHudRespawn(APlomEntity*, TBOOL /*a_bEvil*/, TUINT32 /*a_uiPoints*/, TUINT32 /*a_uiARGB*/) {}
+	// The hero's paint meter on respawn: reset, then "Normal" or "EvilPlom" with the points and colour.
+	virtual void PlayHudRespawn(APlomEntity* a_pHero, TBOOL a_bEvil, TUINT32 a_uiPoints, TUINT32 a_uiARGB);
 
 	// Not built yet: the hero's own components of the later subsystems: made and deleted with
 	// the hero, updated in the hero's order.
@@ -106,12 +107,12 @@ public:
 	// The hero's colour (APlomColourComponent):
 	// The current level is a multiplayer one (AGameStatus's level data; false without it).
 	virtual TBOOL IsMultiPlayerLevel();
-	// Not built yet: APlomHud, the main HUD scene: its ink element plays the timeline from
-	// a_szStart to a_szEnd; nothing without the scene.
-	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
-	// Not built yet: the hero's colour listener (its colour operation), told of a colour change
-	// before the Z-jump marker's colours are refreshed and the animation component flashes.
-	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
+	// The main HUD's ink overlay plays the timeline from a_szStart to a_szEnd; nothing without
+	// the HUD or its overlay.
+	virtual void PlayInkHudTimeline(const TCHAR* a_szStart, const TCHAR* a_szEnd);
+	// The hero's ammo HUD (APlomAmmoHud::SetColour, ink over a colour as ink), told of a colour
+	// change before the Z-jump marker's colours are refreshed and the animation component flashes.
+	virtual void OnColourChanged(APlomEntity* a_pHero, TUINT a_uiColour);
 
 	// States, paint and messages:
 	// Sounds of the hero's sound component.
@@ -165,14 +166,15 @@ public:
 	virtual Varen::TVector4 GetLauncherMouth(void* a_pLauncher);
 	// AEnemyGrappler::ReleasePlayer: the hero releases the grapplers on it (none without any).
 	virtual void ReleaseGrapplers(APlomEntity* a_pHero);
-	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
-	// landmark or boss panel (ARGB, count, value), the screen paint splats, the "SwingRemote"
-	// prompt (its "Drum" picture, or "swing_pc", and the message text) and its hiding, the HUD
-	// mode word.
-	virtual void PlayHud(APlomEntity*, HUDTIMELINE) {}
-	virtual void SetHudColour(APlomEntity*, TUINT32 /*a_uiARGB*/) {}
-	virtual void ShowLandmarkPanel(APlomEntity*, TUINT32 /*a_uiARGB*/, TINT /*a_iCount*/, TINT /*a_iValue*/) {}
-	virtual void ShowPaintSplats(APlomEntity*, TBOOL /*a_bShow*/) {}
+	// The hero's paint meter: a timeline of the panel (the landmark exit plays on its landmark
+	// gauge), its colour, the landmark or boss gauge (ARGB, coats left, coats in all). Not built
+	// yet: APlomHud's "SwingRemote" prompt (its "Drum" picture, or "swing_pc", and the message
+	// text) and its hiding, the HUD mode word.
+	virtual void PlayHud(APlomEntity* a_pHero, HUDTIMELINE a_eTimeline);
+	virtual void SetHudColour(APlomEntity* a_pHero, TUINT32 a_uiARGB);
+	virtual void ShowLandmarkPanel(APlomEntity* a_pHero, TUINT32 a_uiARGB, TINT a_iCount, TINT a_iValue);
+	// The main HUD's screen paint splats shown or hidden (nothing without the HUD).
+	virtual void ShowPaintSplats(APlomEntity* a_pPlom, TBOOL a_bShow);
 	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bDrum*/, const TWCHAR* /*a_szMessage*/) {}
 	virtual void HideSwingPrompt(APlomEntity*) {}
 	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
@@ -256,9 +258,9 @@ public:
 	virtual TBOOL HasLevelPaintLeft();
 	virtual void SpendLevelPaint(APlomEntity* a_pPlom, TFLOAT a_fAmount);
 	// ---- End of hazards ----
-	// Not built yet: APlomSizeHud: "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
-	// (false); its size element told to refresh.
-	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
+	// The hero's paint meter plays "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
+	// (false). Not built yet: APlomSizeHud's size element told to refresh.
+	virtual void PlayHudZapped(APlomEntity* a_pHero, TBOOL a_bZapped);
 	virtual void RefreshHudSize(APlomEntity*) {}
 	// The boss (an ABoss): its exit position (ABoss::GetReleasePosition: the eye bone plus its
 	// facing times the distance + 5), and the end of its painting (ABoss::OnHeroReleased).
@@ -287,8 +289,8 @@ public:
 	// size sounds.
 	virtual void PlayJumpSound(APlomEntity* a_pPlom);
 	virtual void PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp);
-	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
-	virtual void PlaySizeChangeHud(APlomEntity*) {}
+	// The hero's paint meter plays "SizeChanging" to "EndSizeChanging".
+	virtual void PlaySizeChangeHud(APlomEntity* a_pHero);
 
 
 	// Liquids, force fields and state physics:
@@ -309,8 +311,9 @@ public:
 	virtual void RequestPainAnim(APlomEntity* a_pPlom);
 	virtual TBOOL IsAnimPain(APlomEntity* a_pPlom);
 	virtual void OnAnimHeroStateEvent(APlomEntity* a_pPlom);
-	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
-	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}
+	// The hero's paint meter shows the points. Not built yet: APlomSizeHud's hot-plate progress in
+	// percent.
+	virtual void SetHudPaintAmount(APlomEntity* a_pHero, TUINT32 a_uiPoints);
 	virtual void SetHudProgress(APlomEntity*, TINT /*a_iPercent*/) {}
 	// APlomSoundComponent::ShakerLoopOn and ShakerLoopOff: the shaker layer while the player swings
 	// or rests.
@@ -326,11 +329,11 @@ public:
 	virtual TBOOL IsViewportFadingOut(TINT a_iViewport);
 	virtual void FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime);
 	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
-	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene, and
-	// the life-lost screen.
+	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene.
 	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
 	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
-	virtual void ShowLifeLostScreen(APlomEntity*) {}
+	// APlomLifeLostHud::Open: the life-lost screen for the hero, pushed.
+	virtual void ShowLifeLostScreen(APlomEntity* a_pHero);
 	// The hero's physics coupling:
 	// The flags of the terrain cell the hero is filed in (its cell pair); 0 when it is in none.
 	virtual TUINT32 GetTerrainCellFlags(APlomEntity* a_pHero);
@@ -508,9 +511,9 @@ public:
 	virtual TBOOL HasCurrentChallenge();
 	virtual TUINT32 GetCurrentChallengeFlags();
 	virtual TBOOL IsChallengeEnding();
-	// Not built yet: APlomHud: the active scene is the main HUD with no scene transition or
-	// control press under way.
-	virtual TBOOL IsMainHudIdle() { return TFALSE; }
+	// The active scene is the main HUD (an APlomHud) with no scene transition or control press
+	// under way.
+	virtual TBOOL IsMainHudIdle();
 	// APropWindCannon: its state and the hero at the mouth (OnPlomInside).
 	virtual TINT GetLauncherState(void* a_pLauncher);
 	virtual void OnLauncherHeroSettled(void* a_pLauncher);
@@ -573,10 +576,10 @@ public:
 	virtual TFLOAT GetXUICanvasX();
 	// TRender's aspect mode is 16:9 (true without a render object).
 	virtual TBOOL IsWidescreen();
-	// Not built yet: APlomHud::GetZJumpMeter (the single-player HUD's meter, null otherwise) and
-	// APlomHud::GetZJumpMeterLength (the time of its timeline frame "Stop").
-	virtual void* GetZJumpMeter() { return TNULL; }
-	virtual TFLOAT GetZJumpMeterLength() { return 0.0f; }
+	// The main HUD's Z-jump meter (found by the single-player HUD only; null otherwise) and the
+	// time of its timeline frame "Stop" (0 without the HUD).
+	virtual void* GetZJumpMeter();
+	virtual TFLOAT GetZJumpMeterLength();
 	// T2GUI::CreateMaterial of a texture found by file name (null without the 2D GUI), and
 	// T2GUI::DestroyMaterial; a new T2GUIRectangle of that size, its material (texture
 	// coordinates (0, 0) to (1, 1), mirrored left to right when asked), T2GUIElement's

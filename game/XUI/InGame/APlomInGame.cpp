@@ -1,5 +1,7 @@
 #include "game/XUI/InGame/APlomInGame.h"
 
+#include <algorithm>
+
 #include "engine/Core/TDebug.h"
 #include "engine/XUI/TXUI.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -49,6 +51,8 @@ void APlomInGame::OnCreated()
 		// Not built yet: APlomCursorTrail::SetPlayerIndex and CreateElements on each trail.
 	}
 	TASSERT_MSG(m_pTrailAnchor != TNULL, "InGame: the cursor-trail anchor is missing");
+	TASSERT_MSG(std::find(m_apTrails, m_apTrails + NUMTRAILS, nullptr) == m_apTrails + NUMTRAILS,
+	            "InGame: a cursor trail is missing");
 }
 
 void APlomInGame::TransTo()
@@ -83,8 +87,9 @@ void APlomInGame::OnTransBackFromComplete()
 	if (m_bConfirmationClosed) {
 		m_bConfirmationClosed = TFALSE;
 		TXUIElement* pConfirmation = FindChildControl(u"Confirmation");
-		TASSERT_MSG(pConfirmation != TNULL, "InGame: no Confirmation to close");
-		// Not built yet: TXUI's end-of-tick removal of a control flagged to end, for pConfirmation.
+		const TBOOL bScene = pConfirmation != TNULL && pConfirmation->IsA(&TGetClass(TXUIScene));
+		TASSERT_MSG(bScene, "InGame: no Confirmation scene to close");
+		if (bScene) static_cast<TXUIScene*>(pConfirmation)->RequestEnd();
 		TXUIElement* pPauseMenu = FindChildControl(u"PauseMenu");
 		TASSERT_MSG(pPauseMenu != TNULL, "InGame: no PauseMenu to show again");
 		if (pPauseMenu != TNULL) {
@@ -167,25 +172,42 @@ TBOOL APlomInGame::PlayBackgroundMovie(const TWCHAR* /*a_wszMovie*/, TBOOL /*a_b
 	return TTRUE;
 }
 
-void APlomInGame::OpenPauseMenu(TXUIElement* a_pMenu, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
+APlomInGame* APlomInGame::Find()
 {
-	Arm(Usage_PauseMenu, a_pMenu);
-	if (a_pMenu != TNULL) a_pMenu->PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
-	if (TXUI::GetSingleton() != TNULL) TXUI::GetSingleton()->PushScene(TXUI::GetSingleton()->GetActiveScene(), this);
+	TXUI* pXUI = TXUI::GetSingleton();
+	if (pXUI == TNULL) return TNULL;
+	TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource("ingame.xur"), u"InGame", TTRUE);
+	TASSERT_MSG(pScene != TNULL, "InGame: no root scene \"InGame\" in \"ingame.xur\"");
+	if (pScene == TNULL) return TNULL;
+	TASSERT_MSG(pScene->IsA(&TGetClass(APlomInGame)), "InGame: the root scene is not an APlomInGame");
+	return pScene->IsA(&TGetClass(APlomInGame)) ? static_cast<APlomInGame*>(pScene) : TNULL;
 }
 
-void APlomInGame::OpenEndMenu(TXUIElement* a_pMenu)
+void APlomInGame::OpenPauseMenu(const TCHAR* a_szMenuFile, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
 {
-	Arm(Usage_EndMenu, a_pMenu);
-	if (TXUI::GetSingleton() != TNULL) TXUI::GetSingleton()->PushScene(TXUI::GetSingleton()->GetActiveScene(), this);
+	TXUI* pXUI = TXUI::GetSingleton();
+	TXUIScene* pMenu = pXUI != TNULL ? pXUI->CreateScene(pXUI->FindResource(a_szMenuFile), u"PauseMenu", TTRUE) : TNULL;
+	TASSERT_MSG(pMenu != TNULL, "InGame: no pause menu to open");
+	if (pMenu == TNULL) return;
+	Arm(Usage_PauseMenu, pMenu);
+	pMenu->PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+	pXUI->PushScene(TNULL, this);
 }
 
-void APlomInGame::Arm(TINT a_iUsage, TXUIElement* a_pMenu)
+void APlomInGame::OpenEndMenu(const TCHAR* a_szMenuFile)
+{
+	TXUI* pXUI = TXUI::GetSingleton();
+	TXUIScene* pMenu = pXUI != TNULL ? pXUI->CreateSceneByIndex(pXUI->FindResource(a_szMenuFile), 0) : TNULL;
+	TASSERT_MSG(pMenu != TNULL, "InGame: no end-of-level menu to open");
+	if (pMenu == TNULL) return;
+	Arm(Usage_EndMenu, pMenu);
+	pXUI->PushScene(TNULL, this);
+}
+
+void APlomInGame::Arm(TINT a_iUsage, TXUIScene* a_pMenu)
 {
 	SetUsage(a_iUsage);
-	if (a_pMenu == TNULL) return;
 	SetFocusElement(a_pMenu, 0);
-	a_pMenu->Unlink();
 	AddChildTail(a_pMenu);
 }
 

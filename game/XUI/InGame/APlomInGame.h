@@ -60,13 +60,20 @@ public:
 	void SetConfirmationClosed(TBOOL a_bClosed) { m_bConfirmationClosed = a_bClosed; }
 	TBOOL IsConfirmationClosed() const { return m_bConfirmationClosed; }
 
+	// The level's root scene: the persistent "InGame" of "ingame.xur", put back on the canvas
+	// (it is kept off the canvas while idle). Null, reported once, when the file or the scene is
+	// missing or the scene is of another class; null without the UI system.
+	static APlomInGame* Find();
+
 	// Arming by the in-game state: the hosted menu becomes controller 0's focus and the last
-	// child, and the scene is pushed.
-	void OpenPauseMenu(Varen::TXUIElement* a_pMenu, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo);
-	void OpenEndMenu(Varen::TXUIElement* a_pMenu);
+	// child, and the scene is pushed. The pause menu is the persistent "PauseMenu" of the file,
+	// which then plays from one named frame to the other; an end menu is a new scene of the
+	// file's first scene. A missing menu is reported once and nothing is armed or pushed.
+	void OpenPauseMenu(const TCHAR* a_szMenuFile, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo);
+	void OpenEndMenu(const TCHAR* a_szMenuFile);
 
 private:
-	void Arm(TINT a_iUsage, Varen::TXUIElement* a_pMenu);
+	void Arm(TINT a_iUsage, Varen::TXUIScene* a_pMenu);
 	void SetPauseProofTick(TBOOL a_bTick);
 
 	Usage m_eUsage;

@@ -177,6 +177,8 @@ protected:
 		for (const char* szPackage : {"common.vrb", "frontend.vrb"})
 			m_oFiles.Add(std::string("data/xui/") + ALocaleManager::GetLanguageCode(LOCALE_LANG_US) + "/" + szPackage,
 			             oBootAssets);
+		// The game's font container, loaded at once as well.
+		m_oFiles.Add("data/font/plom.font.vrb", oBootAssets);
 		// The start-up state's subtitles.
 		m_oFiles.Add("Data/Locale/Subtitles/subs_ENG.vrb", VarenFormats::SubtitleImage({}));
 		m_pApplication = new AApplication;

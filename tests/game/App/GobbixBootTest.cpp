@@ -25,6 +25,8 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/GUI/T2GUIFont.h"
+#include "engine/GUI/T2GUIFontManager.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUIImage.h"
 #include "engine/XUI/TXUIResource.h"
@@ -32,6 +34,7 @@
 #include "game/Locale/ALocaleManager.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace VarenTest {
@@ -256,6 +259,20 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 	Varen::TXUIResource::SetAssetHandlers(TFALSE);
 	Varen::TUtil::SetLogSink(fnPreviousSink);
 	EXPECT_TRUE(s_vecGobbixBootErrors.empty()) << s_vecGobbixBootErrors.front();
+
+	// The game's font container registers its font with the 2D GUI.
+	Varen::T2GUIFontManager::Open();
+	{
+		Varen::TVRB oFonts;
+		ASSERT_EQ(oFonts.Load("data/font/plom.font.vrb", 0), Varen::TVRB::ERROR_OK);
+		Varen::TAssetInit::InitAssets(&oFonts, TTRUE, 0);
+		Varen::T2GUIFont* pFont = Varen::T2GUIFontManager::FindFont(SampleData::GAME_FONT);
+		EXPECT_NE(pFont, nullptr);
+		Varen::T2GUIFontManager::ReleaseFont(pFont);
+		Varen::TAssetInit::DeinitAssets(&oFonts);
+		oFonts.Close();
+	}
+	Varen::T2GUIFontManager::Close();
 
 	ALocaleManager::Create();
 	ALocaleManager* pLocale = ALocaleManager::GetSingleton();

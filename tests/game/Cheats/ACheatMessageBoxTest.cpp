@@ -13,6 +13,7 @@
 #include "engine/GUI/T2GUIFontManager.h"
 #include "engine/GUI/T2GUITextBox.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/GUI/AGUIManager.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tools/sampledata/SampleFonts.h"
@@ -48,6 +49,7 @@ protected:
 		CreateManager();
 		T2GUI::Open(TNULL);
 		T2GUI::GetInstance()->GetRootElement()->SetDimensions(CHEAT_MESSAGE_ROOT_WIDTH, 720.0f);
+		m_pGUIManager = new AGUIManager;
 		ms_pFonts = &m_vecFontsFile;
 		ms_pFiles = &m_oFiles;
 		m_vecFontsFile = SampleData::GUIFontsFile();
@@ -61,6 +63,7 @@ protected:
 		T2GUIFontManager::UnloadFontFile(CHEAT_MESSAGE_FONTS_FILE);
 		T2GUIFontManager::Close();
 		TVRB::SetReadFunc(TNULL);
+		delete m_pGUIManager;
 		T2GUI::Close();
 		GameInputTest::TearDown();
 	}
@@ -75,6 +78,7 @@ protected:
 	static inline VarenFormatsTest::MemoryFiles* ms_pFiles = TNULL;
 	std::vector<uint8_t> m_vecFontsFile;
 	VarenFormatsTest::MemoryFiles m_oFiles;
+	AGUIManager* m_pGUIManager = TNULL;
 };
 
 TEST_F(CheatMessageBoxTest, ThePromptMeasuresItsTextInTheSampleFont)
@@ -89,6 +93,10 @@ TEST_F(CheatMessageBoxTest, ThePromptMeasuresItsTextInTheSampleFont)
 	EXPECT_EQ(pBox->GetText(), pCheats->GetMessageText());
 	EXPECT_EQ(pBox->GetAnchor(), ACheatManager::MESSAGE_PLACEMENT);
 	EXPECT_EQ(pBox->GetShadowColour(), ACheatManager::MESSAGE_SHADOW_COLOUR);
+	EXPECT_EQ(pBox->GetParent(), m_pGUIManager->GetSafeArea());
+	// After the safe zone's outline.
+	T2GUIElement* pSafeArea = m_pGUIManager->GetSafeArea();
+	EXPECT_EQ(pSafeArea->GetNextChild(pSafeArea->GetFirstChild()), pBox);
 
 	// One line: the cell height and the line gap.
 	const VarenFormats::FontSpec oSpec = SampleData::ShagLounge30();
@@ -114,6 +122,7 @@ TEST_F(CheatMessageBoxTest, ThePromptMeasuresItsTextInTheSampleFont)
 
 	pCheats.reset();
 	EXPECT_EQ(T2GUIFontManager::GetRefCount(SampleData::CHEAT_FONT), 0);
+	EXPECT_EQ(pSafeArea->GetNextChild(pSafeArea->GetFirstChild()), nullptr);
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/GUI/T2GUI.h"
+
 #include "game/Debug/AStreamingDataHudElement.h"
 #include "game/Debug/AStreamingDataSource.h"
+#include "game/GUI/AGUIManager.h"
+#include "game/GUI/ASafeZone.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -168,4 +172,22 @@ TEST_F(StreamingDataHudTest, LinesHangInOneColumnOverTheirBuffers)
 	EXPECT_TRUE(m_oElement.IsShowingLines());
 	m_oElement.Update(0.25f);
 	EXPECT_FALSE(m_oElement.IsShowingLines()) << "disabled: line 0 and the column below it hide";
+}
+
+TEST(StreamingDataHudSafeAreaTest, LineZeroLeadsTheShownSafeArea)
+{
+	Varen::T2GUI::Open(TNULL);
+	AGUIManager* pGUIManager = new AGUIManager;
+	Varen::T2GUIElement* pSafeArea = pGUIManager->GetSafeArea();
+	pSafeArea->SetVisible(TFALSE);
+	{
+		AStreamingDataHudElement oElement;
+		oElement.CreateLines();
+		EXPECT_EQ(pSafeArea->GetFirstChild(), &oElement.GetLineTextBox(0));
+		EXPECT_TRUE(pSafeArea->GetFlag(Varen::T2GUIElement::FLAGS_VISIBLE));
+	}
+	EXPECT_NE(pSafeArea->GetFirstChild(), nullptr);
+	EXPECT_EQ(pSafeArea->GetFirstChild(), static_cast<Varen::T2GUIElement*>(pGUIManager->GetSafeZone()));
+	delete pGUIManager;
+	Varen::T2GUI::Close();
 }

@@ -9,6 +9,7 @@
 
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tools/formats/VRBBuilder.h"
@@ -30,6 +31,8 @@ struct GameXUITestScene
 	std::u16string m_strId;
 	std::vector<std::u16string> m_vecChildren;
 	std::vector<GameXUITestFrame> m_vecFrames;
+	// The scene's class override (a registered class name); none when empty.
+	std::u16string m_strClass = {};
 };
 
 constexpr uint32_t GAMEXUITEST_TIMELINE_FRAMES = 60;
@@ -38,6 +41,11 @@ inline VarenFormats::XURBlockSpec GameXUITestSceneBlock(VarenFormats::XURSceneBu
                                                         const GameXUITestScene& a_rScene)
 {
 	VarenFormats::XURBlockSpec oScene = a_rBuilder.MakeElement(u"XuiScene", a_rScene.m_strId);
+	if (!a_rScene.m_strClass.empty()) {
+		VarenFormats::XURLevelSpec& rControl = oScene.m_vecLevels[1];
+		rControl = {true, 1u << Varen::XURXUIControlData::Prop_ClassOverride, 2, {}};
+		rControl.m_oValues.U16(a_rBuilder.File().String(a_rScene.m_strClass));
+	}
 	for (const std::u16string& rChild : a_rScene.m_vecChildren)
 		oScene.m_vecChildren.push_back(a_rBuilder.MakeElement(u"XuiControl", rChild));
 	if (a_rScene.m_vecFrames.empty() || a_rScene.m_vecChildren.empty()) return oScene;

@@ -88,7 +88,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	EXPECT_EQ(rXUI.GetSecondSkin(), rXUI.FindResource("frontendskin.xur"));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
 	EXPECT_EQ(oController->GetFadeAlpha(0), 1.0f);
-	oController->SetFadeBehindUI(TTRUE);
+	oController->SetFadeBelowUI(TTRUE);
 
 	const struct
 	{
@@ -123,7 +123,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 		EXPECT_EQ(oMusic.Take(), rFrame.m_oMusic) << rFrame.m_szName;
 	}
 	// The movie started with the fades reset and drawn over the user interface.
-	EXPECT_FALSE(oController->IsFadeBehindUI());
+	EXPECT_FALSE(oController->IsFadeBelowUI());
 	EXPECT_EQ(oController->GetFadeAlpha(0), 0.0f);
 
 	oController->ResetToBase();

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUITextBox.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AFXViewState.h"
@@ -92,6 +95,29 @@ TEST_F(ViewerStateTest, EffectsViewerLoadsStepByStepThenTakesItsCommands)
 	Frame(TInputDeviceKeyboard::KEY_ESCAPE);
 	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
 	EXPECT_FALSE(AEnvironmentFX::IsSingletonCreated());
+}
+
+TEST_F(ViewerStateTest, EffectsViewerTextsHangOnTheSafeAreaWhileItLives)
+{
+	Varen::T2GUI::Open(TNULL);
+	AGUIManager* pGUIManager = new AGUIManager;
+	Varen::T2GUIElement* pSafeArea = pGUIManager->GetSafeArea();
+	AFXViewState* pState = nullptr;
+	{
+		AssertCapture oCapture;
+		pState = new AFXViewState;
+	}
+	// After the safe zone's outline: the movement text, then the help text.
+	Varen::T2GUIElement* pMovement = pSafeArea->GetNextChild(pSafeArea->GetFirstChild());
+	ASSERT_NE(pMovement, nullptr);
+	EXPECT_EQ(static_cast<Varen::T2GUITextBox*>(pMovement)->GetText(), pState->GetMovementText());
+	Varen::T2GUIElement* pHelp = pSafeArea->GetNextChild(pMovement);
+	ASSERT_NE(pHelp, nullptr);
+	EXPECT_EQ(static_cast<Varen::T2GUITextBox*>(pHelp)->GetText(), pState->GetHelpText());
+	pState->Delete();
+	EXPECT_EQ(pSafeArea->GetNextChild(pSafeArea->GetFirstChild()), nullptr);
+	delete pGUIManager;
+	Varen::T2GUI::Close();
 }
 
 TEST_F(ViewerStateTest, ModelViewerWaitsForStreamingAndLeavesOnCommandZero)

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIRectangle.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Render/TViewport.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/ATestState.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
 
 namespace VarenTest {
@@ -150,12 +157,106 @@ TEST_F(AGameStateControllerOverlayTest, DestroyTakesTheOverlaysOffTheRoot)
 	m_pController->Create();
 }
 
-TEST_F(AGameStateControllerOverlayTest, TheTestStateShowsItsGreenSquareUntilItIsDeleted)
+// The controller as the application makes it: over the game renderer's viewports of a 1280 x 720
+// display and the GUI manager's safe-area frame.
+class AGameStateControllerViewportOverlayTest : public AGameStateControllerOverlayTest
+{
+protected:
+	void SetUp() override
+	{
+		m_pRenderer = new ARenderer;
+		Varen::TRenderDX11* pRender = new Varen::TRenderDX11();
+		pRender->GetCurrentDisplayParams()->m_iWidth = 1280;
+		pRender->GetCurrentDisplayParams()->m_iHeight = 720;
+		m_pRenderer->AdoptRender(pRender);
+		m_pRenderer->CreateViewports();
+		Varen::T2GUI::Open(TNULL);
+		Varen::T2GUI::GetInstance()->SetRenderer(&m_oRenderer);
+		m_pRoot = Varen::T2GUI::GetInstance()->GetRootElement();
+		m_pRoot->SetDimensions(1280.0f, 720.0f);
+		m_pGUIManager = new AGUIManager;
+		m_pController = new AGameStateController(TNULL);
+		m_pController->Create();
+	}
+	void TearDown() override
+	{
+		m_pController->Destroy();
+		delete m_pController;
+		delete m_pGUIManager;
+		Varen::T2GUI::Close();
+		Varen::T2GUIElement::s_uiGlobalVisMask = 0xFF;
+		m_pRenderer->DestroyRenderAssets();
+		delete m_pRenderer;
+	}
+
+	// The drawn quad's corners in GUI coordinates: left, top, right, bottom.
+	static std::array<TFLOAT, 4> Corners(const Varen::RecordingGUIRenderer::Call& a_rCall)
+	{
+		const Varen::TVector2 vA = a_rCall.m_oTop.Apply(a_rCall.m_avArgs[0]);
+		const Varen::TVector2 vB = a_rCall.m_oTop.Apply(a_rCall.m_avArgs[1]);
+		return {std::min(vA.x, vB.x), std::min(vA.y, vB.y), std::max(vA.x, vB.x), std::max(vA.y, vB.y)};
+	}
+
+	ARenderer* m_pRenderer = TNULL;
+	AGUIManager* m_pGUIManager = TNULL;
+};
+
+TEST_F(AGameStateControllerViewportOverlayTest, EachFadeCoversItsViewport)
+{
+	const TINT aiViewports[] = {AXYZViewportManager::VIEWPORT_FullScreen, AXYZViewportManager::VIEWPORT_BottomRight,
+	                            AXYZViewportManager::VIEWPORT_LeftThird};
+	for (TINT iViewport : aiViewports) {
+		m_pController->ResetFades();
+		m_pController->SetFadeAlpha(1.0f, iViewport);
+		std::vector<const Varen::RecordingGUIRenderer::Call*> vecDraws =
+		    Draw([](AGameStateController* a_pController) { a_pController->RenderFades(); });
+		ASSERT_EQ(vecDraws.size(), 1u) << iViewport;
+		EXPECT_EQ(vecDraws[0]->m_uiColour, 0xFF000000u) << iViewport;
+
+		// Viewports count from the display's bottom left, the GUI from its centre downward.
+		const Varen::TViewport& rViewport = *m_pRenderer->GetViewportManager()->GetViewport(iViewport);
+		const TFLOAT fLeft = rViewport.GetX() - 640.0f;
+		const TFLOAT fTop = 360.0f - (rViewport.GetY() + rViewport.GetHeight());
+		const std::array<TFLOAT, 4> afCorners = Corners(*vecDraws[0]);
+		EXPECT_NEAR(afCorners[0], fLeft, 0.5f) << iViewport;
+		EXPECT_NEAR(afCorners[1], fTop, 0.5f) << iViewport;
+		EXPECT_NEAR(afCorners[2], fLeft + rViewport.GetWidth(), 0.5f) << iViewport;
+		EXPECT_NEAR(afCorners[3], fTop + rViewport.GetHeight(), 0.5f) << iViewport;
+	}
+}
+
+TEST_F(AGameStateControllerViewportOverlayTest, LetterboxBarsHangOnTheSafeAreaAndDrawInsideIt)
+{
+	Varen::T2GUIElement* pSafeArea = m_pGUIManager->GetSafeArea();
+	EXPECT_EQ(m_pController->GetLetterboxBar(0).m_pBar->GetParent(), pSafeArea);
+	EXPECT_EQ(m_pController->GetLetterboxBar(1).m_pBar->GetParent(), pSafeArea);
+
+	m_pController->SetLetterbox(TTRUE, 0.0f);
+	m_oRenderer.ClearCalls();
+	Varen::T2GUI::GetInstance()->Render();
+	const std::vector<const Varen::RecordingGUIRenderer::Call*> vecDraws = m_oRenderer.GetCalls(OverlayOp::RenderRectangle);
+	ASSERT_EQ(vecDraws.size(), 2u);
+	const TFLOAT afHeights[2] = {720.0f * 54.0f / 448.0f, 720.0f * 74.0f / 448.0f};
+	const std::array<TFLOAT, 4> afTop = Corners(*vecDraws[0]);
+	const std::array<TFLOAT, 4> afBottom = Corners(*vecDraws[1]);
+	const TFLOAT fHalfW = pSafeArea->GetWidth() * 0.5f;
+	const TFLOAT fHalfH = pSafeArea->GetHeight() * 0.5f;
+	for (const std::array<TFLOAT, 4>& rBar : {afTop, afBottom}) {
+		EXPECT_NEAR(rBar[0], -fHalfW, 0.5f);
+		EXPECT_NEAR(rBar[2], fHalfW, 0.5f);
+	}
+	EXPECT_NEAR(afTop[1], -fHalfH, 0.5f);
+	EXPECT_NEAR(afTop[3], -fHalfH + afHeights[0], 0.5f);
+	EXPECT_NEAR(afBottom[1], fHalfH - afHeights[1], 0.5f);
+	EXPECT_NEAR(afBottom[3], fHalfH, 0.5f);
+}
+
+TEST_F(AGameStateControllerViewportOverlayTest, TheTestStateShowsItsGreenSquareUntilItIsDeleted)
 {
 	ASSERT_TRUE(m_pController->PushState(new ATestState));
 	const ATestState* pState = static_cast<const ATestState*>(m_pController->GetCurrentGameState());
 	const Varen::T2GUIRectangle& rSquare = pState->GetRectangle();
-	EXPECT_EQ(rSquare.GetParent(), m_pRoot);
+	EXPECT_EQ(rSquare.GetParent(), m_pGUIManager->GetSafeArea());
 	EXPECT_EQ(rSquare.GetColour(), ATestState::RECTANGLE_COLOUR);
 
 	m_oRenderer.ClearCalls();
@@ -166,7 +267,7 @@ TEST_F(AGameStateControllerOverlayTest, TheTestStateShowsItsGreenSquareUntilItIs
 	EXPECT_EQ(vecDraws[0]->m_uiColour, ATestState::RECTANGLE_COLOUR);
 
 	m_pController->ResetToBase();
-	EXPECT_EQ(RootChildren().size(), size_t(AGameStateController::NUM_FADEVIEWPORT + 2));
+	EXPECT_EQ(m_pGUIManager->GetSafeArea()->GetNextChild(m_pController->GetLetterboxBar(1).m_pBar), nullptr);
 }
 
 } // namespace

@@ -302,6 +302,45 @@ TEST_F(AGameStateControllerTest, FadesRunTheirTimeAndTellTheCurrentStateWhenThey
 	EXPECT_TRUE(oCapture.Saw("a_iViewport >= 0 && a_iViewport < NUM_FADEVIEWPORT"));
 }
 
+// Fades played frame by frame at the game's 60 Hz: the frame that reaches the duration shows
+// exactly black or clear, whatever the rounding of the summed frame times, and the next one ends
+// the fade and tells the state once.
+TEST_F(AGameStateControllerTest, FadesAtTheFrameRateEndExactlyOnTheirLastFrame)
+{
+	const TFLOAT fFrame = 1.0f / 60.0f;
+	const struct
+	{
+		bool m_bOut;
+		TFLOAT m_fDuration;
+		TINT m_iFrames;
+	} aCases[] = {{true, 0.5f, 30}, {false, 0.5f, 30}, {true, 1.1f, 66}, {false, 1.1f, 66},
+	              {true, 2.0f, 120}, {false, 3.0f, 180}, {false, 0.2f, 12}};
+	Push("a");
+	for (const auto& rCase : aCases) {
+		m_pController->ResetFades();
+		m_vecTrace.clear();
+		if (rCase.m_bOut) m_pController->FadeOut(rCase.m_fDuration, 0);
+		else m_pController->FadeIn(rCase.m_fDuration, 0);
+		const TFLOAT fEnd = rCase.m_bOut ? 1.0f : 0.0f;
+		TFLOAT fPrevious = m_pController->GetFadeAlpha(0);
+		for (TINT i = 1; i < rCase.m_iFrames; i++) {
+			m_pController->UpdateFades(fFrame);
+			const TFLOAT fAlpha = m_pController->GetFadeAlpha(0);
+			EXPECT_NE(fAlpha, fEnd) << rCase.m_fDuration << " frame " << i;
+			EXPECT_TRUE(rCase.m_bOut ? fAlpha > fPrevious : fAlpha < fPrevious) << rCase.m_fDuration << " frame " << i;
+			fPrevious = fAlpha;
+		}
+		m_pController->UpdateFades(fFrame);
+		EXPECT_EQ(m_pController->GetFadeAlpha(0), fEnd) << rCase.m_fDuration;
+		EXPECT_TRUE(m_pController->IsFading(0)) << rCase.m_fDuration;
+		EXPECT_TRUE(m_vecTrace.empty()) << rCase.m_fDuration;
+		m_pController->UpdateFades(fFrame);
+		EXPECT_EQ(m_pController->GetFadeAlpha(0), fEnd) << rCase.m_fDuration;
+		EXPECT_FALSE(m_pController->IsFading(0)) << rCase.m_fDuration;
+		EXPECT_EQ(m_vecTrace, Trace{rCase.m_bOut ? "a fade 0 out" : "a fade 0 in"}) << rCase.m_fDuration;
+	}
+}
+
 TEST_F(AGameStateControllerTest, LetterboxBarsGrowAndShrinkOverTheirTime)
 {
 	const AGameStateController::LetterboxBar& rTop = m_pController->GetLetterboxBar(0);

@@ -129,11 +129,6 @@ public:
 	void LoadLevelByName(const TCHAR* a_szName, const TWCHAR*) override { Note(std::string("load ") + a_szName); }
 	void EndLevel() override { Note("endlevel"); }
 	void SetPositionalSoundsPaused(TBOOL) override { Note("pausepositional"); }
-	void OpenEndMenu(const TCHAR* a_szScene) override { Note(std::string("endmenu ") + a_szScene); }
-	void OpenPauseMenu(const TCHAR* a_szScene, const TCHAR* a_szFrom, const TCHAR*) override
-	{
-		Note(std::string("pausemenu ") + a_szScene + " " + a_szFrom);
-	}
 
 
 	// The trace since the last call.

@@ -9,6 +9,7 @@
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/GameInterface/InGameRootTestUI.h"
 #include "tests/game/IO/GameTestContainers.h"
 
 namespace VarenTest {
@@ -17,12 +18,12 @@ namespace {
 constexpr TINT kSummaryPoints = 2500;
 
 // Updates of a finished level until its end menu opens; the menu's scene file.
-std::string SummaryRunToEndMenu(AInGameState& a_rState, FakeServices& a_rServices)
+std::string SummaryRunToEndMenu(AInGameState& a_rState)
 {
 	for (int i = 0; i < 50; i++) {
 		a_rState.OnUpdate(0.3f);
-		for (const std::string& rEvent : a_rServices.Take())
-			if (rEvent.rfind("endmenu ", 0) == 0) return rEvent.substr(8);
+		const std::string strArmed = InGameRootTestUI::Armed();
+		if (strArmed.rfind("endmenu ", 0) == 0) return strArmed.substr(8);
 	}
 	return "";
 }
@@ -40,6 +41,8 @@ TEST(AInGameStateScoreSummaryTest, OnlyTheStoryScoreMenuGetsTheFilledSummary)
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szMenu);
+		InGameRootTestUI oUI;
+		ASSERT_TRUE(oUI.IsLoaded());
 		// Files the level's end asks for come from memory, where none exist.
 		GameTest::ContainerFiles oFiles;
 		FakeServices oServices;
@@ -61,7 +64,7 @@ TEST(AInGameStateScoreSummaryTest, OnlyTheStoryScoreMenuGetsTheFilledSummary)
 			oServices.m_mapLevelFacts[AGameStateServices::LEVELFACT_Sprint] = rCase.m_bSprint;
 			oServices.Take();
 
-			EXPECT_EQ(SummaryRunToEndMenu(*pState, oServices), rCase.m_szMenu);
+			EXPECT_EQ(SummaryRunToEndMenu(*pState), rCase.m_szMenu);
 			EXPECT_EQ(AGameControllerHelper::GetScoreSummary().m_iPoints, rCase.m_iPoints);
 		}
 		if (pPhysics->IsInitialised()) pPhysics->Destroy();

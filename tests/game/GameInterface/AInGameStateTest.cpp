@@ -16,6 +16,7 @@
 #include "game/JobSystem/AJobQueue.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
+#include "tests/game/GameInterface/InGameRootTestUI.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/game/Sound/SoundRecorders.h"
@@ -255,11 +256,14 @@ struct EndCase
 
 class AInGameStateEndTest : public AInGameStateTest, public testing::WithParamInterface<EndCase>
 {
+protected:
+	InGameRootTestUI m_oUI;
 };
 
 TEST_P(AInGameStateEndTest, EndOfLevel)
 {
 	const EndCase& rCase = GetParam();
+	ASSERT_TRUE(m_oUI.IsLoaded());
 	Start();
 	m_pState->OnUpdate(0.1f);
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_LevelOver] = TTRUE;
@@ -268,7 +272,7 @@ TEST_P(AInGameStateEndTest, EndOfLevel)
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_Sprint] = rCase.m_bSprint;
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_FreePaint] = rCase.m_bFreePaint;
 	m_oServices.Take();
-	m_oController->SetFadeBehindUI(TTRUE);
+	m_oController->SetFadeBelowUI(TTRUE);
 
 	Trace oEvents;
 	std::string strLastFade = "none";
@@ -277,11 +281,11 @@ TEST_P(AInGameStateEndTest, EndOfLevel)
 		m_pState->OnUpdate(0.3f);
 		iUpdates++;
 		TBOOL bDone = TFALSE;
-		for (const std::string& rEvent : m_oServices.Take()) {
-			TBOOL bEvent = rEvent.rfind("endmenu", 0) == 0 || rEvent == "pausepositional";
-			if (bEvent) oEvents.push_back(rEvent);
-			bDone = bDone || rEvent.rfind("endmenu", 0) == 0;
-		}
+		for (const std::string& rEvent : m_oServices.Take())
+			if (rEvent == "pausepositional") oEvents.push_back(rEvent);
+		const std::string strArmed = InGameRootTestUI::Armed();
+		if (!strArmed.empty()) oEvents.push_back(strArmed);
+		bDone = !strArmed.empty();
 		std::string strFade = RunningFade(m_oController.Get());
 		if (strFade != "none" && strFade != strLastFade) oEvents.push_back(strFade);
 		strLastFade = strFade;
@@ -292,7 +296,7 @@ TEST_P(AInGameStateEndTest, EndOfLevel)
 	EXPECT_EQ(oEvents, rCase.m_oEvents);
 	EXPECT_EQ(m_pState->GetEndCountdown(), AInGameState::COUNTDOWN_OFF);
 	// The fade of a completed level is drawn over the user interface.
-	EXPECT_EQ(m_oController->IsFadeBehindUI(), !rCase.m_bCompleted);
+	EXPECT_EQ(m_oController->IsFadeBelowUI(), !rCase.m_bCompleted);
 }
 
 // A completed level counts down 2.0 s (3.5 s in multiplayer) at 0.3 s per update and starts
@@ -605,6 +609,8 @@ TEST_F(AInGameStateHelperTest, EscapeOpensThePauseMenuUnlessHeldBack)
 	};
 	CreateManager();
 	for (const auto& rCase : aCases) {
+		InGameRootTestUI oUI;
+		ASSERT_TRUE(oUI.IsLoaded());
 		FakeServices oServices;
 		oServices.m_mapLevelFacts[rCase.m_eFact] = TTRUE;
 		AInGameStateHelper oHelper(TNULL);
@@ -616,11 +622,10 @@ TEST_F(AInGameStateHelperTest, EscapeOpensThePauseMenuUnlessHeldBack)
 		EXPECT_EQ(oHelper.Update(0.1f), 0);
 		Key(Varen::TInputDeviceKeyboard::KEY_ESCAPE, TFALSE);
 		Update();
-		Trace oExpected;
-		if (rCase.m_szMenu != nullptr) oExpected.push_back(rCase.m_szMenu);
-		EXPECT_EQ(oServices.Take(), oExpected) << rCase.m_szName;
+		EXPECT_EQ(InGameRootTestUI::Armed(), rCase.m_szMenu != nullptr ? rCase.m_szMenu : "") << rCase.m_szName;
 	}
 
+	InGameRootTestUI oUI;
 	FakeServices oServices;
 	oServices.m_mapUIFacts[AGameStateServices::UIFACT_TransitionPending] = TTRUE;
 	AInGameStateHelper oHelper(TNULL);
@@ -628,7 +633,7 @@ TEST_F(AInGameStateHelperTest, EscapeOpensThePauseMenuUnlessHeldBack)
 	Key(Varen::TInputDeviceKeyboard::KEY_ESCAPE, TTRUE);
 	Update();
 	oHelper.Update(0.1f);
-	EXPECT_EQ(oServices.Take(), Trace{}) << "a transition in progress";
+	EXPECT_EQ(InGameRootTestUI::Armed(), "") << "a transition in progress";
 }
 
 } // namespace

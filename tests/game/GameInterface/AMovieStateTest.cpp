@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "engine/GUI/T2GUI.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/TRegion.h"
 #include "game/Entities/AEntityData.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/ALevelActionMovieState.h"
 #include "game/GameInterface/AMovieState.h"
@@ -12,6 +14,7 @@
 #include "game/GameInterface/AXUIState.h"
 #include "game/IO/AXUIPackages.h"
 #include "game/Input/AInputManager2.h"
+#include "game/Memory/AMemory.h"
 #include "game/Subtitles/ASubtitleManager.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
@@ -273,6 +276,30 @@ TEST_F(FrontEndMovieStateTest, LastMovieSkippedGoesToTheFrontEnd)
 	Frame(TInputDeviceKeyboard::KEY_SPACE);
 	EXPECT_EQ(m_oServices.Take(), (Trace{"stopmovie", "create frontend.xur", "detached controllerscreen.xur"}));
 	EXPECT_TRUE(Current()->IsExactly(&TGetClass(AXUIState)));
+}
+
+TEST_F(FrontEndMovieStateTest, TheLegalScreenAndTheLanguageMenuStartWithoutThePointerCursor)
+{
+	// The legal screen's background takes its tiles from the game's pools.
+	AMemory::CreatePools();
+	Varen::T2GUI::Open(TNULL);
+	AGUIManager* pGUIManager = new AGUIManager;
+	pGUIManager->EnableCursors(TTRUE, TTRUE);
+	PushFrontEnd();
+	EXPECT_FALSE(pGUIManager->AreCursorsEnabled()) << "legal screen";
+	EXPECT_EQ(pGUIManager->GetActiveCursorCount(), 0) << "legal screen";
+	(*m_pController)->ResetToBase();
+
+	pGUIManager->EnableCursors(TTRUE, TTRUE);
+	Varen::TRegion::SetRegion(3);
+	AFrontEndMovieState::StartFrontEnd();
+	EXPECT_FALSE(pGUIManager->AreCursorsEnabled()) << "language menu";
+	EXPECT_EQ(pGUIManager->GetActiveCursorCount(), 0) << "language menu";
+	(*m_pController)->ResetToBase();
+	Varen::TRegion::SetRegion(0);
+	delete pGUIManager;
+	Varen::T2GUI::Close();
+	AMemory::DestroyPools();
 }
 
 TEST_F(FrontEndMovieStateTest, StartFrontEndChoosesByRegion)

@@ -108,6 +108,9 @@
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
+#include "tests/game/GameInterface/SampleLevelHudStage.h"
+#include "tests/game/GameInterface/SampleLevelGuiStage.h"
+#include "tests/game/GameInterface/SampleLevelInGameStage.h"
 #include "tests/game/GameInterface/SampleLevelLiftStage.h"
 #include "tests/game/GameInterface/SampleLevelScoringStage.h"
 #include "game/GameInterface/ALoadLevelState.h"
@@ -335,6 +338,8 @@ protected:
 		ShowFreeCamera();
 		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(SampleLevelGlint::CheckGlintBand(3));
+		ASSERT_NO_FATAL_FAILURE(SampleLevelHud::CheckHud());
+		ASSERT_NO_FATAL_FAILURE(SampleLevelInGame::CheckRootScene());
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
@@ -1773,6 +1778,7 @@ protected:
 			const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
+		ASSERT_NO_FATAL_FAILURE(SampleLevelGui::CheckStartFade([&] { return Frame(); }));
 		const AGameStateController* pController = m_pApplication->GetStateController();
 		ASSERT_TRUE(FramesUntil([&] { return !pController->IsFading(AXYZViewportManager::VIEWPORT_FullScreen); }))
 		    << "the level's fade-in ends";

@@ -5,12 +5,29 @@
 #include <string_view>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TVector4.h"
+#include "engine/T2Locale/T2Locale.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIGroup.h"
+#include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUITimelineControl.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "game/App/ARandom.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/Challenges/AChallengeManager.h"
+#include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
+#include "game/XUI/InGame/HUD/APlomGoalHud.h"
+#include "game/XUI/InGame/HUD/APlomLifeHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
+#include "game/XUI/InGame/HUD/APlomSizeHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AInGameState.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 
 using namespace Varen;
 
@@ -33,6 +50,9 @@ namespace {
 constexpr TUINT32 kHudRestingColour = 0xFFFFFFFFu;
 constexpr TINT kHudFreePaintMode = 1;
 constexpr TINT kHudNamedFrameEvent = 9;
+constexpr TINT kHudBasicColours = 7;
+constexpr TUINT kHudInkBit = 0x10;
+constexpr TUINT kHudInkColour = 16;
 
 TBOOL HudIsFreePaint()
 {
@@ -61,6 +81,24 @@ TINT HudNumPlayers()
 void HudPlay(TXUIElement* a_pElement, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
 {
 	if (a_pElement != TNULL) a_pElement->PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+}
+
+void HudSetFadeBelowUI(TBOOL a_bBelow)
+{
+	if (AGameStateController* pController = AGameStateController::GetSingleton()) pController->SetFadeBelowUI(a_bBelow);
+}
+
+// The timeline a banner or splat plays on: a scene's or a group's own, a control's visual's.
+TXUITimelineControl* HudTimeline(TXUIElement* a_pElement)
+{
+	if (a_pElement != TNULL && a_pElement->IsA(&TGetClass(TXUIGroup)))
+		return static_cast<TXUIGroup*>(a_pElement)->GetTimelineControl();
+	return AGameStatus::GetElementTimeline(a_pElement);
+}
+
+APlomEntity* HudHero()
+{
+	return APlayerManager::GetSingleton() != TNULL ? APlayerManager::FindPlayerPlom(0) : TNULL;
 }
 
 } // namespace
@@ -119,8 +157,8 @@ void APlomHud::OnCreated()
 {
 	TXUIScene::OnCreated();
 	m_bReadySetGoRunning = TFALSE;
-	// Not built yet: AGameStateController::SetFadeBelowUI(false).
-	SetFlags(0, SCENEFLAG_HITTEST, 0);
+	HudSetFadeBelowUI(TFALSE);
+	SetSceneFlags(TUINT8(GetSceneFlags() & ~SCENEFLAG_HITTEST));
 	TXUIElement* pText = TNULL;
 	TXUIElement* pMessage = GetMessageElement(pText);
 	if (pMessage != TNULL && pText != TNULL) pMessage->SetVisible(TFALSE);
@@ -153,7 +191,7 @@ void APlomHud::FindParts()
 	m_pSplatGroup = FindChildControlByID(ID_SplatGroup);
 	if (m_pSplatGroup != TNULL) {
 		m_pSplatGroup->SetVisible(TFALSE);
-		if (TXUITimelineControl* pTimeline = AGameStatus::GetElementTimeline(m_pSplatGroup)) pTimeline->Reset();
+		if (TXUITimelineControl* pTimeline = HudTimeline(m_pSplatGroup)) pTimeline->Reset();
 		for (TINT i = 0; i < NUMSPLATS; ++i) {
 			TCHAR szName[16];
 			snprintf(szName, sizeof(szName), "Splat%d", i + 1);
@@ -178,8 +216,8 @@ void APlomHud::FindReticle()
 
 void APlomHud::HandOutParts()
 {
-	m_pTimerHud = TNULL;
-	// Not built yet: APlomTimerHud, control 5 (the timer HUD) kept through a checked cast.
+	TXUIElement* pTimer = FindChildControlByID(ID_TimerHud);
+	m_pTimerHud = (pTimer != TNULL && pTimer->IsA(&TGetClass(APlomTimerHud))) ? static_cast<APlomTimerHud*>(pTimer) : TNULL;
 	m_pControl158 = FindChildControlByID(ID_Control158);
 	m_pChallengeStatusHud = FindChildControlByID(ID_ChallengeStatusHud);
 	m_pMainElement = FindChildElementByID(ID_MainElement);
@@ -189,7 +227,11 @@ void APlomHud::HandOutParts()
 		if (HudIsSprint()) {
 			if (TXUIElement* pTimer = FindChildControlByID(ID_TimerHud)) pTimer->SetOpacity(0.0f);
 		}
-		// Not built yet: APlomChallengeStatusHud, given to AChallengeManager as its status HUD.
+		if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) {
+			const TBOOL bStatus =
+			    m_pChallengeStatusHud != TNULL && m_pChallengeStatusHud->IsA(&TGetClass(APlomChallengeStatusHud));
+			pChallenges->SetStatusHud(bStatus ? static_cast<APlomChallengeStatusHud*>(m_pChallengeStatusHud) : TNULL);
+		}
 		if (HudIsSprint()) HudPlay(m_pMainElement, u"EndNormalToChallenge", u"EndNormalToChallenge");
 	}
 	// Not built yet: APlomHelpHud (control 339) given to APropTriggerHelp::SetHelpHud.
@@ -204,12 +246,34 @@ void APlomHud::HandOutParts()
 			if (szGoal[c] == '\0') break;
 		}
 	}
-	// Not built yet: APlomGoalHud (element 25) given the goal text and stored in the level data.
-	// Not built yet: APlomSizeHud (170), APlomLifeHud (204), APlomScoreFloatHud (220-223),
-	// APlomMedalsHud (322) bound to player 1, and the hero's Z-jump gauge (control 224).
+	TXUIElement* pGoal = FindChildElementByID(ID_GoalHud);
+	m_pGoalHud = (pGoal != TNULL && pGoal->IsA(&TGetClass(APlomGoalHud))) ? static_cast<APlomGoalHud*>(pGoal) : TNULL;
+	if (m_pGoalHud != TNULL) m_pGoalHud->SetTextPresenters(m_wszGoalText, 0, -1);
+	if (pStatus != TNULL) pStatus->GetLevelData().SetGoalHud(m_pGoalHud);
+	// Not built yet: APlomMedalsHud (322) bound to player 1, and the hero's Z-jump gauge (control 224).
+	// The paint meter shows player 1's paint and tints element 24 too.
+	TXUIElement* pSizeHud = FindChildElementByID(ID_SizeHud);
+	if (pSizeHud != TNULL && pSizeHud->IsA(&TGetClass(APlomSizeHud))) {
+		APlomSizeHud* pSize = static_cast<APlomSizeHud*>(pSizeHud);
+		pSize->SetPlayer(0);
+		if (APlomEntity* pPlom = APlayerManager::FindPlayerPlom(0)) pSize->SetPaintAmount(TINT(pPlom->GetPoints()));
+		for (TINT i = 0; i < APlomSizeHud::NUMTINTELEMENTS; ++i)
+			pSize->SetTintElement(i, i == 1 ? FindChildElementByID(24) : TNULL);
+	}
+	for (TINT i = 0; i < 4; ++i) {
+		TXUIElement* pControl = FindChildControlByID(ID_ScoreFloatFirst + i);
+		const TBOOL bFloat = pControl != TNULL && pControl->IsA(&TGetClass(APlomScoreFloatHud));
+		TASSERT_SITE(bFloat, "pControl && pControl->IsA( &TGetClass( APlomScoreFloatHud ) )",
+		             "There are not 4 scorefloathud elements in the HUD scene");
+		if (!bFloat) continue;
+		static_cast<APlomScoreFloatHud*>(pControl)->SetPlayer(0);
+		if (pStatus != TNULL) pStatus->GetLevelData().SetScoreFloat(i, static_cast<APlomScoreFloatHud*>(pControl));
+	}
 	m_pLifeHud = FindChildElementByID(ID_LifeHud);
+	if (m_pLifeHud != TNULL && m_pLifeHud->IsA(&TGetClass(APlomLifeHud)))
+		static_cast<APlomLifeHud*>(m_pLifeHud)->SetPlayer(0);
 	m_pMedalBanner = FindChildElementByID(ID_MedalBanner);
-	PlayNamedFrameRangeByName(u"169", u"End169");
+	GetTimelineControl()->PlayRange(u"169", u"End169");
 	if (HudIsFirstStoryLevel()) HudPlay(m_pMainElement, u"StartSPLevel", u"EndStartSPLevel");
 	m_pInkOverlay = FindChildControlByID(ID_InkOverlay);
 	if (m_pInkOverlay != TNULL) {
@@ -219,14 +283,16 @@ void APlomHud::HandOutParts()
 
 void APlomHud::TransFrom()
 {
-	// Not built yet: AGameStateController::SetFadeBelowUI(false).
+	HudSetFadeBelowUI(TFALSE);
 	TXUIScene::TransFrom();
 }
 
 void APlomHud::TransBackTo()
 {
-	// Not built yet: AGameStateController::SetFadeBelowUI, set in a multiplayer level once the
-	// in-game state no longer waits for the level start.
+	// Not built yet: AInGameState::IsLevelStartPending; the in-game state counts as past the level
+	// start.
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	HudSetFadeBelowUI(pStatus != TNULL && pStatus->IsMultiplayer() && AInGameState::GetCurrent() != TNULL);
 	TXUIScene::TransBackTo();
 }
 
@@ -251,6 +317,7 @@ void APlomHud::SetReticleColour(TUINT32 a_uiColour)
 void APlomHud::ResetForLevel()
 {
 	m_bReadySetGoRunning = TFALSE;
+	HudSetFadeBelowUI(TFALSE);
 	m_uiPendingAchievements = 0;
 	TXUIElement* pText = TNULL;
 	if (TXUIElement* pMessage = GetMessageElement(pText)) pMessage->SetVisible(TFALSE);
@@ -258,7 +325,7 @@ void APlomHud::ResetForLevel()
 	if (HudIsFirstStoryLevel()) HudPlay(m_pMainElement, u"StartSPLevel", u"EndStartSPLevel");
 	HudPlay(m_pInkOverlay, u"Normal", u"EndNormal");
 	if (m_pSplatGroup != TNULL) {
-		if (TXUITimelineControl* pTimeline = AGameStatus::GetElementTimeline(m_pSplatGroup)) pTimeline->Reset();
+		if (TXUITimelineControl* pTimeline = HudTimeline(m_pSplatGroup)) pTimeline->Reset();
 		m_pSplatGroup->SetVisible(TFALSE);
 	}
 	if (m_pZJumpMarker != TNULL) m_pZJumpMarker->SetVisible(TFALSE);
@@ -283,7 +350,7 @@ void APlomHud::ResetForLevel()
 void APlomHud::Tick(TFLOAT a_fDeltaTime)
 {
 	if (HudNumPlayers() == 1) {
-		PlayNamedFrameRangeByName(u"169", u"End169");
+		GetTimelineControl()->PlayRange(u"169", u"End169");
 		UpdateReticle(a_fDeltaTime);
 		TXUI* pXUI = TXUI::GetSingleton();
 		if (!IsQuiet() && pXUI != TNULL && pXUI->GetActiveScene() != TNULL &&
@@ -300,9 +367,36 @@ void APlomHud::Tick(TFLOAT a_fDeltaTime)
 
 void APlomHud::UpdateReticle(TFLOAT a_fDeltaTime)
 {
-	// Not built yet: the targeted-by counter of player 1's hero (APlomEntity) and the reticle's
-	// placement over its foot position; without a hero nothing targets it.
+	APlomEntity* pHero = HudHero();
+	const TBOOL bTargeted = pHero != TNULL && pHero->GetNumTurretsTargettingMe() != 0;
+	TXUIElement* pVisual = (m_pReticle != TNULL && m_pReticle->IsA(&TGetClass(TXUIControl)))
+	                           ? static_cast<TXUIControl*>(m_pReticle)->GetVisual()
+	                           : TNULL;
+	if (bTargeted && !m_bTargeted) {
+		m_bTargeted = TTRUE;
+		HudPlay(pVisual, u"Targeted", u"EndTargeted");
+		SetReticleColour(kHudRestingColour);
+	} else if (!bTargeted && m_bTargeted) {
+		m_bTargeted = TFALSE;
+		HudPlay(pVisual, u"StopTargeted", u"EndStopTargeted");
+		m_fReticleLinger = RETICLELINGER;
+		SetReticleColour(kHudRestingColour);
+	}
 	if (m_fReticleLinger > 0.0f) m_fReticleLinger -= a_fDeltaTime;
+	if (m_bTargeted || m_fReticleLinger > 0.0f) PlaceReticle(pHero);
+}
+
+void APlomHud::PlaceReticle(APlomEntity* a_pHero)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	if (m_pReticle == TNULL || a_pHero == TNULL || pPlayers == TNULL || pViewports == TNULL) return;
+	Varen::TViewport* pViewport = pViewports->GetViewportForCamera(pPlayers->GetCurrentCamera(a_pHero));
+	if (pViewport == TNULL) return;
+	TVector4 vPosition = a_pHero->GetFootPosition();
+	pRenderer->WorldToGUI(vPosition, pViewport);
+	m_pReticle->SetPosition(vPosition.x - m_pReticle->GetWidth() * 0.5f, vPosition.y - m_pReticle->GetHeight() * 0.5f);
 }
 
 TBOOL APlomHud::IsQuiet() const
@@ -411,14 +505,19 @@ void APlomHud::ShowPaintSplat()
 	TXUIElement* pSplat = m_apSplats[pRandom->GetRandom().GetInt(NUMSPLATS)];
 	if (pSplat == TNULL || !pSplat->IsA(&TGetClass(TXUIControl))) return;
 	TXUIElement* pVisual = static_cast<TXUIControl*>(pSplat)->GetVisual();
-	TXUITimelineControl* pTimeline = AGameStatus::GetElementTimeline(pSplat);
+	TXUITimelineControl* pTimeline = HudTimeline(pSplat);
 	if (pTimeline != TNULL && pTimeline->IsPlaying()) return;
-	// Not built yet: the hero's paint colour (APlomEntity) through the paint colour table; a
-	// random basic colour stands for it.
-	const TINT iColour = TINT(pRandom->GetRandom().GetInt(1, 8));
-	static const TUINT32 s_auiBasic[8] = {0, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu, 0xFFFFFFFFu};
+	APlomEntity* pHero = HudHero();
+	TUINT uiColour = 0;
+	if (pHero != TNULL && (pHero->GetPlomFlags() & APlomEntity::BFLAG_RAINBOW) != 0) {
+		uiColour = TUINT(pRandom->GetRandom().GetInt(1, kHudBasicColours + 1));
+	} else if (pHero != TNULL && pHero->GetColourComponent() != TNULL) {
+		uiColour = pHero->GetColourComponent()->GetColour();
+		if ((uiColour & kHudInkBit) != 0) uiColour = kHudInkColour;
+	}
 	if (pVisual != TNULL) {
-		if (TXUIElement* pPaint = pVisual->FindChildElement(u"Splat")) pPaint->SetColour(s_auiBasic[iColour & 7] | 0xFF000000u);
+		if (TXUIElement* pPaint = pVisual->FindChildElement(u"Splat"))
+			pPaint->SetColour(APlomColourComponent::GetPaintARGB(uiColour) | 0xFF000000u);
 	}
 	pSplat->SetVisible(TTRUE);
 	HudPlay(pVisual, u"Display", u"EndDisplay");
@@ -437,13 +536,10 @@ TBOOL APlomHud::IsBannerPlaying(TXUIElement* a_pBanner)
 {
 	if (!a_pBanner->IsA(&TGetClass(TXUIScene)) && !a_pBanner->IsA(&TGetClass(TXUIGroup))) {
 		// A banner of another kind has no timeline of its own to wait for: it is done.
-		if (!m_bReportedNotGroup) {
-			TASSERT_MSG(TFALSE, "m_aBannerQueue[ 0 ]->IsA( &TGetClass( TXUIGroup ) )");
-			m_bReportedNotGroup = TTRUE;
-		}
+		TASSERT_SITE(TFALSE, "m_aBannerQueue[ 0 ]->IsA( &TGetClass( TXUIGroup ) )", "TASSERT");
 		return TFALSE;
 	}
-	TXUITimelineControl* pTimeline = AGameStatus::GetElementTimeline(a_pBanner);
+	TXUITimelineControl* pTimeline = HudTimeline(a_pBanner);
 	return pTimeline != TNULL && pTimeline->IsPlaying();
 }
 
@@ -491,7 +587,9 @@ void APlomHud::ShowAwardBanner()
 			strFrame += u"On";
 			m_pAwardFrame->PlayNamedFrameRangeByName(strFrame.c_str(), strFrame.c_str());
 		}
-		// Not built yet: the award name's locale string (TXUIStringTable) shown in m_pAwardName.
+		const T2Locale* pLocale = T2Locale::GetSingleton();
+		const TWCHAR* wszName = pLocale != TNULL ? pLocale->GetString(rAward.m_iNameStringID) : TNULL;
+		if (m_pAwardName != TNULL && m_pAwardName->IsA(&TGetClass(TXUIText))) static_cast<TXUIText*>(m_pAwardName)->SetText(wszName);
 		return;
 	}
 }

@@ -10,6 +10,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/XUI/TXUIScene.h"
 
+class APlomEntity;
 class APlomGoalHud;
 class APlomTimerHud;
 class ARandom;
@@ -151,6 +152,9 @@ public:
 	const TWCHAR* GetMessageText() const { return m_wszMessage; }
 
 protected:
+	// The split-screen HUDs hold their own timer control.
+	void SetTimerHud(APlomTimerHud* a_pTimerHud) { m_pTimerHud = a_pTimerHud; }
+
 	TBOOL m_bReadySetGoRunning = TFALSE;
 
 private:
@@ -159,7 +163,7 @@ private:
 	void HandOutParts();
 	void SetReticleColour(TUINT32 a_uiColour);
 	void UpdateReticle(TFLOAT a_fDeltaTime);
-	void PlaceReticle();
+	void PlaceReticle(APlomEntity* a_pHero);
 	TBOOL IsQuiet() const;
 	TBOOL QueueBanner(Varen::TXUIElement* a_pBanner, TBOOL a_bUnique);
 	void UpdateBanners(TFLOAT a_fDeltaTime);
@@ -205,5 +209,4 @@ private:
 	// The shown message's own copy.
 	TWCHAR m_wszMessage[GOALTEXTLENGTH] = {};
 	ARandom* m_pRandom = TNULL;
-	TBOOL m_bReportedNotGroup = TFALSE;
 };
