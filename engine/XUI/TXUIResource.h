@@ -70,7 +70,7 @@ public:
 	// Buffers of a container symbol name and of a class-override name, terminator included.
 	static constexpr TINT SYMBOL_NAME_SIZE = 128;
 	static constexpr TINT CLASS_NAME_SIZE = 128;
-	static constexpr TINT MAX_OVERRIDE_CLASSES = 64;
+	static constexpr TINT MAX_OVERRIDE_CLASSES = 128;
 	// Larger files are refused: their measure could pass 32 bits.
 	static constexpr TUINT32 MAX_FILE_SIZE = 16 * 1024 * 1024;
 
