@@ -221,7 +221,7 @@ public:
 		pLoad->Continue();
 		return FramesUntil([&] {
 			const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
-			return pGame != TNULL && !pGame->IsWaitingToStart();
+			return pGame != TNULL && !pGame->IsLevelStartPending();
 		});
 	}
 

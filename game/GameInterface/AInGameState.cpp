@@ -67,7 +67,7 @@ AInGameState::AInGameState()
       m_oPauseHelper(this), m_bWaitingToStart(TFALSE), m_fStartTimer(0.0f), m_fEndCountdown(COUNTDOWN_OFF),
       m_bPaused(TFALSE), m_szNextLevelName(TNULL), m_wszNextLevelDisplayName(TNULL), m_iNextLevelIndex(-1),
       m_bNextLevelRequested(TFALSE), m_bQuitAfterFade(TFALSE), m_pHelpVRB(TNULL), m_pHelpProp(TNULL),
-      m_pControllerPopup(TNULL)
+      m_pControllerPopup(TNULL), m_pHud(TNULL), m_bReadySetGoPending(TFALSE)
 {
 	m_szHelpTopic[0] = '\0';
 }
@@ -108,6 +108,14 @@ void AInGameState::BeginStartDelay()
 {
 	m_bWaitingToStart = TTRUE;
 	m_fStartTimer = START_DELAY;
+	m_bReadySetGoPending = TTRUE;
+}
+
+void AInGameState::OnFadeComplete(TINT a_iViewport, TBOOL a_bFadedIn)
+{
+	if (a_iViewport != FADE_VIEWPORT || !a_bFadedIn || m_bWaitingToStart || !m_bReadySetGoPending) return;
+	m_bReadySetGoPending = TFALSE;
+	if (m_pHud != TNULL) m_pHud->PlayReadySetGo();
 }
 
 TBOOL AInGameState::CanUpdateWhilePaused()

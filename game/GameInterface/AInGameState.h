@@ -16,6 +16,7 @@ class TVector3;
 } // namespace Varen
 
 class APlomControllerPopup;
+class APlomHud;
 class APropTriggerHelp;
 
 class AInGameState : public AGameState
@@ -47,6 +48,8 @@ public:
 	void OnRemoval() override;
 	void OnActivate() override;
 	void OnDeactivate() override;
+	// The level's opening fade-in on viewport 0 starts the split HUD's countdown, once per start.
+	void OnFadeComplete(TINT a_iViewport, TBOOL a_bFadedIn) override;
 	TBOOL Reserved14() override { return TTRUE; }
 	TBOOL Reserved15() override { return TTRUE; }
 
@@ -76,7 +79,12 @@ public:
 	// Physics changes of the level are handed to the kit PHYSICS_FLUSH_LIMIT at a time while on;
 	// switching it off hands over every queued one at once.
 	static void SetPhysicsBatchDeferral(TBOOL a_bOn);
-	TBOOL IsWaitingToStart() const { return m_bWaitingToStart; }
+	// The start delay still runs: the level's fade-in has not begun.
+	TBOOL IsLevelStartPending() const { return m_bWaitingToStart; }
+	// The HUD whose PlayReadySetGo the level's opening fade-in starts; the split HUDs set
+	// themselves and clear themselves when they go.
+	void SetHud(APlomHud* a_pHud) { m_pHud = a_pHud; }
+	APlomHud* GetHud() const { return m_pHud; }
 	void StopEndCountdown() { m_fEndCountdown = COUNTDOWN_OFF; }
 	TFLOAT GetEndCountdown() const { return m_fEndCountdown; }
 	void SetControllerPopup(APlomControllerPopup* a_pPopup) { m_pControllerPopup = a_pPopup; }
@@ -145,6 +153,9 @@ private:
 	TCHAR m_szHelpTopic[HELP_TOPIC_SIZE];
 	APropTriggerHelp* m_pHelpProp;
 	APlomControllerPopup* m_pControllerPopup;
+	APlomHud* m_pHud;
+	// Set by each start delay, taken by the first fade-in after it.
+	TBOOL m_bReadySetGoPending;
 
 	// The full-screen help hand-over between the streaming's completion and the opening.
 	static TBOOL ms_bHelpLoaded;

@@ -322,6 +322,7 @@ void AInGameState::OnRemoval()
 	AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton();
 	if (pStreams != TNULL) pStreams->UnloadAll();
 	m_pControllerPopup = TNULL;
+	m_pHud = TNULL;
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
 		pMusic->SetPauseLocked(TFALSE);
 		pMusic->ClearMusicOverride();

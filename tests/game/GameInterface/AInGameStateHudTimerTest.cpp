@@ -79,9 +79,9 @@ TEST_F(AInGameStateHudTimerTest, TheLevelStartShowsAMultiplayerLevelsTime)
 		if (!m_pPhysics->IsInitialised()) m_pPhysics->Create(nullptr);
 		m_pState = new AInGameState;
 		ASSERT_TRUE(m_oController->PushState(m_pState));
-		ASSERT_TRUE(m_pState->IsWaitingToStart());
+		ASSERT_TRUE(m_pState->IsLevelStartPending());
 		m_pState->OnUpdate(AInGameState::START_DELAY);
-		ASSERT_FALSE(m_pState->IsWaitingToStart());
+		ASSERT_FALSE(m_pState->IsLevelStartPending());
 		EXPECT_EQ(std::u16string(m_pHud->GetTimerHud()->GetTimeText()), bMultiplayer ? u"2:05" : u"9:09");
 	}
 }

@@ -14,6 +14,7 @@
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/GameInterface/InGameRootTestUI.h"
@@ -98,7 +99,7 @@ protected:
 	void Start()
 	{
 		m_pState->OnUpdate(AInGameState::START_DELAY);
-		ASSERT_FALSE(m_pState->IsWaitingToStart());
+		ASSERT_FALSE(m_pState->IsLevelStartPending());
 		FinishFades(m_oController.Get());
 		m_oServices.Take();
 	}
@@ -114,7 +115,7 @@ TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 {
 	RecordingJobQueue oJobs(&m_oServices);
 	EXPECT_EQ(m_oController->GetFadeAlpha(0), 1.0f);
-	EXPECT_TRUE(m_pState->IsWaitingToStart());
+	EXPECT_TRUE(m_pState->IsLevelStartPending());
 	EXPECT_TRUE(m_pPhysics->IsBatchDeferralOn());
 	EXPECT_EQ(m_pPhysics->GetFlushLimit(), AInGameState::PHYSICS_FLUSH_LIMIT);
 
@@ -146,6 +147,50 @@ TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 
 // The camera manager runs while the game is the active state; a restart starts the cameras
 // again and the removal forgets the level's camera data.
+// A split HUD that counts its countdowns.
+class ReadySetGoCountingHud : public APlomHud
+{
+public:
+	void PlayReadySetGo() override { m_iCountdowns++; }
+	TINT m_iCountdowns = 0;
+};
+
+// The countdown starts when the first fade-in of viewport 0 after the start delay completes:
+// once per level start, and again after a restart.
+TEST_F(AInGameStateTest, TheOpeningFadeInStartsTheSplitHudsCountdownOncePerStart)
+{
+	ReadySetGoCountingHud oHud;
+	m_pState->SetHud(&oHud);
+	AGameStateController& rController = m_oController.Get();
+	for (const TBOOL bRestart : {TFALSE, TTRUE}) {
+		SCOPED_TRACE(bRestart ? "restart" : "level start");
+		if (bRestart) m_pState->RestartLevel();
+		EXPECT_TRUE(m_pState->IsLevelStartPending());
+		// A fade-in that ends during the delay starts nothing.
+		rController.FadeIn(0.0f, 0);
+		FinishFades(rController);
+		rController.SetFadeAlpha(1.0f, 0);
+		m_pState->OnUpdate(0.1f);
+		EXPECT_TRUE(m_pState->IsLevelStartPending());
+		m_pState->OnUpdate(0.15f);
+		EXPECT_FALSE(m_pState->IsLevelStartPending());
+		ASSERT_EQ(RunningFade(rController), "fadein 1.0");
+		// Another viewport's fade-in, or a fade to black, is not the level's opening.
+		m_pState->OnFadeComplete(1, TTRUE);
+		m_pState->OnFadeComplete(0, TFALSE);
+		EXPECT_EQ(oHud.m_iCountdowns, bRestart ? 1 : 0);
+		FinishFades(rController);
+		EXPECT_EQ(oHud.m_iCountdowns, bRestart ? 2 : 1);
+		// A later fade-in of the same start does not start it again.
+		rController.FadeOut(0.0f, 0);
+		FinishFades(rController);
+		rController.FadeIn(0.5f, 0);
+		FinishFades(rController);
+		EXPECT_EQ(oHud.m_iCountdowns, bRestart ? 2 : 1);
+	}
+	m_pState->SetHud(nullptr);
+}
+
 TEST_F(AInGameStateTest, TheCameraManagerRunsWhileTheGameIsActive)
 {
 	ACameraManager oCameras;

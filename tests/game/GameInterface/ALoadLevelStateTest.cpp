@@ -281,7 +281,7 @@ TEST_F(ALoadLevelStateTest, PlayStartsBlackAndRestartKeepsTheLevel)
 	ARegionManager* pRegions = ARegionManager::GetSingleton();
 	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
 	ASSERT_NE(APlomInputMap::GetInstance(), nullptr);
-	EXPECT_TRUE(pGame->IsWaitingToStart());
+	EXPECT_TRUE(pGame->IsLevelStartPending());
 	EXPECT_TRUE(m_oCheats.IsEnabled());
 	EXPECT_EQ(m_oController.GetFadeAlpha(0), 1.0f);
 	EXPECT_TRUE(m_pPhysics->IsBatchDeferralOn());
@@ -298,7 +298,7 @@ TEST_F(ALoadLevelStateTest, PlayStartsBlackAndRestartKeepsTheLevel)
 	EXPECT_EQ(AShaderEffects::GetSingleton()->GetNumActive(), 0);
 	EXPECT_EQ(oSwapped.GetTextureNum(), 1);
 	EXPECT_FALSE(pGame->IsPaused());
-	EXPECT_TRUE(pGame->IsWaitingToStart());
+	EXPECT_TRUE(pGame->IsLevelStartPending());
 	EXPECT_EQ(pGame->GetEndCountdown(), AInGameState::COUNTDOWN_OFF);
 	EXPECT_EQ(m_oController.GetFadeAlpha(0), 1.0f);
 	// Queued physics changes are handed over at once; the world stays.
@@ -386,7 +386,7 @@ TEST_F(ALoadLevelStateTest, PlayStepsTheWorldEachFrameAndTeardownLeavesNothingOf
 
 		// The start delay holds the level; then play steps the physics once in every frame.
 		int iFrames = 0;
-		while (pGame->IsWaitingToStart() && iFrames < 60) {
+		while (pGame->IsLevelStartPending() && iFrames < 60) {
 			m_oController.Update(fFrame);
 			iFrames++;
 		}

@@ -75,7 +75,7 @@ TEST_F(SampleLevelLeaveTest, LeavingAtTheContinuePromptUndoesTheLevelAsLeavingPl
 			pLoad->Continue();
 			ASSERT_TRUE(FramesUntil([&] {
 				const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
-				return pGame != nullptr && !pGame->IsWaitingToStart();
+				return pGame != nullptr && !pGame->IsLevelStartPending();
 			}));
 		}
 		ASSERT_TRUE(Leave());

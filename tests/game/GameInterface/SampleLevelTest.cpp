@@ -329,7 +329,7 @@ protected:
 		m_bShootDoor = false;
 		ASSERT_TRUE(FramesUntil([&] {
 			pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
-			return pGame != nullptr && !pGame->IsWaitingToStart();
+			return pGame != nullptr && !pGame->IsLevelStartPending();
 		}));
 		ASSERT_NO_FATAL_FAILURE(SeeStartingPlayer([&] { return Frame(); }, m_bSeeHero));
 		ASSERT_NO_FATAL_FAILURE(SampleLevelSound::CheckPlaying(oLoadingLoop));
@@ -1776,7 +1776,7 @@ protected:
 		pLoad->Continue();
 		ASSERT_TRUE(FramesUntil([&] {
 			const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
-			return pGame != nullptr && !pGame->IsWaitingToStart();
+			return pGame != nullptr && !pGame->IsLevelStartPending();
 		}));
 		ASSERT_NO_FATAL_FAILURE(SampleLevelGui::CheckStartFade([&] { return Frame(); }));
 		const AGameStateController* pController = m_pApplication->GetStateController();

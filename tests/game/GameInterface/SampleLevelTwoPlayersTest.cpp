@@ -60,7 +60,7 @@ TEST_F(SampleLevelTwoPlayersTest, EachHeroHasAHalfOfTheScreen)
 	pLoad->Continue();
 	ASSERT_TRUE(FramesUntil([&] {
 		const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
-		return pGame != nullptr && !pGame->IsWaitingToStart();
+		return pGame != nullptr && !pGame->IsLevelStartPending();
 	}));
 	EXPECT_TRUE(AGameStatus::GetSingleton()->IsMultiplayer());
 

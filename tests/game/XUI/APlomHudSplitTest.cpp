@@ -178,6 +178,32 @@ TEST_F(APlomHudSplitTest, ResetForLevelDuringTheCountdownKeepsInputIgnored)
 	EXPECT_EQ(m_oNeighbours.m_iStops, 1) << "the next countdown's end gives input back";
 }
 
+// Back on the HUD, the fade goes below the UI in a multiplayer level whose start is no longer
+// pending.
+TEST_F(APlomHudSplitTest, TransBackToPutsTheFadeBelowTheHudOnceTheLevelHasStarted)
+{
+	Create(kMpHudIds[0]);
+	AInGameState* pState = AInGameState::GetCurrent();
+	ASSERT_NE(pState, nullptr);
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	struct MpHudTransBackCase
+	{
+		bool m_bMultiplayer;
+		bool m_bStartPending;
+		bool m_bBelow;
+	};
+	const MpHudTransBackCase aCases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+	for (const MpHudTransBackCase& rCase : aCases) {
+		m_pGame->Status().GetLevelData().m_bMultiplayer = rCase.m_bMultiplayer;
+		if (rCase.m_bStartPending) pState->BeginStartDelay();
+		ASSERT_EQ(pState->IsLevelStartPending(), TBOOL(rCase.m_bStartPending));
+		pController->SetFadeBelowUI(!rCase.m_bBelow);
+		m_pHud->TransBackTo();
+		EXPECT_EQ(pController->IsFadeBelowUI(), TBOOL(rCase.m_bBelow))
+		    << "multiplayer " << rCase.m_bMultiplayer << ", start pending " << rCase.m_bStartPending;
+	}
+}
+
 TEST_F(APlomHudSplitTest, ShowWinnerJumpsToThePlayersFrameAndAlwaysPlaysWinner)
 {
 	Create(kMpHudIds[0]);
@@ -214,12 +240,17 @@ TEST_F(APlomHudSplitTest, OnlyTheRightHandPlayersGetTheCanvasOffsetOnANarrowDisp
 	}
 }
 
-TEST_F(APlomHudSplitTest, DestroyingTheHudTakesTheWingsFromTheGameStatus)
+// The HUD registers with the in-game state, which starts its countdown, and leaves it again.
+TEST_F(APlomHudSplitTest, DestroyingTheHudTakesItFromTheGameStatusAndTheInGameState)
 {
 	Create(kMpHudIds[2]);
+	AInGameState* pState = AInGameState::GetCurrent();
+	ASSERT_NE(pState, nullptr);
+	EXPECT_EQ(pState->GetHud(), m_pHud);
 	delete m_pHud;
 	m_pHud = nullptr;
 	EXPECT_EQ(APlomHud::GetSingleton(), nullptr);
+	EXPECT_EQ(pState->GetHud(), nullptr);
 	// The game status no longer hides or moves the gone element at a level start.
 	m_pGame->Status().OnLevelStarted();
 }

@@ -289,10 +289,11 @@ void APlomHud::TransFrom()
 
 void APlomHud::TransBackTo()
 {
-	// Not built yet: AInGameState::IsLevelStartPending; the in-game state counts as past the level
-	// start.
-	AGameStatus* pStatus = AGameStatus::GetSingleton();
-	HudSetFadeBelowUI(pStatus != TNULL && pStatus->IsMultiplayer() && AInGameState::GetCurrent() != TNULL);
+	// Over a multiplayer level the fade goes below the UI once the level's start is no longer pending.
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const AInGameState* pState = AInGameState::GetCurrent();
+	const TBOOL bStartPending = pState != TNULL && pState->IsLevelStartPending();
+	HudSetFadeBelowUI(pStatus != TNULL && pStatus->IsMultiplayer() && !bStartPending);
 	TXUIScene::TransBackTo();
 }
 

@@ -68,6 +68,8 @@ void SplitHudPlay(TXUIElement* a_pElement, const TWCHAR* a_wszFrom, const TWCHAR
 APlomHud_MP::~APlomHud_MP()
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetWingElement(TNULL);
+	AInGameState* pState = AInGameState::GetCurrent();
+	if (pState != TNULL && pState->GetHud() == this) pState->SetHud(TNULL);
 }
 
 APlomScoreHud* APlomHud_MP::GetScoreHud(TINT a_iPlayer) const
@@ -95,9 +97,10 @@ void APlomHud_MP::OnCreated()
 	}
 	m_pReadySetGo = FindChildElementByID(m_rLayout.m_iReadySetGo);
 	rN.IgnorePlayerInput();
-	TASSERT_SITE(AInGameState::GetCurrent() != TNULL, "TTRUE == pCurrState->IsA( &TGetClass( AInGameState ) )", "TASSERT");
-	// Not built yet: AInGameState::SetHud; the in-game state starts PlayReadySetGo through the
-	// HUD's singleton once its opening fade-in completes.
+	AInGameState* pState = AInGameState::GetCurrent();
+	TASSERT_SITE(pState != TNULL, "TTRUE == pCurrState->IsA( &TGetClass( AInGameState ) )", "TASSERT");
+	// The state starts the countdown once the level's opening fade-in completes.
+	if (pState != TNULL) pState->SetHud(this);
 	m_pWinner = FindChildControlByID(m_rLayout.m_iWinner);
 	if (pStatus != TNULL) pStatus->SetWingElement(FindChildElementByID(m_rLayout.m_iWings));
 	APlomHud::OnCreated();
