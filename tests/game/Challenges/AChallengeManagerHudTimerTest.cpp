@@ -39,15 +39,7 @@ class AChallengeManagerHudTimerTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		// The HUD asks for its four floating scores.
-		std::vector<HudSceneTest::HudScenePart> vecParts = {
-		    HudSceneTest::HudNestedScene(u"Timer", APlomHud::ID_TimerHud, {}, u"APlomTimerHud")};
-		for (int i = 0; i < 4; ++i)
-			vecParts.push_back(HudSceneTest::HudNestedScene(u"Float" + std::u16string(1, char16_t(u'0' + i)),
-			                                                APlomHud::ID_ScoreFloatFirst + i, {}, u"APlomScoreFloatHud"));
-		m_pFiles = std::make_unique<HudSceneTest::HudSceneFixture>(
-		    HudSceneTest::BuildHudSceneFile(u"HUD", vecParts),
-		    std::vector<Varen::TClass*>{&TGetClass(APlomTimerHud), &TGetClass(APlomScoreFloatHud)});
+		m_pFiles = HudSceneTest::MakeTimerHudFiles();
 		ASSERT_TRUE(m_pFiles->IsLoaded());
 		m_pHud = std::make_unique<APlomHud>();
 		ASSERT_TRUE(m_pFiles->CreateAs(m_pHud.get(), u"HUD"));

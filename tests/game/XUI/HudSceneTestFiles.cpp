@@ -6,6 +6,9 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 #include "tools/formats/XURBuilder.h"
 
 using namespace Varen;
@@ -127,6 +130,16 @@ bool HudSceneFixture::CreateAs(TXUIScene* a_pScene, const std::u16string& a_strS
 	TXUIElement::s_iUIDCounter = 0;
 	a_pScene->OnCreated();
 	return true;
+}
+
+std::unique_ptr<HudSceneFixture> MakeTimerHudFiles()
+{
+	std::vector<HudScenePart> vecParts = {HudNestedScene(u"Timer", APlomHud::ID_TimerHud, {}, u"APlomTimerHud")};
+	for (int i = 0; i < 4; ++i)
+		vecParts.push_back(HudNestedScene(u"Float" + std::u16string(1, char16_t(u'0' + i)), APlomHud::ID_ScoreFloatFirst + i, {},
+		                                  u"APlomScoreFloatHud"));
+	return std::make_unique<HudSceneFixture>(BuildHudSceneFile(u"HUD", vecParts),
+	                                         std::vector<Varen::TClass*>{&TGetClass(APlomTimerHud), &TGetClass(APlomScoreFloatHud)});
 }
 
 } // namespace HudSceneTest

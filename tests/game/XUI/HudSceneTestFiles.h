@@ -99,4 +99,8 @@ private:
 	bool m_bLoaded = false;
 };
 
+// The file of a "HUD" scene holding the timer scene and the four floating scores the HUD asks
+// for, loaded with their classes.
+std::unique_ptr<HudSceneFixture> MakeTimerHudFiles();
+
 } // namespace HudSceneTest
