@@ -26,6 +26,8 @@ public:
 		ID_MESSAGE = 7,
 	};
 	static constexpr TFLOAT YES_FADE_TIME = 0.5f;
+	// A fade that has ended at this alpha or above counts as black.
+	static constexpr TFLOAT FULLY_BLACK_ALPHA = 0.999f;
 	// Locale string of the single button's caption.
 	static constexpr TINT STRING_SINGLEBUTTON = 3;
 

@@ -45,7 +45,7 @@ public:
 
 	// The first player (0-based number) without a present device among a_iNumPlayers, -1
 	// when all are present; with fewer than two players nobody is missing.
-	static TINT FindMissingPlayer(TINT a_iNumPlayers, TBOOL a_bInGame);
+	static TINT FindMissingPlayer(TINT a_iNumPlayers);
 
 	// ---- TXUIElement ----
 	void OnCreated() override;
