@@ -7,6 +7,8 @@
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
+#include "game/XUI/APlomConfirmationMenu.h"
+#include "game/XUI/APlomControllerPopup.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
@@ -31,6 +33,10 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomSprintSummaryMenu", "APlomMenu", TNULL},
     {"APlomTimeupMenu", "APlomMenu", TNULL},
     {"APlomVistasMenu", "APlomMenu", TNULL},
+    {"APlomConfirmationMenu", "APlomMenu", &TGetClass(APlomConfirmationMenu)},
+    {"APlomControllerPopup", "TXUIScene", &TGetClass(APlomControllerPopup)},
+    {"APlomSaveLoadConfirm", "TXUIScene", &TGetClass(APlomSaveLoadConfirm)},
+    {"APlomSaveLoadMessage", "TXUIScene", &TGetClass(APlomSaveLoadMessage)},
     {"APlomAmmoHud", "TXUIScene", TNULL},
     {"APlomChallengeDifficultyHud", "TXUIScene", TNULL},
     {"APlomChallengeEndHud", "TXUIScene", TNULL},

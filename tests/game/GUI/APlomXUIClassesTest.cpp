@@ -20,7 +20,7 @@ std::string APlomXUIClassesCase(std::string a_str, int (*a_fnCase)(int))
 
 TEST(APlomXUIClassesTest, TheTableListsEveryScreenClassOnceBelowAKnownParent)
 {
-	ASSERT_EQ(APlomXUIClasses::s_iNumRows, 44);
+	ASSERT_EQ(APlomXUIClasses::s_iNumRows, 48);
 	const std::set<std::string> setParents = {"TXUIScene", "APlomMenu", "TMaterial", "APlomHud"};
 	std::set<std::string> setNames;
 	for (int i = 0; i < APlomXUIClasses::s_iNumRows; ++i) {
