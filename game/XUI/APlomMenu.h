@@ -8,6 +8,8 @@
 #include "engine/XUI/TXUIScene.h"
 #include "game/Sound/AGUIMusicController.h"
 
+class APlomFrontEnd;
+
 class APlomMenu : public Varen::TXUIScene, public AGUIMusicController::BeatScene
 {
 	TDECLARE_CLASS(APlomMenu, Varen::TXUIScene)
@@ -72,6 +74,16 @@ public:
 	// One step of the idle timer; derived menus call it from their Tick.
 	void UpdateIdleTimer(TFLOAT a_fDeltaTime);
 
+	enum SOUNDKIND : TINT
+	{
+		SOUNDKIND_PRESS,
+		SOUNDKIND_FOCUS,
+		SOUNDKIND_REFUSED,
+	};
+	// The group and sound of that interface sound for the element with those event groups
+	// loaded; false when it is silent.
+	static TBOOL GetInterfaceSound(SOUNDKIND a_eKind, Varen::TXUIElement* a_pElement, TBOOL a_bFrontEndLoaded,
+	                               TBOOL a_bGUILoaded, TINT& a_riGroup, TINT& a_riSound);
 	static void PlayPressSound(Varen::TXUIElement* a_pElement);
 	static void PlayFocusSound(Varen::TXUIElement* a_pElement);
 	static void PlayRefusedSound(Varen::TXUIElement* a_pElement);
@@ -104,4 +116,17 @@ protected:
 	TBOOL m_bFadingToIdleMovie;
 	TINT8 m_iBackgroundMovie;
 	Varen::TXUIScene* m_pParentScene;
+
+private:
+	static APlomFrontEnd* FrontEndOf(Varen::TXUIScene* a_pScene);
+	// Fills the parent scene on first use; the front end when the parent is one.
+	APlomFrontEnd* GetFrontEndParent();
+	void EnterBeatScene();
+	void LeaveBeatScene();
+	void PlayNormalFrames(APlomFrontEnd* a_pFrontEnd);
+	void StartOwnBackgroundMovie(APlomFrontEnd* a_pFrontEnd);
+	// The attract movie did not start: fade back in and count again.
+	void ReturnFromFailedIdleMovie(APlomFrontEnd* a_pFrontEnd);
+	static TBOOL HasID(const Varen::TXUIElement* a_pElement, const TWCHAR* a_wszID);
+	static void SetBackButtonText(Varen::TXUIControl* a_pControl);
 };
