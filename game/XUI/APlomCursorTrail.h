@@ -31,6 +31,9 @@ public:
 	static constexpr TFLOAT COMMIT_DISTANCE_SQ = 400.0f;
 	static constexpr TFLOAT FADE_OUT_LIFE = 0.25f;
 	static const TUINT32 s_auiPaintColours[NUM_COLOURS];
+	// Keyboard 0's "KEY_X" (next paint colour) and "KEY_C" (brush lifted while held).
+	static constexpr TINT KEYCODE_COLOUR = 0x20031;
+	static constexpr TINT KEYCODE_LIFT = 0x20032;
 
 	struct Point
 	{
@@ -39,6 +42,17 @@ public:
 		TFLOAT m_fMove;
 		TFLOAT m_fLife;
 		TUINT32 m_uiColour;
+	};
+
+	// What one frame of painting reads: the pointer cursor and keyboard 0's colour and lift keys.
+	struct FrameInput
+	{
+		Varen::TVector2 m_vPointer;
+		TBOOL m_bCursorVisible = TFALSE;
+		TBOOL m_bCursorHasColour = TFALSE;
+		TUINT32 m_uiCursorColour = 0;
+		TBOOL m_bColourKey = TFALSE;
+		TBOOL m_bLiftKey = TFALSE;
 	};
 
 	APlomCursorTrail();
@@ -55,6 +69,14 @@ public:
 	void SetPlayerIndex(TINT a_iIndex) { m_iPlayerIndex = a_iIndex; }
 	TINT GetPlayerIndex() const { return m_iPlayerIndex; }
 	void CreateDripsAndSplats();
+	TBOOL Create(Varen::TXUIResource* a_pResource, Varen::XURXUIElementData* a_pRecord,
+	             TBOOL a_bCreateChildren) override;
+	TINT GetNumHangingDrips() const;
+	TINT GetNumHangingSplats() const;
+
+	// One frame from the given input; Tick reads the input and calls it. Nothing while a
+	// transition or press is pending or the trail is hidden.
+	void Update(const FrameInput& a_rInput, TFLOAT a_fDeltaTime);
 
 	void Reset();
 	// Caps every point's life at a quarter second, unless a transition or press is pending or
@@ -73,6 +95,7 @@ public:
 	TBOOL IsBrushLifted() const { return m_bBrushLifted; }
 	TFLOAT GetDecayRate() const { return m_fDecayRate; }
 	TFLOAT GetLoadValue() const { return m_fLoadValue; }
+	TFLOAT GetAverageSpeed() const { return m_fAverageSpeed; }
 	TBOOL IsLoopSoundActive() const { return m_bLoopSoundActive; }
 	TBOOL HasLoopEvent() const { return !m_oLoopEvent.IsNull(); }
 	TUINT32 GetPaintColour() const { return s_auiPaintColours[m_iColourIndex]; }
@@ -85,16 +108,20 @@ private:
 	};
 
 	TBOOL IsPaused() const;
-	void ReadKeys();
-	void UpdateLoopSound(const Varen::TVector2& a_rvPointer, TFLOAT a_fDeltaTime);
+	void ReadInput(FrameInput& a_rInput) const;
+	void ReadKeys(const FrameInput& a_rInput);
+	void UpdateLoopSound(const Varen::TVector2& a_rvPointer, TBOOL a_bCursorVisible, TFLOAT a_fDeltaTime);
 	void StopLoopEvent();
-	void Paint(const Varen::TVector2& a_rvPointer, TFLOAT a_fDeltaTime);
+	void Paint(const FrameInput& a_rInput, const Varen::TVector2& a_rvPointer, TFLOAT a_fDeltaTime);
 	void StartDrip(const Varen::TVector2& a_rvPointer);
 	void StartSplat(const Varen::TVector2& a_rvPointer);
 	void Decay(TFLOAT a_fDeltaTime);
 	void UpdateHangers();
 	void ReleaseHanger(Hanger& a_rHanger);
 	void DrawRibbon();
+	void CreateHangers(Varen::TXUIResource* a_pResource, const TWCHAR* a_wszDrip, const TWCHAR* a_wszSplat);
+	void ColourChildren(Varen::TXUIScene* a_pScene);
+	TBOOL IsParentVisible() const;
 
 	Varen::TVector2 m_vLastPosition;
 	Varen::TVector2 m_vStrokePosition;
@@ -118,12 +145,14 @@ private:
 	TINT m_iLivePoints;
 	TBOOL m_bLoopSoundActive;
 	TFLOAT m_fLoadValue;
+	TFLOAT m_fAverageSpeed;
 	TFLOAT m_afSpeeds[NUM_SPEEDS];
 	TINT m_iNextSpeed;
 	Varen::TVector2 m_vSpeedPosition;
 	Varen::TVector2 m_vSpeedPrevious;
 	ASoundEvent m_oLoopEvent;
 	TINT m_iPlayerIndex;
+	Varen::TXUIResource* m_pResource;
 
 	static APlomCursorTrail* sm_apTrails[MAX_CURSOR_ARRAY];
 };
