@@ -6,14 +6,16 @@
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
+#include "game/XUI/APlomCursorTrail.h"
 #include "game/XUI/APlomMenu.h"
+#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 using namespace Varen;
 
 const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomConfirmationMenu", "APlomMenu", TNULL},
     {"APlomControllerPopup", "TXUIScene", TNULL},
-    {"APlomCursorTrail", "TXUIScene", TNULL},
+    {"APlomCursorTrail", "TXUIScene", &TGetClass(APlomCursorTrail)},
     {"APlomMenu", "TXUIScene", &TGetClass(APlomMenu)},
     {"APlomSaveLoadConfirm", "TXUIScene", TNULL},
     {"APlomSaveLoadMessage", "TXUIScene", TNULL},
@@ -28,7 +30,7 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomDebugLevelSelectMenu", "APlomMenu", TNULL},
     {"APlomDeleteProfileMenu", "APlomMenu", TNULL},
     {"APlomExtrasMenu", "APlomMenu", TNULL},
-    {"APlomFrontEnd", "TXUIScene", TNULL},
+    {"APlomFrontEnd", "TXUIScene", &TGetClass(APlomFrontEnd)},
     {"APlomGalleries", "APlomMenu", TNULL},
     {"APlomGallery", "APlomMenu", TNULL},
     {"APlomGermanicNameEntry", "APlomMenu", TNULL},
