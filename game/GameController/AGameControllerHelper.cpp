@@ -20,6 +20,7 @@
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
+#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 AGameStatus::ScoreSummary AGameControllerHelper::ms_oScoreSummary = {};
 
@@ -96,8 +97,8 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
 
 	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
-	// Not built yet: APlomFrontEnd, the scene asserted to be one ("pFrontEnd->IsA( &TGetClass(
-	// APlomFrontEnd ) )"), and its SetCursorTrailsVisible(false).
+	if (pFrontEnd != TNULL && pFrontEnd->IsA(&TGetClass(APlomFrontEnd)))
+		static_cast<APlomFrontEnd*>(pFrontEnd)->SetCursorTrailsVisible(TFALSE);
 
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) {
 		for (TINT i = 0; i < APlayerManager::MAX_PLAYERS; i++) pPlayers->SetPlayerColour(i, 0);

@@ -12,6 +12,7 @@
 #include "game/Memory/AMemory.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Render/ARenderer.h"
+#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 TDEFINE_CLASS(AFrontEndMovieState, AGameState);
 
@@ -81,7 +82,8 @@ TINT AFrontEndMovieState::GoToFrontEnd()
 		pRenderer->Update(0.0f);
 	}
 	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
-	// Not built yet: the front end must be an APlomFrontEnd, whose cursor trails are hidden.
+	if (pFrontEnd != TNULL && pFrontEnd->IsA(&TGetClass(APlomFrontEnd)))
+		static_cast<APlomFrontEnd*>(pFrontEnd)->SetCursorTrailsVisible(TFALSE);
 
 	AXUIState::SceneAssets oAssets;
 	oAssets.m_sResourceName = "splash.xur";

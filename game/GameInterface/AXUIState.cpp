@@ -17,6 +17,7 @@
 #include "game/Memory/AMemory.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "platform/sound/SoundKit.h"
 
 TDEFINE_CLASS_ABSTRACT(AXUIState, AGameState);
@@ -198,7 +199,8 @@ void AXUIState::ShowDeferredScene()
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
-	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails.
+	APlomFrontEnd* pFrontEnd = m_pScene != TNULL ? dynamic_cast<APlomFrontEnd*>(m_pScene->GetParent()) : TNULL;
+	if (pFrontEnd != TNULL) pFrontEnd->SetCursorTrailsVisible(TTRUE);
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->StartMusic(TFALSE);
 	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->GetPointerInputListener()->SetEnabled(TTRUE);
 }
