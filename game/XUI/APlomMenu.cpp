@@ -135,8 +135,8 @@ void MenuRevealNewFlagIcon(TXUIControl* a_pControl, TUINT32 a_uiFlag, TUINT32 a_
 {
 	if (a_pControl == TNULL || (a_ruiRevealFlags & a_uiFlag) == 0) return;
 	a_ruiRevealFlags &= ~a_uiFlag;
-	TASSERT_MSG((a_uiNewFlags & a_uiFlag) != 0, a_szNewCheck);
-	TASSERT_MSG(TFALSE == a_pControl->IsVisible(), "TFALSE == a_pControl->IsVisible()");
+	TASSERT_SITE((a_uiNewFlags & a_uiFlag) != 0, a_szNewCheck, "TASSERT");
+	TASSERT_SITE(TFALSE == a_pControl->IsVisible(), "TFALSE == a_pControl->IsVisible()", "TASSERT");
 	a_pControl->SetVisible(TTRUE);
 	TXUIElement* pVisual = a_pControl->GetVisual();
 	TXUIElement* pReveal = pVisual != TNULL ? pVisual->FindChildElement(u"Reveal") : TNULL;
@@ -351,7 +351,7 @@ TXUIScene* APlomMenu::FindFrontEndScene(const TWCHAR* a_wszID)
 {
 	TXUIScene* pScene = GetParentScene();
 	while (pScene != TNULL && !HasID(pScene, u"FrontEnd")) pScene = pScene->GetParentScene();
-	TASSERT_MSG(pScene != TNULL, "pParentScene != TNULL");
+	TASSERT_SITE(pScene != TNULL, "pParentScene != TNULL", "TASSERT");
 	return pScene != TNULL ? FindSceneByID(pScene, a_wszID) : TNULL;
 }
 
@@ -361,10 +361,8 @@ TXUIScene* APlomMenu::FindSceneByID(TXUIElement* a_pScene, const TWCHAR* a_wszID
 	for (T2GUIElement* pChild = a_pScene->GetFirstChild(); pChild != TNULL; pChild = a_pScene->GetNextChild(pChild)) {
 		if (!pChild->GetFlag(T2GUIElement::FLAGS_XUIELEMENT)) continue;
 		TXUIElement* pElement = static_cast<TXUIElement*>(pChild);
-		if (!pElement->IsA(&TGetClass(TXUIScene))) continue;
-		TXUIScene* pScene = static_cast<TXUIScene*>(pElement);
-		if (HasID(pScene, a_wszID)) return pScene;
-		if (TXUIScene* pFound = FindSceneByID(pScene, a_wszID)) return pFound;
+		if (pElement->IsA(&TGetClass(TXUIScene)) && HasID(pElement, a_wszID)) return static_cast<TXUIScene*>(pElement);
+		if (TXUIScene* pFound = FindSceneByID(pElement, a_wszID)) return pFound;
 	}
 	return TNULL;
 }
@@ -428,8 +426,8 @@ void APlomMenu::LeaveBeatScene()
 	if (FrontEndOf(m_pParentScene) == TNULL) return;
 	AGUIMusicController* pBeat = MenuMusicController();
 	if (pBeat == TNULL) return;
-	TASSERT_MSG(pBeat->GetBeatScene() == this,
-	            "AMusicManager::GetSingleton()->GetGUIMusicController()->GetBeatScene() == this");
+	TASSERT_SITE(pBeat->GetBeatScene() == this,
+	             "AMusicManager::GetSingleton()->GetGUIMusicController()->GetBeatScene() == this", "TASSERT");
 	pBeat->SetBeatScene(TNULL);
 }
 

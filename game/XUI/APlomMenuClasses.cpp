@@ -7,18 +7,20 @@
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
 #include "game/XUI/APlomCursorTrail.h"
+#include "game/XUI/APlomConfirmationMenu.h"
+#include "game/XUI/APlomControllerPopup.h"
 #include "game/XUI/APlomMenu.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 using namespace Varen;
 
 const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
-    {"APlomConfirmationMenu", "APlomMenu", TNULL},
-    {"APlomControllerPopup", "TXUIScene", TNULL},
+    {"APlomConfirmationMenu", "APlomMenu", &TGetClass(APlomConfirmationMenu)},
+    {"APlomControllerPopup", "TXUIScene", &TGetClass(APlomControllerPopup)},
     {"APlomCursorTrail", "TXUIScene", &TGetClass(APlomCursorTrail)},
     {"APlomMenu", "TXUIScene", &TGetClass(APlomMenu)},
-    {"APlomSaveLoadConfirm", "TXUIScene", TNULL},
-    {"APlomSaveLoadMessage", "TXUIScene", TNULL},
+    {"APlomSaveLoadConfirm", "TXUIScene", &TGetClass(APlomSaveLoadConfirm)},
+    {"APlomSaveLoadMessage", "TXUIScene", &TGetClass(APlomSaveLoadMessage)},
     {"AGUIMusicScene", "TXUIScene", TNULL},
     {"APlomBackgroundImage", "TXUIControl", TNULL},
     {"APlomCarouselList", "TXUIList", TNULL},
