@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,11 +14,17 @@
 #include "game/App/ARandom.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/XUI/APlomCursorTrail.h"
+#include "tests/engine/GUI/RecordingGUIRenderer.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
 
 namespace {
 
 constexpr TFLOAT kCursorTrailFrame = 1.0f / 60.0f;
+
+TFLOAT CursorTrailTestDistSq(const Varen::TVector2& a_rvA, const Varen::TVector2& a_rvB)
+{
+	return (a_rvA.x - a_rvB.x) * (a_rvA.x - a_rvB.x) + (a_rvA.y - a_rvB.y) * (a_rvA.y - a_rvB.y);
+}
 
 class APlomCursorTrailTest : public testing::Test
 {
@@ -265,6 +272,67 @@ TEST_F(APlomCursorTrailTest, ANinthTrailIsRefusedAndNotReachedByResetAll)
 	EXPECT_TRUE(NewTrail().IsRegistered());
 	m_vecTrails.clear();
 	EXPECT_EQ(APlomCursorTrail::GetNumRegistered(), 0);
+}
+
+TEST_F(APlomCursorTrailTest, TheRibbonNarrowsWithPointerSpeedAndEndsInARoundCap)
+{
+	Varen::RecordingGUIRenderer oRenderer;
+	Varen::T2GUI::GetInstance()->SetRenderer(&oRenderer);
+	APlomCursorTrail& rTrail = NewTrail();
+	rTrail.Render();
+	EXPECT_EQ(oRenderer.Count(Varen::RecordingGUIRenderer::Op::RenderIndexedTriStripColoured), 0);
+
+	// One committed segment of 30 units along x whose end moved 900 squared units in a frame.
+	rTrail.Update(At(0.0f, 0.0f), kCursorTrailFrame);
+	rTrail.Update(At(0.0f, 1.0f), kCursorTrailFrame);
+	rTrail.Update(At(30.0f, 1.0f), kCursorTrailFrame);
+	ASSERT_EQ(rTrail.GetPointCount(), 2);
+	rTrail.Render();
+	const auto vecCalls = oRenderer.GetCalls(Varen::RecordingGUIRenderer::Op::RenderIndexedTriStripColoured);
+	Varen::T2GUI::GetInstance()->SetRenderer(TNULL);
+	// The ribbon (five subdivisions, six vertex pairs), then the cap's four triangles.
+	ASSERT_EQ(vecCalls.size(), 5u);
+	const auto& rRibbon = *vecCalls[0];
+	ASSERT_EQ(rRibbon.m_iCount, 12);
+	auto fnWidth = [&](TINT a_iPair) {
+		return rRibbon.m_vecPoints[a_iPair * 2].y - rRibbon.m_vecPoints[a_iPair * 2 + 1].y;
+	};
+	EXPECT_NEAR(fnWidth(0), 16.0f, 1e-3f);
+	// Half-width 8 x (1 - 900 x 0.000625) at the fast end.
+	EXPECT_NEAR(fnWidth(5), 7.0f, 1e-3f);
+	for (TINT i = 1; i < 5; ++i) EXPECT_GT(fnWidth(i), fnWidth(i + 1)) << i;
+	for (TINT i = 0; i < 12; ++i) {
+		EXPECT_EQ(rRibbon.m_vecColours[i], 0xFFF1D507u) << i;
+		EXPECT_EQ(rRibbon.m_vecUVs[i].x, TFLOAT((i / 2) % 2)) << i;
+		EXPECT_EQ(rRibbon.m_vecUVs[i].y, TFLOAT(i % 2)) << i;
+	}
+	EXPECT_NEAR(rRibbon.m_vecPoints[10].x, 30.0f, 1e-3f);
+
+	Varen::TVector2 vMid;
+	vMid.Set(30.0f, 1.0f);
+	for (size_t i = 1; i < vecCalls.size(); ++i) {
+		ASSERT_EQ(vecCalls[i]->m_iCount, 3);
+		EXPECT_NEAR(vecCalls[i]->m_vecPoints[0].x, vMid.x, 1e-3f);
+		EXPECT_NEAR(vecCalls[i]->m_vecPoints[0].y, vMid.y, 1e-3f);
+		for (TINT k = 1; k < 3; ++k) {
+			const Varen::TVector2& rCorner = vecCalls[i]->m_vecPoints[k];
+			EXPECT_NEAR(std::sqrt(CursorTrailTestDistSq(rCorner, vMid)), 3.5f, 1e-3f);
+			// The cap lies ahead of the ribbon's end.
+			EXPECT_GE(rCorner.x, vMid.x - 1e-3f);
+		}
+	}
+
+	// Dry paint is drawn clear.
+	APlomCursorTrail::FadeOutAll();
+	const APlomCursorTrail::FrameInput oStill = At(30.0f, 1.0f);
+	for (TINT i = 0; i < 30; ++i) rTrail.Update(oStill, kCursorTrailFrame);
+	Varen::RecordingGUIRenderer oDry;
+	Varen::T2GUI::GetInstance()->SetRenderer(&oDry);
+	rTrail.Render();
+	Varen::T2GUI::GetInstance()->SetRenderer(TNULL);
+	const auto vecDry = oDry.GetCalls(Varen::RecordingGUIRenderer::Op::RenderIndexedTriStripColoured);
+	ASSERT_FALSE(vecDry.empty());
+	for (TUINT32 uiColour : vecDry[0]->m_vecColours) EXPECT_EQ(uiColour >> 24, 0u);
 }
 
 } // namespace
