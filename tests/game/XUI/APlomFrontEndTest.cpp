@@ -12,6 +12,7 @@
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUIVideo.h"
 #include "game/App/ARandom.h"
+#include "game/Cheats/ACheatManager.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/XUI/APlomCursorTrail.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
@@ -132,6 +133,20 @@ TEST_F(APlomFrontEndTest, TheGalleryHidesTrailsAndMovieAndLeavingRestoresThem)
 	// Without a movie player the backdrop stays empty and nothing is remembered.
 	oRoot.PlayBackgroundMovie(22, 23, TFALSE, TFALSE, TFALSE);
 	EXPECT_FALSE(oRoot.IsBackgroundMoviePlaying());
+}
+
+TEST_F(APlomFrontEndTest, TheCheatReaderIsOnWhileTheRootLives)
+{
+	AMusicManager oMusic;
+	ACheatManager oCheats;
+	oCheats.SetEnabled(TFALSE, TTRUE);
+	{
+		APlomFrontEnd oRoot;
+		BuildRoot(oRoot);
+		EXPECT_TRUE(oCheats.IsEnabled());
+		oRoot.Tick(0.1f);
+	}
+	EXPECT_FALSE(oCheats.IsEnabled());
 }
 
 TEST_F(APlomFrontEndTest, MissingOrWrongElementsAreSkipped)
