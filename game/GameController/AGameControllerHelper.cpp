@@ -20,7 +20,6 @@
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
-#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 AGameStatus::ScoreSummary AGameControllerHelper::ms_oScoreSummary = {};
 
@@ -97,8 +96,8 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
 
 	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
-	if (pFrontEnd != TNULL && pFrontEnd->IsA(&TGetClass(APlomFrontEnd)))
-		static_cast<APlomFrontEnd*>(pFrontEnd)->SetCursorTrailsVisible(TFALSE);
+	// Not built yet: AGameStateServices hiding the cursor trails of the front end (an
+	// APlomFrontEnd, SetCursorTrailsVisible) through its scene operations.
 
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) {
 		for (TINT i = 0; i < APlayerManager::MAX_PLAYERS; i++) pPlayers->SetPlayerColour(i, 0);

@@ -12,7 +12,6 @@
 #include "game/Memory/AMemory.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Render/ARenderer.h"
-#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 TDEFINE_CLASS(AFrontEndMovieState, AGameState);
 
@@ -82,8 +81,8 @@ TINT AFrontEndMovieState::GoToFrontEnd()
 		pRenderer->Update(0.0f);
 	}
 	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
-	if (pFrontEnd != TNULL && pFrontEnd->IsA(&TGetClass(APlomFrontEnd)))
-		static_cast<APlomFrontEnd*>(pFrontEnd)->SetCursorTrailsVisible(TFALSE);
+	// Not built yet: AGameStateServices hiding the cursor trails of the front end (an
+	// APlomFrontEnd, SetCursorTrailsVisible) through its scene operations.
 
 	AXUIState::SceneAssets oAssets;
 	oAssets.m_sResourceName = "splash.xur";

@@ -17,7 +17,6 @@
 #include "game/Memory/AMemory.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Sound/AMusicManager.h"
-#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "platform/sound/SoundKit.h"
 
 TDEFINE_CLASS_ABSTRACT(AXUIState, AGameState);
@@ -199,8 +198,8 @@ void AXUIState::ShowDeferredScene()
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
-	APlomFrontEnd* pFrontEnd = m_pScene != TNULL ? dynamic_cast<APlomFrontEnd*>(m_pScene->GetParent()) : TNULL;
-	if (pFrontEnd != TNULL) pFrontEnd->SetCursorTrailsVisible(TTRUE);
+	// Not built yet: AGameStateServices showing the cursor trails of the parent front end (an
+	// APlomFrontEnd, SetCursorTrailsVisible) through its scene operations.
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->StartMusic(TFALSE);
 	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->GetPointerInputListener()->SetEnabled(TTRUE);
 }
