@@ -91,9 +91,8 @@ TINT AXUIState::HandleExitAction()
 
 void AXUIState::OnInsertion()
 {
+	// The services find the popup again by its id for its per-frame check.
 	AGameStateServices::Get().CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
-	// Not built yet: APlomControllerPopup, the class the scene is asserted to be, kept in
-	// m_pControllerPopup.
 }
 
 void AXUIState::OnRemoval()

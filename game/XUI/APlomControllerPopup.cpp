@@ -64,6 +64,12 @@ APlomControllerPopup::APlomControllerPopup()
 
 APlomControllerPopup::~APlomControllerPopup() = default;
 
+APlomControllerPopup* APlomControllerPopup::Find()
+{
+	TXUI* pXUI = TXUI::GetSingleton();
+	return pXUI != TNULL ? TObject::DynamicCast<APlomControllerPopup>(pXUI->FindScene(u"ControllerPopup")) : TNULL;
+}
+
 TINT APlomControllerPopup::FindMissingPlayer(TINT a_iNumPlayers)
 {
 	if (a_iNumPlayers < 2) return -1;

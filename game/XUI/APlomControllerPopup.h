@@ -43,6 +43,9 @@ public:
 	TINT GetMissingPlayer() const { return m_iMissingPlayer; }
 	const TWCHAR* GetMessage() const { return m_wszMessage; }
 
+	// The persistent popup of the UI system, null when it was not made.
+	static APlomControllerPopup* Find();
+
 	// The first player (0-based number) without a present device among a_iNumPlayers, -1
 	// when all are present; with fewer than two players nobody is missing.
 	static TINT FindMissingPlayer(TINT a_iNumPlayers);
