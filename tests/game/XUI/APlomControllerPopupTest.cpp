@@ -9,6 +9,8 @@
 #include "engine/Input/TInputDeviceController_XInput.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
+#include "game/GUI/AGUICursor.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Movie/AMoviePlayer.h"
@@ -50,6 +52,7 @@ protected:
 		m_oBackend.AddKeyboard();
 		CreateInterface();
 		T2GUI::Open(TNULL);
+		m_pGUI = new AGUIManager;
 		new TXUI;
 		m_pStates = new AGameStateController(TNULL);
 		m_pStates->Create();
@@ -65,7 +68,9 @@ protected:
 		m_pStates->Destroy();
 		delete m_pStates;
 		TXUI::DestroySingleton();
+		delete m_pGUI;
 		T2GUI::Close();
+		T2GUIElement::s_uiGlobalVisMask = 0xFF;
 		TInputDevice::ResetPlayerDevices();
 		InputTest::TearDown();
 	}
@@ -100,6 +105,7 @@ protected:
 		ASSERT_EQ(a_pPopup->GetPopupState(), a_eState);
 	}
 
+	AGUIManager* m_pGUI = TNULL;
 	TXUIScene* m_pMenu = TNULL;
 	AGameStateController* m_pStates = TNULL;
 	APlayerManager* m_pPlayers = TNULL;
@@ -166,6 +172,9 @@ TEST_F(APlomControllerPopupTest, PullingPadTwoFreezesAndPluggingItBackRestores)
 	m_pStates->SetFadeVisible(TTRUE, 0);
 	APlomControllerPopup* pPopup = MakePopup();
 	TXUI& rXUI = *TXUI::GetSingleton();
+	AGUICursor* pCursor = m_pGUI->GetCursor();
+	ASSERT_NE(pCursor, nullptr);
+	pCursor->SetActive(TTRUE);
 
 	EXPECT_TRUE(pPopup->CheckControllers(kControllerPopupFrame));
 	m_oBackend.m_aSlots[1].m_bConnected = TFALSE;
@@ -176,6 +185,7 @@ TEST_F(APlomControllerPopupTest, PullingPadTwoFreezesAndPluggingItBackRestores)
 	EXPECT_EQ(pPopup->GetParent(), rXUI.GetCanvas());
 	EXPECT_TRUE(oMovie.m_bPaused);
 	EXPECT_EQ(m_pStates->GetFadeAlpha(0), 0.0f);
+	EXPECT_FALSE(pCursor->IsActive());
 
 	// While its own transition runs, the popup neither closes nor opens again.
 	m_oBackend.m_aSlots[1].m_bConnected = TTRUE;
@@ -195,6 +205,7 @@ TEST_F(APlomControllerPopupTest, PullingPadTwoFreezesAndPluggingItBackRestores)
 	EXPECT_FALSE(oMovie.m_bPaused);
 	EXPECT_EQ(m_pStates->GetFadeAlpha(0), 0.4f);
 	EXPECT_TRUE(m_pStates->IsFadeVisible(0));
+	EXPECT_TRUE(pCursor->IsActive());
 }
 
 TEST_F(APlomControllerPopupTest, AMovieAlreadyPausedStaysPaused)
