@@ -13,6 +13,7 @@
 #include "game/GUI/AGUIManager.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AInGameState.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/XUI/APlomControllerPopup.h"
 #include "tests/engine/Input/InputTestSupport.h"
@@ -35,6 +36,14 @@ public:
 
 	TBOOL m_bPlaying = TFALSE;
 	TBOOL m_bPaused = TFALSE;
+};
+
+// The in-game state without its level: the popup's pause flag is all it needs of it.
+class APlomControllerPopupGame final : public AInGameState
+{
+public:
+	void OnInsertion() override {}
+	void OnRemoval() override {}
 };
 
 class APlomControllerPopupMessage : public TXUIControl
@@ -223,4 +232,29 @@ TEST_F(APlomControllerPopupTest, AMovieAlreadyPausedStaysPaused)
 	EXPECT_TRUE(pPopup->CheckControllers(kControllerPopupFrame));
 	RunPopupUntil(pPopup, APlomControllerPopup::POPUPSTATE_Hidden);
 	EXPECT_TRUE(oMovie.m_bPaused);
+}
+
+TEST_F(APlomControllerPopupTest, InGamePauseIsTakenAndGivenBackUnlessItWasAlreadyPaused)
+{
+	APlomControllerPopupGame* pGame = new APlomControllerPopupGame();
+	ASSERT_TRUE(m_pStates->PushState(pGame));
+	m_pPlayers->SetNumPlayers(2);
+	for (TBOOL bWasPaused : {TFALSE, TTRUE}) {
+		SCOPED_TRACE(bWasPaused);
+		pGame->SetPaused(bWasPaused);
+		GivePads({TTRUE, TFALSE});
+		APlomControllerPopup* pPopup = MakePopup();
+		EXPECT_FALSE(pPopup->CheckInGameControllers(kControllerPopupFrame));
+		EXPECT_TRUE(pGame->IsPaused());
+		RunPopupUntil(pPopup, APlomControllerPopup::POPUPSTATE_Shown);
+
+		m_oBackend.m_aSlots[1].m_bConnected = TTRUE;
+		Frame();
+		EXPECT_TRUE(pPopup->CheckInGameControllers(kControllerPopupFrame));
+		RunPopupUntil(pPopup, APlomControllerPopup::POPUPSTATE_Hidden);
+		EXPECT_EQ(pGame->IsPaused(), bWasPaused);
+		EXPECT_EQ(pPopup->GetParent(), nullptr) << "in game the popup leaves the canvas";
+		TXUI::GetSingleton()->SetActiveScene(m_pMenu);
+	}
+	m_pStates->ResetToBase();
 }
