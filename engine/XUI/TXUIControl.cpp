@@ -311,6 +311,14 @@ const TWCHAR* TXUIControl::GetNavName(TINT a_iDirection) const
 	return m_awszNavNames[a_iDirection];
 }
 
+void TXUIControl::ClearNavLink(TINT a_iDirection)
+{
+	TASSERT(a_iDirection >= 0 && a_iDirection < XURXUIControlData::NAV_NUMOF);
+	if (a_iDirection < 0 || a_iDirection >= XURXUIControlData::NAV_NUMOF) return;
+	m_awszNavNames[a_iDirection] = TNULL;
+	m_apNavTargets[a_iDirection] = TNULL;
+}
+
 void TXUIControl::ResolveNavLinks(TXUIElement* a_pRoot)
 {
 	if (a_pRoot == TNULL) return;

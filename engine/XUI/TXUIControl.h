@@ -117,6 +117,8 @@ public:
 	// The resolved target of direction 0 left, 1 right, 2 up, 3 down; null when unresolved.
 	TXUIControl* GetNavLink(TINT a_iDirection) const;
 	const TWCHAR* GetNavName(TINT a_iDirection) const;
+	// Forgets the direction's link name and resolved target.
+	void ClearNavLink(TINT a_iDirection);
 	// The controller that started the current press, NO_CONTROLLER for none.
 	TINT GetPressController() const { return m_iPressController; }
 	void SetPressController(TINT a_iController);

@@ -205,6 +205,12 @@ public:
 	// Marks the transform for a rebuild.
 	void SetScale(TFLOAT a_fX, TFLOAT a_fY);
 	TFLOAT GetRotation() const { return m_fRotation; }
+	// Same units as the rotation keys of scene files; marks the transform for a rebuild.
+	void SetRotation(TFLOAT a_fRotation)
+	{
+		m_fRotation = a_fRotation;
+		m_uiFlags |= XUIFLAGS_TRANSFORMDIRTY;
+	}
 	const PackedPivot& GetPackedPivot() const { return m_vPivot; }
 	const PackedPosition& GetPositionScale() const { return m_vPositionScale; }
 	void SetPositionScale(TFLOAT a_fX, TFLOAT a_fY) { m_vPositionScale.Set(a_fX, a_fY); }

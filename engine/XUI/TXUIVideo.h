@@ -38,6 +38,7 @@ public:
 	// The player's end of playback: stops it unless the element loops.
 	void OnMovieEnd();
 	TBOOL IsLooping() const { return m_bLoop; }
+	void SetLooping(TBOOL a_bLoop) { m_bLoop = a_bLoop; }
 
 	TBOOL IsPaused() const { return m_bPause; }
 	TBOOL IsHiddenPaused() const { return m_bHiddenPaused; }

@@ -44,6 +44,7 @@
 #include "game/GUI/A2GUIRenderer_DX11.h"
 #include "game/GUI/AFontManager.h"
 #include "game/GUI/AGUIManager.h"
+#include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
@@ -395,6 +396,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::T2GUIFontManager::LoadFontFile(GetGUIFontsFile());
 	// The screen classes, for scene files to name.
 	APlomXUIClasses::Register();
+	APlomMenuClasses::Register();
 	AFontManager::Create();
 	new AGUIManager;
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->SetRenderer(new A2GUIRenderer);

@@ -11,6 +11,7 @@
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "game/GUI/AGUICursor.h"
 #include "game/GUI/ASafeZone.h"
+#include "game/XUI/APlomCursorTrail.h"
 
 using namespace Varen;
 
@@ -241,6 +242,7 @@ void AGUIManager::UpdateCursorDisplay(const PointerInput& a_rInput, TFLOAT a_fDe
 		m_bCursorShown = a_rInput.bSceneActive;
 		SetCursorActive(m_bCursorShown);
 	} else {
+		TBOOL bShownAtEntry = m_bCursorShown;
 		TBOOL bMovedAtEntry = a_rInput.iX != m_iLastPointerX || a_rInput.iY != m_iLastPointerY;
 		TBOOL bGrace = ScanPresses(a_rInput);
 		TBOOL bButton = !m_bCursorShown && a_rInput.bMouseButtonDown;
@@ -255,8 +257,7 @@ void AGUIManager::UpdateCursorDisplay(const PointerInput& a_rInput, TFLOAT a_fDe
 		if (m_fShownTime >= CURSOR_SHOW_TIME) m_bCursorShown = TFALSE;
 		if (!m_bCursorShown && bGrace) ApplyHideGrace(bMovedAtEntry, a_fDeltaTime);
 		SetCursorActive(m_bCursorShown);
-		// Not built yet: the cursor trails (ATrail, the front-end root scene's four or the global
-		// eight) fade out when the cursor was shown at entry, is hidden now and a scene is active.
+		if (bShownAtEntry && !m_bCursorShown && a_rInput.bSceneActive) APlomCursorTrail::FadeOutAll();
 	}
 	m_pCursor->Update(a_fDeltaTime);
 }

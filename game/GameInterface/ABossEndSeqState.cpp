@@ -47,9 +47,8 @@ void ABossEndSeqState::OnInsertion()
 	rServices.PlaySceneFrames(pLetterbox, u"169", u"End169");
 	m_eStep = STEP_Letterbox;
 	AGameStateController::GetSingleton()->SetFadeAlpha(1.0f, FADE_VIEWPORT);
+	// The services find the popup again by its id for its per-frame check.
 	rServices.CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
-	// Not built yet: APlomControllerPopup, the class the scene is asserted to be, kept by this
-	// state.
 }
 
 void ABossEndSeqState::OnRemoval()

@@ -82,7 +82,8 @@ TINT AFrontEndMovieState::GoToFrontEnd()
 		pRenderer->Update(0.0f);
 	}
 	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
-	// Not built yet: the front end must be an APlomFrontEnd, whose cursor trails are hidden.
+	// Not built yet: AGameStateServices hiding the cursor trails of the front end (an
+	// APlomFrontEnd, SetCursorTrailsVisible) through its scene operations.
 
 	AXUIState::SceneAssets oAssets;
 	oAssets.m_sResourceName = "splash.xur";

@@ -33,6 +33,7 @@
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Subtitles/ASubtitleManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/APlomControllerPopup.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
@@ -136,8 +137,17 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 	case SYSTEM_Subtitle:
 		if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->Update(a_fDeltaTime);
 		break;
+	case SYSTEM_ControllerPopup:
+		if (APlomControllerPopup* pPopup = APlomControllerPopup::Find()) pPopup->CheckControllers(a_fDeltaTime);
+		break;
 	default: break;
 	}
+}
+
+TBOOL AGameStateServices::CheckInGameControllers(TFLOAT a_fDeltaTime)
+{
+	APlomControllerPopup* pPopup = APlomControllerPopup::Find();
+	return pPopup == TNULL || pPopup->CheckInGameControllers(a_fDeltaTime);
 }
 
 TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)

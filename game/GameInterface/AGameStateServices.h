@@ -109,7 +109,7 @@ public:
 	virtual void Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime);
 	// The controller popup's per-frame check during play; false while a missing controller
 	// holds the game.
-	virtual TBOOL CheckInGameControllers(TFLOAT) { return TTRUE; }
+	virtual TBOOL CheckInGameControllers(TFLOAT a_fDeltaTime);
 	virtual TBOOL GetLevelFact(LEVELFACT a_eFact);
 	virtual TBOOL GetUIFact(UIFACT a_eFact);
 	// AAssetStreaming has no active job.

@@ -28,6 +28,7 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/XUI/APlomControllerPopup.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
@@ -320,8 +321,8 @@ void AInGameState::OnHelpLoaded(Varen::TVRB*, void* a_pUserData)
 
 void AInGameState::OpenFullscreenHelp()
 {
-	// Not built yet: the controller popup's shown state (APlomControllerPopup; not shown until
-	// then).
+	const APlomControllerPopup* pPopup = APlomControllerPopup::Find();
+	if (pPopup != TNULL && pPopup->GetPopupState() != APlomControllerPopup::POPUPSTATE_Hidden) return;
 	if (!ms_bHelpLoaded ||
 	    (ms_pWaitingHelpProp == TNULL && !ms_bOpenHelpAtOnce && !APropTriggerHelp::IsFullscreenHelpPending()))
 		return;

@@ -176,8 +176,8 @@ void AInGameState::ApplyLevelTimer()
 void AInGameState::OnInsertion()
 {
 	SetPhysicsBatchDeferral(TTRUE);
+	// The services find the popup again by its id for the per-frame check.
 	AGameStateServices::Get().DetachPersistentScene(u"ControllerPopup");
-	// Not built yet: APlomControllerPopup, the class the scene is kept as (the controller popup).
 	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	if (pTerrain != TNULL && !IsMultiplayer()) {
 		pTerrain->SetPositionCallback([](ATerrain2Interface*, Varen::TVector4* a_pOut) {

@@ -416,8 +416,8 @@ void ALoadLevelState::BuildLoadingScreen()
 	// Not built yet: APlomLoadingScreen, the class the scene is asserted to be, given the
 	// display name (SetLevelName).
 	rServices.PushScene(pScreen);
+	// The services find the popup again by its id.
 	rServices.CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
-	// Not built yet: APlomControllerPopup, the class the popup is kept as.
 }
 
 void ALoadLevelState::StartLevelData()

@@ -91,9 +91,8 @@ TINT AXUIState::HandleExitAction()
 
 void AXUIState::OnInsertion()
 {
+	// The services find the popup again by its id for its per-frame check.
 	AGameStateServices::Get().CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
-	// Not built yet: APlomControllerPopup, the class the scene is asserted to be, kept in
-	// m_pControllerPopup.
 }
 
 void AXUIState::OnRemoval()
@@ -198,7 +197,8 @@ void AXUIState::ShowDeferredScene()
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
-	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails.
+	// Not built yet: AGameStateServices showing the cursor trails of the parent front end (an
+	// APlomFrontEnd, SetCursorTrailsVisible) through its scene operations.
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->StartMusic(TFALSE);
 	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->GetPointerInputListener()->SetEnabled(TTRUE);
 }

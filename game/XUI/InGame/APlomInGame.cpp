@@ -5,6 +5,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/XUI/TXUI.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/XUI/APlomCursorTrail.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 using namespace Varen;
@@ -48,7 +49,10 @@ void APlomInGame::OnCreated()
 	m_pTrailAnchor = FindChildElementByID(ID_TrailAnchor);
 	for (TINT i = 0; i < NUMTRAILS; ++i) {
 		m_apTrails[i] = FindChildControlByID(ID_FirstTrail - i);
-		// Not built yet: APlomCursorTrail::SetPlayerIndex and CreateElements on each trail.
+		if (APlomCursorTrail* pTrail = dynamic_cast<APlomCursorTrail*>(m_apTrails[i])) {
+			pTrail->SetPlayerIndex(i);
+			pTrail->CreateDripsAndSplats();
+		}
 	}
 	TASSERT_MSG(m_pTrailAnchor != TNULL, "InGame: the cursor-trail anchor is missing");
 	TASSERT_MSG(std::find(m_apTrails, m_apTrails + NUMTRAILS, nullptr) == m_apTrails + NUMTRAILS,

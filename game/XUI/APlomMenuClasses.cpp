@@ -1,0 +1,90 @@
+#include "game/XUI/APlomMenuClasses.h"
+
+#include <strings.h>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Varen/TClass.h"
+#include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIResource.h"
+#include "game/XUI/APlomCursorTrail.h"
+#include "game/XUI/APlomConfirmationMenu.h"
+#include "game/XUI/APlomControllerPopup.h"
+#include "game/XUI/APlomMenu.h"
+#include "game/XUI/FrontEnd/APlomFrontEnd.h"
+
+using namespace Varen;
+
+const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
+    {"APlomConfirmationMenu", "APlomMenu", &TGetClass(APlomConfirmationMenu)},
+    {"APlomControllerPopup", "TXUIScene", &TGetClass(APlomControllerPopup)},
+    {"APlomCursorTrail", "TXUIScene", &TGetClass(APlomCursorTrail)},
+    {"APlomMenu", "TXUIScene", &TGetClass(APlomMenu)},
+    {"APlomSaveLoadConfirm", "TXUIScene", &TGetClass(APlomSaveLoadConfirm)},
+    {"APlomSaveLoadMessage", "TXUIScene", &TGetClass(APlomSaveLoadMessage)},
+    {"AGUIMusicScene", "TXUIScene", TNULL},
+    {"APlomBackgroundImage", "TXUIControl", TNULL},
+    {"APlomCarouselList", "TXUIList", TNULL},
+    {"APlomTextReveal", "TXUILabel", TNULL},
+    {"APlomChooseProfileMenu", "APlomMenu", TNULL},
+    {"APlomConceptsMenu", "APlomMenu", TNULL},
+    {"APlomCreditsMenu", "APlomMenu", TNULL},
+    {"APlomCutscenes", "APlomMenu", TNULL},
+    {"APlomDebugLevelSelectMenu", "APlomMenu", TNULL},
+    {"APlomDeleteProfileMenu", "APlomMenu", TNULL},
+    {"APlomExtrasMenu", "APlomMenu", TNULL},
+    {"APlomFrontEnd", "TXUIScene", &TGetClass(APlomFrontEnd)},
+    {"APlomGalleries", "APlomMenu", TNULL},
+    {"APlomGallery", "APlomMenu", TNULL},
+    {"APlomGermanicNameEntry", "APlomMenu", TNULL},
+    {"APlomJPNNameEntryScene", "APlomMenu", TNULL},
+    {"APlomKONameSelect", "APlomMenu", TNULL},
+    {"APlomLanguageMenu", "APlomMenu", TNULL},
+    {"APlomLevelSelection", "APlomMenu", TNULL},
+    {"APlomMainMenu", "APlomMenu", TNULL},
+    {"APlomMovies", "APlomMenu", TNULL},
+    {"APlomMusicMixer", "APlomMenu", TNULL},
+    {"APlomOptionsMenu", "APlomMenu", TNULL},
+    {"APlomPopupMusicMixer", "APlomMenu", TNULL},
+    {"APlomSplash", "APlomMenu", TNULL},
+    {"APlomTrackList", "APlomCarouselList", TNULL},
+    {"APlomTrackSelection", "APlomMenu", TNULL},
+    {"APlomAlphabetModifiers", "TXUICommonList", TNULL},
+    {"APlomDebugLevelSelect", "TXUIList", TNULL},
+    {"APlomDebugMPMode", "TXUICommonList", TNULL},
+    {"APlomDebugMenuList", "TXUICommonList", TNULL},
+    {"APlomDebugNumberPlayers", "TXUICommonList", TNULL},
+    {"APlomGermanicAlphabetList", "TXUIList", TNULL},
+    {"APlomJPNAlphabetList", "TXUIList", TNULL},
+    {"APlomChoosePatternsMenu", "APlomMenu", TNULL},
+    {"APlomColourSelectMenu", "APlomMenu", TNULL},
+    {"APlomMPLevelSelection", "APlomMenu", TNULL},
+    {"APlomMatchOptionsMenu", "APlomMenu", TNULL},
+    {"APlomMatchTypeMenu", "APlomMenu", TNULL},
+    {"APlomMultiplayerEngagementMenu", "APlomMenu", TNULL},
+    {"APlomNumberPlayersMenu", "APlomMenu", TNULL},
+};
+
+const TINT APlomMenuClasses::s_iNumRows = TINT(TARRAYSIZE(s_aRows));
+
+TINT APlomMenuClasses::Register()
+{
+	TINT iOn = 0;
+	for (const Row& rRow : s_aRows) {
+		if (rRow.m_pClass == TNULL) continue;
+		++iOn;
+		const TClass* pParent = rRow.m_pClass->GetParent();
+		TASSERT_MSG(strcasecmp(rRow.m_pClass->GetName(), rRow.m_szName) == 0, rRow.m_szName);
+		TASSERT_MSG(pParent != TNULL && strcasecmp(pParent->GetName(), rRow.m_szParent) == 0, rRow.m_szName);
+		TClass* pClass = const_cast<TClass*>(rRow.m_pClass);
+		if (pClass->IsA(&TGetClass(TXUIElement))) TXUIResource::RegisterOverrideClass(pClass);
+	}
+	return iOn;
+}
+
+const APlomMenuClasses::Row* APlomMenuClasses::FindRow(const TCHAR* a_szName)
+{
+	if (a_szName == TNULL) return TNULL;
+	for (const Row& rRow : s_aRows)
+		if (strcasecmp(rRow.m_szName, a_szName) == 0) return &rRow;
+	return TNULL;
+}
