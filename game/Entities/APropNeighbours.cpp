@@ -28,6 +28,7 @@
 // ---- Water and hydrants ----
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 // ---- End of water and hydrants ----
 
@@ -603,4 +604,24 @@ TBOOL APropNeighbours::IsChallengeBriefingUp()
 void APropNeighbours::QueueSwitchBanner()
 {
 	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->QueueSwitchBanner();
+}
+
+namespace {
+
+APlomGoalHud* GetLevelGoalHud()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().m_pGoalHud : TNULL;
+}
+
+} // namespace
+
+void APropNeighbours::ResetSectorHud()
+{
+	if (APlomGoalHud* pGoal = GetLevelGoalHud()) pGoal->SetState(APlomGoalHud::STATE_Frozen);
+}
+
+void APropNeighbours::CompleteSectorHud()
+{
+	if (APlomGoalHud* pGoal = GetLevelGoalHud()) pGoal->SetLastGate(TTRUE);
 }

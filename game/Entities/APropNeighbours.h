@@ -137,12 +137,13 @@ public:
 	virtual TBOOL IsLetterBoxHudIdle() { return TFALSE; }
 	// The main HUD's switch banner.
 	virtual void QueueSwitchBanner();
-	// Not built yet: APlomLetterBoxHud::DisplaySwitchHint, the HUD's
-	// sector element (reset, or marked complete), and scene 0 of "challengeend.xur"
+	// Not built yet: APlomLetterBoxHud::DisplaySwitchHint, and scene 0 of "challengeend.xur"
 	// (APlomChallengeEndHud) given the next sector target and pushed.
 	virtual void DisplaySwitchHint() {}
-	virtual void ResetSectorHud() {}
-	virtual void CompleteSectorHud() {}
+	// The level's goal HUD: frozen while an opened gate that another follows shows (reset), or
+	// marked at its last gate (complete); nothing without it.
+	virtual void ResetSectorHud();
+	virtual void CompleteSectorHud();
 	virtual void PushChallengeEndHud(TINT /*a_iNextTarget*/) {}
 	// Scene 0 of "letterbox.xur" pushed from the current scene; nothing without it.
 	virtual void PushLetterBox();

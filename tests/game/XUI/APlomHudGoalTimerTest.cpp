@@ -8,6 +8,7 @@
 
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ALevelInformation.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
@@ -115,4 +116,21 @@ TEST_F(APlomHudGoalTimerTest, TheGoalAndTheNextSectorTargetReachTheGoalHud)
 	EXPECT_EQ(m_pStatus->GetLevelData().m_iCurrentSector, 1);
 	m_pStatus->GetLevelData().SetNextSector(-1, 2);
 	EXPECT_FALSE(pGoal->IsVisible());
+}
+
+// A pressure switch freezes the goal meters while the gate it opened shows, and marks the last gate.
+TEST_F(APlomHudGoalTimerTest, ThePressureSwitchFreezesTheGoalAndMarksTheLastGate)
+{
+	APlomGoalHud* pGoal = m_pHud->GetGoalHud();
+	ASSERT_NE(pGoal, nullptr);
+	ASSERT_NE(pGoal->GetState(), APlomGoalHud::STATE_Frozen);
+	APropNeighbours oProps;
+	oProps.ResetSectorHud();
+	EXPECT_EQ(pGoal->GetState(), APlomGoalHud::STATE_Frozen);
+	EXPECT_FALSE(pGoal->GetStopFlag());
+	oProps.CompleteSectorHud();
+	EXPECT_TRUE(pGoal->GetStopFlag());
+	m_pHud.reset();
+	oProps.ResetSectorHud();
+	oProps.CompleteSectorHud();
 }
