@@ -8,6 +8,7 @@
 #include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIText.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "tests/game/XUI/HudMeterTestScenes.h"
 #include "tests/support/AssertCapture.h"
