@@ -610,6 +610,12 @@ void AChallengeManager::ChallengeFailed(AChallenge* a_pChallenge)
 	if (a_pChallenge == m_pCurrentChallenge) FailCurrentChallenge();
 }
 
+void AChallengeManager::EndChallengeOnLifeLost()
+{
+	TASSERT(m_pCurrentChallenge != TNULL);
+	if (m_pCurrentChallenge != TNULL) EndChallenge(m_pCurrentChallenge, TTRUE, TFALSE);
+}
+
 void AChallengeManager::FailCurrentChallenge()
 {
 	TASSERT(m_pCurrentChallenge != TNULL);

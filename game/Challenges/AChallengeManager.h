@@ -101,6 +101,8 @@ public:
 	void SucceedCurrentChallenge();
 	void ChallengeFailed(AChallenge* a_pChallenge);
 	void FailCurrentChallenge();
+	// The running challenge ended by a lost life: it fails (asserts that one runs).
+	void EndChallengeOnLifeLost();
 	void QuitChallenge(TBOOL a_bForce);
 	void EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, TBOOL a_bSilent);
 	void OpenBriefing();

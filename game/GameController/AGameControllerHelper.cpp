@@ -96,8 +96,7 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
 
 	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
-	// Not built yet: AGameStateServices hiding the cursor trails of the front end (an
-	// APlomFrontEnd, SetCursorTrailsVisible) through its scene operations.
+	rServices.SetFrontEndTrailsVisible(pFrontEnd, TFALSE);
 
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) {
 		for (TINT i = 0; i < APlayerManager::MAX_PLAYERS; i++) pPlayers->SetPlayerColour(i, 0);

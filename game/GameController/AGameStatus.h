@@ -247,6 +247,9 @@ public:
 	void Update(TFLOAT a_fDeltaTime);
 	void OnLevelComplete();
 	void OnGameOver();
+	// The hold flag: set while the game status holds play for a scripted moment.
+	TBOOL IsHoldActive() const { return m_bHoldActive; }
+	void SetHoldActive(TBOOL a_bActive) { m_bHoldActive = a_bActive; }
 
 	LevelData& GetLevelData() { return m_oLevelData; }
 	const LevelData& GetLevelData() const { return m_oLevelData; }
@@ -365,6 +368,7 @@ private:
 	TUINT32 m_uiWingPlayer;
 	TBOOL m_bEndSequencePending;
 	TINT m_iLevelIndex;
+	TBOOL m_bHoldActive = TFALSE;
 	TINT m_iCurrentCheckPoint;
 	TINT m_iMultiPlayerGameType;
 	Varen::T2DynamicVector<CheckPoint> m_oCheckPoints;

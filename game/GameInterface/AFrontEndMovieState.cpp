@@ -82,8 +82,7 @@ TINT AFrontEndMovieState::GoToFrontEnd()
 		pRenderer->Update(0.0f);
 	}
 	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
-	// Not built yet: AGameStateServices hiding the cursor trails of the front end (an
-	// APlomFrontEnd, SetCursorTrailsVisible) through its scene operations.
+	rServices.SetFrontEndTrailsVisible(pFrontEnd, TFALSE);
 
 	AXUIState::SceneAssets oAssets;
 	oAssets.m_sResourceName = "splash.xur";

@@ -34,6 +34,7 @@
 #include "game/Subtitles/ASubtitleManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/APlomControllerPopup.h"
+#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
@@ -265,6 +266,12 @@ void AGameStateServices::SetSceneVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVi
 	if (pOutermost == TNULL) return;
 	while (Varen::TXUIScene* pParent = pOutermost->GetParentScene()) pOutermost = pParent;
 	pOutermost->SetVisible(a_bVisible);
+}
+
+void AGameStateServices::SetFrontEndTrailsVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible)
+{
+	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomFrontEnd)))
+		static_cast<APlomFrontEnd*>(a_pScene)->SetCursorTrailsVisible(a_bVisible);
 }
 
 Varen::TXUIScene* AGameStateServices::CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene)

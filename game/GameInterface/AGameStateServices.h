@@ -128,6 +128,9 @@ public:
 	virtual void SetActiveScene(Varen::TXUIScene* a_pScene);
 	// For a menu's scene: the outermost scene among it and its ancestors.
 	virtual void SetSceneVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible);
+	// The cursor trails of a front-end root scene (APlomFrontEnd) shown or hidden; nothing for
+	// any other scene.
+	virtual void SetFrontEndTrailsVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible);
 	// The persistent scene of that id, made from the resource the first time and found after
 	// that, taken off the canvas; null when the resource or the scene is missing.
 	virtual Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene);

@@ -197,8 +197,7 @@ void AXUIState::ShowDeferredScene()
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
-	// Not built yet: AGameStateServices showing the cursor trails of the parent front end (an
-	// APlomFrontEnd, SetCursorTrailsVisible) through its scene operations.
+	rServices.SetFrontEndTrailsVisible(m_pDeferredParent, TTRUE);
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->StartMusic(TFALSE);
 	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->GetPointerInputListener()->SetEnabled(TTRUE);
 }

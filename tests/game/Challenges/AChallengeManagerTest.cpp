@@ -414,6 +414,19 @@ TEST_F(AChallengeManagerTest, TheTimeOutFrameFailsTheChallengeBeforeTheLevelCloc
 	EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr);
 }
 
+// The life-lost screen's wipe ends the running challenge as failed.
+TEST_F(AChallengeManagerTest, ALostLifeEndsTheRunningChallengeAsFailed)
+{
+	VarenFormats::ChallengeDataSpec oSpec;
+	oSpec.m_vecChallenges = {Civilian(1, 10)};
+	ASSERT_TRUE(Build(oSpec));
+	AChallenge* pChallenge = Start(1);
+	ASSERT_EQ(m_pManager->GetCurrentChallenge(), pChallenge);
+	m_pManager->EndChallengeOnLifeLost();
+	EXPECT_NE(pChallenge->GetFlags() & AChallenge::FLAG_Failed, 0u);
+	EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr);
+}
+
 TEST_F(AChallengeManagerTest, NullAndSubChallengesStayOutOfTheCompletedTotal)
 {
 	VarenFormats::ChallengeDataSpec oSpec;

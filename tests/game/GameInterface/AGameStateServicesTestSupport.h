@@ -76,6 +76,8 @@ public:
 	{
 		Note((a_bVisible ? "show " : "hide ") + NameOf(a_pScene));
 	}
+	// The recorded scenes are tokens, never front ends.
+	void SetFrontEndTrailsVisible(Varen::TXUIScene*, TBOOL) override {}
 	Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR*) override
 	{
 		Note(std::string("detached ") + a_szResource);

@@ -13,6 +13,7 @@
 #include "engine/XUI/TXUIVideo.h"
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/GameInterface/AGameStateServices.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/XUI/APlomCursorTrail.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
@@ -126,6 +127,16 @@ TEST_F(APlomFrontEndTest, TheGalleryHidesTrailsAndMovieAndLeavingRestoresThem)
 	for (TINT i = 0; i < APlomFrontEnd::NUMTRAILS; ++i) EXPECT_FALSE(oRoot.GetCursorTrail(i)->IsVisible());
 	oRoot.LeaveGallery();
 	EXPECT_TRUE(oRoot.GetMovieElement()->IsVisible());
+	for (TINT i = 0; i < APlomFrontEnd::NUMTRAILS; ++i) EXPECT_TRUE(oRoot.GetCursorTrail(i)->IsVisible());
+
+	// The game states reach the trails through their scene services, which pass over other scenes.
+	AGameStateServices& rServices = AGameStateServices::Get();
+	rServices.SetFrontEndTrailsVisible(&oRoot, TFALSE);
+	for (TINT i = 0; i < APlomFrontEnd::NUMTRAILS; ++i) EXPECT_FALSE(oRoot.GetCursorTrail(i)->IsVisible());
+	rServices.SetFrontEndTrailsVisible(oRoot.GetCursorTrail(0), TTRUE);
+	rServices.SetFrontEndTrailsVisible(nullptr, TTRUE);
+	EXPECT_FALSE(oRoot.GetCursorTrail(1)->IsVisible());
+	rServices.SetFrontEndTrailsVisible(&oRoot, TTRUE);
 	for (TINT i = 0; i < APlomFrontEnd::NUMTRAILS; ++i) EXPECT_TRUE(oRoot.GetCursorTrail(i)->IsVisible());
 
 	oRoot.SetProfileNameText(u"Ola");

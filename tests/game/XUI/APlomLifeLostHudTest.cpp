@@ -172,6 +172,23 @@ TEST_F(APlomLifeLostHudTest, TheMarkerCentresOnTheHeroAndStandsAtTheCentreWhenOf
 	}
 }
 
+// While the game status holds, a marker that asks for it is hidden.
+TEST_F(APlomLifeLostHudTest, AHoldingGameStatusHidesTheMarkerOnlyWhenAsked)
+{
+	APlomLifeLostHud* pHud = APlomLifeLostHud::Open(m_pHero.get());
+	ASSERT_NE(pHud, nullptr);
+	m_oProjection.m_bViewport = true;
+	m_oProjection.m_fX = 0.0f;
+	m_oProjection.m_fY = 0.0f;
+	TFLOAT fX = 0.0f;
+	TFLOAT fY = 0.0f;
+	m_oStatus.SetHoldActive(TTRUE);
+	EXPECT_FALSE(APlomLifeLostHud::GetMarkerPosition(pHud, pHud->GetMarker(), m_pHero.get(), fX, fY, TTRUE));
+	EXPECT_TRUE(APlomLifeLostHud::GetMarkerPosition(pHud, pHud->GetMarker(), m_pHero.get(), fX, fY, TFALSE));
+	m_oStatus.SetHoldActive(TFALSE);
+	EXPECT_TRUE(APlomLifeLostHud::GetMarkerPosition(pHud, pHud->GetMarker(), m_pHero.get(), fX, fY, TTRUE));
+}
+
 TEST_F(APlomLifeLostHudTest, TheLastLifeEndsTheLevelWithoutRespawnOrTopUp)
 {
 	Record().m_iLives = 0;

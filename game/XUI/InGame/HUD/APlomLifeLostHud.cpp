@@ -10,6 +10,7 @@
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIShapeCache.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
@@ -96,8 +97,10 @@ TBOOL APlomLifeLostHud::GetMarkerPosition(TXUIScene* a_pScene, TXUIElement* a_pE
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	TViewport* pViewport = rN.GetViewportForCamera(a_pHero->GetCamera());
 	if (pViewport == TNULL) return TFALSE;
-	// Not built yet: AGameStatus::IsHoldActive, which a_bCheckHidden tests.
-	static_cast<void>(a_bCheckHidden);
+	if (a_bCheckHidden) {
+		AGameStatus* pStatus = AGameStatus::GetSingleton();
+		if (pStatus != TNULL && pStatus->IsHoldActive()) return TFALSE;
+	}
 	TVector4 vPoint = a_pHero->GetPosition();
 	rN.WorldToGUI(vPoint, pViewport);
 	a_rfX = vPoint.x - a_pElement->GetWidth() * 0.5f;
@@ -184,7 +187,7 @@ TBOOL APlomLifeLostHud::ProcessEvent(TINT a_iEvent, const TWCHAR* a_wszName)
 	    std::u16string_view(a_wszName) == u"RadialWipeComplete" && m_pPlom != TNULL &&
 	    m_pPlom->GetEndingChallenge() != TNULL) {
 		m_pPlom->SetEndingChallenge(TNULL);
-		// Not built yet: AChallengeManager::EndChallengeOnLifeLost.
+		if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->EndChallengeOnLifeLost();
 		return TTRUE;
 	}
 	return TXUIControl::ProcessEvent(a_iEvent, a_wszName);
