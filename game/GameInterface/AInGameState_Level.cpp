@@ -331,7 +331,7 @@ void AInGameState::OnRemoval()
 		pStreams->StopAll();
 		pStreams->SetPaused(TFALSE, 0);
 	}
-	// Not built yet: TXUI::DestroyAllScenes.
+	AGameStateServices::Get().DestroyAllScenes();
 	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->ClearAll();
 	if (APhysicsSoundManager* pPhysicsSounds = APhysicsSoundManager::GetSingleton()) pPhysicsSounds->ClearAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();

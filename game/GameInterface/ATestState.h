@@ -3,6 +3,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/GUI/T2GUIRectangle.h"
+#include "engine/GUI/T2GUITextBox.h"
 #include "game/GameInterface/AGameState.h"
 
 class ATestState : public AGameState
@@ -16,10 +17,14 @@ public:
 
 	void OnInsertion() override;
 
-	static const TCHAR* GetText() { return "Jfzx75"; }
+	static const TWCHAR* GetText() { return u"Jfzx75"; }
 	const Varen::T2GUIRectangle& GetRectangle() const { return m_oRectangle; }
+	const Varen::T2GUITextBox& GetTextBox() const { return m_oTextBox; }
 
 private:
 	// Shown from insertion until the state is deleted.
 	Varen::T2GUIRectangle m_oRectangle;
+	// The text, in the game's message font (the GUI has no default font of its own); not
+	// made without that font.
+	Varen::T2GUITextBox m_oTextBox;
 };

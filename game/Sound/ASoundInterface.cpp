@@ -197,6 +197,32 @@ FMOD::Event ASoundInterface::KitEvent(ASoundEvent a_oEvent)
 	return FMOD::Event(a_oEvent.m_uiHandle);
 }
 
+namespace {
+
+void SetClampedParameter(FMOD::EventParameter& a_rParameter, TFLOAT a_fValue)
+{
+	float fMin = 0.0f;
+	float fMax = 0.0f;
+	if (a_rParameter.getRange(&fMin, &fMax) != FMOD_OK) return;
+	a_rParameter.setValue(a_fValue < fMin ? fMin : (a_fValue > fMax ? fMax : a_fValue));
+}
+
+} // namespace
+
+void ASoundInterface::SetEventParameter(ASoundEvent a_oEvent, TINT a_iIndex, TFLOAT a_fValue)
+{
+	FMOD::EventParameter oParameter;
+	if (!a_oEvent.IsNull() && KitEvent(a_oEvent).getParameterByIndex(a_iIndex, &oParameter) == FMOD_OK)
+		SetClampedParameter(oParameter, a_fValue);
+}
+
+void ASoundInterface::SetEventParameter(ASoundEvent a_oEvent, const TCHAR* a_szName, TFLOAT a_fValue)
+{
+	FMOD::EventParameter oParameter;
+	if (!a_oEvent.IsNull() && KitEvent(a_oEvent).getParameter(a_szName, &oParameter) == FMOD_OK)
+		SetClampedParameter(oParameter, a_fValue);
+}
+
 void ASoundInterface::SetEventPosition(ASoundEvent a_oEvent, const Varen::TVector4& a_rvPosition)
 {
 	if (!a_oEvent.IsNull()) s_pSoundEventSystem->SetEventPosition(a_oEvent, a_rvPosition);

@@ -99,6 +99,10 @@ public:
 	static void StopEvent(ASoundEvent a_oEvent, TBOOL a_bImmediate);
 	static void SetEventMute(ASoundEvent a_oEvent, TBOOL a_bMute);
 	static void SetEventPitch(ASoundEvent a_oEvent, TFLOAT a_fRawPitch);
+	// The event's parameter of that index (-1 the primary) or name set to a_fValue, clamped to
+	// the parameter's range; nothing for a null event or a missing parameter.
+	static void SetEventParameter(ASoundEvent a_oEvent, TINT a_iIndex, TFLOAT a_fValue);
+	static void SetEventParameter(ASoundEvent a_oEvent, const TCHAR* a_szName, TFLOAT a_fValue);
 	// True when the event's state shares a bit with the mask.
 	static TBOOL TestEventState(ASoundEvent a_oEvent, TUINT32 a_uiMask);
 	// Playing (fading out included).

@@ -360,8 +360,8 @@ void APlomCursorTrail::UpdateLoopSound(const TVector2& a_rvPointer, TBOOL a_bCur
 		const TFLOAT fStep = m_afSpeeds[(iK + 1) % NUM_SPEEDS] - m_afSpeeds[iK];
 		m_fLoadValue = TMath::Lerp(m_fLoadValue, fStep * 0.0007f + 0.5f, 7.0f * a_fDeltaTime);
 		m_fAverageSpeed = fSum / TFLOAT(NUM_SPEEDS);
-		// Not built yet: ASoundInterface event parameters: parameter 0 of m_oLoopEvent takes
-		// m_fAverageSpeed and "load" takes m_fLoadValue, each clamped to its range.
+		ASoundInterface::SetEventParameter(m_oLoopEvent, 0, m_fAverageSpeed);
+		ASoundInterface::SetEventParameter(m_oLoopEvent, "load", m_fLoadValue);
 	} else if (bSoundsLoaded) {
 		m_bLoopSoundActive = TTRUE;
 		ASoundInterface::PlayEvent(kCursorTrailSoundGroup, kCursorTrailSoundLoopStart);

@@ -406,7 +406,8 @@ void APlomEntity::UpdateEndWork()
 		return;
 	}
 	m_bLifeLostShown = TTRUE;
-	// Not built yet: in STATE_VICTORY, AGameStatus's pending result shown by the HUD (APlomHud).
+	// In STATE_VICTORY the HUD would show the game status's pending result; neither the game
+	// status nor the HUD has such a result, so nothing is shown.
 	if (!bMultiplayer) rN.ShowLifeLostScreen(this);
 }
 

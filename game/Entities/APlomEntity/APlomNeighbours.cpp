@@ -1751,3 +1751,13 @@ void APlomNeighbours::SetHudPaintAmount(APlomEntity* a_pHero, TUINT32 a_uiPoints
 {
 	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->SetPaintAmount(TINT(a_uiPoints));
 }
+
+void APlomNeighbours::SetHudProgress(APlomEntity* a_pHero, TINT a_iPercent)
+{
+	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->ShowLandmarkPaint(100 - a_iPercent, 100);
+}
+
+void APlomNeighbours::RefreshHudSize(APlomEntity* a_pHero)
+{
+	if (a_pHero != TNULL && a_pHero->GetHud() != TNULL) a_pHero->GetHud()->RequestExitLandmark();
+}

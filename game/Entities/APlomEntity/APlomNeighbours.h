@@ -259,9 +259,10 @@ public:
 	virtual void SpendLevelPaint(APlomEntity* a_pPlom, TFLOAT a_fAmount);
 	// ---- End of hazards ----
 	// The hero's paint meter plays "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
-	// (false). Not built yet: APlomSizeHud's size element told to refresh.
+	// (false). Leaving a landmark, the meter's landmark gauge plays its exit once the HUD is idle
+	// (APlomSizeHud::RequestExitLandmark).
 	virtual void PlayHudZapped(APlomEntity* a_pHero, TBOOL a_bZapped);
-	virtual void RefreshHudSize(APlomEntity*) {}
+	virtual void RefreshHudSize(APlomEntity* a_pHero);
 	// The boss (an ABoss): its exit position (ABoss::GetReleasePosition: the eye bone plus its
 	// facing times the distance + 5), and the end of its painting (ABoss::OnHeroReleased).
 	virtual Varen::TVector4 GetBossExitPosition(void* a_pBoss, TFLOAT a_fDistance);
@@ -311,10 +312,10 @@ public:
 	virtual void RequestPainAnim(APlomEntity* a_pPlom);
 	virtual TBOOL IsAnimPain(APlomEntity* a_pPlom);
 	virtual void OnAnimHeroStateEvent(APlomEntity* a_pPlom);
-	// The hero's paint meter shows the points. Not built yet: APlomSizeHud's hot-plate progress in
+	// The hero's paint meter shows the points, and its landmark gauge the painting progress in
 	// percent.
 	virtual void SetHudPaintAmount(APlomEntity* a_pHero, TUINT32 a_uiPoints);
-	virtual void SetHudProgress(APlomEntity*, TINT /*a_iPercent*/) {}
+	virtual void SetHudProgress(APlomEntity* a_pHero, TINT a_iPercent);
 	// APlomSoundComponent::ShakerLoopOn and ShakerLoopOff: the shaker layer while the player swings
 	// or rests.
 	virtual void StartSwingSound(APlomEntity* a_pPlom);

@@ -63,7 +63,8 @@ public:
 	// The current game state's class: an in-game state, or a menu state that is exactly AXUIState.
 	TBOOL IsInGameState() override;
 	TBOOL IsPlainXUIState() override;
-	// Not built yet: the front end's focused menu (APlomFrontEnd).
+	// Not built yet: APlomMainMenu, the scene class by which the front end's focused menu is told
+	// to be the main menu.
 	MENU GetMenu() override { return MENU_None; }
 	// AGameStatus: its existence, the sprint flag of its level properties and the level mode.
 	TBOOL HasGameStatus() override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "tests/game/Sound/AMusicManagerFixture.h"
 #include "tests/support/LogCapture.h"
@@ -378,6 +379,43 @@ TEST_F(AMusicManagerSyncTest, LoopsAnswerToTheirEffectName)
 		EXPECT_EQ(Effect(rCase.m_szEvent), rCase.m_bAnswers ? 0 : 1);
 		Music().StopAllMusicSFXLoops();
 	}
+}
+
+// An event's parameter, by index or by name, takes values clamped to its range.
+TEST_F(AMusicManagerSyncTest, EventParametersAreSetClampedToTheirRange)
+{
+	StartSync();
+	FMOD::EventProject* pProject = nullptr;
+	FMOD::EventGroup* pGroup = nullptr;
+	ASSERT_EQ(m_pSound->GetEventSystem()->getProject("Plom07", &pProject), FMOD_OK);
+	ASSERT_EQ(pProject->getGroup(kSyncEffects, false, &pGroup), FMOD_OK);
+	FMOD::Event oLoop;
+	ASSERT_EQ(pGroup->getEvent("mus_shaker_loop", FMOD_EVENT_DEFAULT, &oLoop), FMOD_OK);
+	ASSERT_EQ(oLoop.start(), FMOD_OK);
+	const ASoundEvent oEvent{oLoop.GetHandle()};
+	FMOD::EventParameter oShake;
+	ASSERT_EQ(oLoop.getParameter("shake", &oShake), FMOD_OK);
+	const struct
+	{
+		TINT m_iIndex;
+		const char* m_szName;
+		float m_fValue;
+		float m_fExpected;
+	} aSyncParameterCases[] = {
+	    {0, nullptr, 0.5f, 0.5f}, {-1, nullptr, 5.0f, 1.0f}, {0, "shake", -3.0f, 0.0f},
+	    {0, "shake", 0.25f, 0.25f}, {0, "missing", 0.75f, 0.25f}, {3, nullptr, 0.75f, 0.25f},
+	};
+	for (const auto& rCase : aSyncParameterCases) {
+		if (rCase.m_szName != nullptr)
+			ASoundInterface::SetEventParameter(oEvent, rCase.m_szName, rCase.m_fValue);
+		else
+			ASoundInterface::SetEventParameter(oEvent, rCase.m_iIndex, rCase.m_fValue);
+		float fShake = -1.0f;
+		ASSERT_EQ(oShake.getValue(&fShake), FMOD_OK);
+		EXPECT_EQ(fShake, rCase.m_fExpected) << rCase.m_iIndex << " " << (rCase.m_szName ? rCase.m_szName : "") << " " << rCase.m_fValue;
+	}
+	ASoundInterface::SetEventParameter(ASoundEvent{}, 0, 0.5f);
+	oLoop.stop(true);
 }
 
 // Colours 8..15 sound as colour record 7 and the ink, 16, as record 8; a record's first entry of

@@ -7,6 +7,8 @@
 
 #include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIText.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
@@ -229,6 +231,22 @@ TEST_F(APlomSizeHudTest, TheLandmarkGaugeShowsTheShareOfCoatsDone)
 		EXPECT_NEAR(MeterFill(m_pProgress), rCase.m_fFill, 1e-5f) << rCase.m_iRemaining << " of " << rCase.m_iTotal;
 	}
 	EXPECT_EQ(UiDriver::Frame(m_pShake), "Paint");
+}
+
+// Painting a landmark, the hero's progress reaches the gauge; leaving it asks for the exit.
+TEST_F(APlomSizeHudTest, TheHerosLandmarkProgressAndExitReachItsMeter)
+{
+	APlomEntity oHero;
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	rN.SetHudProgress(&oHero, 50);
+	rN.RefreshHudSize(&oHero);
+	oHero.SetHud(m_pHud);
+	rN.SetHudProgress(&oHero, 25);
+	EXPECT_NEAR(MeterFill(m_pProgress), 0.25f, 1e-5f);
+	EXPECT_FALSE(m_pHud->IsExitLandmarkPending());
+	rN.RefreshHudSize(&oHero);
+	EXPECT_TRUE(m_pHud->IsExitLandmarkPending());
+	oHero.SetHud(nullptr);
 }
 
 TEST_F(APlomSizeHudTest, AnExitAskedDuringAMenuTransitionPlaysOnceTheHudIsActive)
