@@ -1,9 +1,15 @@
 #pragma once
 // Sample-level stage: during play the player manager's HUD is the sample "hud.xur" scene, an
-// APlomHud with its timer showing the level time and its goal HUD showing the level's goal.
+// APlomHud with its timer showing the level time, its goal HUD showing the level's goal, its
+// paint meter full with the hero's starting paint, its lives counter showing player 1's lives
+// and its running score registered with the level data; a scripted energy pickup then counts
+// the score's text up to the game status's points.
+
+#include <functional>
 
 namespace SampleLevelHud {
 
 void CheckHud();
+void CheckScoreAfterPickup(const std::function<bool()>& a_fnFrame);
 
 } // namespace SampleLevelHud
