@@ -36,7 +36,7 @@ UIElement HudClassScene(std::u16string a_strId, const char16_t* a_wszClass, floa
 	return oScene;
 }
 
-// A class scene dressed by a skin visual.
+// A class scene dressed by a skin visual ("skin2<name>" asks the second, in-game skin).
 UIElement HudDressedScene(std::u16string a_strId, const char16_t* a_wszClass, const char16_t* a_wszVisual, float a_fX,
                           float a_fY)
 {
@@ -108,9 +108,9 @@ UIFile HudSceneFile()
 	vecParts.push_back({1, HudElement(u"XuiGroup", u"Main")});
 	vecParts.push_back({5, std::move(oTimer)});
 	vecParts.push_back({25, std::move(oGoal)});
-	vecParts.push_back({159, HudClassScene(u"ScoreHud", u"APlomScoreHud", 60.0f, 40.0f)});
-	vecParts.push_back({170, HudDressedScene(u"SizeHud", u"APlomSizeHud", u"HudSizeMeter", 60.0f, 880.0f)});
-	vecParts.push_back({204, HudClassScene(u"LifeHud", u"APlomLifeHud", 1700.0f, 960.0f)});
+	vecParts.push_back({159, HudDressedScene(u"ScoreHud", u"APlomScoreHud", u"skin2HudPlain", 60.0f, 40.0f)});
+	vecParts.push_back({170, HudDressedScene(u"SizeHud", u"APlomSizeHud", u"skin2HudSizeMeter", 60.0f, 880.0f)});
+	vecParts.push_back({204, HudDressedScene(u"LifeHud", u"APlomLifeHud", u"skin2HudPlain", 1700.0f, 960.0f)});
 	for (int i = 0; i < 4; ++i)
 		vecParts.push_back({220 + i, HudClassScene(u"ScoreFloat" + HudNumber(i), u"APlomScoreFloatHud", 0.0f, 0.0f)});
 
@@ -130,6 +130,7 @@ UIFile HudSceneFile()
 UIFile WithHudSkinVisuals(UIFile a_oSkin)
 {
 	a_oSkin.m_oRoot.m_vecChildren.push_back(HudSizeMeterVisual());
+	a_oSkin.m_oRoot.m_vecChildren.push_back(HudElement(u"XuiVisual", u"HudPlain"));
 	return a_oSkin;
 }
 

@@ -20,7 +20,8 @@ UIFile HudSceneFile();
 // The in-game skin's visuals of the HUD's parts: "HudSizeMeter", the paint meter's hero figure
 // "Plom", its rainbow form "RainbowPlom" and the meter "PlomPaintMeter" holding "Plom1" (with
 // "top" and "body"), both meter timelines running from "Empty" (frame 0) to "Full" (frame
-// HUD_METER_FULL_FRAME), each stopping there.
+// HUD_METER_FULL_FRAME), each stopping there; and "HudPlain", which draws nothing, for the
+// running score and the lives (their text is the classes' own).
 constexpr uint32_t HUD_METER_FULL_FRAME = 60;
 UIFile WithHudSkinVisuals(UIFile a_oSkin);
 

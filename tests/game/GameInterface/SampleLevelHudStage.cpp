@@ -7,10 +7,12 @@
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIGroup.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/Entities/APickupKinds.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
@@ -31,6 +33,18 @@ std::u16string HudStageNumber(int a_iValue)
 	return strOut;
 }
 
+// The meter's timeline stands at a_fShare of the way from "Empty" to "Full".
+void CheckMeterAt(APlomSizeHud* a_pSize, Varen::TXUITimelineControl* a_pMeter, float a_fShare)
+{
+	const float fEmpty = a_pMeter->GetNamedFrameTime(u"Empty");
+	const float fFull = a_pMeter->GetNamedFrameTime(u"Full");
+	EXPECT_FLOAT_EQ(a_pSize->GetMeterEmptyTime(), fEmpty);
+	EXPECT_FLOAT_EQ(a_pSize->GetMeterFullTime(), fFull);
+	EXPECT_GT(fFull, fEmpty);
+	EXPECT_NEAR(a_pMeter->GetTime(), fEmpty + (fFull - fEmpty) * a_fShare, 1e-4f);
+}
+
+// The hero's paint on the meter; through the hero's meter seam, 100 parks it at "Full".
 void CheckPaintMeter(APlomHud* a_pHud)
 {
 	Varen::TXUIElement* pElement = a_pHud->FindChildElementByID(APlomHud::ID_SizeHud);
@@ -39,13 +53,19 @@ void CheckPaintMeter(APlomHud* a_pHud)
 	APlomEntity* pHero = APlayerManager::FindPlayerPlom(0);
 	ASSERT_NE(pHero, nullptr);
 	EXPECT_EQ(pHero->GetHud(), pSize) << "the hero feeds the paint meter";
-	EXPECT_EQ(pSize->GetShownAmount(), 100) << "the hero starts with full paint";
+	const TINT iPoints = TINT(pHero->GetPoints());
+	EXPECT_EQ(pSize->GetShownAmount(), iPoints) << "the hero's starting paint";
 	Varen::TXUIElement* pVisual = pSize->GetVisual();
 	ASSERT_NE(pVisual, nullptr) << "the in-game skin's \"HudSizeMeter\"";
-	Varen::TXUITimelineControl* pMeter = AGameStatus::GetElementTimeline(pVisual->FindChildElement(u"PlomPaintMeter"));
-	ASSERT_NE(pMeter, nullptr);
-	EXPECT_GT(pSize->GetMeterFullTime(), pSize->GetMeterEmptyTime());
-	EXPECT_FLOAT_EQ(pMeter->GetTime(), pMeter->GetNamedFrameTime(u"Full")) << "the meter parked at \"Full\"";
+	Varen::TXUIElement* pMeterGroup = pVisual->FindChildElement(u"PlomPaintMeter");
+	ASSERT_TRUE(pMeterGroup != nullptr && pMeterGroup->IsA(&TGetClass(Varen::TXUIGroup)));
+	Varen::TXUITimelineControl* pMeter = static_cast<Varen::TXUIGroup*>(pMeterGroup)->GetTimelineControl();
+	ASSERT_NO_FATAL_FAILURE(CheckMeterAt(pSize, pMeter, float(iPoints) / 100.0f));
+	APlomNeighbours::Get().SetHudPaintAmount(pHero, 100);
+	EXPECT_EQ(pSize->GetShownAmount(), 100);
+	ASSERT_NO_FATAL_FAILURE(CheckMeterAt(pSize, pMeter, 1.0f)) << "the meter parked at \"Full\"";
+	APlomNeighbours::Get().SetHudPaintAmount(pHero, TUINT32(iPoints));
+	EXPECT_EQ(pSize->GetShownAmount(), iPoints);
 }
 
 } // namespace
@@ -75,7 +95,7 @@ void CheckHud()
 
 	Varen::TXUIElement* pLives = pHud->GetLifeHud();
 	ASSERT_TRUE(pLives != nullptr && pLives->IsA(&TGetClass(APlomLifeHud))) << "element 204 of hud.xur";
-	APlayerManager::PlomData* pPlayer = APlayerManager::GetSingleton()->GetPlomData(0);
+	APlayerManager::PlomData* pPlayer = APlayerManager::GetSingleton()->GetPlomData(TUINT8(0));
 	ASSERT_NE(pPlayer, nullptr);
 	EXPECT_EQ(pPlayer->m_pLifeHud, pLives);
 	EXPECT_EQ(std::u16string(static_cast<APlomLifeHud*>(pLives)->GetLivesText()), HudStageNumber(pPlayer->m_iLives));
@@ -93,10 +113,12 @@ void CheckScoreAfterPickup(const std::function<bool()>& a_fnFrame)
 	const auto& rPickups = APickupManager::GetSingleton()->GetPickups();
 	for (auto it = rPickups.Begin(); it != rPickups.End() && pEnergy == nullptr; ++it) {
 		APickup* pPickup = it->GetValue();
-		if (pPickup != nullptr && pPickup->IsA(&TGetClass(APickupEnergy)) && static_cast<APickupEnergy*>(pPickup)->GetEnergy() > 0)
+		const bool bWaiting = pPickup != nullptr && pPickup->GetPickupState() == APickup::PICKUPSTATE_Idle &&
+		                      pPickup->IsFlagged(ABaseEntity::FLAG_Visible);
+		if (bWaiting && pPickup->IsA(&TGetClass(APickupEnergy)) && static_cast<APickupEnergy*>(pPickup)->GetEnergy() > 0)
 			pEnergy = static_cast<APickupEnergy*>(pPickup);
 	}
-	ASSERT_NE(pEnergy, nullptr) << "the sample places an energy pickup";
+	ASSERT_NE(pEnergy, nullptr) << "the sample places an energy pickup, waiting to be taken";
 	const TINT iBefore = pStatus->GetLevelData().GetPoints(0);
 	pEnergy->OnCollected(pHero);
 	const TINT iPoints = pStatus->GetLevelData().GetPoints(0);
