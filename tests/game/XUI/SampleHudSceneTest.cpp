@@ -74,6 +74,13 @@ TEST(SampleHudSceneTest, TheSampleHudBindsItsScoreMeterAndLives)
 	EXPECT_NEAR(pTimeline->GetTime(), pSize->GetMeterFullTime() * 0.5f, 1e-5f);
 	pSize->SetPaintAmount(100);
 	EXPECT_NEAR(pTimeline->GetTime(), pTimeline->GetNamedFrameTime(u"Full"), 1e-5f);
+	// As at a respawn: the hero plays the meter's "Normal" and sets its paint; the scene's frames
+	// leave the meter where the paint put it.
+	pSize->Reset();
+	pSize->GetVisual()->PlayNamedFrameRangeByName(u"Normal", u"EndNormal");
+	pSize->SetPaintAmount(10);
+	for (int i = 0; i < 30; ++i) pHud->Tick(Varen::TXUITimelineControl::SECONDS_PER_FRAME);
+	EXPECT_NEAR(pTimeline->GetTime(), pSize->GetMeterFullTime() * 0.1f, 1e-5f);
 
 	Varen::TXUI::DestroySingleton();
 	Varen::T2GUI::Close();
