@@ -3,13 +3,13 @@
 // application's paused flag, the current camera's lock (answered by the camera manager unless a
 // host says otherwise), the message font and the safe area that size the text lines, and the
 // drawing of one line. The owner of those installs an implementation with Set; without one no
-// console opens.
-//
-// Not built yet: the game's host, which answers from AFontManager's message font and
-// AGUIManager's safe area and keeps the console's layout text box (a T2GUITextBox, safe-area
-// width by one line, child of the console's panel) whose place DrawLine uses.
+// console opens. The game's host is AGameConsoleHost.
 
 #include "engine/Core/TTypes.h"
+
+namespace Varen {
+class T2GUIElement;
+}
 
 class AConsoleHost
 {
@@ -31,6 +31,8 @@ public:
 	// Draws one line, left aligned and word-wrapped in the layout text box, colour 0xFFFFFF00.
 	// a_iRow 0 is the prompt; row k lies k box heights above it.
 	virtual void DrawLine(const TWCHAR* a_wszText, TINT a_iRow) = 0;
+	// The console's panel is going: whatever the host put under it leaves it.
+	virtual void ReleasePanel(Varen::T2GUIElement& /*a_rPanel*/) {}
 
 	static AConsoleHost* Get() { return ms_pHost; }
 	static void Set(AConsoleHost* a_pHost) { ms_pHost = a_pHost; }

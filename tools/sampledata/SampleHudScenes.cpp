@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUIElementData.h"
 
 namespace SampleData {
 
@@ -33,6 +34,41 @@ UIElement HudClassScene(std::u16string a_strId, const char16_t* a_wszClass, floa
 	oScene.m_oControl =
 	    UIControl{{UIValue{Varen::XURXUIControlData::Prop_ClassOverride, a_wszClass, std::nullopt}}, {std::nullopt}};
 	return oScene;
+}
+
+// A class scene dressed by a skin visual ("skin2<name>" asks the second, in-game skin).
+UIElement HudDressedScene(std::u16string a_strId, const char16_t* a_wszClass, const char16_t* a_wszVisual, float a_fX,
+                          float a_fY)
+{
+	UIElement oScene = HudClassScene(std::move(a_strId), a_wszClass, a_fX, a_fY);
+	oScene.m_oControl->m_vecControl.push_back(UIValue{Varen::XURXUIControlData::Prop_Visual, a_wszVisual, std::nullopt});
+	return oScene;
+}
+
+// A meter group whose timeline runs from "Empty" to "Full" over the width of its child.
+UIElement HudMeterGroup(std::u16string a_strId, std::u16string a_strControlled, std::vector<UIElement> a_vecChildren)
+{
+	UIElement oGroup = HudElement(u"XuiGroup", std::move(a_strId));
+	oGroup.m_fWidth = 80.0f;
+	oGroup.m_fHeight = 120.0f;
+	oGroup.m_vecNamedFrames = {{u"Empty", 0, 1}, {u"Full", HUD_METER_FULL_FRAME, 1}};
+	oGroup.m_vecTimelines.push_back({std::move(a_strControlled),
+	                                 (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Width) << 8),
+	                                 {{0, 0.0f}, {HUD_METER_FULL_FRAME, 80.0f}}});
+	oGroup.m_vecChildren = std::move(a_vecChildren);
+	return oGroup;
+}
+
+UIElement HudSizeMeterVisual()
+{
+	UIElement oVisual = HudElement(u"XuiVisual", u"HudSizeMeter");
+	oVisual.m_fWidth = 80.0f;
+	oVisual.m_fHeight = 120.0f;
+	oVisual.m_vecChildren.push_back(HudElement(u"XuiGroup", u"Plom"));
+	oVisual.m_vecChildren.push_back(HudElement(u"XuiGroup", u"RainbowPlom"));
+	UIElement oInner = HudMeterGroup(u"Plom1", u"top", {HudElement(u"XuiGroup", u"top"), HudElement(u"XuiGroup", u"body")});
+	oVisual.m_vecChildren.push_back(HudMeterGroup(u"PlomPaintMeter", u"Plom1", {std::move(oInner)}));
+	return oVisual;
 }
 
 // The named elements of an element's tree.
@@ -72,6 +108,9 @@ UIFile HudSceneFile()
 	vecParts.push_back({1, HudElement(u"XuiGroup", u"Main")});
 	vecParts.push_back({5, std::move(oTimer)});
 	vecParts.push_back({25, std::move(oGoal)});
+	vecParts.push_back({159, HudDressedScene(u"ScoreHud", u"APlomScoreHud", u"skin2HudPlain", 60.0f, 40.0f)});
+	vecParts.push_back({170, HudDressedScene(u"SizeHud", u"APlomSizeHud", u"skin2HudSizeMeter", 60.0f, 880.0f)});
+	vecParts.push_back({204, HudDressedScene(u"LifeHud", u"APlomLifeHud", u"skin2HudPlain", 1700.0f, 960.0f)});
 	for (int i = 0; i < 4; ++i)
 		vecParts.push_back({220 + i, HudClassScene(u"ScoreFloat" + HudNumber(i), u"APlomScoreFloatHud", 0.0f, 0.0f)});
 
@@ -86,6 +125,13 @@ UIFile HudSceneFile()
 	oCanvas.m_fHeight = 1080.0f;
 	oCanvas.m_vecChildren.push_back(std::move(oScene));
 	return {UI_HUD_SCENE_FILE, std::move(oCanvas)};
+}
+
+UIFile WithHudSkinVisuals(UIFile a_oSkin)
+{
+	a_oSkin.m_oRoot.m_vecChildren.push_back(HudSizeMeterVisual());
+	a_oSkin.m_oRoot.m_vecChildren.push_back(HudElement(u"XuiVisual", u"HudPlain"));
+	return a_oSkin;
 }
 
 } // namespace SampleData

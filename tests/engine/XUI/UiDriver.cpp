@@ -116,13 +116,13 @@ struct UiDriver::Impl
 	bool m_bHasControlVisual = false;
 };
 
-UiDriver::UiDriver() : m_pImpl(std::make_unique<Impl>())
+UiDriver::UiDriver(TXUIRenderDevice* a_pDevice) : m_pImpl(std::make_unique<Impl>())
 {
 	s_vecUiDriverLog.clear();
 	s_bUiDriverScenesTake = true;
 	T2GUI::Open(TNULL);
 	T2GUI::GetInstance()->SetRenderer(&m_pImpl->m_oRenderer);
-	TXUI::CreateSingleton();
+	TXUI::CreateSingleton(a_pDevice);
 	TXUIResource::RegisterOverrideClass(&TGetClass(UiDriverScene));
 }
 

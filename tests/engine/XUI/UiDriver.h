@@ -28,6 +28,7 @@ namespace Varen {
 class RecordingGUIRenderer;
 class TXUIControl;
 class TXUIElement;
+class TXUIRenderDevice;
 } // namespace Varen
 
 namespace UiTest {
@@ -94,8 +95,8 @@ class UiDriver
 {
 public:
 	// Opens the 2D GUI over a recording renderer, the file manager's memory files and the XUI
-	// system.
-	UiDriver();
+	// system (its renderer drawing through a_pDevice when given, which outlives the driver).
+	explicit UiDriver(Varen::TXUIRenderDevice* a_pDevice = nullptr);
 	// Destroys the system (and every scene), the skin and the GUI.
 	~UiDriver();
 

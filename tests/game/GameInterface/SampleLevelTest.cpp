@@ -357,6 +357,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckPointData());
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
+		ASSERT_NO_FATAL_FAILURE(SampleLevelHud::CheckScoreCountsUp([&] { return Frame(); }));
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
 		EXPECT_GT(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Life), 0);
 		// The ground-motor list runs with the entity system, on the sample's movement tuning.

@@ -14,9 +14,11 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/Physics/TPhysicsCollisionInfo.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Sound/TSound.h"
 #include "game/Collision/ACollisionCommon.h"
+#include "game/Collision/ACollisionInstanceResponder.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Sound/APhysicsSoundManager.h"
 #include "platform/sound/SoundKit.h"
@@ -274,6 +276,61 @@ TEST_F(PhysicsSoundTest, ASecondImpactWaitsForTheCooldown)
 	m_pManager->OnContact(HeadOn(5.5f));
 	EXPECT_EQ(APhysicsSoundManager::MAX_SOUNDS - 2, m_pManager->GetNumFreeSounds());
 	EXPECT_EQ(1, m_pManager->GetNumActiveEmitters());
+}
+
+// Through the physics manager and the instance's own responder: a mover without bounce dropped onto
+// the ground hands on the speed it came down with, though the solver of the step that confirms the
+// contact has slowed it, so its landing plays one impact at that speed's volume; lying still it
+// plays no more.
+TEST_F(PhysicsSoundTest, ADeadLandingInThePhysicsWorldPlaysOneImpact)
+{
+	const VarenFormats::PhysicsSoundSpec oSpec = VarenFormats::MakeBasicPhysicsSounds();
+	Make(oSpec);
+	Varen::TPhysicsManager oPhysics;
+	oPhysics.Create(nullptr);
+	ASSERT_TRUE(oPhysics.IsInitialised());
+	Varen::TMatrix44 oGroundAt = Varen::TMatrix44::IDENTITY;
+	Varen::TMatrix44 oMoverAt = Varen::TMatrix44::IDENTITY;
+	oMoverAt.SetTranslation(TVector4(0.0f, -3.5f, 0.0f, 1.0f));
+	Varen::TPhysicsObjectContainer* pGround =
+	    oPhysics.CreatePOC(&oGroundAt, &m_aOwners[1], Varen::TPhysicsManager::MotionType_Static, 1);
+	Varen::TPhysicsManager::SetPlaneShape(pGround, TVector4(0.0f, -1.0f, 0.0f, 0.0f), TVector4(0.0f, 0.0f, 0.0f, 1.0f));
+	Varen::TPhysicsObjectContainer* pMover =
+	    oPhysics.CreatePOC(&oMoverAt, &m_aOwners[0], Varen::TPhysicsManager::MotionType_Dynamic, 1);
+	Varen::TPhysicsManager::SetBoxShape(pMover, TVector4(0.5f, 0.5f, 0.5f, 1.0f));
+	pMover->m_fRestitution = 0.0f;
+	ACollisionInstanceResponder oResponder(nullptr);
+	for (Varen::TPhysicsObjectContainer* pBody : {pGround, pMover}) {
+		oPhysics.SetCollisionLayer(pBody, 1);
+		oPhysics.SetCollisionTestFlags(pBody, 1);
+		oPhysics.AddBody(pBody);
+	}
+	oPhysics.SetResponder(pMover, &oResponder);
+
+	std::vector<FMOD::KitTraceEntry> vecTrace;
+	m_pSound->GetEventSystem()->takeTrace(&vecTrace);
+	TINT iImpacts = 0;
+	TFLOAT fVolume = -1.0f;
+	TFLOAT fLandingSpeed = 0.0f;
+	for (TINT i = 0; i < 120; i++) {
+		TVector4 vBefore;
+		oPhysics.GetLinearVelocity(pMover, vBefore);
+		oPhysics.Update(1.0f / 60.0f + 1e-6f);
+		if (fVolume < 0.0f && (fVolume = ImpactVolume()) >= 0.0f) fLandingSpeed = vBefore.Magnitude();
+		m_pManager->Update(1.0f / 60.0f);
+		m_pSound->GetEventSystem()->takeTrace(&vecTrace);
+		for (const FMOD::KitTraceEntry& rEntry : vecTrace)
+			iImpacts += rEntry.m_eOp == FMOD::KitTraceEntry::OP_START && rEntry.m_strEvent == "physics/impacts/impact";
+	}
+	EXPECT_NEAR(oMoverAt.GetTranslation().y, -0.5f, 0.05f) << "the mover lies on the ground";
+	EXPECT_EQ(iImpacts, 1);
+	// The speed it fell at into the step that met the ground (about 7.7 after 3 units under 9.8),
+	// not the one that step's solver left it with.
+	EXPECT_GT(fLandingSpeed, 7.0f);
+	const VarenFormats::PhysicsMaterialSpec& rMaterial = oSpec.m_vecMaterials[0];
+	const TFLOAT fRange = rMaterial.m_fFullVolumeSpeed - rMaterial.m_fMinImpactSpeed;
+	EXPECT_NEAR(fVolume, (fLandingSpeed - rMaterial.m_fMinImpactSpeed) / fRange, 1e-4f);
+	oPhysics.Destroy();
 }
 
 TEST_F(PhysicsSoundTest, TheCooldownOutlivesAnImpactSoundThatEndsFirst)

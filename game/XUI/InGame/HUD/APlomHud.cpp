@@ -21,7 +21,9 @@
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
+#include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
+#include "game/XUI/InGame/HUD/APlomScoreHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -115,7 +117,12 @@ APlomHud::~APlomHud()
 		if (pStatus->GetLevelData().m_pGoalHud == m_pGoalHud) pStatus->GetLevelData().SetGoalHud(TNULL);
 		if (m_pCitizensCounter != TNULL && pStatus->GetLevelData().m_pCitizenCounter == m_pCitizensCounter)
 			pStatus->GetLevelData().SetCitizenCounter(TNULL);
+		if (m_pScoreHud != TNULL && pStatus->GetLevelData().m_pScoreHud == m_pScoreHud) pStatus->GetLevelData().SetScoreHud(TNULL);
 	}
+	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	if (pChallenges != TNULL && m_pChallengeStatusHud != TNULL &&
+	    static_cast<TXUIElement*>(pChallenges->GetStatusHud()) == m_pChallengeStatusHud)
+		pChallenges->SetStatusHud(TNULL);
 	if (sm_pSingleton == this) sm_pSingleton = TNULL;
 }
 
@@ -238,6 +245,10 @@ void APlomHud::HandOutParts()
 	m_pCitizensCounter = FindChildControlByID(ID_CitizensCounter);
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (pStatus != TNULL && m_pCitizensCounter != TNULL) pStatus->GetLevelData().SetCitizenCounter(m_pCitizensCounter);
+	// Element 159 is the player's running score, through which the level data adds points.
+	TXUIElement* pScore = FindChildElementByID(ID_ScoreHud);
+	m_pScoreHud = (pScore != TNULL && pScore->IsA(&TGetClass(APlomScoreHud))) ? static_cast<APlomScoreHud*>(pScore) : TNULL;
+	if (pStatus != TNULL) pStatus->GetLevelData().SetScoreHud(m_pScoreHud);
 	if (pStatus != TNULL) {
 		TCHAR szGoal[GOALTEXTLENGTH];
 		snprintf(szGoal, sizeof(szGoal), "%d", pStatus->GetLevelData().m_iGoalValue);
@@ -250,7 +261,8 @@ void APlomHud::HandOutParts()
 	m_pGoalHud = (pGoal != TNULL && pGoal->IsA(&TGetClass(APlomGoalHud))) ? static_cast<APlomGoalHud*>(pGoal) : TNULL;
 	if (m_pGoalHud != TNULL) m_pGoalHud->SetTextPresenters(m_wszGoalText, 0, -1);
 	if (pStatus != TNULL) pStatus->GetLevelData().SetGoalHud(m_pGoalHud);
-	// Not built yet: APlomMedalsHud (322) bound to player 1, and the hero's Z-jump gauge (control 224).
+	// Not built yet: APlomMedalsHud::SetOwner (322 bound to element 323).
+	AMultiPlayerHudNeighbours::Get().SetZJumpGauge(0, FindChildControlByID(ID_ZJumpGauge));
 	// The paint meter shows player 1's paint and tints element 24 too.
 	TXUIElement* pSizeHud = FindChildElementByID(ID_SizeHud);
 	if (pSizeHud != TNULL && pSizeHud->IsA(&TGetClass(APlomSizeHud))) {

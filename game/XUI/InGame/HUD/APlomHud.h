@@ -12,6 +12,7 @@
 
 class APlomEntity;
 class APlomGoalHud;
+class APlomScoreHud;
 class APlomTimerHud;
 class ARandom;
 
@@ -54,7 +55,7 @@ public:
 		ID_GoalHud = 25,
 		ID_ChallengeStatusHud = 69,
 		ID_Control158 = 158,
-		ID_LevelElement159 = 159,
+		ID_ScoreHud = 159,
 		ID_SizeHud = 170,
 		ID_CitizensCounter = 203,
 		ID_LifeHud = 204,
@@ -136,6 +137,7 @@ public:
 	Varen::TXUIElement* GetZJumpMarker() const { return m_pZJumpMarker; }
 	TFLOAT GetZJumpMarkerStopTime() const { return m_fZJumpMarkerStopTime; }
 	APlomGoalHud* GetGoalHud() const { return m_pGoalHud; }
+	APlomScoreHud* GetScoreHud() const { return m_pScoreHud; }
 	Varen::TXUIElement* GetLifeHud() const { return m_pLifeHud; }
 	Varen::TXUIElement* GetCitizensCounter() const { return m_pCitizensCounter; }
 	Varen::TXUIElement* GetMainElement() const { return m_pMainElement; }
@@ -182,6 +184,7 @@ private:
 	Varen::TXUIElement* m_pMainElement = TNULL;
 	Varen::TXUIElement* m_pInkOverlay = TNULL;
 	APlomGoalHud* m_pGoalHud = TNULL;
+	APlomScoreHud* m_pScoreHud = TNULL;
 	TINT m_iPendingShowcase = 0;
 	TINT m_iShowcaseFlags = 0;
 	Varen::TXUIElement* m_pBuildingBanner = TNULL;

@@ -1,0 +1,135 @@
+// The four-player HUD drawn through the XUI renderer on a recording device: each player's panel
+// sets the device viewport to its own quarter of the display while it draws, and the whole
+// display comes back after each.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/GUI/T2GUI.h"
+#include "engine/Platform/DX11/TRenderContextDX11.h"
+#include "engine/Platform/DX11/TXUIRenderer_DX11.h"
+#include "engine/Render/TRenderParamTable.h"
+#include "engine/XUI/TXUI.h"
+#include "game/XUI/InGame/HUD/APlomHud_MP.h"
+#include "tests/game/XUI/MultiPlayerHudTestScenes.h"
+
+using namespace MultiPlayerHudTest;
+
+namespace {
+
+constexpr TFLOAT kQuarterClipWidth = 1920.0f;
+constexpr TFLOAT kQuarterClipHeight = 1080.0f;
+const std::string kQuarterClipFile = "quarters.xur";
+
+// Keeps the viewports set on it and answers every other call with nothing.
+class QuarterClipDevice final : public Varen::TXUIRenderDevice
+{
+public:
+	QuarterClipDevice() : m_oContext(TNULL, &m_oTable, kQuarterClipWidth, kQuarterClipHeight) {}
+
+	void GetDisplaySize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override
+	{
+		a_rfWidth = kQuarterClipWidth;
+		a_rfHeight = kQuarterClipHeight;
+	}
+	TBOOL IsInScene() override { return TTRUE; }
+	void FlushOrderTables() override {}
+	Varen::TRenderContextDX11* GetRenderContext() override { return &m_oContext; }
+	void SetZMode(TBOOL, D3D11::D3D11_COMPARISON_FUNC, TBOOL) override {}
+	void SetBlendMode(TBOOL, D3D11::D3D11_BLEND_OP, D3D11::D3D11_BLEND, D3D11::D3D11_BLEND) override {}
+	TUINT64 GetDepthState() override { return 0; }
+	void SetDepthState(TUINT64) override {}
+	void SetCullMode(D3D11::D3D11_CULL_MODE) override {}
+	void SetSampler(TUINT32, TUINT32) override {}
+	void SetVertexShaderConstants(TINT, const void*, TINT) override {}
+	void SelectTexture(Varen::TTexture*, TUINT32) override {}
+	void DrawIndexedImmediate(D3D11::D3D11_PRIMITIVE_TOPOLOGY, TUINT32, const void*, D3D11::DXGI_FORMAT, const void*,
+	                          TUINT32, TUINT32) override
+	{
+	}
+	void SetViewport(const D3D11::D3D11_VIEWPORT& a_rViewport) override { m_vecViewports.push_back(a_rViewport); }
+	void SetPrimVertexShader() override {}
+	void SetPrimPixelShader(TBOOL) override {}
+	void SetPrimInputLayout() override {}
+	void SetPrimBlendMode(TUINT32) override {}
+	void SetPrimTexture(Varen::TTexture*) override {}
+	void StartRendering(TUINT32) override {}
+	Varen::TPrimShader::Vertex* GetCurrentVertex() override { return &m_oVertex; }
+	void AddVert() override {}
+	void EndRendering() override {}
+
+	Varen::TRenderParamTable m_oTable;
+	Varen::TRenderContextDX11 m_oContext;
+	Varen::TPrimShader::Vertex m_oVertex = {};
+	std::vector<D3D11::D3D11_VIEWPORT> m_vecViewports;
+};
+
+// "HUD_4P" of the four-player class with each player's panel on its quarter of the canvas:
+// players 1 and 2 on top, 3 and 4 below.
+void AddQuarterClipScene(UiDriver& a_rDriver)
+{
+	const MpHudIds& rIds = kMpHudIds[2];
+	std::vector<XURBlockSpec> vecParts;
+	int iNext = 1;
+	for (int i = 3; i >= 0; --i) {
+		const int iId = rIds.m_aaiPanels[i][0];
+		for (; iNext < iId; ++iNext)
+			vecParts.push_back(a_rDriver.Element(u"XuiImage", MpHudName(u"Pad", iNext), {}, {UiDriver::Absent()}, {}, kQuarterClipFile));
+		UiTest::UiControlProps oProps;
+		oProps.m_strClassOverride = u"APlomMultiPlayerHud";
+		const UiTest::UiRect oQuarter = {(i % 2) * kQuarterClipWidth * 0.5f, TFLOAT(i / 2) * kQuarterClipHeight * 0.5f,
+		                                 kQuarterClipWidth * 0.5f, kQuarterClipHeight * 0.5f};
+		vecParts.push_back(a_rDriver.Control(u"XuiScene", MpHudName(u"Panel", iId), oQuarter, oProps, {}, {}, kQuarterClipFile));
+		++iNext;
+	}
+	UiTest::UiControlProps oProps;
+	oProps.m_strClassOverride = rIds.m_wszClass;
+	a_rDriver.AddScene(a_rDriver.Control(u"XuiScene", rIds.m_wszScene, {0.0f, 0.0f, kQuarterClipWidth, kQuarterClipHeight},
+	                                     oProps, {}, std::move(vecParts), kQuarterClipFile),
+	                   kQuarterClipFile);
+}
+
+} // namespace
+
+TEST(APlomHudQuarterClipTest, EachPlayersPanelDrawsClippedToItsQuarter)
+{
+	QuarterClipDevice oDevice;
+	UiDriver oDriver(&oDevice);
+	APlomXUIClasses::Register();
+	AddQuarterClipScene(oDriver);
+	ASSERT_TRUE(oDriver.Load());
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::T2GUI::GetInstance()->GetRootElement()->SetDimensions(kQuarterClipWidth, kQuarterClipHeight);
+	pXUI->GetRootElement()->SetDimensions(kQuarterClipWidth, kQuarterClipHeight);
+	pXUI->SetCanvasSize(kQuarterClipWidth, kQuarterClipHeight);
+	MpHudRecordingNeighbours oNeighbours;
+	HudMeterGame oGame(4);
+	Varen::TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource(kQuarterClipFile.c_str()), kMpHudIds[2].m_wszScene, TFALSE);
+	ASSERT_NE(pScene, nullptr);
+	ASSERT_TRUE(pScene->IsA(&TGetClass(APlomHud_MP)));
+	auto* pHud = static_cast<APlomHud_MP*>(pScene);
+	Varen::TXUIElement* apPanels[4] = {pHud->GetPlayer1Panel(), pHud->GetPlayer2Panel(), pHud->GetPlayer3Panel(),
+	                                   pHud->GetPlayer4Panel()};
+	for (Varen::TXUIElement* pPanel : apPanels) ASSERT_NE(pPanel, nullptr);
+
+	pXUI->Render();
+	// Each panel: its quarter, then the whole display again; in the order the scene holds them.
+	const TFLOAT fW = kQuarterClipWidth * 0.5f;
+	const TFLOAT fH = kQuarterClipHeight * 0.5f;
+	const D3D11::D3D11_VIEWPORT aQuarters[4] = {
+	    {fW, fH, fW, fH, 0.0f, 1.0f}, {0.0f, fH, fW, fH, 0.0f, 1.0f}, {fW, 0.0f, fW, fH, 0.0f, 1.0f}, {0.0f, 0.0f, fW, fH, 0.0f, 1.0f}};
+	ASSERT_EQ(oDevice.m_vecViewports.size(), 8u);
+	for (size_t i = 0; i < 4; ++i) {
+		SCOPED_TRACE(i);
+		const D3D11::D3D11_VIEWPORT& rClip = oDevice.m_vecViewports[2 * i];
+		const D3D11::D3D11_VIEWPORT& rWhole = oDevice.m_vecViewports[2 * i + 1];
+		EXPECT_FLOAT_EQ(rClip.TopLeftX, aQuarters[i].TopLeftX);
+		EXPECT_FLOAT_EQ(rClip.TopLeftY, aQuarters[i].TopLeftY);
+		EXPECT_FLOAT_EQ(rClip.Width, aQuarters[i].Width);
+		EXPECT_FLOAT_EQ(rClip.Height, aQuarters[i].Height);
+		EXPECT_FLOAT_EQ(rWhole.Width, kQuarterClipWidth);
+		EXPECT_FLOAT_EQ(rWhole.Height, kQuarterClipHeight);
+	}
+}
