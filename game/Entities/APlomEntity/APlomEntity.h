@@ -598,6 +598,10 @@ public:
 	// Remakes the body with the same velocities; nothing while BFLAG_REBUILDBODY is set.
 	void RebuildBody();
 	void SuspendPhysics(TBOOL a_bSuspend);
+	// Seconds counted down each frame while above 0; enemies ignore the hero while it runs, and
+	// screens raise it when they close.
+	TFLOAT GetHoldTime() const { return m_fHoldTime; }
+	void SetHoldTime(TFLOAT a_fSeconds) { m_fHoldTime = a_fSeconds; }
 	void SetBodyPosition(const Varen::TVector4& a_rvPosition);
 	void ZeroVelocities();
 	void WakeBody();
@@ -1026,6 +1030,7 @@ private:
 	TFLOAT m_fSprayPointTime;
 	TFLOAT m_fSprayTime;
 	TFLOAT m_fControlDirectionHold;
+	TFLOAT m_fHoldTime = 0.0f;
 	Varen::TVector4 m_vControlDirection;
 	Varen::TVector4 m_vLaunchDirection;
 	Varen::TVector4 m_vLaunchPosition;
