@@ -469,6 +469,10 @@ public:
 	TBOOL IsSpraying() const { return (m_uiFlags & BFLAG_SPRAYING) != 0; }
 	// The paint-vision mode with its overlay is open.
 	TBOOL IsInPlomVision() const { return m_bPlomVisionOpen; }
+	// The overlay closed: vision may open again.
+	void ClearPlomVision() { m_bPlomVisionOpen = TFALSE; }
+	// The wind cannon the hero sits in (its caller entity), null for none.
+	ABaseEntity* GetLauncher() const { return static_cast<ABaseEntity*>(m_pLauncher); }
 	TINT GetLeechbotsAttached() const { return m_iLeechbotsAttached; }
 	// The most leech bots carried at once since the hero last carried none.
 	TINT GetMaxLeechbotsAttached() const { return m_iMaxLeechbotsAttached; }
