@@ -563,6 +563,7 @@ public:
 	APropTriggerLevelComplete* GetLevelExit() const { return m_pLevelExit; }
 	// ORs bits into the flag word (bit 30 is set by the level exit).
 	void SetPlomFlags(TUINT32 a_uiBits) { m_uiFlags |= a_uiBits; }
+	void ClearPlomFlags(TUINT32 a_uiBits) { m_uiFlags &= ~a_uiBits; }
 
 	// Paint, colours, messages and lives.
 	void SetPaintPoints(TUINT32 a_uiPoints);
