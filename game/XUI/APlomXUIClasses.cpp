@@ -7,6 +7,8 @@
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
+#include "game/XUI/InGame/APlomHelp.h"
+#include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
@@ -30,8 +32,8 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"A2GUIMaterial", "TMaterial", &TGetClass(A2GUIMaterial)},
     {"APlomChallengeDesc", "APlomMenu", TNULL},
     {"APlomChallengeScene", "APlomMenu", TNULL},
-    {"APlomHelp", "APlomMenu", TNULL},
-    {"APlomHelpFullScreen", "TXUIScene", TNULL},
+    {"APlomHelp", "APlomMenu", &TGetClass(APlomHelp)},
+    {"APlomHelpFullScreen", "TXUIScene", &TGetClass(APlomHelpFullScreen)},
     {"APlomInGame", "TXUIScene", &TGetClass(APlomInGame)},
     {"APlomLevelProgress", "APlomMenu", TNULL},
     {"APlomLoadingScreen", "TXUIScene", TNULL},

@@ -52,7 +52,8 @@ public:
 	static const PageStrings sm_aPageStrings[NUM_TOPICS];
 
 	APlomHelpFullScreen();
-	// Clears the help trigger's full-screen state; over the HUD or the letterbox, LeaveHelp.
+	// Clears the help trigger's full-screen state; LeaveHelp when the scene opened over the HUD or
+	// the letterbox.
 	~APlomHelpFullScreen() override;
 
 	// Before a queued topic opens: key repeats stopped, cursors on, game paused, "instruction"
@@ -117,4 +118,7 @@ private:
 	TBOOL m_bMessageMode;
 	TINT8 m_iTopic;
 	TBOOL m_bClosing;
+	// Opened over the HUD or the letterbox: play resumes when the scene goes. Kept from the end of
+	// the transition in, so that the destructor reads no back scene that may be gone.
+	TBOOL m_bOverPlay;
 };
