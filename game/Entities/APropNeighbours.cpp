@@ -1,5 +1,6 @@
 #include "game/Entities/APropNeighbours.h"
 
+#include "engine/Core/TDebug.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/T2Locale/T2Locale.h"
@@ -28,6 +29,7 @@
 // ---- Water and hydrants ----
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 // ---- End of water and hydrants ----
@@ -136,9 +138,34 @@ void APropNeighbours::PushLetterBox()
 	PushScene(TNULL, CreateFirstScene("letterbox.xur"));
 }
 
-Varen::TXUIScene* APropNeighbours::CreateHelpScene(const TCHAR* a_szResource, HELPSCENE)
+Varen::TXUIScene* APropNeighbours::CreateHelpScene(const TCHAR* a_szResource, HELPSCENE a_eKind)
 {
-	return CreateFirstScene(a_szResource);
+	Varen::TXUIScene* pScene = CreateFirstScene(a_szResource);
+	if (pScene == TNULL || a_eKind != HELPSCENE_FullScreen) return pScene;
+	// A scene of another class would be filled as a help topic: it is refused.
+	const TBOOL bHelp = pScene->IsA(&TGetClass(APlomHelpFullScreen));
+	TASSERT_SITE(bHelp, "pScene->IsA( &TGetClass( APlomHelpFullScreen ) )", "TASSERT");
+	if (bHelp) return pScene;
+	delete pScene;
+	return TNULL;
+}
+
+void APropNeighbours::SetFullscreenTopic(Varen::TXUIScene* a_pScene, TINT a_iTopic)
+{
+	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpFullScreen)))
+		static_cast<APlomHelpFullScreen*>(a_pScene)->SetTopic(a_iTopic);
+}
+
+void APropNeighbours::SetSceneHelpTrigger(Varen::TXUIScene* a_pScene, APropTriggerHelp* a_pTrigger)
+{
+	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpFullScreen)))
+		static_cast<APlomHelpFullScreen*>(a_pScene)->SetHelpProp(a_pTrigger);
+}
+
+void APropNeighbours::SetFullscreenTitle(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszTitle)
+{
+	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpFullScreen)))
+		static_cast<APlomHelpFullScreen*>(a_pScene)->SetTitle(a_wszTitle);
 }
 
 void APropNeighbours::PushScene(Varen::TXUIScene* a_pFrom, Varen::TXUIScene* a_pScene)

@@ -149,7 +149,9 @@ public:
 	virtual void PushLetterBox();
 	// Scene 0 of the resource (TXUI::FindResource, TXUI::CreateSceneByIndex); null when the
 	// resource or the scene is missing.
-	// Not built yet: APlomHelpScene and APlomHelpFullScreen, the classes the scene is tested to be.
+	// A full-screen help scene must be an APlomHelpFullScreen; another class is reported and
+	// deleted (null).
+	// Not built yet: APlomHelpScene, the class the speech scene is tested to be.
 	virtual Varen::TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE a_eKind);
 	// TXUI::PushScene (a null a_pFrom: the current scene); nothing for a null scene.
 	virtual void PushScene(Varen::TXUIScene* a_pFrom, Varen::TXUIScene* a_pScene);
@@ -158,10 +160,11 @@ public:
 	virtual void SetHelpText(Varen::TXUIScene*, TINT /*a_iMessageID*/, const TWCHAR* /*a_wszText*/) {}
 	virtual void SetHelpSpeaker(Varen::TXUIScene*, TINT /*a_iSpeaker*/) {}
 	virtual void ShowHelpCountPage(Varen::TXUIScene*, TINT /*a_iFound*/, TINT /*a_iTotal*/) {}
-	virtual void SetSceneHelpTrigger(Varen::TXUIScene*, APropTriggerHelp*) {}
-	// Not built yet: APlomHelpFullScreen::SetTopic and SetTitle.
-	virtual void SetFullscreenTopic(Varen::TXUIScene*, TINT /*a_iTopic*/) {}
-	virtual void SetFullscreenTitle(Varen::TXUIScene*, const TWCHAR* /*a_wszTitle*/) {}
+	// APlomHelpFullScreen::SetHelpProp for a full-screen scene.
+	virtual void SetSceneHelpTrigger(Varen::TXUIScene* a_pScene, APropTriggerHelp* a_pTrigger);
+	// APlomHelpFullScreen::SetTopic and SetTitle; nothing for another scene.
+	virtual void SetFullscreenTopic(Varen::TXUIScene* a_pScene, TINT a_iTopic);
+	virtual void SetFullscreenTitle(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszTitle);
 	// Not built yet: APlomHelpHud::ShowHelp (message id, seconds, speaker, text) and Hide.
 	virtual void ShowHelpBox(APlomHelpHud*, TINT /*a_iMessageID*/, TFLOAT /*a_fTime*/, TINT /*a_iSpeaker*/,
 	                         const TWCHAR* /*a_wszText*/) {}

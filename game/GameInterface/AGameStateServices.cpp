@@ -268,6 +268,12 @@ void AGameStateServices::SetSceneVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVi
 	pOutermost->SetVisible(a_bVisible);
 }
 
+void AGameStateServices::ShowSceneElement(Varen::TXUIScene* a_pScene, TINT a_iLoadOrderID)
+{
+	Varen::TXUIElement* pElement = a_pScene != TNULL ? a_pScene->FindChildElementByID(a_iLoadOrderID) : TNULL;
+	if (pElement != TNULL) pElement->SetVisible(TTRUE);
+}
+
 void AGameStateServices::SetFrontEndTrailsVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible)
 {
 	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomFrontEnd)))

@@ -40,6 +40,7 @@ struct FuzzScreensType
 constexpr FuzzScreensType s_aFuzzScreensTypes[] = {
     {u"XuiText", 1, false},   {u"XuiImage", 1, false},  {u"XuiFigure", 1, false}, {u"XuiGroup", 1, false},
     {u"XuiControl", 0, true}, {u"XuiButton", 1, true},  {u"XuiLabel", 1, true},   {u"XuiProgressBar", 1, true},
+    {u"XuiScene", 1, true},   {u"XuiTabScene", 2, true},
 };
 
 // Child ids the screens look their parts up by; a screen class adds the names it finds.
@@ -48,6 +49,7 @@ const char16_t* const s_apFuzzScreensIds[] = {
     u"Meter", u"Bar",    u"Icon",  u"Glow",   u"Back",  u"Title",  u"Value",   u"Percent",
     u"GenericCounter", u"ChallengePaint1", u"ChallengePaint2", u"Paint1", u"Paint2", u"PaintNumber1", u"PaintNumber2",
     u"ColourEnergy", u"LandmarkShake", u"ProgressBody", u"Paint", u"Threat", u"PlayerMarker",
+    u"TabScene", u"Tab1", u"Tab2", u"Tab3", u"Message", u"Next", u"Prev", u"XuiNineGridColored", u"bg1", u"bg2",
 };
 
 std::vector<const TClass*> FuzzScreensClasses()
