@@ -31,6 +31,8 @@
 #include "game/Render/AXYZViewportManager.h"
 #include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpScene.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 // ---- End of water and hydrants ----
 
@@ -141,13 +143,55 @@ void APropNeighbours::PushLetterBox()
 Varen::TXUIScene* APropNeighbours::CreateHelpScene(const TCHAR* a_szResource, HELPSCENE a_eKind)
 {
 	Varen::TXUIScene* pScene = CreateFirstScene(a_szResource);
-	if (pScene == TNULL || a_eKind != HELPSCENE_FullScreen) return pScene;
-	// A scene of another class would be filled as a help topic: it is refused.
-	const TBOOL bHelp = pScene->IsA(&TGetClass(APlomHelpFullScreen));
-	TASSERT_SITE(bHelp, "pScene->IsA( &TGetClass( APlomHelpFullScreen ) )", "TASSERT");
+	if (pScene == TNULL) return TNULL;
+	// A scene of another class would be filled as a help: it is refused.
+	TBOOL bHelp;
+	if (a_eKind == HELPSCENE_FullScreen) {
+		bHelp = pScene->IsA(&TGetClass(APlomHelpFullScreen));
+		TASSERT_SITE(bHelp, "pScene->IsA( &TGetClass( APlomHelpFullScreen ) )", "TASSERT");
+	} else {
+		bHelp = pScene->IsA(&TGetClass(APlomHelpScene));
+		TASSERT_SITE(bHelp, "pScene->IsA( &TGetClass( APlomHelpScene ) )", "TASSERT");
+	}
 	if (bHelp) return pScene;
 	delete pScene;
 	return TNULL;
+}
+
+namespace {
+
+APlomHelpScene* PropHelpScene(Varen::TXUIScene* a_pScene)
+{
+	return (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpScene))) ? static_cast<APlomHelpScene*>(a_pScene)
+	                                                                         : TNULL;
+}
+
+} // namespace
+
+void APropNeighbours::SetHelpText(Varen::TXUIScene* a_pScene, TINT a_iMessageID, const TWCHAR* a_wszText)
+{
+	if (APlomHelpScene* pScene = PropHelpScene(a_pScene)) pScene->SetText(a_iMessageID, a_wszText);
+}
+
+void APropNeighbours::SetHelpSpeaker(Varen::TXUIScene* a_pScene, TINT a_iSpeaker)
+{
+	if (APlomHelpScene* pScene = PropHelpScene(a_pScene)) pScene->SetSpeaker(a_iSpeaker);
+}
+
+void APropNeighbours::ShowHelpCountPage(Varen::TXUIScene* a_pScene, TINT a_iFound, TINT a_iTotal)
+{
+	if (APlomHelpScene* pScene = PropHelpScene(a_pScene)) pScene->ShowCountPage(a_iFound, a_iTotal);
+}
+
+void APropNeighbours::ShowHelpBox(APlomHelpHud* a_pBox, TINT a_iMessageID, TFLOAT a_fTime, TINT a_iSpeaker,
+                                  const TWCHAR* a_wszText)
+{
+	if (a_pBox != TNULL) a_pBox->ShowHelp(a_iMessageID, a_fTime, a_iSpeaker, a_wszText);
+}
+
+void APropNeighbours::HideHelpBox(APlomHelpHud* a_pBox)
+{
+	if (a_pBox != TNULL) a_pBox->Hide();
 }
 
 void APropNeighbours::SetFullscreenTopic(Varen::TXUIScene* a_pScene, TINT a_iTopic)
@@ -160,6 +204,8 @@ void APropNeighbours::SetSceneHelpTrigger(Varen::TXUIScene* a_pScene, APropTrigg
 {
 	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpFullScreen)))
 		static_cast<APlomHelpFullScreen*>(a_pScene)->SetHelpProp(a_pTrigger);
+	else if (APlomHelpScene* pScene = PropHelpScene(a_pScene))
+		pScene->SetHelpProp(a_pTrigger);
 }
 
 void APropNeighbours::SetFullscreenTitle(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszTitle)

@@ -149,26 +149,25 @@ public:
 	virtual void PushLetterBox();
 	// Scene 0 of the resource (TXUI::FindResource, TXUI::CreateSceneByIndex); null when the
 	// resource or the scene is missing.
-	// A full-screen help scene must be an APlomHelpFullScreen; another class is reported and
-	// deleted (null).
-	// Not built yet: APlomHelpScene, the class the speech scene is tested to be.
+	// A full-screen help scene must be an APlomHelpFullScreen and a speech scene an
+	// APlomHelpScene; another class is reported and deleted (null).
 	virtual Varen::TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE a_eKind);
 	// TXUI::PushScene (a null a_pFrom: the current scene); nothing for a null scene.
 	virtual void PushScene(Varen::TXUIScene* a_pFrom, Varen::TXUIScene* a_pScene);
-	// Not built yet: APlomHelpScene::SetText (the text replaces the message id's when not null),
-	// SetSpeaker and ShowCountPage (found, total), and the help trigger a help scene remembers.
-	virtual void SetHelpText(Varen::TXUIScene*, TINT /*a_iMessageID*/, const TWCHAR* /*a_wszText*/) {}
-	virtual void SetHelpSpeaker(Varen::TXUIScene*, TINT /*a_iSpeaker*/) {}
-	virtual void ShowHelpCountPage(Varen::TXUIScene*, TINT /*a_iFound*/, TINT /*a_iTotal*/) {}
-	// APlomHelpFullScreen::SetHelpProp for a full-screen scene.
+	// APlomHelpScene::SetText (the text replaces the message id's when not null), SetSpeaker and
+	// ShowCountPage (found, total); nothing for another scene.
+	virtual void SetHelpText(Varen::TXUIScene* a_pScene, TINT a_iMessageID, const TWCHAR* a_wszText);
+	virtual void SetHelpSpeaker(Varen::TXUIScene* a_pScene, TINT a_iSpeaker);
+	virtual void ShowHelpCountPage(Varen::TXUIScene* a_pScene, TINT a_iFound, TINT a_iTotal);
+	// SetHelpProp of a full-screen or speech scene.
 	virtual void SetSceneHelpTrigger(Varen::TXUIScene* a_pScene, APropTriggerHelp* a_pTrigger);
 	// APlomHelpFullScreen::SetTopic and SetTitle; nothing for another scene.
 	virtual void SetFullscreenTopic(Varen::TXUIScene* a_pScene, TINT a_iTopic);
 	virtual void SetFullscreenTitle(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszTitle);
-	// Not built yet: APlomHelpHud::ShowHelp (message id, seconds, speaker, text) and Hide.
-	virtual void ShowHelpBox(APlomHelpHud*, TINT /*a_iMessageID*/, TFLOAT /*a_fTime*/, TINT /*a_iSpeaker*/,
-	                         const TWCHAR* /*a_wszText*/) {}
-	virtual void HideHelpBox(APlomHelpHud*) {}
+	// APlomHelpHud::ShowHelp (message id, seconds, speaker, text) and Hide; nothing for null.
+	virtual void ShowHelpBox(APlomHelpHud* a_pBox, TINT a_iMessageID, TFLOAT a_fTime, TINT a_iSpeaker,
+	                         const TWCHAR* a_wszText);
+	virtual void HideHelpBox(APlomHelpHud* a_pBox);
 	// The options' hints flag, which allows the help scene and boxes outside the in-game root
 	// scene; false without options.
 	virtual TBOOL IsHelpAllowedAnywhere();

@@ -20,6 +20,8 @@ public:
 	static constexpr TINT SOUNDGROUP_GUI = 4;
 	// Characters of a head's name buffer ("RevHead%d").
 	static constexpr TINT HEADNAME_SIZE = 16;
+	// Characters kept of a text given directly (terminator included).
+	static constexpr TINT TEXT_SIZE = 256;
 
 	APlomHelpHud();
 	~APlomHelpHud() override = default;
@@ -48,6 +50,7 @@ public:
 	static TINT GetChatterSound(TINT a_iSpeaker);
 
 private:
+	// Plays the visual from that frame to "EndNormal" and ends the message.
 	void EndMessage(const TWCHAR* a_wszFrom);
 	void HideHeads();
 	// Whether player 1's hero exists and carries no ink.
@@ -57,4 +60,6 @@ private:
 	TBOOL m_bInkedHelp;
 	const void* m_pTextFormat;
 	Varen::TXUIElement* m_apHeads[iMAX];
+	// The caller's text: the scene's text keeps pointing here.
+	TWCHAR m_wszText[TEXT_SIZE];
 };
