@@ -29,6 +29,11 @@ APlomHelpHud::APlomHelpHud() : m_fTimer(-1.0f), m_bInkedHelp(TFALSE), m_pTextFor
 {
 }
 
+APlomHelpHud::~APlomHelpHud()
+{
+	if (APropTriggerHelp::GetHudHelpBox() == this) APropTriggerHelp::SetHudHelpBox(TNULL);
+}
+
 void APlomHelpHud::OnCreated()
 {
 	TXUIElement* pVisual = GetVisual();

@@ -24,7 +24,8 @@ public:
 	static constexpr TINT TEXT_SIZE = 256;
 
 	APlomHelpHud();
-	~APlomHelpHud() override = default;
+	// Leaves the help trigger's HUD slot when it holds this prompt.
+	~APlomHelpHud() override;
 
 	// ---- TXUIScene ----
 	// Finds the four heads (the scene's own step does not run).

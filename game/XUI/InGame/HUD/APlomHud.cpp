@@ -15,11 +15,13 @@
 #include "game/App/ARandom.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/Challenges/AChallengeManager.h"
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
@@ -234,7 +236,9 @@ void APlomHud::HandOutParts()
 		}
 		if (HudIsSprint()) HudPlay(m_pMainElement, u"EndNormalToChallenge", u"EndNormalToChallenge");
 	}
-	// Not built yet: APlomHelpHud (control 339) given to APropTriggerHelp::SetHelpHud.
+	TXUIElement* pHelp = FindChildControlByID(ID_HelpPrompt);
+	APropTriggerHelp::SetHudHelpBox((pHelp != TNULL && pHelp->IsA(&TGetClass(APlomHelpHud))) ? static_cast<APlomHelpHud*>(pHelp)
+	                                                                                       : TNULL);
 	m_pCitizensCounter = FindChildControlByID(ID_CitizensCounter);
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (pStatus != TNULL && m_pCitizensCounter != TNULL) pStatus->GetLevelData().SetCitizenCounter(m_pCitizensCounter);
