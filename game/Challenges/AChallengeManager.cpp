@@ -43,6 +43,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/APlomChallengeScene.h"
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
@@ -526,8 +527,10 @@ void AChallengeManager::OpenBriefing()
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Update(0.0f);
 	AGameStateServices& rServices = AGameStateServices::Get();
-	// Not built yet: APlomChallengeScene::UpdateLayout for a record with DATA_BriefingLayout.
 	Varen::TXUIScene* pScene = rServices.CreateScene("challenge.xur", TNULL);
+	if (pScene != TNULL && pScene->IsA(&TGetClass(APlomChallengeScene)) &&
+	    HasDataFlag(m_pPendingChallenge, ChallengeData::DATA_BriefingLayout))
+		static_cast<APlomChallengeScene*>(pScene)->UpdateLayout();
 	if (pScene != TNULL) rServices.PushScene(pScene);
 }
 
