@@ -25,13 +25,17 @@
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
+#include "game/XUI/InGame/APlomChallengeDesc.h"
+#include "game/XUI/InGame/APlomChallengeScene.h"
+#include "game/XUI/InGame/HUD/APlomHelpHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpScene.h"
 
 using namespace Varen;
 
 const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"A2GUIMaterial", "TMaterial", &TGetClass(A2GUIMaterial)},
-    {"APlomChallengeDesc", "APlomMenu", TNULL},
-    {"APlomChallengeScene", "APlomMenu", TNULL},
+    {"APlomChallengeDesc", "APlomMenu", &TGetClass(APlomChallengeDesc)},
+    {"APlomChallengeScene", "APlomMenu", &TGetClass(APlomChallengeScene)},
     {"APlomHelp", "APlomMenu", &TGetClass(APlomHelp)},
     {"APlomHelpFullScreen", "TXUIScene", &TGetClass(APlomHelpFullScreen)},
     {"APlomInGame", "TXUIScene", &TGetClass(APlomInGame)},
@@ -52,8 +56,8 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomChallengeEndHud", "TXUIScene", TNULL},
     {"APlomChallengeStatusHud", "TXUIScene", &TGetClass(APlomChallengeStatusHud)},
     {"APlomGoalHud", "TXUIScene", &TGetClass(APlomGoalHud)},
-    {"APlomHelpHud", "TXUIScene", TNULL},
-    {"APlomHelpScene", "TXUIScene", TNULL},
+    {"APlomHelpHud", "TXUIScene", &TGetClass(APlomHelpHud)},
+    {"APlomHelpScene", "TXUIScene", &TGetClass(APlomHelpScene)},
     {"APlomHud", "TXUIScene", &TGetClass(APlomHud)},
     {"APlomHud_2P", "APlomHud", &TGetClass(APlomHud_2P)},
     {"APlomHud_3P", "APlomHud", &TGetClass(APlomHud_3P)},
