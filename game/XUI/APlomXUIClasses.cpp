@@ -10,8 +10,10 @@
 #include "game/XUI/InGame/APlomHelp.h"
 #include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/APlomPauseMenu.h"
 #include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
@@ -44,7 +46,7 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomMedals", "APlomMenu", TNULL},
     {"APlomMultiplayerGameOver", "APlomMenu", TNULL},
     {"APlomMultiplayerScoreMenu", "APlomMenu", TNULL},
-    {"APlomPauseMenu", "APlomMenu", TNULL},
+    {"APlomPauseMenu", "APlomMenu", &TGetClass(APlomPauseMenu)},
     {"APlomRewardScreen", "APlomMenu", TNULL},
     {"APlomScoreMenu", "APlomMenu", TNULL},
     {"APlomSprintGameOver", "APlomMenu", TNULL},
@@ -53,7 +55,7 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomVistasMenu", "APlomMenu", TNULL},
     {"APlomAmmoHud", "TXUIScene", &TGetClass(APlomAmmoHud)},
     {"APlomChallengeDifficultyHud", "TXUIScene", &TGetClass(APlomChallengeDifficultyHud)},
-    {"APlomChallengeEndHud", "TXUIScene", TNULL},
+    {"APlomChallengeEndHud", "TXUIScene", &TGetClass(APlomChallengeEndHud)},
     {"APlomChallengeStatusHud", "TXUIScene", &TGetClass(APlomChallengeStatusHud)},
     {"APlomGoalHud", "TXUIScene", &TGetClass(APlomGoalHud)},
     {"APlomHelpHud", "TXUIScene", &TGetClass(APlomHelpHud)},

@@ -10,6 +10,7 @@
 #include "game/XUI/APlomMenu.h"
 
 class APlomConfirmationMenu;
+struct ChallengeData;
 
 class APlomPauseMenu : public APlomMenu
 {
@@ -84,9 +85,13 @@ public:
 	// A challenge runs and its data allows abandoning it.
 	static TBOOL CanAbandonChallenge();
 
-	// The opening named-frame range for the current game: multiplayer, sprint or free paint,
-	// no challenge (or its end), or a running challenge.
-	static void GetOpeningFrames(const TWCHAR*& a_rwszFrom, const TWCHAR*& a_rwszTo);
+	// The challenge summary: the type icon of a_iType (null data leaves stars and text), the
+	// stars and summary text of the data.
+	void ShowSummary(TINT a_iType, const ChallengeData* a_pData);
+	// The "Difficulty" range of the challenge data's flags: one, two or three stars.
+	static void GetStarFrames(TUINT32 a_uiDataFlags, const TWCHAR*& a_rwszFrom, const TWCHAR*& a_rwszTo);
+	// The "Type" frame of a challenge type; null leaves the icon as it is.
+	static const TWCHAR* GetTypeFrame(TINT a_iType);
 
 	Varen::TXUIControl* GetResume() const { return m_pResume; }
 	Varen::TXUIControl* GetOptions() const { return m_pOptions; }
@@ -104,12 +109,15 @@ public:
 	TBOOL IsPaused() const { return m_bPaused; }
 
 private:
-	void SavePauseState();
-	void ApplyPause();
 	void ShowChallengeSummary();
+	void SetSummaryText(TINT a_iStringId);
 	// Asks the confirmation of that purpose; title and question are locale strings.
 	APlomConfirmationMenu* OpenConfirmation(CONFIRM a_eConfirm, TINT a_iTitle, TINT a_iQuestion);
 	void ExitPaintVision();
+	// The scene the menu is hosted in (the in-game root); null while detached.
+	Varen::TXUIScene* ParentScene() const;
+	// Tells the root scene that a confirmation closes with it.
+	void MarkConfirmationClosed();
 
 	Varen::TXUIControl* m_pResume;
 	Varen::TXUIControl* m_pOptions;
