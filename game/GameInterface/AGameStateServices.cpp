@@ -36,6 +36,7 @@
 #include "game/XUI/APlomControllerPopup.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
 
@@ -170,11 +171,11 @@ TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 		       pPlayers->GetVistaState() != APlayerManager::VISTASTATE_Leaving;
 	}
 	case LEVELFACT_HelpTopicShowing: return APropTriggerHelp::GetFullscreenTopic() != -1;
-	// Not built yet: APlomChallengeEndHud showing its result blocks the pause as well.
 	case LEVELFACT_PauseBlockedByHud: {
 		const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 		const Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
-		return pActive != TNULL && pActive->IsA(&TGetClass(APlomLifeLostHud));
+		const APlomChallengeEndHud* pEnd = Varen::TObject::DynamicCast<APlomChallengeEndHud>(pActive);
+		return (pActive != TNULL && pActive->IsA(&TGetClass(APlomLifeLostHud))) || (pEnd != TNULL && pEnd->IsShown());
 	}
 	// The request of a finished level exit, or of the boss, a grass bomb or a camera shot.
 	case LEVELFACT_EndSequenceRequested:
