@@ -18,15 +18,21 @@
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomHud_MP.h"
+#include "game/XUI/InGame/HUD/APlomInteractionHud.h"
 #include "game/XUI/InGame/HUD/APlomLeaderBoardHud.h"
+#include "game/XUI/InGame/HUD/APlomLetterBoxHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
+#include "game/XUI/InGame/HUD/APlomMedalsHud.h"
 #include "game/XUI/InGame/HUD/APlomMultiPlayerHud.h"
 #include "game/XUI/InGame/HUD/APlomPlacingHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
+#include "game/XUI/InGame/HUD/APlomShakeHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
+#include "game/XUI/InGame/HUD/APlomVisionHud.h"
+#include "game/XUI/InGame/HUD/APlomVistaHud.h"
 #include "game/XUI/InGame/APlomChallengeDesc.h"
 #include "game/XUI/InGame/APlomChallengeScene.h"
 #include "game/XUI/InGame/HUD/APlomHelpHud.h"
@@ -64,21 +70,21 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomHud_2P", "APlomHud", &TGetClass(APlomHud_2P)},
     {"APlomHud_3P", "APlomHud", &TGetClass(APlomHud_3P)},
     {"APlomHud_4P", "APlomHud", &TGetClass(APlomHud_4P)},
-    {"APlomInteractionHud", "TXUIScene", TNULL},
+    {"APlomInteractionHud", "TXUIScene", &TGetClass(APlomInteractionHud)},
     {"APlomLeaderBoardHud", "TXUIScene", &TGetClass(APlomLeaderBoardHud)},
-    {"APlomLetterBoxHud", "TXUIScene", TNULL},
+    {"APlomLetterBoxHud", "TXUIScene", &TGetClass(APlomLetterBoxHud)},
     {"APlomLifeHud", "TXUIScene", &TGetClass(APlomLifeHud)},
     {"APlomLifeLostHud", "TXUIScene", &TGetClass(APlomLifeLostHud)},
-    {"APlomMedalsHud", "TXUIScene", TNULL},
+    {"APlomMedalsHud", "TXUIScene", &TGetClass(APlomMedalsHud)},
     {"APlomMultiPlayerHud", "TXUIScene", &TGetClass(APlomMultiPlayerHud)},
     {"APlomPlacingHud", "TXUIScene", &TGetClass(APlomPlacingHud)},
     {"APlomScoreFloatHud", "TXUIScene", &TGetClass(APlomScoreFloatHud)},
     {"APlomScoreHud", "TXUIScene", &TGetClass(APlomScoreHud)},
-    {"APlomShakeHud", "TXUIScene", TNULL},
+    {"APlomShakeHud", "TXUIScene", &TGetClass(APlomShakeHud)},
     {"APlomSizeHud", "TXUIScene", &TGetClass(APlomSizeHud)},
     {"APlomTimerHud", "TXUIScene", &TGetClass(APlomTimerHud)},
-    {"APlomVisionHud", "TXUIScene", TNULL},
-    {"APlomVistaHud", "TXUIScene", TNULL},
+    {"APlomVisionHud", "TXUIScene", &TGetClass(APlomVisionHud)},
+    {"APlomVistaHud", "TXUIScene", &TGetClass(APlomVistaHud)},
 };
 
 const TINT APlomXUIClasses::s_iNumRows = TINT(TARRAYSIZE(s_aRows));

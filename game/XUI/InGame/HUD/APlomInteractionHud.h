@@ -9,6 +9,8 @@
 #include "engine/Math/TVector4.h"
 #include "engine/XUI/TXUIScene.h"
 
+class APlomEntity;
+
 class APlomInteractionHud : public Varen::TXUIScene
 {
 	TDECLARE_CLASS(APlomInteractionHud, Varen::TXUIScene)
@@ -36,6 +38,8 @@ public:
 	// The anchor sits this far below an entity's position, and below a Z-jump point.
 	static constexpr TFLOAT ENTITY_DROP = 5.0f;
 	static constexpr TFLOAT POINT_DROP = 2.0f;
+	// The door prop's state in which it offers the Z prompt.
+	static constexpr TINT DOOR_OPENABLE = 1;
 
 	APlomInteractionHud() = default;
 	~APlomInteractionHud() override = default;
@@ -55,8 +59,12 @@ private:
 	void TickZButton();
 	// Centres the scene on the anchor's projection in hero 0's view.
 	void FollowAnchor();
+	// The game status's door in prop state DOOR_OPENABLE, within the interaction radius of
+	// the hero in X and Z, while the Z-jump neither attacks nor targets; its position.
+	TBOOL IsDoorInReach(APlomEntity* a_pHero, TINT a_iZJumpState, TBOOL a_bTarget, Varen::TVector4& a_rvDoor);
 	void ShowAButton(PROMPT a_ePrompt);
 	void ShowZButton();
+	void PlayOnVisual(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo);
 	void Hide();
 	void ShowSwingMessage(TINT a_iString);
 	void HideSwing();

@@ -14,6 +14,8 @@ class APlomMedalsHud : public Varen::TXUIScene
 public:
 	// Load-order id of the owner's text child.
 	static constexpr TINT ID_OwnerText = 325;
+	// Locale strings of the medals' names: bronze, then silver and gold after it.
+	static constexpr TINT STRING_BRONZE = 224;
 
 	APlomMedalsHud() = default;
 	// Leaves the level data.

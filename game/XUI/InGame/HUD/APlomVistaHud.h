@@ -50,8 +50,6 @@ public:
 	void Tick(TFLOAT a_fDeltaTime) override;
 
 	// ---- TXUIElement ----
-	TBOOL Create(Varen::TXUIResource* a_pResource, Varen::XURXUIElementData* a_pRecord,
-	             TBOOL a_bCreateChildren) override;
 	void OnCreated() override;
 
 	// ---- TXUIControl ----
