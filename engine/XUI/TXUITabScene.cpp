@@ -52,11 +52,9 @@ TBOOL TXUITabScene::Create(TXUIResource* a_pResource, XURXUIElementData* a_pReco
 {
 	TXUIScene::Create(a_pResource, a_pRecord, TTRUE);
 
+	// A record without the tab level gives one page, the first current, no wrap.
 	const XURXUITabSceneData* pRecord = XURRecordAs<XURXUITabSceneData>(a_pRecord);
-	XURXUITabSceneData oDefaults;
-	if (pRecord == TNULL) pRecord = &oDefaults;
-
-	m_uiNumTabs = pRecord->m_uiTabCount;
+	m_uiNumTabs = pRecord != TNULL ? pRecord->m_uiTabCount : 1;
 	if (m_uiNumTabs > MAX_TABS) {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI: tab scene with %u pages; only the first %u are used\n", m_uiNumTabs,
 		           MAX_TABS);
@@ -78,14 +76,14 @@ TBOOL TXUITabScene::Create(TXUIResource* a_pResource, XURXUIElementData* a_pReco
 		m_apTabs[i]->SetVisible(TTRUE);
 	}
 
-	m_uiCurrentTab = pRecord->m_uiDefaultTab;
+	m_uiCurrentTab = pRecord != TNULL ? pRecord->m_uiDefaultTab : 0;
 	if (m_uiNumTabs > 0 && m_uiCurrentTab >= m_uiNumTabs) {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI: tab scene default page %u of %u; the last is used\n",
 		           m_uiCurrentTab + 1, m_uiNumTabs);
 		m_uiCurrentTab = m_uiNumTabs - 1;
 	}
-	m_bVerticalTabs = pRecord->m_bVerticalTabs;
-	m_bWrap = pRecord->m_bWrap;
+	m_bVerticalTabs = pRecord != TNULL && pRecord->m_bVerticalTabs;
+	m_bWrap = pRecord != TNULL && pRecord->m_bWrap;
 
 	if (TXUIScene* pPage = GetCurrentTabScene()) {
 		SetFocusElement(pPage, TabSceneDefaultController());
@@ -156,6 +154,8 @@ TBOOL TXUITabScene::ProcessEvent(TINT a_iEvent, const TWCHAR* a_wszName)
 
 TBOOL TXUITabScene::OnTabChanged()
 {
+	// The end frame counts once: a later pass of the timeline over it changes nothing.
+	m_wszEndName[0] = 0;
 	const TINT iController = TabSceneDefaultController();
 	if (TXUIScene* pPage = GetCurrentTabScene()) SetFocusElement(pPage->GetFocusElement(iController), iController);
 	SetFlags(STATE_FOCUSED, XUIFLAGS_STATE_MASK, XUIFLAGS_STATE_SHIFT);

@@ -63,7 +63,7 @@ public:
 	TBOOL IsWrap() const { return m_bWrap; }
 	TBOOL IsVerticalTabs() const { return m_bVerticalTabs; }
 	TBOOL IsSwitching() const { return GetState() == STATE_SWITCHINGTABS; }
-	// The end frame the running switch waits for; empty when none ran.
+	// The end frame the running switch waits for; empty when none runs.
 	const TWCHAR* GetPendingEndName() const { return m_wszEndName; }
 
 private:
