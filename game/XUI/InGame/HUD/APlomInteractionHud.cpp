@@ -64,8 +64,10 @@ void APlomInteractionHud::Tick(TFLOAT a_fDeltaTime)
 		TickZButton();
 	else
 		TickAButton();
+	// An ended scene is gone after its own update.
+	const TBOOL bEnding = (m_uiSceneFlags & SCENEFLAG_ENDREQUESTED) != 0;
 	TXUIScene::Tick(a_fDeltaTime);
-	if (m_pScaleGroup != TNULL) UpdatePlatformElements(m_pScaleGroup, TFALSE);
+	if (!bEnding && m_pScaleGroup != TNULL) UpdatePlatformElements(m_pScaleGroup, TFALSE);
 }
 
 void APlomInteractionHud::FollowAnchor()
