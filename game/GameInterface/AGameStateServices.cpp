@@ -38,6 +38,7 @@
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLetterBoxHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
@@ -252,7 +253,7 @@ AGameStateServices::SCENEKIND AGameStateServices::GetActiveSceneKind()
 	if (pActive == TNULL) return SCENEKIND_None;
 	if (pActive->IsA(&TGetClass(APlomHud))) return SCENEKIND_Hud;
 	if (pActive->IsA(&TGetClass(APlomInGame))) return SCENEKIND_InGame;
-	// Not built yet: APlomLetterBoxHud, the class of the letterbox kind.
+	if (pActive->IsA(&TGetClass(APlomLetterBoxHud))) return SCENEKIND_LetterBoxHud;
 	return HasSceneID(pActive, u"Transition") ? SCENEKIND_Transition : SCENEKIND_Other;
 }
 

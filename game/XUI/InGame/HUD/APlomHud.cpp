@@ -23,6 +23,7 @@
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHelpHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
+#include "game/XUI/InGame/HUD/APlomMedalsHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
@@ -254,7 +255,7 @@ void APlomHud::HandOutParts()
 	m_pGoalHud = (pGoal != TNULL && pGoal->IsA(&TGetClass(APlomGoalHud))) ? static_cast<APlomGoalHud*>(pGoal) : TNULL;
 	if (m_pGoalHud != TNULL) m_pGoalHud->SetTextPresenters(m_wszGoalText, 0, -1);
 	if (pStatus != TNULL) pStatus->GetLevelData().SetGoalHud(m_pGoalHud);
-	// Not built yet: APlomMedalsHud (322) bound to player 1, and the hero's Z-jump gauge (control 224).
+	// Not built yet: the hero's Z-jump gauge (control 224).
 	// The paint meter shows player 1's paint and tints element 24 too.
 	TXUIElement* pSizeHud = FindChildElementByID(ID_SizeHud);
 	if (pSizeHud != TNULL && pSizeHud->IsA(&TGetClass(APlomSizeHud))) {
@@ -277,6 +278,8 @@ void APlomHud::HandOutParts()
 	if (m_pLifeHud != TNULL && m_pLifeHud->IsA(&TGetClass(APlomLifeHud)))
 		static_cast<APlomLifeHud*>(m_pLifeHud)->SetPlayer(0);
 	m_pMedalBanner = FindChildElementByID(ID_MedalBanner);
+	if (m_pMedalBanner != TNULL && m_pMedalBanner->IsA(&TGetClass(APlomMedalsHud)))
+		static_cast<APlomMedalsHud*>(m_pMedalBanner)->SetOwner(FindChildElementByID(ID_MedalOwner));
 	GetTimelineControl()->PlayRange(u"169", u"End169");
 	if (HudIsFirstStoryLevel()) HudPlay(m_pMainElement, u"StartSPLevel", u"EndStartSPLevel");
 	m_pInkOverlay = FindChildControlByID(ID_InkOverlay);
@@ -602,12 +605,21 @@ void APlomHud::ShowAwardBanner()
 void APlomHud::ShowMedalBanner()
 {
 	static const TUINT32 s_auiMedals[3] = {Achievements_Bronze, Achievements_Silver, Achievements_Gold};
+	static const TWCHAR* const s_awszMedalFrames[3] = {u"Bronze", u"Silver", u"Gold"};
 	HudPlay(m_pMedalBanner, u"GotMedal", u"EndGotMedal");
-	// Not built yet: APlomMedalsHud's parts (the "MedalAchieved" range, the medal frame and its
-	// locale string 224 to 226).
+	APlomMedalsHud* pPanel = (m_pMedalBanner != TNULL && m_pMedalBanner->IsA(&TGetClass(APlomMedalsHud)))
+	                             ? static_cast<APlomMedalsHud*>(m_pMedalBanner)
+	                             : TNULL;
+	if (pPanel != TNULL) HudPlay(pPanel->GetOwner(), u"MedalAchieved", u"EndMedalAchieved");
 	for (TINT i = 0; i < 3; ++i) {
 		if ((m_uiPendingAchievements & s_auiMedals[i]) == 0) continue;
 		m_uiPendingAchievements &= ~s_auiMedals[i];
+		if (pPanel == TNULL) break;
+		HudPlay(pPanel->GetMedals(), s_awszMedalFrames[i], s_awszMedalFrames[i]);
+		const T2Locale* pLocale = T2Locale::GetSingleton();
+		const TWCHAR* wszName = pLocale != TNULL ? pLocale->GetString(APlomMedalsHud::STRING_BRONZE + i) : TNULL;
+		TXUIElement* pText = pPanel->GetOwnerText();
+		if (pText != TNULL && pText->IsA(&TGetClass(TXUIText))) static_cast<TXUIText*>(pText)->SetText(wszName);
 		break;
 	}
 	if (!HudIsSprint()) m_fMedalBannerTime = MEDALBANNERTIME;
