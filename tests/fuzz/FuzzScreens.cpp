@@ -48,7 +48,7 @@ const char16_t* const s_apFuzzScreensIds[] = {
     u"",      u"Text",   u"Timer", u"Goal",   u"Score", u"Banner", u"Reticle", u"Splat",
     u"Meter", u"Bar",    u"Icon",  u"Glow",   u"Back",  u"Title",  u"Value",   u"Percent",
     u"GenericCounter", u"ChallengePaint1", u"ChallengePaint2", u"Paint1", u"Paint2", u"PaintNumber1", u"PaintNumber2",
-    u"ColourEnergy", u"LandmarkShake", u"ProgressBody", u"Paint", u"Threat", u"PlayerMarker",
+    u"ColourEnergy", u"LandmarkShake", u"ProgressBody", u"Paint", u"Threat", u"PlayerMarker", u"Medal", u"ScaleGroup",
     u"TabScene", u"Tab1", u"Tab2", u"Tab3", u"Message", u"Next", u"Prev", u"XuiNineGridColored", u"bg1", u"bg2",
     u"RevHead1", u"RevHead4",
 };
