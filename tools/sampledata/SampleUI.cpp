@@ -10,6 +10,7 @@
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
+#include "tools/sampledata/SampleOverlayScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
@@ -417,7 +418,7 @@ std::vector<UIPackage> UIPackages()
 	      PlaceholderFile("mainmenu.xur", u"MainMenu")},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
-	    {"ingame.vrb", {InGameSceneFile()}, {}},
+	    {"ingame.vrb", {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile()}, {}},
 	    {"ingame_sp.vrb", {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile()}, {}},
 	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
 	};
