@@ -395,14 +395,16 @@ TBOOL APlomHelpFullScreen::OnChildTabChanged(TXUIControl* a_pControl)
 
 void APlomHelpFullScreen::TransTo()
 {
+	// The trails are drawn right after the gradient; a scene without one keeps them in the root.
 	TXUIElement* pGradient = FindChildElement(u"bg-gradient");
-	if (APlomInGame* pRoot = APlomInGame::Find()) {
+	APlomInGame* pRoot = APlomInGame::Find();
+	if (pRoot != TNULL && pGradient != TNULL) {
 		if (m_pBackScene != TNULL && m_pBackScene->IsA(&TGetClass(APlomHelp)))
-			APlomInGame::RequestMoveCursorTrails(this, pGradient);
+			APlomInGame::RequestMoveCursorTrails(pGradient->GetParent(), pGradient);
 		else
-			pRoot->MoveCursorTrails(this, pGradient);
-		pRoot->SetCursorTrailsVisible(TFALSE);
+			pRoot->MoveCursorTrails(pGradient->GetParent(), pGradient);
 	}
+	if (pRoot != TNULL) pRoot->SetCursorTrailsVisible(TFALSE);
 	TXUIScene::TransTo();
 }
 
