@@ -34,6 +34,7 @@
 #include "game/XUI/InGame/HUD/APlomHelpHud.h"
 #include "game/XUI/InGame/HUD/APlomHelpScene.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLetterBoxHud.h"
 // ---- End of water and hydrants ----
 
 APropNeighbours* APropNeighbours::ms_pInstalled = TNULL;
@@ -118,6 +119,21 @@ TBOOL APropNeighbours::IsUIChanging()
 TBOOL APropNeighbours::IsHudIdle()
 {
 	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_Hud && !IsUIChanging();
+}
+
+TBOOL APropNeighbours::IsLetterBoxHudIdle()
+{
+	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_LetterBoxHud && !IsUIChanging();
+}
+
+void APropNeighbours::DisplaySwitchHint()
+{
+	if (APlomLetterBoxHud* pLetterBox = APlomLetterBoxHud::GetCurrent()) pLetterBox->DisplaySwitchHint();
+}
+
+void APropNeighbours::DisplayGrassBombHint()
+{
+	if (APlomLetterBoxHud* pLetterBox = APlomLetterBoxHud::GetCurrent()) pLetterBox->DisplayGrassBombHint();
 }
 
 TBOOL APropNeighbours::IsInGameRootActive()

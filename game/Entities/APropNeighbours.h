@@ -133,13 +133,14 @@ public:
 	// The active scene is the in-game HUD, with no scene transition to or back from and no
 	// control press pending.
 	virtual TBOOL IsHudIdle();
-	// Not built yet: APlomLetterBoxHud: the same for the letterbox HUD.
-	virtual TBOOL IsLetterBoxHudIdle() { return TFALSE; }
+	// The same for the letterbox HUD (APlomLetterBoxHud).
+	virtual TBOOL IsLetterBoxHudIdle();
 	// The main HUD's switch banner.
 	virtual void QueueSwitchBanner();
-	// Not built yet: APlomLetterBoxHud::DisplaySwitchHint, and scene 0 of "challengeend.xur"
-	// (APlomChallengeEndHud) given the next sector target and pushed.
-	virtual void DisplaySwitchHint() {}
+	// The letterbox HUD's switch hint (APlomLetterBoxHud::DisplaySwitchHint); nothing without the
+	// letterbox. Not built yet: scene 0 of "challengeend.xur" (APlomChallengeEndHud) given the
+	// next sector target and pushed.
+	virtual void DisplaySwitchHint();
 	// The level's goal HUD: frozen while an opened gate that another follows shows (reset), or
 	// marked at its last gate (complete); nothing without it.
 	virtual void ResetSectorHud();
@@ -236,8 +237,9 @@ public:
 	virtual TBOOL IsHeroBodyInSimulation(APlomEntity* a_pHero);
 	// The active scene popped when it is the letterbox (id "LetterBox").
 	virtual void PopLetterBox();
-	// Not built yet: APlomLetterBoxHud::DisplayGrassBombHint.
-	virtual void DisplayGrassBombHint() {}
+	// The letterbox HUD's grass-bomb hint (APlomLetterBoxHud::DisplayGrassBombHint); nothing
+	// without the letterbox.
+	virtual void DisplayGrassBombHint();
 	// ACameraManager's current camera: its transform; false without one.
 	virtual TBOOL GetCurrentCameraTransform(Varen::TMatrix44& a_rOut);
 	// ANedCameraFunction's forced fixed-camera region; a negative id releases it.
