@@ -57,13 +57,15 @@ void FuzzHelpPagesAddScene(UiDriver& a_rDriver)
 	for (int iId = 1; iId <= APlomHelpScene::ID_Prompt; ++iId) {
 		UiControlProps oProps;
 		std::u16string strType = u"XuiControl";
+		std::vector<VarenFormats::XURLevelSpec> vecLevels;
 		if (iId == APlomHelpScene::ID_Text) {
 			oProps.m_strClassOverride = u"APlomTextReveal";
 			strType = u"XuiLabel";
+			vecLevels.push_back(UiDriver::Absent());
 		}
 		const std::string strId = "Part" + std::to_string(iId);
 		vecParts.push_back(a_rDriver.Control(strType, std::u16string(strId.begin(), strId.end()), {0.0f, 0.0f, 200.0f, 40.0f},
-		                                     oProps, {}, {}, kFuzzHelpPagesFile));
+		                                     oProps, vecLevels, {}, kFuzzHelpPagesFile));
 	}
 	UiControlProps oScene;
 	oScene.m_strClassOverride = u"APlomHelpScene";

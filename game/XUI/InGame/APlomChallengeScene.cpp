@@ -325,14 +325,7 @@ void APlomChallengeScene::ShowAnswerPanel(TXUIControl* a_pFocus, const TWCHAR* a
 	BriefingSetVisible(m_pButtons, TTRUE);
 	TXUI* pXUI = TXUI::GetSingleton();
 	const TINT iController = pXUI != TNULL ? pXUI->GetDefaultController() : 0;
-	if (iController >= 0 && iController < MAXCONTROLLERS && a_pFocus != TNULL) {
-		if (TXUIElement* pFocus = GetFocusElement(iController)) {
-			if (pFocus != a_pFocus && pFocus->IsA(&TGetClass(TXUIControl)))
-				static_cast<TXUIControl*>(pFocus)->SetFocus(TFALSE, TFALSE, TFALSE);
-		}
-		SetFocusElement(a_pFocus, iController);
-		a_pFocus->SetFocus(TTRUE, TFALSE, TFALSE);
-	}
+	SetControllerFocus(a_pFocus, iController);
 	BriefingPlay(m_pButtons, a_wszFrom, a_wszTo);
 }
 

@@ -51,6 +51,7 @@ public:
 
 	// The text given (a_wszText not null) or the locale string of the id, split into pages.
 	void SetText(TINT a_iStringID, const TWCHAR* a_wszText);
+	using TXUIScene::SetText;
 	void SetHelpProp(APropTriggerHelp* a_pProp) { m_pHelpProp = a_pProp; }
 	// Shows only that speaker's face (clamped to 0..3).
 	void SetSpeaker(TINT a_iSpeaker);
