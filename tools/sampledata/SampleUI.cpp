@@ -8,6 +8,7 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleHelpScenes.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
@@ -418,7 +419,9 @@ std::vector<UIPackage> UIPackages()
 	      PlaceholderFile("mainmenu.xur", u"MainMenu")},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
-	    {"ingame.vrb", {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile()}, {}},
+	    {"ingame.vrb",
+	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile()},
+	     {}},
 	    {"ingame_sp.vrb", {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile()}, {}},
 	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
 	};

@@ -151,8 +151,10 @@ void APlomChallengeEndHud::SetChallenge(AChallenge* a_pChallenge, TBOOL a_bFaile
 
 APlomChallengeEndHud* APlomChallengeEndHud::Create()
 {
+	// A program without a user interface shows no result.
 	TXUI* pXUI = TXUI::GetSingleton();
-	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("challengeend.xur") : TNULL;
+	if (pXUI == TNULL) return TNULL;
+	TXUIResource* pResource = pXUI->FindResource("challengeend.xur");
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pScene == TNULL) {
 		TUtil::Log(2, "Challenge end: no scene 0 in \"challengeend.xur\"");

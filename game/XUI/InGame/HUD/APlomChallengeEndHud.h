@@ -66,8 +66,8 @@ public:
 	// The number the gate display prints; -1 prints nothing.
 	void SetGateValue(TINT a_iValue) { m_iGateValue = a_iValue; }
 
-	// Scene 0 of "challengeend.xur" when it is an APlomChallengeEndHud; null (logged, the scene
-	// ended) otherwise.
+	// Scene 0 of "challengeend.xur" when it is an APlomChallengeEndHud; null without the UI
+	// system, and null (logged, a wrong scene ended) when the file or scene is missing or wrong.
 	static APlomChallengeEndHud* Create();
 
 	// ---- T2GUIElement ----
