@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/File/TFileManager.h"
+#include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIGroup.h"
 #include "engine/XUI/TXUIListItem.h"
@@ -21,9 +23,11 @@
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
+#include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/engine/XUI/UiDriver.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/LogCapture.h"
+#include "tools/formats/VRBBuilder.h"
 
 using namespace Varen;
 using UiTest::UI_FRAME_SECONDS;
@@ -49,6 +53,10 @@ class CarouselListTestGalleries : public TXUIScene
 {
 	TDECLARE_CLASS(CarouselListTestGalleries, TXUIScene)
 };
+class CarouselListTestCutscenes : public TXUIScene
+{
+	TDECLARE_CLASS(CarouselListTestCutscenes, TXUIScene)
+};
 
 constinit TClass CarouselListTestMovies::ms_oClass(
     "APlomMovies", &TGetClass(TXUIScene), &TCreateObject<CarouselListTestMovies>,
@@ -61,6 +69,12 @@ constinit TClass CarouselListTestGalleries::ms_oClass(
     TUINT32(sizeof(CarouselListTestGalleries)), TUINT32(alignof(CarouselListTestGalleries)));
 [[maybe_unused]] static const TBOOL s_bCarouselListTestGalleriesLinked =
     CarouselListTestGalleries::ms_oClass.AttachToParent();
+constinit TClass CarouselListTestCutscenes::ms_oClass(
+    "APlomCutscenes", &TGetClass(TXUIScene), &TCreateObject<CarouselListTestCutscenes>,
+    &TCreateObjectInPlace<CarouselListTestCutscenes>, &TClassNoOperation, &TClassNoOperation, TUINT16(0), TUINT16(1),
+    TUINT32(sizeof(CarouselListTestCutscenes)), TUINT32(alignof(CarouselListTestCutscenes)));
+[[maybe_unused]] static const TBOOL s_bCarouselListTestCutscenesLinked =
+    CarouselListTestCutscenes::ms_oClass.AttachToParent();
 
 // A music list: 13 tracks named by the list, the odd ones locked.
 class CarouselListTestTracks : public APlomCarouselList
@@ -85,9 +99,40 @@ constinit TClass CarouselListTestTracks::ms_oClass(
     TUINT32(sizeof(CarouselListTestTracks)), TUINT32(alignof(CarouselListTestTracks)));
 [[maybe_unused]] static const TBOOL s_bCarouselListTestTracksLinked = CarouselListTestTracks::ms_oClass.AttachToParent();
 
-TClass* const s_apCarouselListTestClasses[] = {&TGetClass(CarouselListTestMovies),
-                                                &TGetClass(CarouselListTestGalleries),
-                                                &TGetClass(CarouselListTestTracks)};
+TClass* const s_apCarouselListTestClasses[] = {&TGetClass(CarouselListTestMovies), &TGetClass(CarouselListTestGalleries),
+                                                &TGetClass(CarouselListTestCutscenes), &TGetClass(CarouselListTestTracks)};
+
+// A language whose text i is "s<i>", read from the UI driver's memory files into a static
+// buffer (below 4 GiB, where the container's 32-bit addresses reach it).
+constexpr uint32_t kCarouselListLocaleBufferSize = 32768;
+constexpr uint32_t kCarouselListLocaleStrings = 830;
+alignas(16) uint8_t s_aCarouselListLocaleBuffer[kCarouselListLocaleBufferSize];
+
+class CarouselListTestLocale : public T2Locale
+{
+public:
+	CarouselListTestLocale() : T2Locale(1, kCarouselListLocaleBufferSize, s_aCarouselListLocaleBuffer)
+	{
+		VarenFormats::VRBBuilder oVRB;
+		const int iSection = oVRB.AddSection();
+		const uint32_t uiTable = oVRB.AppendWord(iSection, kCarouselListLocaleStrings);
+		const uint32_t uiArrayField = oVRB.AppendWord(iSection, 0);
+		const uint32_t uiArray = oVRB.AppendZeros(iSection, kCarouselListLocaleStrings * 4);
+		oVRB.Pointer(iSection, uiArrayField, iSection, uiArray);
+		for (uint32_t i = 0; i < kCarouselListLocaleStrings; i++) {
+			const std::string strText = "s" + std::to_string(i);
+			const std::u16string strWide(strText.begin(), strText.end());
+			const uint32_t uiText = oVRB.Append(iSection, strWide.c_str(), (strWide.size() + 1) * sizeof(char16_t));
+			oVRB.Pointer(iSection, uiArray + 4 * i, iSection, uiText);
+		}
+		oVRB.Symbol("LocaleStrings", iSection, uiTable);
+		TFileSystem* pSystem = TFileManager::GetSingleton()->FindFileSystem("mem");
+		if (pSystem == nullptr) return;
+		static_cast<VarenFormatsTest::MemoryFileSystem*>(pSystem)->Bytes("carousel_strings.vrb") = oVRB.Finish();
+		SetLanguage(0);
+	}
+	const TCHAR* GetLanguageFilename(TINT) override { return "mem:carousel_strings.vrb"; }
+};
 
 } // namespace CarouselListTest
 
@@ -116,6 +161,7 @@ protected:
 
 		rUi.AddScene(MenuScene(u"Movies", u"APlomMovies", u"APlomCarouselList", u"CarouselVisual"));
 		rUi.AddScene(MenuScene(u"Galleries", u"APlomGalleries", u"APlomCarouselList", u"CarouselVisual"));
+		rUi.AddScene(MenuScene(u"Cutscenes", u"APlomCutscenes", u"APlomCarouselList", u"CarouselVisual"));
 		rUi.AddScene(MenuScene(u"MusicScene", u"UiDriverScene", u"CarouselListTestTracks", u"CarouselVisual"));
 		rUi.AddScene(MenuScene(u"Bare", u"APlomMovies", u"APlomCarouselList", u"BareVisual"));
 		ASSERT_TRUE(rUi.Load());
@@ -397,6 +443,38 @@ TEST_F(APlomCarouselListTest, ItemImagesFollowTheParentMenu)
 	}
 	// Without a profile every gallery is locked.
 	EXPECT_TRUE(ChildVisible(pCarousel, 0, u"Locked"));
+}
+
+TEST_F(APlomCarouselListTest, CaptionsComeFromTheLocaleByKind)
+{
+	CarouselListTestLocale oLocale;
+	const struct
+	{
+		const char16_t* m_wszScene;
+		TINT m_iItem;
+		const char16_t* m_wszCaption;
+	} kCarouselListCaptions[] = {
+	    {u"Cutscenes", 0, u"s821"}, {u"Cutscenes", 1, u"s124"}, {u"Cutscenes", 10, u"s133"}, {u"Cutscenes", 11, u"s822"},
+	    {u"Galleries", 0, u"s784"}, {u"Galleries", 7, u"s798"}, {u"Galleries", 9, u"s789"},
+	};
+	APlomCarouselList* pCarousel = nullptr;
+	std::u16string strShown;
+	for (const auto& rCase : kCarouselListCaptions) {
+		SCOPED_TRACE(testing::Message() << rCase.m_iItem);
+		if (strShown != rCase.m_wszScene) {
+			strShown = rCase.m_wszScene;
+			pCarousel = Show(strShown);
+		}
+		ASSERT_NE(pCarousel, nullptr);
+		pCarousel->SetFocussedItem(rCase.m_iItem);
+		ASSERT_NE(pCarousel->GetCurrentText(), nullptr);
+		EXPECT_EQ(std::u16string(pCarousel->GetCurrentText()), rCase.m_wszCaption);
+	}
+	EXPECT_EQ(pCarousel->GetNumItems(), APlomCarouselList::NUM_GALLERY_ITEMS);
+	// The movies menu, whose table names the captions, is not built yet.
+	pCarousel = Show(u"Movies");
+	ASSERT_NE(pCarousel, nullptr);
+	EXPECT_EQ(pCarousel->GetCurrentText(), nullptr);
 }
 
 TEST_F(APlomCarouselListTest, AMusicListKeepsItsTextsAndAsksItsOwnUnlocks)
