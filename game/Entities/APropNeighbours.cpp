@@ -30,6 +30,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/XUI/InGame/APlomHelpFullScreen.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHelpHud.h"
 #include "game/XUI/InGame/HUD/APlomHelpScene.h"
@@ -154,6 +155,14 @@ Varen::TXUIScene* CreateFirstScene(const TCHAR* a_szResource)
 void APropNeighbours::PushLetterBox()
 {
 	PushScene(TNULL, CreateFirstScene("letterbox.xur"));
+}
+
+void APropNeighbours::PushChallengeEndHud(TINT a_iNextTarget)
+{
+	APlomChallengeEndHud* pHud = APlomChallengeEndHud::Create();
+	if (pHud == TNULL) return;
+	pHud->SetGateValue(a_iNextTarget);
+	PushScene(TNULL, pHud);
 }
 
 Varen::TXUIScene* APropNeighbours::CreateHelpScene(const TCHAR* a_szResource, HELPSCENE a_eKind)

@@ -138,14 +138,14 @@ public:
 	// The main HUD's switch banner.
 	virtual void QueueSwitchBanner();
 	// The letterbox HUD's switch hint (APlomLetterBoxHud::DisplaySwitchHint); nothing without the
-	// letterbox. Not built yet: scene 0 of "challengeend.xur" (APlomChallengeEndHud) given the
-	// next sector target and pushed.
+	// letterbox.
 	virtual void DisplaySwitchHint();
 	// The level's goal HUD: frozen while an opened gate that another follows shows (reset), or
 	// marked at its last gate (complete); nothing without it.
 	virtual void ResetSectorHud();
 	virtual void CompleteSectorHud();
-	virtual void PushChallengeEndHud(TINT /*a_iNextTarget*/) {}
+	// Scene 0 of "challengeend.xur" given the next sector target and pushed; nothing without it.
+	virtual void PushChallengeEndHud(TINT a_iNextTarget);
 	// Scene 0 of "letterbox.xur" pushed from the current scene; nothing without it.
 	virtual void PushLetterBox();
 	// Scene 0 of the resource (TXUI::FindResource, TXUI::CreateSceneByIndex); null when the
