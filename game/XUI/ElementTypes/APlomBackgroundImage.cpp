@@ -115,7 +115,8 @@ TBOOL APlomBackgroundImage::LoadLibrary(const TCHAR* a_szName)
 	const TINT eRet = iLength >= 0 && iLength < PATH_SIZE ? m_oMaterialLibrary.Load(szPath, 0) : TVRB::ERROR_CANNOTOPEN;
 	TASSERT_SITE(TVRB::ERROR_OK == eRet, "TVRB::ERROR_OK == eRet", "TASSERT");
 	if (eRet != TVRB::ERROR_OK) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Background image: material library '%s' not loaded (error %d)", szPath, eRet);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Background image: material library '%s' not loaded (error %d)", szPath,
+		           eRet);
 		return TFALSE;
 	}
 	TAssetInit::InitAssets(&m_oMaterialLibrary, TTRUE, 0);
@@ -136,7 +137,8 @@ void APlomBackgroundImage::CreateMaterials(const TCHAR* a_szName, TFLOAT (&a_raf
 		if (iLength < 0 || iLength >= T2GUI::TEXTURE_NAME_SIZE) szTexture[0] = '\0';
 		T2GUIMaterial* pMaterial = pGUI->CreateMaterial(szTexture);
 		m_aTiles[i].m_pMaterial = pMaterial;
-		if (TTexture* pTexture = pMaterial->GetTexture()) pTexture->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
+		if (TTexture* pTexture = pMaterial->GetTexture())
+			pTexture->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
 		a_rafColumnWidths[i % NUM_COLUMNS] = TFLOAT(pGUI->GetTextureWidth(pMaterial));
 		a_rafRowHeights[i / NUM_COLUMNS] = TFLOAT(pGUI->GetTextureHeight(pMaterial));
 	}

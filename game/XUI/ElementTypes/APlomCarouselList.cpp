@@ -335,7 +335,8 @@ void APlomCarouselList::SetFocussedItem(TINT a_iItemIndex)
 	const TBOOL bInRange = a_iItemIndex >= 0 && TUINT32(a_iItemIndex) < m_uiNumItems;
 	TASSERT_SITE(bInRange, "a_iItemIndex >= 0 && TUINT32( a_iItemIndex ) < m_uiNumItems", "TASSERT");
 	if (!bInRange || m_afTargetTimes == TNULL || GetItem(0) == TNULL) return;
-	if (a_iItemIndex != GetCurrent()) SetItemChildVisible(GetCurrent(), s_wszCarouselFrame, CAROUSELMISSING_FRAME, TTRUE);
+	if (a_iItemIndex != GetCurrent())
+		SetItemChildVisible(GetCurrent(), s_wszCarouselFrame, CAROUSELMISSING_FRAME, TTRUE);
 	m_uiFocussedItem = TUINT32(a_iItemIndex);
 
 	const TFLOAT fHalf = m_fTimelineLength * 0.5f;
@@ -426,7 +427,8 @@ const TWCHAR* APlomCarouselList::GetItemImage(TINT a_iItemIndex)
 void APlomCarouselList::PulseLocked()
 {
 	ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton();
-	if (pLoader != TNULL && pLoader->IsFrontEndLoaded()) ASoundInterface::PlayEvent(SOUNDGROUP_FRONTEND, SOUND_LOCKED, 0, TTRUE);
+	if (pLoader != TNULL && pLoader->IsFrontEndLoaded())
+		ASoundInterface::PlayEvent(SOUNDGROUP_FRONTEND, SOUND_LOCKED, 0, TTRUE);
 	if (TXUIElement* pLocked = FindItemChild(GetCurrent(), s_wszCarouselLocked, CAROUSELMISSING_LOCKED))
 		pLocked->PlayNamedFrameRangeByName(u"Pulse", u"EndPulse");
 }

@@ -41,7 +41,10 @@ protected:
 TEST_F(AGUIMusicSceneTest, TheScenePulsesWithTheBeatsWhileItLives)
 {
 	const VarenTest::GameXUITestScene oPulse{
-	    u"Pulse", {u"Box"}, {{u"beat_a", 0}, {u"end_beat_a", 10, 1}, {u"beat_b", 20}, {u"end_beat_b", 30, 1}}, u"AGUIMusicScene"};
+	    u"Pulse",
+	    {u"Box"},
+	    {{u"beat_a", 0}, {u"end_beat_a", 10, 1}, {u"beat_b", 20}, {u"end_beat_b", 30, 1}},
+	    u"AGUIMusicScene"};
 	ASSERT_TRUE(VarenTest::LoadGameXUITestResources(m_oFiles, {{"musicscene.xur", {oPulse}}}));
 	Varen::TXUI& rXUI = *Varen::TXUI::GetSingleton();
 	Varen::TXUIScene* pScene = rXUI.CreateSceneByIndex(rXUI.FindResource("musicscene.xur"), 0);

@@ -30,14 +30,16 @@ protected:
 	void SetUp() override
 	{
 		APlomMenuClasses::Register();
+		const VarenFormats::XURLevelSpec oPresenter =
+		    UiDriver::Level({{Varen::XURXUITextPresenterData::Prop_DataAssociation, 0, 4}});
 		m_oUi.AddSkinVisual(u"RevealVisual", UiDriver::StandardFrames(),
-		                    {m_oUi.Element(u"XuiTextPresenter", u"Shown", {0.0f, 0.0f, 400.0f, 40.0f},
-		                                   {UiDriver::Level({{Varen::XURXUITextPresenterData::Prop_DataAssociation, 0, 4}})},
-		                                   {}, UI_SKIN_FILE)});
+		                    {m_oUi.Element(u"XuiTextPresenter", u"Shown", {0.0f, 0.0f, 400.0f, 40.0f}, {oPresenter}, {},
+		                                   UI_SKIN_FILE)});
 		UiTest::UiControlProps oProps;
 		oProps.m_strVisual = u"RevealVisual";
 		oProps.m_strClassOverride = u"APlomTextReveal";
-		m_oUi.AddScene(m_oUi.Scene(u"Help", {m_oUi.Control(u"XuiLabel", u"Text", {0.0f, 0.0f, 400.0f, 40.0f}, oProps, {UiDriver::Absent()})}));
+		m_oUi.AddScene(m_oUi.Scene(
+		    u"Help", {m_oUi.Control(u"XuiLabel", u"Text", {0.0f, 0.0f, 400.0f, 40.0f}, oProps, {UiDriver::Absent()})}));
 		ASSERT_TRUE(m_oUi.Load());
 		ASSERT_NE(m_oUi.Show(u"Help"), nullptr);
 		m_pReveal = m_oUi.Get<APlomTextReveal>(u"Help\\Text");
