@@ -553,6 +553,9 @@ TEST_F(AInGameStateTest, AFullScreenHelpTopicOpensThroughTheInGameState)
 			return reinterpret_cast<Varen::TXUIScene*>(&m_strScene);
 		}
 		void PushScene(Varen::TXUIScene*, Varen::TXUIScene* a_pScene) override { m_strPushed = *reinterpret_cast<std::string*>(a_pScene); }
+		// The scene is a token: nothing fills it.
+		void SetFullscreenTopic(Varen::TXUIScene*, TINT) override {}
+		void SetSceneHelpTrigger(Varen::TXUIScene*, APropTriggerHelp*) override {}
 		APropNeighbours* m_pPrevious;
 		std::string m_strScene;
 		std::string m_strPushed;
