@@ -8,6 +8,7 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
@@ -416,8 +417,9 @@ std::vector<UIPackage> UIPackages()
 	    // The showcase's textures stay loaded with the common package.
 	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile()}, ShowcaseTextures()},
 	    {"frontend.vrb",
-	     {PlaceholderFile("frontend.xur", u"FrontEnd"), ShowcaseFile("splash.xur", u"Splash"),
-	      PlaceholderFile("mainmenu.xur", u"MainMenu")},
+	     {FrontEndSceneFile(), PlainMenuFile(ShowcaseFile("splash.xur", u"Splash")),
+	      PlaceholderFile("mainmenu.xur", u"MainMenu"), ConfirmationSceneFile(), SaveLoadConfirmSceneFile(),
+	      ControllerScreenFile()},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
 	    {"ingame.vrb",
