@@ -9,6 +9,7 @@
 
 #include "engine/XUI/TXUI.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomHelpHud.h"
 #include "game/XUI/InGame/HUD/APlomLetterBoxHud.h"
 #include "game/XUI/InGame/HUD/APlomMedalsHud.h"
@@ -287,6 +288,18 @@ TEST_F(CinematicHudTest, ReleasingVisionWhilePausedPopsTheOverlayOnlyOnceResumed
 	EXPECT_NE(pXUI->GetActiveScene(), pVision);
 	EXPECT_TRUE(CinematicLogHasInOrder(m_oFake.m_vecLog,
 	                                   {"ClearVision hero0", "Unpause", "Fade hero0 1 10", "VisionExit hero0"}));
+}
+
+// The hero's death closes the overlay through the hero's neighbours.
+TEST_F(CinematicHudTest, TheHerosDeathClosesTheVisionOverlay)
+{
+	Varen::TXUIScene* pVision = m_oDriver.Show(u"Vision", kCinematicVisionFile);
+	ASSERT_NE(pVision, nullptr);
+	APlomNeighbours oHeroNeighbours;
+	oHeroNeighbours.ClosePlomVision(m_oFake.Hero(0));
+	m_oDriver.TickSeconds(1.0f);
+	EXPECT_NE(Varen::TXUI::GetSingleton()->GetActiveScene(), pVision);
+	EXPECT_TRUE(CinematicLogHas(m_oFake.m_vecLog, "ClearVision hero0"));
 }
 
 TEST_F(CinematicHudTest, TheVisionOverlayReportsAMissingInGameStateAndFollowCamera)
