@@ -63,6 +63,7 @@
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGlint.h"
+#include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
@@ -852,6 +853,7 @@ int main(int argc, char** argv)
 	           bWritten;
 	std::vector<SampleData::UIPackage> vecUIPackages = SampleData::UIPackages();
 	for (SampleData::UIPackage& rScreen : SampleData::UILoadingScreens()) vecUIPackages.push_back(std::move(rScreen));
+	vecUIPackages.push_back(SampleData::HelpTopicPackage());
 	for (const char* szCode : s_aLanguageCodes) {
 		for (const SampleData::UIPackage& rPackage : vecUIPackages)
 			bWritten = WriteFile(oData / "xui" / szCode / rPackage.m_strFile, SampleData::WriteUIPackage(rPackage)) && bWritten;

@@ -10,6 +10,7 @@
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
+#include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
@@ -423,7 +424,8 @@ std::vector<UIPackage> UIPackages()
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
 	    {"ingame.vrb",
-	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile()},
+	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile(),
+	      LoadTransitionFile()},
 	     {}},
 	    {"ingame_sp.vrb",
 	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile()},
