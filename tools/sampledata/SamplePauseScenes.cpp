@@ -43,12 +43,15 @@ UIValue PauseString(uint32_t a_uiBit, std::u16string a_strText)
 	return {a_uiBit, std::move(a_strText), std::nullopt};
 }
 
-// A control of the type with these control-level values and one absent level of its own.
+// A control of the type with these control-level values; a button or label has one absent
+// level of its own, a plain control none.
 UIElement PauseControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
                        float a_fHeight, std::vector<UIValue> a_vecControl)
 {
+	const bool bOwnLevel = a_strType != u"XuiControl";
 	UIElement oControl = PauseElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oControl.m_oControl = UIControl{std::move(a_vecControl), {std::nullopt}};
+	oControl.m_oControl = UIControl{std::move(a_vecControl), {}};
+	if (bOwnLevel) oControl.m_oControl->m_vecLevels.push_back(std::nullopt);
 	return oControl;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "tools/formats/XURWriter.h"
+#include "tools/sampledata/SamplePauseScenes.h"
 #include "game/Challenges/AChallenge.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -23,7 +24,11 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/XUI/APlomXUIClasses.h"
+#include "game/XUI/InGame/APlomPauseMenu.h"
 #include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
+#include "engine/GUI/T2GUI.h"
+#include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/Sound/SoundRecorders.h"
 #include "tests/game/XUI/HudLivesTestScenes.h"
@@ -355,4 +360,41 @@ TEST_F(APlomChallengeEndHudTest, PartsOfTheWrongClassOrMissingAreReportedAndSkip
 			EXPECT_FALSE(TimerPaused());
 		}
 	}
+}
+
+// The sample's scene files load and make their classes with every part the classes look for.
+TEST(APlomPauseSampleScenesTest, TheSampleFilesMakeTheMenuAndTheEndScreen)
+{
+	VarenFormatsTest::MemoryFiles oFiles;
+	Varen::T2GUI::Open(TNULL);
+	new TXUI;
+	APlomXUIClasses::Register();
+	oFiles.System().Bytes("pausesample.vrb") = SampleData::WriteUIPackage(
+	    {"pausesample.vrb", {SampleData::PauseMenuSceneFile(), SampleData::ChallengeEndSceneFile()}, {}});
+	TXUI* pXUI = TXUI::GetSingleton();
+	ASSERT_TRUE(pXUI->LoadCommonSkin("mem:pausesample.vrb", "pausemenu.xur"));
+	{
+		auto* pMenu = Varen::TObject::DynamicCast<APlomPauseMenu>(
+		    pXUI->CreateScene(pXUI->FindResource("pausemenu.xur"), u"PauseMenu", TFALSE));
+		ASSERT_NE(pMenu, nullptr);
+		for (Varen::TXUIControl* pEntry : {pMenu->GetResume(), pMenu->GetOptions(), pMenu->GetQuit(), pMenu->GetChallenge(),
+		                                   pMenu->GetReset()})
+			EXPECT_NE(pEntry, nullptr);
+		for (const char16_t* wszPart : {u"Difficulty", u"Type", u"Summary"}) EXPECT_NE(pMenu->FindChildControl(wszPart), nullptr);
+	}
+	{
+		VarenTest::AssertCapture oAsserts;
+		APlomChallengeEndHud* pHud = APlomChallengeEndHud::Create();
+		ASSERT_NE(pHud, nullptr);
+		EXPECT_EQ(oAsserts.Count(), 0u) << "both texts are texts";
+		for (TINT iId : {APlomChallengeEndHud::ID_RESULT, APlomChallengeEndHud::ID_ALTERNATIVE_A,
+		                 APlomChallengeEndHud::ID_ALTERNATIVE_B, APlomChallengeEndHud::ID_INFO, APlomChallengeEndHud::ID_GATE})
+			EXPECT_NE(pHud->FindChildElementByID(iId), nullptr) << iId;
+		EXPECT_NE(Varen::TObject::DynamicCast<Varen::TXUIControl>(pHud->FindChildControlByID(APlomChallengeEndHud::ID_RETRY)),
+		          nullptr);
+		EXPECT_NE(Varen::TObject::DynamicCast<Varen::TXUIControl>(pHud->FindChildControlByID(APlomChallengeEndHud::ID_CONTINUE)),
+		          nullptr);
+	}
+	TXUI::DestroySingleton();
+	Varen::T2GUI::Close();
 }
