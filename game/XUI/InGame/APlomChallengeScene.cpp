@@ -502,6 +502,8 @@ void APlomChallengeScene::ProcessAnswer()
 	m_bProcessed = TTRUE;
 	AChallengeManager* pManager = AChallengeManager::GetSingleton();
 	AChallenge* pPending = BriefingPending();
+	// Starting or declining the challenge clears the manager's pending one.
+	ARevolutionary* pRevolutionary = BriefingRevolutionary();
 	SetControllerPopupOverride(TTRUE);
 	if (pManager != TNULL) {
 		switch (m_eAnswer) {
@@ -523,7 +525,7 @@ void APlomChallengeScene::ProcessAnswer()
 		if (pPlayers != TNULL && pData != TNULL) pPlayers->PlayKeyFrameCamera(0, pData->m_iIntroShot);
 		if (BriefingPlayerInSequence()) {
 			m_bWaitingForCamera = TTRUE;
-			if (ARevolutionary* pRevolutionary = BriefingRevolutionary()) pRevolutionary->HideMarker();
+			if (pRevolutionary != TNULL) pRevolutionary->HideMarker();
 			return;
 		}
 		if (pManager != TNULL) pManager->StartPendingChallenge();
@@ -531,7 +533,7 @@ void APlomChallengeScene::ProcessAnswer()
 		m_bWaitingForCamera = TTRUE;
 		return;
 	}
-	if (ARevolutionary* pRevolutionary = BriefingRevolutionary()) pRevolutionary->ResetState(TFALSE);
+	if (pRevolutionary != TNULL) pRevolutionary->ResetState(TFALSE);
 	if (TXUI* pXUI = TXUI::GetSingleton()) pXUI->PopScene(this);
 }
 
