@@ -231,6 +231,13 @@ TEST_F(APlomChallengeSceneTest, TwoSeparatorsReadAsThreePagesUpToTheAnswers)
 	EXPECT_EQ(pScene->GetTextControl()->GetFlags_Opacity(), 0.0f);
 	EXPECT_EQ(pScene->GetFocusElement(0), pScene->GetYes());
 	EXPECT_EQ(pScene->GetAnswer(), APlomChallengeScene::ANSWER_NONE);
+	// Yes with no challenge running accepts; without a revolutionary the race starts at once.
+	EXPECT_TRUE(pScene->OnPress(pScene->GetYes(), 0));
+	EXPECT_EQ(pScene->GetAnswer(), APlomChallengeScene::ANSWER_ACCEPT);
+	m_oDriver.Tick();
+	EXPECT_EQ(m_oManager.GetCurrentChallenge(), pChallenge);
+	m_oDriver.TickSeconds(1.0f);
+	EXPECT_FALSE(m_oManager.IsBriefingOpen());
 }
 
 TEST_F(APlomChallengeSceneTest, AnAlreadyMetPaintChallengeOffersOnlyOkAndCompletesAtOnce)
