@@ -21,6 +21,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
 #include "game/GameInterface/AXUIState.h"
+#include "game/IO/AXUIPackages.h"
 #include "game/Main/SteamManager.h"
 #include "game/Memory/AMemory.h"
 #include "game/MemoryCard/SaveLoad.h"
@@ -99,6 +100,11 @@ protected:
 		Win32::SetCommandLine(1, &szSaved);
 		const TCHAR* aszArgs[] = {"gobbix"};
 		SteamManager::ReadCommandLine(1, aszArgs);
+		// The application's end leaves the streamed carousel package registered with the XUI
+		// system after its memory has gone; this process goes on.
+		if (m_pApplication != nullptr && AXUIPackages::IsLoaded(AXUIPackages::SLOT_FrontEndCarousel) &&
+		    !AXUIPackages::IsLoading())
+			AXUIPackages::UnloadFrontEndCarousel();
 		SampleApplicationTest::TearDown();
 	}
 
