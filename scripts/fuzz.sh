@@ -59,6 +59,8 @@ TARGETS=(
   "fuzz_xui_controls xuicontrols"
   # Scenes from the input created as each registered screen class, shown and ticked.
   "fuzz_screens screens"
+  # A spoken text through the help scene's and the briefing's page split, then the help scene.
+  "fuzz_help_pages helppages"
   # 2D GUI fonts through the font registry, measured and drawn; texture sections looked up.
   "fuzz_gui_fonts guifonts"
   # The audio kit's event projects and sample banks through their readers.

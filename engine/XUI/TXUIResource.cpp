@@ -42,6 +42,7 @@
 #include "engine/XUI/XURXUIRadioButtonData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "engine/XUI/XURXUIScrollEndData.h"
+#include "engine/XUI/XURXUITabSceneData.h"
 #include "engine/XUI/XURXUISliderBarData.h"
 #include "engine/XUI/XURXUISoundData.h"
 #include "engine/XUI/XURXUITextData.h"
@@ -68,7 +69,6 @@ struct XURObjectType
 	TUINT32 m_uiBuiltInSize;
 };
 
-#define XUR_TYPE(NAME) {NAME, TNULL, 0, TNULL, 0}
 #define XUR_BUILTIN_TYPE(NAME, RECORD)                                                                                 \
 	{NAME, &NewXURRecord<RECORD>, TUINT32(sizeof(RECORD)), &NewXURRecord<RECORD>, TUINT32(sizeof(RECORD))}
 
@@ -76,7 +76,7 @@ struct XURObjectType
 // element class it describes.
 XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_BUILTIN_TYPE(u"XuiCanvas", XURXUICanvasData), XUR_BUILTIN_TYPE(u"XuiScene", XURXUISceneData),
-    XUR_TYPE(u"XuiTabScene"),
+    XUR_BUILTIN_TYPE(u"XuiTabScene", XURXUITabSceneData),
     XUR_BUILTIN_TYPE(u"XuiFigure", XURXUIFigureData), XUR_BUILTIN_TYPE(u"XuiVisual", XURXUIVisualData),
     XUR_BUILTIN_TYPE(u"XuiImage", XURXUIImageData), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData),
     XUR_BUILTIN_TYPE(u"XuiButton", XURXUIButtonData), XUR_BUILTIN_TYPE(u"XuiGroup", XURXUIGroupData),
@@ -97,7 +97,6 @@ XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_BUILTIN_TYPE(u"XuiVideo", XURXUIVideoData),
 };
 
-#undef XUR_TYPE
 #undef XUR_BUILTIN_TYPE
 
 XURObjectType* FindObjectType(const TWCHAR* a_wszName)

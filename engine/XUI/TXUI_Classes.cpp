@@ -32,6 +32,7 @@
 #include "engine/XUI/TXUIScrollEnd.h"
 #include "engine/XUI/TXUISliderBar.h"
 #include "engine/XUI/TXUISound.h"
+#include "engine/XUI/TXUITabScene.h"
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUITextPresenter.h"
 #include "engine/XUI/TXUIVideo.h"
@@ -74,6 +75,7 @@ const TClass* const TXUI::s_apXUIClasses[] = {
     &TGetClass(TXUIHTMLControl),
     &TGetClass(TXUIMessageBox),
     &TGetClass(TXUISound),
+    &TGetClass(TXUITabScene),
 };
 
 const TINT TXUI::s_iNumXUIClasses = TINT(TARRAYSIZE(s_apXUIClasses));

@@ -86,6 +86,7 @@
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Sound/AXUIFMODExAudio.h"
+#include "game/XUI/InGame/APlomPauseMenu.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
@@ -491,7 +492,12 @@ void AApplication::EndFocusPause()
 		pMusic->PauseMusic(TFALSE, FOCUS_MUSIC_FADE_TIME);
 		pMusic->ResetPitch(FOCUS_MUSIC_FADE_TIME);
 	}
-	// Not built yet: opening APlomPauseMenu when the UI holds a "PauseMenu" control.
+	// A pause menu in the UI's tree pauses again what was just resumed.
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIElement* pCanvas = pXUI != TNULL ? pXUI->GetCanvas() : TNULL;
+	if (pCanvas != TNULL)
+		if (auto* pMenu = Varen::TObject::DynamicCast<APlomPauseMenu>(pCanvas->FindChildControl(u"PauseMenu")))
+			pMenu->PauseGame();
 	AInputManager2* pInputManager = AInputManager2::GetSingleton();
 	Varen::TInputDXDeviceKeyboard* pKeyboard =
 	    pInputManager != TNULL

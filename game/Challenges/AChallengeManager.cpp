@@ -43,6 +43,8 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/APlomChallengeScene.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
@@ -483,13 +485,17 @@ void AChallengeManager::UpdateEndScreen()
 		EndChallenge(m_pCurrentChallenge, m_bEndingFailed, TFALSE);
 		return;
 	}
-	// Not built yet: APlomChallengeEndHud::SetChallenge with the current challenge and
-	// m_bEndingFailed; in the letterbox case TXUIScene::GetBackScene and SetBackScene hand the
-	// letterbox's back scene to the end screen before the letterbox is deleted.
-	if (bLetterBox)
-		rServices.SetActiveScene(pScene);
-	else
+	if (APlomChallengeEndHud* pEnd = Varen::TObject::DynamicCast<APlomChallengeEndHud>(pScene))
+		pEnd->SetChallenge(m_pCurrentChallenge, m_bEndingFailed);
+	if (!bLetterBox) {
 		rServices.PushScene(pScene);
+		return;
+	}
+	// The end screen takes the letterbox's place and its back scene.
+	Varen::TXUIScene* pLetterBox = rServices.GetActiveScene();
+	if (pLetterBox != TNULL) rServices.SetBackScene(pScene, pLetterBox->GetBackScene());
+	rServices.SetActiveScene(pScene);
+	delete pLetterBox;
 }
 
 void AChallengeManager::PlayHudRange(const TCHAR* a_szFrom, const TCHAR* a_szTo)
@@ -526,8 +532,10 @@ void AChallengeManager::OpenBriefing()
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Update(0.0f);
 	AGameStateServices& rServices = AGameStateServices::Get();
-	// Not built yet: APlomChallengeScene::UpdateLayout for a record with DATA_BriefingLayout.
 	Varen::TXUIScene* pScene = rServices.CreateScene("challenge.xur", TNULL);
+	if (pScene != TNULL && pScene->IsA(&TGetClass(APlomChallengeScene)) &&
+	    HasDataFlag(m_pPendingChallenge, ChallengeData::DATA_BriefingLayout))
+		static_cast<APlomChallengeScene*>(pScene)->UpdateLayout();
 	if (pScene != TNULL) rServices.PushScene(pScene);
 }
 

@@ -1,5 +1,6 @@
 #include "game/Entities/APropNeighbours.h"
 
+#include "engine/Core/TDebug.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/T2Locale/T2Locale.h"
@@ -28,8 +29,13 @@
 // ---- Water and hydrants ----
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/XUI/InGame/APlomHelpFullScreen.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpScene.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLetterBoxHud.h"
 // ---- End of water and hydrants ----
 
 APropNeighbours* APropNeighbours::ms_pInstalled = TNULL;
@@ -116,6 +122,21 @@ TBOOL APropNeighbours::IsHudIdle()
 	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_Hud && !IsUIChanging();
 }
 
+TBOOL APropNeighbours::IsLetterBoxHudIdle()
+{
+	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_LetterBoxHud && !IsUIChanging();
+}
+
+void APropNeighbours::DisplaySwitchHint()
+{
+	if (APlomLetterBoxHud* pLetterBox = APlomLetterBoxHud::GetCurrent()) pLetterBox->DisplaySwitchHint();
+}
+
+void APropNeighbours::DisplayGrassBombHint()
+{
+	if (APlomLetterBoxHud* pLetterBox = APlomLetterBoxHud::GetCurrent()) pLetterBox->DisplayGrassBombHint();
+}
+
 TBOOL APropNeighbours::IsInGameRootActive()
 {
 	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_InGame;
@@ -136,9 +157,86 @@ void APropNeighbours::PushLetterBox()
 	PushScene(TNULL, CreateFirstScene("letterbox.xur"));
 }
 
-Varen::TXUIScene* APropNeighbours::CreateHelpScene(const TCHAR* a_szResource, HELPSCENE)
+void APropNeighbours::PushChallengeEndHud(TINT a_iNextTarget)
 {
-	return CreateFirstScene(a_szResource);
+	APlomChallengeEndHud* pHud = APlomChallengeEndHud::Create();
+	if (pHud == TNULL) return;
+	pHud->SetGateValue(a_iNextTarget);
+	PushScene(TNULL, pHud);
+}
+
+Varen::TXUIScene* APropNeighbours::CreateHelpScene(const TCHAR* a_szResource, HELPSCENE a_eKind)
+{
+	Varen::TXUIScene* pScene = CreateFirstScene(a_szResource);
+	if (pScene == TNULL) return TNULL;
+	// A scene of another class would be filled as a help: it is refused.
+	TBOOL bHelp;
+	if (a_eKind == HELPSCENE_FullScreen) {
+		bHelp = pScene->IsA(&TGetClass(APlomHelpFullScreen));
+		TASSERT_SITE(bHelp, "pScene->IsA( &TGetClass( APlomHelpFullScreen ) )", "TASSERT");
+	} else {
+		bHelp = pScene->IsA(&TGetClass(APlomHelpScene));
+		TASSERT_SITE(bHelp, "pScene->IsA( &TGetClass( APlomHelpScene ) )", "TASSERT");
+	}
+	if (bHelp) return pScene;
+	delete pScene;
+	return TNULL;
+}
+
+namespace {
+
+APlomHelpScene* PropHelpScene(Varen::TXUIScene* a_pScene)
+{
+	return (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpScene))) ? static_cast<APlomHelpScene*>(a_pScene)
+	                                                                         : TNULL;
+}
+
+} // namespace
+
+void APropNeighbours::SetHelpText(Varen::TXUIScene* a_pScene, TINT a_iMessageID, const TWCHAR* a_wszText)
+{
+	if (APlomHelpScene* pScene = PropHelpScene(a_pScene)) pScene->SetText(a_iMessageID, a_wszText);
+}
+
+void APropNeighbours::SetHelpSpeaker(Varen::TXUIScene* a_pScene, TINT a_iSpeaker)
+{
+	if (APlomHelpScene* pScene = PropHelpScene(a_pScene)) pScene->SetSpeaker(a_iSpeaker);
+}
+
+void APropNeighbours::ShowHelpCountPage(Varen::TXUIScene* a_pScene, TINT a_iFound, TINT a_iTotal)
+{
+	if (APlomHelpScene* pScene = PropHelpScene(a_pScene)) pScene->ShowCountPage(a_iFound, a_iTotal);
+}
+
+void APropNeighbours::ShowHelpBox(APlomHelpHud* a_pBox, TINT a_iMessageID, TFLOAT a_fTime, TINT a_iSpeaker,
+                                  const TWCHAR* a_wszText)
+{
+	if (a_pBox != TNULL) a_pBox->ShowHelp(a_iMessageID, a_fTime, a_iSpeaker, a_wszText);
+}
+
+void APropNeighbours::HideHelpBox(APlomHelpHud* a_pBox)
+{
+	if (a_pBox != TNULL) a_pBox->Hide();
+}
+
+void APropNeighbours::SetFullscreenTopic(Varen::TXUIScene* a_pScene, TINT a_iTopic)
+{
+	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpFullScreen)))
+		static_cast<APlomHelpFullScreen*>(a_pScene)->SetTopic(a_iTopic);
+}
+
+void APropNeighbours::SetSceneHelpTrigger(Varen::TXUIScene* a_pScene, APropTriggerHelp* a_pTrigger)
+{
+	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpFullScreen)))
+		static_cast<APlomHelpFullScreen*>(a_pScene)->SetHelpProp(a_pTrigger);
+	else if (APlomHelpScene* pScene = PropHelpScene(a_pScene))
+		pScene->SetHelpProp(a_pTrigger);
+}
+
+void APropNeighbours::SetFullscreenTitle(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszTitle)
+{
+	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomHelpFullScreen)))
+		static_cast<APlomHelpFullScreen*>(a_pScene)->SetTitle(a_wszTitle);
 }
 
 void APropNeighbours::PushScene(Varen::TXUIScene* a_pFrom, Varen::TXUIScene* a_pScene)

@@ -133,39 +133,42 @@ public:
 	// The active scene is the in-game HUD, with no scene transition to or back from and no
 	// control press pending.
 	virtual TBOOL IsHudIdle();
-	// Not built yet: APlomLetterBoxHud: the same for the letterbox HUD.
-	virtual TBOOL IsLetterBoxHudIdle() { return TFALSE; }
+	// The same for the letterbox HUD (APlomLetterBoxHud).
+	virtual TBOOL IsLetterBoxHudIdle();
 	// The main HUD's switch banner.
 	virtual void QueueSwitchBanner();
-	// Not built yet: APlomLetterBoxHud::DisplaySwitchHint, and scene 0 of "challengeend.xur"
-	// (APlomChallengeEndHud) given the next sector target and pushed.
-	virtual void DisplaySwitchHint() {}
+	// The letterbox HUD's switch hint (APlomLetterBoxHud::DisplaySwitchHint); nothing without the
+	// letterbox.
+	virtual void DisplaySwitchHint();
 	// The level's goal HUD: frozen while an opened gate that another follows shows (reset), or
 	// marked at its last gate (complete); nothing without it.
 	virtual void ResetSectorHud();
 	virtual void CompleteSectorHud();
-	virtual void PushChallengeEndHud(TINT /*a_iNextTarget*/) {}
+	// Scene 0 of "challengeend.xur" given the next sector target and pushed; nothing without it.
+	virtual void PushChallengeEndHud(TINT a_iNextTarget);
 	// Scene 0 of "letterbox.xur" pushed from the current scene; nothing without it.
 	virtual void PushLetterBox();
 	// Scene 0 of the resource (TXUI::FindResource, TXUI::CreateSceneByIndex); null when the
 	// resource or the scene is missing.
-	// Not built yet: APlomHelpScene and APlomHelpFullScreen, the classes the scene is tested to be.
+	// A full-screen help scene must be an APlomHelpFullScreen and a speech scene an
+	// APlomHelpScene; another class is reported and deleted (null).
 	virtual Varen::TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE a_eKind);
 	// TXUI::PushScene (a null a_pFrom: the current scene); nothing for a null scene.
 	virtual void PushScene(Varen::TXUIScene* a_pFrom, Varen::TXUIScene* a_pScene);
-	// Not built yet: APlomHelpScene::SetText (the text replaces the message id's when not null),
-	// SetSpeaker and ShowCountPage (found, total), and the help trigger a help scene remembers.
-	virtual void SetHelpText(Varen::TXUIScene*, TINT /*a_iMessageID*/, const TWCHAR* /*a_wszText*/) {}
-	virtual void SetHelpSpeaker(Varen::TXUIScene*, TINT /*a_iSpeaker*/) {}
-	virtual void ShowHelpCountPage(Varen::TXUIScene*, TINT /*a_iFound*/, TINT /*a_iTotal*/) {}
-	virtual void SetSceneHelpTrigger(Varen::TXUIScene*, APropTriggerHelp*) {}
-	// Not built yet: APlomHelpFullScreen::SetTopic and SetTitle.
-	virtual void SetFullscreenTopic(Varen::TXUIScene*, TINT /*a_iTopic*/) {}
-	virtual void SetFullscreenTitle(Varen::TXUIScene*, const TWCHAR* /*a_wszTitle*/) {}
-	// Not built yet: APlomHelpHud::ShowHelp (message id, seconds, speaker, text) and Hide.
-	virtual void ShowHelpBox(APlomHelpHud*, TINT /*a_iMessageID*/, TFLOAT /*a_fTime*/, TINT /*a_iSpeaker*/,
-	                         const TWCHAR* /*a_wszText*/) {}
-	virtual void HideHelpBox(APlomHelpHud*) {}
+	// APlomHelpScene::SetText (the text replaces the message id's when not null), SetSpeaker and
+	// ShowCountPage (found, total); nothing for another scene.
+	virtual void SetHelpText(Varen::TXUIScene* a_pScene, TINT a_iMessageID, const TWCHAR* a_wszText);
+	virtual void SetHelpSpeaker(Varen::TXUIScene* a_pScene, TINT a_iSpeaker);
+	virtual void ShowHelpCountPage(Varen::TXUIScene* a_pScene, TINT a_iFound, TINT a_iTotal);
+	// SetHelpProp of a full-screen or speech scene.
+	virtual void SetSceneHelpTrigger(Varen::TXUIScene* a_pScene, APropTriggerHelp* a_pTrigger);
+	// APlomHelpFullScreen::SetTopic and SetTitle; nothing for another scene.
+	virtual void SetFullscreenTopic(Varen::TXUIScene* a_pScene, TINT a_iTopic);
+	virtual void SetFullscreenTitle(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszTitle);
+	// APlomHelpHud::ShowHelp (message id, seconds, speaker, text) and Hide; nothing for null.
+	virtual void ShowHelpBox(APlomHelpHud* a_pBox, TINT a_iMessageID, TFLOAT a_fTime, TINT a_iSpeaker,
+	                         const TWCHAR* a_wszText);
+	virtual void HideHelpBox(APlomHelpHud* a_pBox);
 	// The options' hints flag, which allows the help scene and boxes outside the in-game root
 	// scene; false without options.
 	virtual TBOOL IsHelpAllowedAnywhere();
@@ -234,8 +237,9 @@ public:
 	virtual TBOOL IsHeroBodyInSimulation(APlomEntity* a_pHero);
 	// The active scene popped when it is the letterbox (id "LetterBox").
 	virtual void PopLetterBox();
-	// Not built yet: APlomLetterBoxHud::DisplayGrassBombHint.
-	virtual void DisplayGrassBombHint() {}
+	// The letterbox HUD's grass-bomb hint (APlomLetterBoxHud::DisplayGrassBombHint); nothing
+	// without the letterbox.
+	virtual void DisplayGrassBombHint();
 	// ACameraManager's current camera: its transform; false without one.
 	virtual TBOOL GetCurrentCameraTransform(Varen::TMatrix44& a_rOut);
 	// ANedCameraFunction's forced fixed-camera region; a negative id releases it.

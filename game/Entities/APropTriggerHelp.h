@@ -103,6 +103,9 @@ public:
 	static TBOOL IsFullscreenHelpPending() { return ms_iCurrFullscreenTopic != -1 && !ms_bFullscreenOpen; }
 
 	static TBOOL IsShowing() { return ms_bShowing; }
+	// The help scenes and boxes clear it when their help goes.
+	static void ClearHelpShown() { ms_bShowing = TFALSE; }
+	static APlomHelpHud* GetHudHelpBox() { return ms_pHudHelpBox; }
 	static TBOOL IsTip() { return ms_bTip; }
 	static TBOOL IsBoxShowing() { return ms_bBoxShowing; }
 	static void SetBoxShowing(TBOOL a_bShowing) { ms_bBoxShowing = a_bShowing; }

@@ -23,6 +23,7 @@
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomLeaderBoardHud.h"
+#include "game/XUI/InGame/HUD/APlomMedalsHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
 
@@ -129,8 +130,8 @@ void AGameStatusNeighbours::SetHudTime(TINT a_iMinutes, TINT a_iSeconds, TINT a_
 
 void AGameStatusNeighbours::ResetLevelHuds()
 {
-	// Not built yet: APlomMedalsHud::Reset.
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetLevelData().m_pMedalsHud != TNULL) pStatus->GetLevelData().m_pMedalsHud->Reset();
 	if (pStatus != TNULL && pStatus->GetLevelData().m_pScoreHud != TNULL) pStatus->GetLevelData().m_pScoreHud->Reset();
 	APlomHud* pHud = APlomHud::GetSingleton();
 	if (pHud != TNULL && pHud->GetTimerHud() != TNULL) pHud->GetTimerHud()->UpdateTime();

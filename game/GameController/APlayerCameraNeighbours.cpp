@@ -3,6 +3,7 @@
 #include "engine/XUI/TXUIElement.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLetterBoxHud.h"
 
 APlayerCameraNeighbours* APlayerCameraNeighbours::ms_pInstalled = TNULL;
 
@@ -23,6 +24,11 @@ void APlayerCameraNeighbours::ShowHelp(TINT a_iHelpType, TINT a_iMessage, TINT a
                                        TBOOL a_bForce)
 {
 	APropTriggerHelp::ShowHelp(TNULL, a_iHelpType, a_iMessage, a_iTopic, a_bTip, a_fTime, 0, TNULL, a_bForce);
+}
+
+void APlayerCameraNeighbours::SetLetterBoxBarsVisible(TBOOL a_bVisible)
+{
+	if (APlomLetterBoxHud* pLetterBox = APlomLetterBoxHud::GetCurrent()) pLetterBox->SetBarsVisible(a_bVisible);
 }
 
 TBOOL APlayerCameraNeighbours::IsHudMessageShowing()

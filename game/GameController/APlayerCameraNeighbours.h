@@ -20,8 +20,9 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static APlayerCameraNeighbours* Install(APlayerCameraNeighbours* a_pNeighbours);
 
-	// Not built yet: APlomLetterBoxHud::SetBarsVisible.
-	virtual void SetLetterBoxBarsVisible(TBOOL /*a_bVisible*/) {}
+	// The current letterbox's bars shown or hidden (APlomLetterBoxHud::SetBarsVisible); nothing
+	// without a letterbox.
+	virtual void SetLetterBoxBarsVisible(TBOOL a_bVisible);
 	// The main HUD shows a message (its message element is visible); a queued shot waits.
 	virtual TBOOL IsHudMessageShowing();
 

@@ -10,6 +10,7 @@
 #include "game/App/ARegionManager.h"
 #include "game/GUI/AFontManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/InGame/HUD/APlomVistaHud.h"
 
 namespace {
 
@@ -35,11 +36,17 @@ AVistaNeighbours* AVistaNeighbours::Install(AVistaNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
-void AVistaNeighbours::ShowHudElement(Varen::TXUIScene* /*a_pHud*/, TINT /*a_iElement*/, TBOOL a_bShow)
+void AVistaNeighbours::ShowHudElement(Varen::TXUIScene* a_pHud, TINT a_iElement, TBOOL a_bShow)
 {
-	// Not built yet: APlomVistaHud's first and second elements (of the HUD scene, by index).
-	Varen::TXUIElement* pElement = TNULL;
+	if (a_pHud == TNULL || !a_pHud->IsA(&TGetClass(APlomVistaHud))) return;
+	APlomVistaHud* pVista = static_cast<APlomVistaHud*>(a_pHud);
+	Varen::TXUIElement* pElement = a_iElement == 0 ? pVista->GetTitle() : a_iElement == 1 ? pVista->GetSecond() : TNULL;
 	if (pElement != TNULL) pElement->SetVisible(a_bShow);
+}
+
+void AVistaNeighbours::SetHudCount(Varen::TXUIScene* a_pHud, TINT a_iCount)
+{
+	if (a_pHud != TNULL && a_pHud->IsA(&TGetClass(APlomVistaHud))) static_cast<APlomVistaHud*>(a_pHud)->SetCount(a_iCount);
 }
 
 void AVistaNeighbours::PlayHudTimeline(Varen::TXUIScene* a_pHud, const TCHAR* a_szFrom, const TCHAR* a_szTo)

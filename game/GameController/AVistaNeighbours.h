@@ -26,15 +26,16 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static AVistaNeighbours* Install(AVistaNeighbours* a_pNeighbours);
 
-	// The vista HUD's first (0) or second (1) element shown or hidden.
+	// The vista HUD's first (0, its title) or second (1) element shown or hidden; nothing for
+	// another scene.
 	virtual void ShowHudElement(Varen::TXUIScene* a_pHud, TINT a_iElement, TBOOL a_bShow);
 	// The HUD scene's timeline plays between two named frames (TXUITimelineControl::PlayRange);
 	// nothing for a null HUD or name.
 	virtual void PlayHudTimeline(Varen::TXUIScene* a_pHud, const TCHAR* a_szFrom, const TCHAR* a_szTo);
 	// The HUD scene's timeline plays; false for a null HUD.
 	virtual TBOOL IsHudTimelinePlaying(Varen::TXUIScene* a_pHud);
-	// Not built yet: APlomVistaHud::SetCount.
-	virtual void SetHudCount(Varen::TXUIScene* /*a_pHud*/, TINT /*a_iCount*/) {}
+	// The vista HUD shows the count (APlomVistaHud::SetCount); nothing for another scene.
+	virtual void SetHudCount(Varen::TXUIScene* a_pHud, TINT a_iCount);
 
 	// The 2D GUI root's width and height; 0 x 0 while the 2D GUI is closed.
 	virtual void GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);

@@ -36,7 +36,9 @@
 #include "game/XUI/APlomControllerPopup.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "game/XUI/InGame/HUD/APlomLetterBoxHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
@@ -170,11 +172,11 @@ TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 		       pPlayers->GetVistaState() != APlayerManager::VISTASTATE_Leaving;
 	}
 	case LEVELFACT_HelpTopicShowing: return APropTriggerHelp::GetFullscreenTopic() != -1;
-	// Not built yet: APlomChallengeEndHud showing its result blocks the pause as well.
 	case LEVELFACT_PauseBlockedByHud: {
 		const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 		const Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
-		return pActive != TNULL && pActive->IsA(&TGetClass(APlomLifeLostHud));
+		const APlomChallengeEndHud* pEnd = Varen::TObject::DynamicCast<APlomChallengeEndHud>(pActive);
+		return (pActive != TNULL && pActive->IsA(&TGetClass(APlomLifeLostHud))) || (pEnd != TNULL && pEnd->IsShown());
 	}
 	// The request of a finished level exit, or of the boss, a grass bomb or a camera shot.
 	case LEVELFACT_EndSequenceRequested:
@@ -251,7 +253,7 @@ AGameStateServices::SCENEKIND AGameStateServices::GetActiveSceneKind()
 	if (pActive == TNULL) return SCENEKIND_None;
 	if (pActive->IsA(&TGetClass(APlomHud))) return SCENEKIND_Hud;
 	if (pActive->IsA(&TGetClass(APlomInGame))) return SCENEKIND_InGame;
-	// Not built yet: APlomLetterBoxHud, the class of the letterbox kind.
+	if (pActive->IsA(&TGetClass(APlomLetterBoxHud))) return SCENEKIND_LetterBoxHud;
 	return HasSceneID(pActive, u"Transition") ? SCENEKIND_Transition : SCENEKIND_Other;
 }
 
@@ -266,6 +268,12 @@ void AGameStateServices::SetSceneVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVi
 	if (pOutermost == TNULL) return;
 	while (Varen::TXUIScene* pParent = pOutermost->GetParentScene()) pOutermost = pParent;
 	pOutermost->SetVisible(a_bVisible);
+}
+
+void AGameStateServices::ShowSceneElement(Varen::TXUIScene* a_pScene, TINT a_iLoadOrderID)
+{
+	Varen::TXUIElement* pElement = a_pScene != TNULL ? a_pScene->FindChildElementByID(a_iLoadOrderID) : TNULL;
+	if (pElement != TNULL) pElement->SetVisible(TTRUE);
 }
 
 void AGameStateServices::SetFrontEndTrailsVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible)

@@ -128,6 +128,8 @@ public:
 	virtual void SetActiveScene(Varen::TXUIScene* a_pScene);
 	// For a menu's scene: the outermost scene among it and its ancestors.
 	virtual void SetSceneVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible);
+	// The scene's element of that load-order id shown; nothing for a null scene or no such element.
+	virtual void ShowSceneElement(Varen::TXUIScene* a_pScene, TINT a_iLoadOrderID);
 	// The cursor trails of a front-end root scene (APlomFrontEnd) shown or hidden; nothing for
 	// any other scene.
 	virtual void SetFrontEndTrailsVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible);

@@ -29,6 +29,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/XUI/APlomControllerPopup.h"
+#include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
@@ -45,6 +46,8 @@ constexpr TINT FADE_VIEWPORT = 0;
 // Seconds of the music's return after the pause menu.
 constexpr TFLOAT SPRINT_MUSIC_FADE_IN = 0.5f;
 constexpr TFLOAT MUSIC_PITCH_RESET = 0.5f;
+// The load transition's element that shows only over the letterbox HUD.
+constexpr TINT LOADTRANSITION_LETTERBOX_ELEMENT = 1;
 
 AGameStateServices& Services()
 {
@@ -296,12 +299,13 @@ void AInGameState::StartFullscreenHelp()
 	const TBOOL bHud = eScene == AGameStateServices::SCENEKIND_Hud || eScene == AGameStateServices::SCENEKIND_LetterBoxHud;
 	if (!bHud && eScene != AGameStateServices::SCENEKIND_InGame) return;
 
-	// Not built yet: APlomHelpFullScreen::EnterHelp, which pauses the game.
+	APlomHelpFullScreen::EnterHelp();
 	if (bHud) {
-		rServices.PushScene(rServices.CreateScene("loadtransition.xur", TNULL));
+		Varen::TXUIScene* pTransition = rServices.CreateScene("loadtransition.xur", TNULL);
+		rServices.PushScene(pTransition);
 		ASoundInterface::PlayEvent(1, 75, 0, TTRUE);
-		// Not built yet: over the letterbox HUD the transition's element of load-order ID 1 is
-		// shown.
+		if (eScene == AGameStateServices::SCENEKIND_LetterBoxHud)
+			rServices.ShowSceneElement(pTransition, LOADTRANSITION_LETTERBOX_ELEMENT);
 	}
 	AAssetLoader::Request* pRequest =
 	    AAssetLoader::QueueOrLoad(m_pHelpVRB, m_szHelpTopic, &OnHelpLoaded, m_pHelpProp, "no streaming job for a help topic");

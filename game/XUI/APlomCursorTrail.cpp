@@ -244,6 +244,12 @@ void APlomCursorTrail::FadeOutAll()
 		if (pTrail != TNULL) pTrail->FadeOut();
 }
 
+void APlomCursorTrail::HideAll()
+{
+	for (APlomCursorTrail* pTrail : sm_apTrails)
+		if (pTrail != TNULL) pTrail->SetVisible(TFALSE);
+}
+
 TBOOL APlomCursorTrail::IsPaused() const
 {
 	TXUI* pXUI = TXUI::GetSingleton();

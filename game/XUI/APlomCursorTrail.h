@@ -84,6 +84,8 @@ public:
 	void FadeOut();
 	static void ResetAll();
 	static void FadeOutAll();
+	// Hides every registered trail.
+	static void HideAll();
 	static TINT GetNumRegistered();
 	TBOOL IsRegistered() const;
 

@@ -10,6 +10,10 @@
 #include "game/XUI/APlomConfirmationMenu.h"
 #include "game/XUI/APlomControllerPopup.h"
 #include "game/XUI/APlomMenu.h"
+#include "game/XUI/ElementTypes/AGUIMusicScene.h"
+#include "game/XUI/ElementTypes/APlomBackgroundImage.h"
+#include "game/XUI/ElementTypes/APlomCarouselList.h"
+#include "game/XUI/ElementTypes/APlomTextReveal.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 using namespace Varen;
@@ -21,10 +25,10 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomMenu", "TXUIScene", &TGetClass(APlomMenu)},
     {"APlomSaveLoadConfirm", "TXUIScene", &TGetClass(APlomSaveLoadConfirm)},
     {"APlomSaveLoadMessage", "TXUIScene", &TGetClass(APlomSaveLoadMessage)},
-    {"AGUIMusicScene", "TXUIScene", TNULL},
-    {"APlomBackgroundImage", "TXUIControl", TNULL},
-    {"APlomCarouselList", "TXUIList", TNULL},
-    {"APlomTextReveal", "TXUILabel", TNULL},
+    {"AGUIMusicScene", "TXUIScene", &TGetClass(AGUIMusicScene)},
+    {"APlomBackgroundImage", "TXUIControl", &TGetClass(APlomBackgroundImage)},
+    {"APlomCarouselList", "TXUIList", &TGetClass(APlomCarouselList)},
+    {"APlomTextReveal", "TXUILabel", &TGetClass(APlomTextReveal)},
     {"APlomChooseProfileMenu", "APlomMenu", TNULL},
     {"APlomConceptsMenu", "APlomMenu", TNULL},
     {"APlomCreditsMenu", "APlomMenu", TNULL},

@@ -7,38 +7,52 @@
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
+#include "game/XUI/InGame/APlomHelp.h"
+#include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/APlomPauseMenu.h"
 #include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomHud_MP.h"
+#include "game/XUI/InGame/HUD/APlomInteractionHud.h"
 #include "game/XUI/InGame/HUD/APlomLeaderBoardHud.h"
+#include "game/XUI/InGame/HUD/APlomLetterBoxHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
+#include "game/XUI/InGame/HUD/APlomMedalsHud.h"
 #include "game/XUI/InGame/HUD/APlomMultiPlayerHud.h"
 #include "game/XUI/InGame/HUD/APlomPlacingHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
+#include "game/XUI/InGame/HUD/APlomShakeHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/XUI/InGame/HUD/APlomTimerHud.h"
+#include "game/XUI/InGame/HUD/APlomVisionHud.h"
+#include "game/XUI/InGame/HUD/APlomVistaHud.h"
+#include "game/XUI/InGame/APlomChallengeDesc.h"
+#include "game/XUI/InGame/APlomChallengeScene.h"
+#include "game/XUI/InGame/HUD/APlomHelpHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpScene.h"
 
 using namespace Varen;
 
 const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"A2GUIMaterial", "TMaterial", &TGetClass(A2GUIMaterial)},
-    {"APlomChallengeDesc", "APlomMenu", TNULL},
-    {"APlomChallengeScene", "APlomMenu", TNULL},
-    {"APlomHelp", "APlomMenu", TNULL},
-    {"APlomHelpFullScreen", "TXUIScene", TNULL},
+    {"APlomChallengeDesc", "APlomMenu", &TGetClass(APlomChallengeDesc)},
+    {"APlomChallengeScene", "APlomMenu", &TGetClass(APlomChallengeScene)},
+    {"APlomHelp", "APlomMenu", &TGetClass(APlomHelp)},
+    {"APlomHelpFullScreen", "TXUIScene", &TGetClass(APlomHelpFullScreen)},
     {"APlomInGame", "TXUIScene", &TGetClass(APlomInGame)},
     {"APlomLevelProgress", "APlomMenu", TNULL},
     {"APlomLoadingScreen", "TXUIScene", TNULL},
     {"APlomMedals", "APlomMenu", TNULL},
     {"APlomMultiplayerGameOver", "APlomMenu", TNULL},
     {"APlomMultiplayerScoreMenu", "APlomMenu", TNULL},
-    {"APlomPauseMenu", "APlomMenu", TNULL},
+    {"APlomPauseMenu", "APlomMenu", &TGetClass(APlomPauseMenu)},
     {"APlomRewardScreen", "APlomMenu", TNULL},
     {"APlomScoreMenu", "APlomMenu", TNULL},
     {"APlomSprintGameOver", "APlomMenu", TNULL},
@@ -47,30 +61,30 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomVistasMenu", "APlomMenu", TNULL},
     {"APlomAmmoHud", "TXUIScene", &TGetClass(APlomAmmoHud)},
     {"APlomChallengeDifficultyHud", "TXUIScene", &TGetClass(APlomChallengeDifficultyHud)},
-    {"APlomChallengeEndHud", "TXUIScene", TNULL},
+    {"APlomChallengeEndHud", "TXUIScene", &TGetClass(APlomChallengeEndHud)},
     {"APlomChallengeStatusHud", "TXUIScene", &TGetClass(APlomChallengeStatusHud)},
     {"APlomGoalHud", "TXUIScene", &TGetClass(APlomGoalHud)},
-    {"APlomHelpHud", "TXUIScene", TNULL},
-    {"APlomHelpScene", "TXUIScene", TNULL},
+    {"APlomHelpHud", "TXUIScene", &TGetClass(APlomHelpHud)},
+    {"APlomHelpScene", "TXUIScene", &TGetClass(APlomHelpScene)},
     {"APlomHud", "TXUIScene", &TGetClass(APlomHud)},
     {"APlomHud_2P", "APlomHud", &TGetClass(APlomHud_2P)},
     {"APlomHud_3P", "APlomHud", &TGetClass(APlomHud_3P)},
     {"APlomHud_4P", "APlomHud", &TGetClass(APlomHud_4P)},
-    {"APlomInteractionHud", "TXUIScene", TNULL},
+    {"APlomInteractionHud", "TXUIScene", &TGetClass(APlomInteractionHud)},
     {"APlomLeaderBoardHud", "TXUIScene", &TGetClass(APlomLeaderBoardHud)},
-    {"APlomLetterBoxHud", "TXUIScene", TNULL},
+    {"APlomLetterBoxHud", "TXUIScene", &TGetClass(APlomLetterBoxHud)},
     {"APlomLifeHud", "TXUIScene", &TGetClass(APlomLifeHud)},
     {"APlomLifeLostHud", "TXUIScene", &TGetClass(APlomLifeLostHud)},
-    {"APlomMedalsHud", "TXUIScene", TNULL},
+    {"APlomMedalsHud", "TXUIScene", &TGetClass(APlomMedalsHud)},
     {"APlomMultiPlayerHud", "TXUIScene", &TGetClass(APlomMultiPlayerHud)},
     {"APlomPlacingHud", "TXUIScene", &TGetClass(APlomPlacingHud)},
     {"APlomScoreFloatHud", "TXUIScene", &TGetClass(APlomScoreFloatHud)},
     {"APlomScoreHud", "TXUIScene", &TGetClass(APlomScoreHud)},
-    {"APlomShakeHud", "TXUIScene", TNULL},
+    {"APlomShakeHud", "TXUIScene", &TGetClass(APlomShakeHud)},
     {"APlomSizeHud", "TXUIScene", &TGetClass(APlomSizeHud)},
     {"APlomTimerHud", "TXUIScene", &TGetClass(APlomTimerHud)},
-    {"APlomVisionHud", "TXUIScene", TNULL},
-    {"APlomVistaHud", "TXUIScene", TNULL},
+    {"APlomVisionHud", "TXUIScene", &TGetClass(APlomVisionHud)},
+    {"APlomVistaHud", "TXUIScene", &TGetClass(APlomVistaHud)},
 };
 
 const TINT APlomXUIClasses::s_iNumRows = TINT(TARRAYSIZE(s_aRows));

@@ -16,7 +16,9 @@
 #include "engine/Core/TMemory.h"
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIScene.h"
+#include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/APlomXUIClasses.h"
+#include "game/XUI/ElementTypes/AGUIMusicScene.h"
 #include "tests/engine/XUI/UiDriver.h"
 
 using namespace Varen;
@@ -35,11 +37,16 @@ struct FuzzScreensType
 	// Class levels above the element level.
 	int m_iLevels;
 	bool m_bControl;
+	// A registered class the control is created as; none when null.
+	const char16_t* m_wszClass = nullptr;
 };
 
 constexpr FuzzScreensType s_aFuzzScreensTypes[] = {
     {u"XuiText", 1, false},   {u"XuiImage", 1, false},  {u"XuiFigure", 1, false}, {u"XuiGroup", 1, false},
     {u"XuiControl", 0, true}, {u"XuiButton", 1, true},  {u"XuiLabel", 1, true},   {u"XuiProgressBar", 1, true},
+    {u"XuiScene", 1, true},   {u"XuiTabScene", 2, true},
+    {u"XuiLabel", 1, true, u"APlomTextReveal"}, {u"XuiControl", 0, true, u"APlomBackgroundImage"},
+    {u"XuiList", 1, true, u"APlomCarouselList"},
 };
 
 // Child ids the screens look their parts up by; a screen class adds the names it finds.
@@ -47,7 +54,11 @@ const char16_t* const s_apFuzzScreensIds[] = {
     u"",      u"Text",   u"Timer", u"Goal",   u"Score", u"Banner", u"Reticle", u"Splat",
     u"Meter", u"Bar",    u"Icon",  u"Glow",   u"Back",  u"Title",  u"Value",   u"Percent",
     u"GenericCounter", u"ChallengePaint1", u"ChallengePaint2", u"Paint1", u"Paint2", u"PaintNumber1", u"PaintNumber2",
-    u"ColourEnergy", u"LandmarkShake", u"ProgressBody", u"Paint", u"Threat", u"PlayerMarker",
+    u"ColourEnergy", u"LandmarkShake", u"ProgressBody", u"Paint", u"Threat", u"PlayerMarker", u"Medal", u"ScaleGroup",
+    u"MusicScene", u"Locked", u"Static", u"XuiMPFrame",
+    u"TabScene", u"Tab1", u"Tab2", u"Tab3", u"Message", u"Next", u"Prev", u"XuiNineGridColored", u"bg1", u"bg2",
+    u"RevHead1", u"RevHead4", u"Resume", u"Quit", u"Reset", u"Options", u"Challenge", u"Difficulty", u"Type",
+    u"Summary",
 };
 
 std::vector<const TClass*> FuzzScreensClasses()
@@ -57,6 +68,7 @@ std::vector<const TClass*> FuzzScreensClasses()
 		const TClass* pClass = APlomXUIClasses::s_aRows[i].m_pClass;
 		if (pClass != TNULL && pClass->IsA(&TGetClass(TXUIScene))) vecClasses.push_back(pClass);
 	}
+	vecClasses.push_back(&TGetClass(AGUIMusicScene));
 	return vecClasses;
 }
 
@@ -94,6 +106,7 @@ std::vector<VarenFormats::XURBlockSpec> FuzzScreensChildren(UiDriver& a_rDriver,
 		if (rType.m_bControl) {
 			UiControlProps oProps;
 			oProps.m_strText = a_rInput.ConsumeBool() ? u"Text" : u"";
+			if (rType.m_wszClass != nullptr) oProps.m_strClassOverride = rType.m_wszClass;
 			vecChildren.push_back(a_rDriver.Control(rType.m_wszType, strId, oRect, oProps, vecLevels, vecInner));
 		} else {
 			vecChildren.push_back(a_rDriver.Element(rType.m_wszType, strId, oRect, vecLevels, vecInner));
@@ -113,6 +126,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	testing::TestEventListeners& rListeners = testing::UnitTest::GetInstance()->listeners();
 	delete rListeners.Release(rListeners.default_result_printer());
 	APlomXUIClasses::Register();
+	APlomMenuClasses::Register();
 	return 0;
 }
 

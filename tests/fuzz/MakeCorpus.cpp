@@ -27,7 +27,7 @@
 // movie clips (with and without sound, chained, cut short) into <folder>/movie, and subtitle
 // containers (the sample one, and with bad counts, texts and versions) into <folder>/subtitles,
 // and music data files, the sample pieces', a bare one and malformed ones, into
-// <folder>/musicdata.
+// <folder>/musicdata, and spoken help texts after a command script into <folder>/helppages.
 
 #include <algorithm>
 #include <array>
@@ -1994,6 +1994,21 @@ int main(int argc, char** argv)
 		for (const SampleData::File& rFile : SampleData::WorldSoundFiles()) {
 			const bool bPhysics = rFile.m_strPath.find("PhysicsSoundsData") != std::string::npos;
 			fnWorldSound(bPhysics ? "physics_sample" : "textureswap_sample", bPhysics ? 3 : 4, rFile.m_vecBytes);
+		}
+	}
+	// Spoken help texts: a command count, the commands (even accept, odd ticks), the UTF-16 text.
+	std::filesystem::create_directories(oRoot / "helppages");
+	{
+		const std::u16string aTexts[] = {u"Plain", u"a*b*c", u"1*2*3*4*5*6*7*8*9*10", u"*", u"", u"**x**"};
+		const Bytes vecScript = {6, 41, 0, 41, 0, 41, 0};
+		int iIndex = 0;
+		for (const std::u16string& rText : aTexts) {
+			Bytes vecSeed = vecScript;
+			for (char16_t c : rText) {
+				vecSeed.push_back(uint8_t(c & 0xFF));
+				vecSeed.push_back(uint8_t(c >> 8));
+			}
+			bOk &= Write(oRoot / "helppages" / ("seed" + std::to_string(iIndex++)), vecSeed);
 		}
 	}
 	return bOk ? 0 : 1;

@@ -28,7 +28,8 @@
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 // <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb, Data/font/plom.font.vrb
 //                             the 2D GUI fonts (SampleFonts.h)
-// <folder>/Data/Movies/*.bik.ogv  the front end's three opening movies (SampleMovies.h)
+// <folder>/Data/Movies/*.bik.ogv  the front end's three opening movies (SampleMovies.h) and its
+//                             backdrop loops (SampleFrontEndScenes.h)
 // <folder>/Data/Locale/Subtitles/subs_ENG.vrb  the movies' English subtitles (SampleSubtitles.h)
 // <folder>/Data/Sound/EN/Plom07.fev, Plom07_SFX.fsb  the sound project and its bank
 //                             (SampleSoundProject.h)
@@ -60,7 +61,9 @@
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleFonts.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGlint.h"
+#include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
@@ -850,6 +853,7 @@ int main(int argc, char** argv)
 	           bWritten;
 	std::vector<SampleData::UIPackage> vecUIPackages = SampleData::UIPackages();
 	for (SampleData::UIPackage& rScreen : SampleData::UILoadingScreens()) vecUIPackages.push_back(std::move(rScreen));
+	vecUIPackages.push_back(SampleData::HelpTopicPackage());
 	for (const char* szCode : s_aLanguageCodes) {
 		for (const SampleData::UIPackage& rPackage : vecUIPackages)
 			bWritten = WriteFile(oData / "xui" / szCode / rPackage.m_strFile, SampleData::WriteUIPackage(rPackage)) && bWritten;
@@ -873,6 +877,8 @@ int main(int argc, char** argv)
 	bWritten = WriteFile(oData / SampleData::GAME_FONT_PATH, SampleData::GameFontContainer()) && bWritten;
 	for (const SampleData::SampleMovie& rMovie : SampleData::SAMPLE_MOVIES)
 		bWritten = WriteFile(oData / SampleData::SampleMoviePath(rMovie), SampleData::SampleMovieClip(rMovie)) && bWritten;
+	for (const SampleData::BackdropClip& rClip : SampleData::BACKDROP_CLIPS)
+		bWritten = WriteFile(oData / SampleData::BackdropClipPath(rClip), SampleData::BackdropClipFile(rClip)) && bWritten;
 	bWritten = WriteFile(oData / SampleData::SUBTITLES_ENG_PATH, SampleData::SubtitlesContainer()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::LEGAL_BACKGROUND_PATH, SampleData::LegalBackgroundLibrary()) && bWritten;
 	return bWritten ? 0 : 1;

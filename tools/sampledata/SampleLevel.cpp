@@ -33,6 +33,7 @@
 #include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SamplePointData.h"
+#include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSoundBreakpoints.h"
 #include "tools/sampledata/SampleSoundEmitters.h"
@@ -77,8 +78,8 @@ const SampleType s_aTypes[] = {
 	{"APlomEntity", ""},
 	// Challenges: the revolutionaries who offer them.
 	{"ARevolutionary", ""}, {"ARevolutionaryRace", ""}, {"ARevolutionaryLandmark", ""}, {"ARevolutionaryCombat", ""},
-	// Level scripting: triggers.
-	{"APropTrigger", ""},
+	// Level scripting: triggers, and the full-screen help's (SampleHelpTopic.h).
+	{"APropTrigger", ""}, {"APropTriggerHelp", ""},
 	// Level scripting: doors, switches and FX props.
 	{"APropDoor", ""}, {"APropSwitchPressure", ""}, {"APropFX", ""},
 	// Level scripting: the level exit.
@@ -1103,6 +1104,7 @@ std::vector<uint8_t> Entities()
 	AddGrassBombAndPaintBot(oBuilder);
 	AddWaterPoolHydrantAndTriggerCell(oBuilder);
 	AddWindPropsAndSoundAction(oBuilder);
+	oBuilder.m_vecEntities.push_back(HelpTopicTrigger());
 	return oBuilder.Build().ToVRB();
 }
 

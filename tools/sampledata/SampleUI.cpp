@@ -8,8 +8,13 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
+#include "tools/sampledata/SampleHelpScenes.h"
+#include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
+#include "tools/sampledata/SampleOverlayScenes.h"
+#include "tools/sampledata/SamplePauseScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
@@ -413,12 +418,18 @@ std::vector<UIPackage> UIPackages()
 	    // The showcase's textures stay loaded with the common package.
 	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile()}, ShowcaseTextures()},
 	    {"frontend.vrb",
-	     {PlaceholderFile("frontend.xur", u"FrontEnd"), ShowcaseFile("splash.xur", u"Splash"),
-	      PlaceholderFile("mainmenu.xur", u"MainMenu")},
+	     {FrontEndSceneFile(), PlainMenuFile(ShowcaseFile("splash.xur", u"Splash")),
+	      PlaceholderFile("mainmenu.xur", u"MainMenu"), ConfirmationSceneFile(), SaveLoadConfirmSceneFile(),
+	      ControllerScreenFile()},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
-	    {"ingame.vrb", {InGameSceneFile()}, {}},
-	    {"ingame_sp.vrb", {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile()}, {}},
+	    {"ingame.vrb",
+	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile(),
+	      LoadTransitionFile()},
+	     {}},
+	    {"ingame_sp.vrb",
+	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile()},
+	     {}},
 	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
 	};
 }

@@ -389,6 +389,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	UpdateShockwaveModel(a_fDeltaTime);
 	UpdateControlReference(a_fDeltaTime);
 	m_Flags |= FLAG_TransformChanged;
+	if (m_fHoldTime > 0.0f) m_fHoldTime -= a_fDeltaTime;
 
 	// The components, in this order: each may read what the ones before it set this frame.
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->Update(a_fDeltaTime);

@@ -469,6 +469,10 @@ public:
 	TBOOL IsSpraying() const { return (m_uiFlags & BFLAG_SPRAYING) != 0; }
 	// The paint-vision mode with its overlay is open.
 	TBOOL IsInPlomVision() const { return m_bPlomVisionOpen; }
+	// The overlay closed: vision may open again.
+	void ClearPlomVision() { m_bPlomVisionOpen = TFALSE; }
+	// The wind cannon the hero sits in (its caller entity), null for none.
+	ABaseEntity* GetLauncher() const { return static_cast<ABaseEntity*>(m_pLauncher); }
 	TINT GetLeechbotsAttached() const { return m_iLeechbotsAttached; }
 	// The most leech bots carried at once since the hero last carried none.
 	TINT GetMaxLeechbotsAttached() const { return m_iMaxLeechbotsAttached; }
@@ -559,6 +563,7 @@ public:
 	APropTriggerLevelComplete* GetLevelExit() const { return m_pLevelExit; }
 	// ORs bits into the flag word (bit 30 is set by the level exit).
 	void SetPlomFlags(TUINT32 a_uiBits) { m_uiFlags |= a_uiBits; }
+	void ClearPlomFlags(TUINT32 a_uiBits) { m_uiFlags &= ~a_uiBits; }
 
 	// Paint, colours, messages and lives.
 	void SetPaintPoints(TUINT32 a_uiPoints);
@@ -598,6 +603,10 @@ public:
 	// Remakes the body with the same velocities; nothing while BFLAG_REBUILDBODY is set.
 	void RebuildBody();
 	void SuspendPhysics(TBOOL a_bSuspend);
+	// Seconds counted down each frame while above 0; enemies ignore the hero while it runs, and
+	// screens raise it when they close.
+	TFLOAT GetHoldTime() const { return m_fHoldTime; }
+	void SetHoldTime(TFLOAT a_fSeconds) { m_fHoldTime = a_fSeconds; }
 	void SetBodyPosition(const Varen::TVector4& a_rvPosition);
 	void ZeroVelocities();
 	void WakeBody();
@@ -1026,6 +1035,7 @@ private:
 	TFLOAT m_fSprayPointTime;
 	TFLOAT m_fSprayTime;
 	TFLOAT m_fControlDirectionHold;
+	TFLOAT m_fHoldTime = 0.0f;
 	Varen::TVector4 m_vControlDirection;
 	Varen::TVector4 m_vLaunchDirection;
 	Varen::TVector4 m_vLaunchPosition;

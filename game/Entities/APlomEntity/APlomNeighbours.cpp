@@ -85,6 +85,7 @@
 #include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeLostHud.h"
+#include "game/XUI/InGame/HUD/APlomVisionHud.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -1548,6 +1549,13 @@ void APlomNeighbours::DestroyNavRingIcon(void* a_pIcon)
 	Varen::TXUIElement* pIcon = PlomXUIElement(a_pIcon);
 	pIcon->Unlink();
 	delete pIcon;
+}
+
+void APlomNeighbours::ClosePlomVision(APlomEntity*)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+	if (pActive != TNULL && pActive->IsA(&TGetClass(APlomVisionHud))) pXUI->PopScene(pActive);
 }
 
 void APlomNeighbours::OpenPlomVision()

@@ -213,9 +213,10 @@ public:
 	// ASoundInterface::PlayEvent3D of a sound of a group at a point.
 	virtual void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	// A death ends every projectile in flight (AProjectileManager::DestroyAllProjectiles). Not built
-	// yet: AChallengeManager told of it, and the paint-vision screen closed.
+	// yet: AChallengeManager told of it.
 	virtual void OnHeroDied(APlomEntity*);
-	virtual void ClosePlomVision(APlomEntity*) {}
+	// The paint-vision overlay (APlomVisionHud) popped when it is the active scene.
+	virtual void ClosePlomVision(APlomEntity* a_pPlom);
 	// The level data's pause flag (the level timer stands still).
 	virtual TBOOL IsLevelPaused();
 	// Not built yet: the effect manager's instance of an attacker's effect at a point.

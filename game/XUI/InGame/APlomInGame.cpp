@@ -6,6 +6,7 @@
 #include "engine/XUI/TXUI.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/XUI/APlomCursorTrail.h"
+#include "game/XUI/InGame/APlomPauseMenu.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 using namespace Varen;
@@ -65,7 +66,7 @@ void APlomInGame::TransTo()
 	if (m_eUsage == Usage_PauseMenu) {
 		TXUIElement* pPauseMenu = FindChildControl(u"PauseMenu");
 		TASSERT_MSG(pPauseMenu != TNULL, "InGame: no PauseMenu to pause");
-		// Not built yet: APlomPauseMenu::PauseGame on pPauseMenu.
+		if (APlomPauseMenu* pMenu = TObject::DynamicCast<APlomPauseMenu>(pPauseMenu)) pMenu->PauseGame();
 	}
 	TXUIScene::TransTo();
 }
@@ -106,7 +107,7 @@ void APlomInGame::OnTransBackFromComplete()
 		TXUIElement* pPauseMenu = FindChildControl(u"PauseMenu");
 		TASSERT_MSG(pPauseMenu != TNULL, "InGame: no PauseMenu to resume");
 		if (pPauseMenu != TNULL) {
-			// Not built yet: APlomPauseMenu::UnpauseGame on pPauseMenu.
+			if (APlomPauseMenu* pMenu = TObject::DynamicCast<APlomPauseMenu>(pPauseMenu)) pMenu->UnpauseGame();
 			pPauseMenu->Unlink();
 		}
 	}

@@ -185,12 +185,10 @@ TEST_F(XUIResource, RecordsByTypeName)
 {
 	VarenFormats::XURTables oTables;
 	const uint16_t uiScene = oTables.String(u"XuiGroup");
-	const uint16_t uiSound = oTables.String(u"XuiTabScene");
+	const uint16_t uiSound = oTables.String(u"XuiSound");
 	const uint16_t uiLower = oTables.String(u"xuicanvas");
-	const uint16_t uiTabScene = oTables.String(u"XuiTabScene");
 	ASSERT_TRUE(LoadSection(&TXUIResource::LoadStringTable, oTables.StringSection()));
 
-	EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiTabScene), nullptr);
 	{
 		XURTest::XURTestRecordClasses oClasses;
 		XURXUIObjectData* pRecord = TXUIResource::CreateObjectData(&m_oResource, uiScene);
@@ -208,5 +206,5 @@ TEST_F(XUIResource, RecordsByTypeName)
 	EXPECT_FALSE(TXUIResource::SetObjectDataClass(u"XuiElement", TNULL, 0));
 	// The engine's own group record is back.
 	EXPECT_NE(TXUIResource::GetObjectDataSize(u"XuiGroup"), 0u);
-	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiTabScene"), 0u);
+	EXPECT_NE(TXUIResource::GetObjectDataSize(u"XuiTabScene"), 0u);
 }

@@ -32,11 +32,6 @@ using VarenFormats::XURTables;
 namespace XUISceneTest {
 
 // Stand-ins for the classes a scene looks for among its children, which are not built yet.
-class XSTabScene : public TXUIScene
-{
-	TDECLARE_CLASS(XSTabScene, TXUIScene)
-};
-
 class XSList : public TXUIList
 {
 	TDECLARE_CLASS(XSList, TXUIList)
@@ -65,7 +60,6 @@ public:
 	                                  TUINT32(sizeof(CLASS)), TUINT32(alignof(CLASS)));                        \
 	[[maybe_unused]] static const TBOOL s_bXUISceneTestLinked_##CLASS = CLASS::ms_oClass.AttachToParent()
 
-XUISCENETEST_DEFINE_CLASS(XSTabScene, "TXUITabScene", TXUIScene);
 XUISCENETEST_DEFINE_CLASS(XSList, "XSList", TXUIList);
 XUISCENETEST_DEFINE_CLASS(XSBackButton, "XSBackButton", TXUIBackButton);
 
@@ -73,7 +67,6 @@ XUISCENETEST_DEFINE_CLASS(XSBackButton, "XSBackButton", TXUIBackButton);
 
 const XURXUITypeInfo s_oXUISceneListType = {u"XuiList", &XURXUIControlData::ms_oTypeInfo};
 const XURXUITypeInfo s_oXUISceneBackButtonType = {u"XuiBackButton", &XURXUIControlData::ms_oTypeInfo};
-const XURXUITypeInfo s_oXUISceneTabSceneType = {u"XuiTabScene", &XURXUISceneData::ms_oTypeInfo};
 
 // A record of type a_rType whose run-time class is C, a stand-in.
 template <class RECORD, class C, const XURXUITypeInfo& TYPE>
@@ -163,8 +156,6 @@ protected:
 		TXUIResource::SetObjectDataClass<XSRecord<XURXUIControlData, XSList, s_oXUISceneListType>>(u"XuiList");
 		TXUIResource::SetObjectDataClass<XSRecord<XURXUIControlData, XSBackButton, s_oXUISceneBackButtonType>>(
 		    u"XuiBackButton");
-		TXUIResource::SetObjectDataClass<XSRecord<XURXUISceneData, XSTabScene, s_oXUISceneTabSceneType>>(
-		    u"XuiTabScene");
 		// Scenes are shown below an XUI element, as on the UI system's canvas.
 		m_pHolder = new XUIElementTest::XEPlainElement;
 		TXUI::GetSingleton()->GetCanvas()->AddChildTail(m_pHolder);
@@ -173,7 +164,7 @@ protected:
 	{
 		TXUI::GetSingleton()->Reset();
 		TXUI::DestroySingleton();
-		for (const TWCHAR* wszType : {u"XuiCanvas", u"XuiControl", u"XuiList", u"XuiBackButton", u"XuiTabScene"})
+		for (const TWCHAR* wszType : {u"XuiCanvas", u"XuiControl", u"XuiList", u"XuiBackButton"})
 			TXUIResource::SetObjectDataClass(wszType, TNULL, 0);
 		T2GUI::Close();
 	}
@@ -193,6 +184,8 @@ protected:
 	{
 		XURBlockSpec oBlock = Control(a_wszType, a_wszId, {}, std::move(a_vecChildren));
 		oBlock.m_vecLevels.push_back(XSSceneLevel(a_rProps));
+		// A tab scene's own level, absent.
+		if (std::u16string_view(a_wszType) == u"XuiTabScene") oBlock.m_vecLevels.emplace_back();
 		return oBlock;
 	}
 

@@ -14,6 +14,7 @@
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "tests/game/Challenges/ChallengeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -61,7 +62,7 @@ public:
 	Varen::TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*) override
 	{
 		m_vecCalls.push_back(std::string("create ") + a_szFile);
-		return reinterpret_cast<Varen::TXUIScene*>(&m_cScene);
+		return &m_oEndScene;
 	}
 	void PushScene(Varen::TXUIScene*) override { m_vecCalls.push_back("push"); }
 	void SetActiveScene(Varen::TXUIScene*) override { m_vecCalls.push_back("active"); }
@@ -76,10 +77,11 @@ public:
 	SCENEKIND m_eScene = SCENEKIND_Hud;
 	TBOOL m_bTransition = TFALSE;
 	std::vector<std::string> m_vecCalls;
+	// The scene made for "challengeend.xur", never shown.
+	APlomChallengeEndHud m_oEndScene;
 
 private:
 	AGameStateServices* m_pPrevious;
-	char m_cScene = 0;
 };
 
 // Props' view of the level: the first story level, hints allowed, outside sprint levels.
@@ -258,6 +260,7 @@ TEST_F(AChallengeManagerTest, ASucceededChallengeWaitsForTheEndScreenOfItsScene)
 		m_oScenes.m_bTransition = TFALSE;
 		Frame();
 		EXPECT_EQ(m_oScenes.Take(), rCase.m_vecScenes) << rCase.m_szName;
+		if (!rCase.m_vecScenes.empty()) EXPECT_EQ(m_oScenes.m_oEndScene.GetChallenge(), pChallenge) << rCase.m_szName;
 		if (!rCase.m_bEnded) m_pManager->EndChallenge(pChallenge, TFALSE, TFALSE);
 		EXPECT_TRUE(pChallenge->IsCompleted()) << rCase.m_szName;
 		EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr) << rCase.m_szName;

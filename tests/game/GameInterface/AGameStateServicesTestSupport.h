@@ -68,6 +68,10 @@ public:
 	}
 	void PushScene(Varen::TXUIScene* a_pScene) override { Note("push " + NameOf(a_pScene)); }
 	void PopScene(Varen::TXUIScene* a_pScene) override { Note("pop " + NameOf(a_pScene)); }
+	void ShowSceneElement(Varen::TXUIScene* a_pScene, TINT a_iLoadOrderID) override
+	{
+		Note("showelement " + std::to_string(a_iLoadOrderID) + " " + NameOf(a_pScene));
+	}
 	void DestroyAllScenes() override { Note("destroyallscenes"); }
 	Varen::TXUIScene* GetActiveScene() override { return m_pActiveScene; }
 	SCENEKIND GetActiveSceneKind() override { return m_eSceneKind; }

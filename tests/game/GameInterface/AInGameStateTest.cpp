@@ -488,7 +488,8 @@ TEST_F(AInGameStateTest, FullScreenHelpStreamsItsContainerThenOpens)
 	    {"over the HUD, a topic without a prop", SK::SCENEKIND_Hud, nullptr, 6,
 	     {"create loadtransition.xur", "push loadtransition.xur"}, SK::SCENEKIND_Transition},
 	    {"over the letterbox HUD, a prop", SK::SCENEKIND_LetterBoxHud, reinterpret_cast<APropTriggerHelp*>(&iProp), 6,
-	     {"create loadtransition.xur", "push loadtransition.xur"}, SK::SCENEKIND_Transition},
+	     {"create loadtransition.xur", "push loadtransition.xur", "showelement 1 loadtransition.xur"},
+	     SK::SCENEKIND_Transition},
 	    {"over the in-game root, nothing waits", SK::SCENEKIND_InGame, nullptr, -1, {}, SK::SCENEKIND_InGame},
 	};
 	Start();
@@ -552,6 +553,9 @@ TEST_F(AInGameStateTest, AFullScreenHelpTopicOpensThroughTheInGameState)
 			return reinterpret_cast<Varen::TXUIScene*>(&m_strScene);
 		}
 		void PushScene(Varen::TXUIScene*, Varen::TXUIScene* a_pScene) override { m_strPushed = *reinterpret_cast<std::string*>(a_pScene); }
+		// The scene is a token: nothing fills it.
+		void SetFullscreenTopic(Varen::TXUIScene*, TINT) override {}
+		void SetSceneHelpTrigger(Varen::TXUIScene*, APropTriggerHelp*) override {}
 		APropNeighbours* m_pPrevious;
 		std::string m_strScene;
 		std::string m_strPushed;

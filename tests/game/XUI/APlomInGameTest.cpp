@@ -34,8 +34,9 @@ std::vector<std::string> s_vecAPlomInGameMenuLog;
 APlomInGame* s_pAPlomInGameRoot = TNULL;
 TXUIScene* s_pAPlomInGameConfirmation = TNULL;
 
-// Stands for the pause menu (its class name in scene files is "APlomPauseMenu"): when it is
-// shown again it notes which of the root scene's earlier exit steps have run.
+// Stands for the pause menu (a class of its own name, so the root neither pauses nor resumes
+// through it): when it is shown again it notes which of the root scene's earlier exit steps
+// have run.
 class APlomInGameTestPauseMenu : public TXUIScene
 {
 	TDECLARE_CLASS(APlomInGameTestPauseMenu, TXUIScene)
@@ -59,7 +60,7 @@ public:
 
 // Not linked into the class tree: only the scene files' class overrides name it.
 constinit TClass APlomInGameTestPauseMenu::ms_oClass(
-    "APlomPauseMenu", &TGetClass(TXUIScene), &TCreateObject<APlomInGameTestPauseMenu>,
+    "APlomInGameTestPauseMenu", &TGetClass(TXUIScene), &TCreateObject<APlomInGameTestPauseMenu>,
     &TCreateObjectInPlace<APlomInGameTestPauseMenu>, &TClassNoOperation, &TClassNoOperation, TUINT16(0), TUINT16(1),
     TUINT32(sizeof(APlomInGameTestPauseMenu)), TUINT32(alignof(APlomInGameTestPauseMenu)));
 
@@ -89,7 +90,7 @@ protected:
 		    m_oFiles, {{"ingame.xur",
 		                {{u"InGame", kAPlomInGameRootChildren, {}, u"APlomInGame"},
 		                 {u"Broken", vecNoTrail0, {}, u"APlomInGame"}}},
-		               {"pausemenu.xur", {{u"PauseMenu", {}, {}, u"APlomPauseMenu"}}},
+		               {"pausemenu.xur", {{u"PauseMenu", {}, {}, u"APlomInGameTestPauseMenu"}}},
 		               {"scoremenu.xur", {{u"ScoreMenu", {}, {}}}}}));
 		AGameStateServices::Get().SetTickEntitiesWhilePaused(TFALSE);
 		s_vecAPlomInGameMenuLog.clear();

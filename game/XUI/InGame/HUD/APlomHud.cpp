@@ -15,13 +15,16 @@
 #include "game/App/ARandom.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/Challenges/AChallengeManager.h"
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
+#include "game/XUI/InGame/HUD/APlomMedalsHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
@@ -241,7 +244,9 @@ void APlomHud::HandOutParts()
 		}
 		if (HudIsSprint()) HudPlay(m_pMainElement, u"EndNormalToChallenge", u"EndNormalToChallenge");
 	}
-	// Not built yet: APlomHelpHud (control 339) given to APropTriggerHelp::SetHelpHud.
+	TXUIElement* pHelp = FindChildControlByID(ID_HelpPrompt);
+	APropTriggerHelp::SetHudHelpBox((pHelp != TNULL && pHelp->IsA(&TGetClass(APlomHelpHud))) ? static_cast<APlomHelpHud*>(pHelp)
+	                                                                                       : TNULL);
 	m_pCitizensCounter = FindChildControlByID(ID_CitizensCounter);
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (pStatus != TNULL && m_pCitizensCounter != TNULL) pStatus->GetLevelData().SetCitizenCounter(m_pCitizensCounter);
@@ -261,7 +266,6 @@ void APlomHud::HandOutParts()
 	m_pGoalHud = (pGoal != TNULL && pGoal->IsA(&TGetClass(APlomGoalHud))) ? static_cast<APlomGoalHud*>(pGoal) : TNULL;
 	if (m_pGoalHud != TNULL) m_pGoalHud->SetTextPresenters(m_wszGoalText, 0, -1);
 	if (pStatus != TNULL) pStatus->GetLevelData().SetGoalHud(m_pGoalHud);
-	// Not built yet: APlomMedalsHud::SetOwner (322 bound to element 323).
 	AMultiPlayerHudNeighbours::Get().SetZJumpGauge(0, FindChildControlByID(ID_ZJumpGauge));
 	// The paint meter shows player 1's paint and tints element 24 too.
 	TXUIElement* pSizeHud = FindChildElementByID(ID_SizeHud);
@@ -285,6 +289,8 @@ void APlomHud::HandOutParts()
 	if (m_pLifeHud != TNULL && m_pLifeHud->IsA(&TGetClass(APlomLifeHud)))
 		static_cast<APlomLifeHud*>(m_pLifeHud)->SetPlayer(0);
 	m_pMedalBanner = FindChildElementByID(ID_MedalBanner);
+	if (m_pMedalBanner != TNULL && m_pMedalBanner->IsA(&TGetClass(APlomMedalsHud)))
+		static_cast<APlomMedalsHud*>(m_pMedalBanner)->SetOwner(FindChildElementByID(ID_MedalOwner));
 	GetTimelineControl()->PlayRange(u"169", u"End169");
 	if (HudIsFirstStoryLevel()) HudPlay(m_pMainElement, u"StartSPLevel", u"EndStartSPLevel");
 	m_pInkOverlay = FindChildControlByID(ID_InkOverlay);
@@ -610,12 +616,21 @@ void APlomHud::ShowAwardBanner()
 void APlomHud::ShowMedalBanner()
 {
 	static const TUINT32 s_auiMedals[3] = {Achievements_Bronze, Achievements_Silver, Achievements_Gold};
+	static const TWCHAR* const s_awszMedalFrames[3] = {u"Bronze", u"Silver", u"Gold"};
 	HudPlay(m_pMedalBanner, u"GotMedal", u"EndGotMedal");
-	// Not built yet: APlomMedalsHud's parts (the "MedalAchieved" range, the medal frame and its
-	// locale string 224 to 226).
+	APlomMedalsHud* pPanel = (m_pMedalBanner != TNULL && m_pMedalBanner->IsA(&TGetClass(APlomMedalsHud)))
+	                             ? static_cast<APlomMedalsHud*>(m_pMedalBanner)
+	                             : TNULL;
+	if (pPanel != TNULL) HudPlay(pPanel->GetOwner(), u"MedalAchieved", u"EndMedalAchieved");
 	for (TINT i = 0; i < 3; ++i) {
 		if ((m_uiPendingAchievements & s_auiMedals[i]) == 0) continue;
 		m_uiPendingAchievements &= ~s_auiMedals[i];
+		if (pPanel == TNULL) break;
+		HudPlay(pPanel->GetMedals(), s_awszMedalFrames[i], s_awszMedalFrames[i]);
+		const T2Locale* pLocale = T2Locale::GetSingleton();
+		const TWCHAR* wszName = pLocale != TNULL ? pLocale->GetString(APlomMedalsHud::STRING_BRONZE + i) : TNULL;
+		TXUIElement* pText = pPanel->GetOwnerText();
+		if (pText != TNULL && pText->IsA(&TGetClass(TXUIText))) static_cast<TXUIText*>(pText)->SetText(wszName);
 		break;
 	}
 	if (!HudIsSprint()) m_fMedalBannerTime = MEDALBANNERTIME;

@@ -8,7 +8,9 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIScene.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/XUI/APlomXUIClasses.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
+#include "tests/support/AssertCapture.h"
 
 namespace {
 
@@ -19,8 +21,10 @@ protected:
 	{
 		Varen::T2GUI::Open(TNULL);
 		new Varen::TXUI;
+		APlomXUIClasses::Register();
 		ASSERT_TRUE(VarenTest::LoadGameXUITestResources(
-		    m_oFiles, {{"letterbox.xur", {{u"LetterBox", {}, {}}}}, {"helphud.xur", {{u"HelpScene", {}, {}}}}}));
+		    m_oFiles,
+		    {{"letterbox.xur", {{u"LetterBox", {}, {}}}}, {"helphud.xur", {{u"HelpScene", {}, {}, u"APlomHelpScene"}}}}));
 	}
 	void TearDown() override
 	{
@@ -61,6 +65,12 @@ TEST_F(APropNeighboursXUITest, HelpScenesAreTheFirstSceneOfTheirFileAndNullWitho
 	ASSERT_NE(pScene, nullptr);
 	EXPECT_EQ(pScene->GetParent(), XUI().GetCanvas());
 	EXPECT_EQ(m_oNeighbours.CreateHelpScene("help_zjump.xur", APropNeighbours::HELPSCENE_FullScreen), nullptr);
+	{
+		// A speech scene of another class is refused.
+		VarenTest::AssertCapture oAsserts;
+		EXPECT_EQ(m_oNeighbours.CreateHelpScene("letterbox.xur", APropNeighbours::HELPSCENE_Speech), nullptr);
+		EXPECT_TRUE(oAsserts.Saw("APlomHelpScene"));
+	}
 
 	m_oNeighbours.PushScene(TNULL, TNULL);
 	EXPECT_EQ(XUI().GetTransToScene(), nullptr);

@@ -1,0 +1,125 @@
+#include "tests/game/GameInterface/SampleLevelHelpStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/T2Locale/T2Locale.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUITabScene.h"
+#include "game/Entities/ABaseEntity.h"
+#include "game/Entities/APropTriggerHelp.h"
+#include "game/GameInterface/AInGameState.h"
+#include "game/Locale/ALocaleManager.h"
+#include "game/XUI/InGame/APlomHelpFullScreen.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
+#include "tools/sampledata/SampleHelpTopic.h"
+
+namespace SampleLevelHelp {
+
+namespace {
+
+// Frames the stage waits at most for the topic to open, a page to turn, or the topic to close.
+constexpr int kHelpStageWaitFrames = 120;
+
+Varen::TXUIScene* HelpStageActiveScene()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	return pXUI != nullptr ? pXUI->GetActiveScene() : nullptr;
+}
+
+APlomHelpFullScreen* HelpStageOpenTopic()
+{
+	Varen::TXUIScene* pScene = HelpStageActiveScene();
+	return pScene != nullptr && pScene->IsA(&TGetClass(APlomHelpFullScreen)) ? static_cast<APlomHelpFullScreen*>(pScene)
+	                                                                         : nullptr;
+}
+
+bool HelpStageFramesUntil(const std::function<bool()>& a_fnFrame, const std::function<bool()>& a_fnDone)
+{
+	for (int i = 0; i < kHelpStageWaitFrames; ++i) {
+		if (a_fnDone()) return true;
+		if (!a_fnFrame()) return false;
+	}
+	return a_fnDone();
+}
+
+std::u16string HelpStageMessage(APlomHelpFullScreen* a_pHelp, TUINT32 a_uiPage)
+{
+	Varen::TXUIScene* pPage = a_pHelp->GetTabScene()->GetTab(a_uiPage);
+	Varen::TXUIElement* pMessage = pPage != nullptr ? pPage->FindChildElement(u"Message") : nullptr;
+	if (pMessage == nullptr || !pMessage->IsControl()) return u"<none>";
+	const TWCHAR* wszText = static_cast<Varen::TXUIControl*>(pMessage)->GetText();
+	return wszText != nullptr ? wszText : u"<null>";
+}
+
+std::u16string HelpStageString(TINT a_iString)
+{
+	const TWCHAR* wszText = Varen::T2Locale::GetSingleton()->GetString(a_iString);
+	return wszText != nullptr ? wszText : u"";
+}
+
+// An accept from the default controller, as the input listener sends it.
+void HelpStageAccept()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_ACCEPT, pXUI->GetDefaultController());
+}
+
+} // namespace
+
+void CheckHelpTopic(const std::function<bool()>& a_fnFrame)
+{
+	AInGameState* pGame = AInGameState::GetCurrent();
+	ASSERT_NE(pGame, nullptr);
+	ASSERT_TRUE(HelpStageActiveScene() != nullptr && HelpStageActiveScene()->IsA(&TGetClass(APlomHud)));
+	auto* pTrigger = Varen::TObject::DynamicCast<APropTriggerHelp>(ABaseEntity::FindIDEntity(SampleData::ID_HELP_TOPIC_TRIGGER));
+	ASSERT_NE(pTrigger, nullptr) << "the level's help trigger";
+	EXPECT_EQ(pTrigger->GetTopic(), SampleData::HELP_TOPIC_SAMPLE);
+
+	// The trigger's request, as a help trigger of the full-screen kind makes it.
+	TCHAR szPath[APropTriggerHelp::HELP_PATH_SIZE];
+	std::snprintf(szPath, sizeof(szPath), "data/xui/%s/%s.vrb", ALocaleManager::GetCurrentLanguageCode(),
+	              SampleData::HELP_TOPIC_SAMPLE_NAME);
+	APropTriggerHelp::SetFullscreenTopic(pTrigger->GetTopic());
+	pGame->QueueFullscreenHelp(APropTriggerHelp::GetHelpVRB(), szPath, pTrigger);
+
+	ASSERT_TRUE(HelpStageFramesUntil(a_fnFrame, [] {
+		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+		return HelpStageOpenTopic() != nullptr && !pXUI->IsInputBlocked();
+	})) << "the topic did not open";
+	APlomHelpFullScreen* pHelp = HelpStageOpenTopic();
+	EXPECT_TRUE(pGame->IsPaused());
+	EXPECT_EQ(pHelp->GetTopic(), SampleData::HELP_TOPIC_SAMPLE);
+	EXPECT_EQ(pHelp->GetHelpProp(), pTrigger);
+	ASSERT_NE(pHelp->GetTabScene(), nullptr);
+	ASSERT_EQ(pHelp->GetTabScene()->GetNumTabs(), TUINT32(SampleData::HELP_TOPIC_SAMPLE_PAGES));
+	EXPECT_EQ(HelpStageMessage(pHelp, 0), HelpStageString(497));
+	EXPECT_EQ(HelpStageMessage(pHelp, 1), HelpStageString(498));
+	EXPECT_EQ(HelpStageMessage(pHelp, 2), std::u16string(SampleData::HELP_TOPIC_SAMPLE_LAST_PAGE));
+
+	Varen::TXUITabScene* pTabs = pHelp->GetTabScene();
+	for (TUINT32 uiPage = 1; uiPage < pTabs->GetNumTabs(); ++uiPage) {
+		HelpStageAccept();
+		EXPECT_EQ(pTabs->GetCurrentTab(), uiPage);
+		ASSERT_TRUE(HelpStageFramesUntil(a_fnFrame, [pTabs] { return !pTabs->IsSwitching(); }));
+	}
+	EXPECT_EQ(pHelp->GetFocusElement(Varen::TXUI::GetSingleton()->GetDefaultController()), pHelp->GetNext());
+	ASSERT_TRUE(a_fnFrame());
+	EXPECT_TRUE(pHelp->GetPrev()->IsVisible());
+	EXPECT_EQ(std::u16string(pHelp->GetNext()->GetText()), HelpStageString(APlomHelpFullScreen::STRING_NEXT_LAST));
+
+	// "Next" on the last page: its press ends, the topic closes over the HUD.
+	HelpStageAccept();
+	ASSERT_TRUE(HelpStageFramesUntil(a_fnFrame, [] {
+		Varen::TXUIScene* pScene = HelpStageActiveScene();
+		return pScene != nullptr && pScene->IsA(&TGetClass(APlomHud)) && !Varen::TXUI::GetSingleton()->IsInputBlocked();
+	})) << "the topic did not close";
+	ASSERT_TRUE(a_fnFrame());
+	EXPECT_FALSE(pGame->IsPaused());
+	EXPECT_EQ(APropTriggerHelp::GetFullscreenTopic(), -1);
+}
+
+} // namespace SampleLevelHelp

@@ -1,0 +1,106 @@
+#include "tests/game/GameInterface/SampleLevelPauseStage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Platform/DX11/DevShot.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/XUI/TXUI.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/AInGameState.h"
+#include "game/Input/AInputMap.h"
+#include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/APlomPauseMenu.h"
+#include "tests/game/GameInterface/SampleLevelTestSupport.h"
+
+namespace VarenTest {
+namespace SampleLevel {
+
+namespace {
+
+// The menu's panel colour in the sample (0xAARRGGBB), as the frame's pixels hold it (red in
+// the lowest byte).
+constexpr TUINT32 kPauseStagePanel = 0x5A3C28;
+// The longest the opening and closing may take, in frames.
+constexpr int kPauseStageFrames = 120;
+
+bool PauseStageFramesUntil(const std::function<bool()>& a_fnFrame, const std::function<bool()>& a_fnDone)
+{
+	for (int i = 0; i < kPauseStageFrames && !a_fnDone(); ++i)
+		if (!a_fnFrame()) return false;
+	return a_fnDone();
+}
+
+// One press and release of a key, a frame each.
+bool PauseStageTap(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey,
+                   const char* a_szKey)
+{
+	const TINT iCode = AInputMap::FindCodeByName(a_szKey);
+	a_fnKey(iCode, TTRUE);
+	const bool bFrame = a_fnFrame();
+	a_fnKey(iCode, TFALSE);
+	return bFrame && a_fnFrame();
+}
+
+// What holds a pause back, for a failure's message.
+std::string PauseStageState()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	const Varen::TXUIScene* pActive = pXUI->GetActiveScene();
+	std::string str = "active ";
+	str += pActive != nullptr ? pActive->GetClass()->GetName() : "none";
+	str += pXUI->GetTransToScene() != nullptr ? ", a transition to" : "";
+	str += pXUI->IsPressPending() ? ", a press pending" : "";
+	str += rServices.GetLevelFact(AGameStateServices::LEVELFACT_HelpTopicShowing) ? ", a help topic" : "";
+	str += rServices.GetLevelFact(AGameStateServices::LEVELFACT_PauseBlockedByHud) ? ", blocked by a HUD" : "";
+	str += rServices.GetUIFact(AGameStateServices::UIFACT_TransitionPending) ? ", UI transition" : "";
+	str += Varen::TXUI::GetSingleton()->FindScene(u"PauseMenu") != nullptr ? ", menu made" : ", no menu";
+	return str;
+}
+
+} // namespace
+
+void PauseAndResume(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey)
+{
+	AInGameState* pGame = AInGameState::GetCurrent();
+	ASSERT_NE(pGame, nullptr);
+	ASSERT_FALSE(pGame->IsPaused());
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	ASSERT_NE(pXUI, nullptr);
+	LogLines oLog;
+
+	ASSERT_TRUE(PauseStageTap(a_fnFrame, a_fnKey, "KEY_ESCAPE"));
+	APlomInGame* pRoot = nullptr;
+	ASSERT_TRUE(PauseStageFramesUntil(a_fnFrame, [&] {
+		pRoot = Varen::TObject::DynamicCast<APlomInGame>(pXUI->GetActiveScene());
+		return pRoot != nullptr && pXUI->GetTransToScene() == nullptr;
+	})) << "the root scene is up with the menu; " << PauseStageState();
+	auto* pMenu = Varen::TObject::DynamicCast<APlomPauseMenu>(pXUI->FindScene(u"PauseMenu"));
+	ASSERT_NE(pMenu, nullptr);
+	EXPECT_EQ(pMenu->GetParent(), pRoot);
+	EXPECT_TRUE(pGame->IsPaused());
+	EXPECT_NE(pMenu->GetResume(), nullptr);
+	EXPECT_NE(pMenu->GetChallenge(), nullptr) << "single player";
+
+	ASSERT_TRUE(a_fnFrame());
+	Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+	ASSERT_NE(pRender, nullptr);
+	EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
+	                                              pRender->GetBackBuffer(), "tutorial_pause.png"));
+	EXPECT_GT(CountPixelsNear(pRender, kPauseStagePanel), 10000) << "the menu's panel is on screen";
+
+	ASSERT_TRUE(PauseStageTap(a_fnFrame, a_fnKey, "KEY_RETURN"));
+	ASSERT_TRUE(PauseStageFramesUntil(a_fnFrame, [&] { return pMenu->GetParent() == nullptr; }))
+	    << "Resume closed the root scene, which let the menu go";
+	EXPECT_FALSE(pGame->IsPaused());
+	EXPECT_NE(Varen::TObject::DynamicCast<APlomInGame>(pXUI->GetActiveScene()), pRoot);
+	EXPECT_EQ(oLog.At(1), std::vector<std::string>{});
+	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
+}
+
+} // namespace SampleLevel
+} // namespace VarenTest
