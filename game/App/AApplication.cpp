@@ -621,10 +621,7 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();
 	AFontManager::Destroy();
-	AXUIPackages::UnloadFontPackage();
-	AXUIPackages::UnloadCommonPackage();
-	AXUIPackages::UnloadModePackage();
-	AXUIPackages::UnloadInGamePackage();
+	AXUIPackages::UnloadAll();
 	DeleteSingleton<Varen::TXUI>();
 	Varen::TXUI::s_pHeap = TNULL;
 	Varen::TXUI::s_pFileHeap = TNULL;

@@ -156,6 +156,13 @@ TBOOL AXUIPackages::StreamFrontEndCarousel()
 	return TTRUE;
 }
 
+void AXUIPackages::UnloadAll()
+{
+	for (TINT i = 0; i < SLOT_NumOf; i++)
+		if (!ms_abStreaming[i]) Unload(static_cast<SLOT>(i));
+	ms_bLoading = TFALSE;
+}
+
 void AXUIPackages::UnloadFrontEndCarousel()
 {
 	TASSERT(TFALSE == ms_bLoading);

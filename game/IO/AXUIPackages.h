@@ -54,6 +54,9 @@ public:
 	static void UnloadInGamePackage() { Unload(SLOT_InGame); }
 	// Reported and refused while the carousel is loading.
 	static void UnloadFrontEndCarousel();
+	// The application's end: every slot whose load is not running is unloaded, and the
+	// carousel's loading flag cleared.
+	static void UnloadAll();
 
 	static TBOOL IsLoaded(SLOT a_eSlot) { return ms_abLoaded[a_eSlot]; }
 	static TBOOL IsStreaming(SLOT a_eSlot) { return ms_abStreaming[a_eSlot]; }

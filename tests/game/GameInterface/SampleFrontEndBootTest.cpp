@@ -100,11 +100,6 @@ protected:
 		Win32::SetCommandLine(1, &szSaved);
 		const TCHAR* aszArgs[] = {"gobbix"};
 		SteamManager::ReadCommandLine(1, aszArgs);
-		// The application's end leaves the streamed carousel package registered with the XUI
-		// system after its memory has gone; this process goes on.
-		if (m_pApplication != nullptr && AXUIPackages::IsLoaded(AXUIPackages::SLOT_FrontEndCarousel) &&
-		    !AXUIPackages::IsLoading())
-			AXUIPackages::UnloadFrontEndCarousel();
 		SampleApplicationTest::TearDown();
 	}
 

@@ -109,6 +109,7 @@
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
 #include "tests/game/GameInterface/SampleLevelHelpStage.h"
+#include "tests/game/GameInterface/SampleLevelPauseStage.h"
 #include "tests/game/GameInterface/SampleLevelHudStage.h"
 #include "tests/game/GameInterface/SampleLevelGuiStage.h"
 #include "tests/game/GameInterface/SampleLevelInGameStage.h"
@@ -341,6 +342,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(SampleLevelGlint::CheckGlintBand(3));
 		ASSERT_NO_FATAL_FAILURE(SampleLevelHud::CheckHud());
 		ASSERT_NO_FATAL_FAILURE(SampleLevelInGame::CheckRootScene());
+		ASSERT_NO_FATAL_FAILURE(SampleLevel::PauseAndResume([&] { return Frame(); }, [&](TINT a_iCode, TBOOL a_bDown) { Key(a_iCode, a_bDown); }));
 		ASSERT_NO_FATAL_FAILURE(SampleLevelHelp::CheckHelpTopic([&] { return Frame(); }));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.

@@ -153,3 +153,28 @@ TEST_F(AXUIPackagesTest, CarouselKeepsItsSlotWhileLoading)
 	AXUIPackages::UnloadFrontEndCarousel();
 	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_FrontEndCarousel));
 }
+
+// The application's end takes every loaded package back, the carousel that its menu still
+// holds too, and leaves a package whose load runs to its loader.
+TEST_F(AXUIPackagesTest, UnloadAllTakesBackEveryLoadedPackage)
+{
+	GameTest::FakeAssetLoader oLoader;
+	m_oFiles.Add("data/xui/US/common.vrb", MakePackage(1));
+	m_oFiles.Add("data/xui/US/frontendcarousel.vrb", MakePackage(4));
+	m_oFiles.Add("data/xui/US/frontend.vrb", MakePackage(2));
+	ASSERT_TRUE(AXUIPackages::LoadCommonPackage("common.vrb"));
+	GameTest::ContainerFiles::TakeDefaults(AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel));
+	ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
+	ASSERT_TRUE(oLoader.Complete());
+	ASSERT_TRUE(AXUIPackages::LoadModePackage("frontend.vrb", TTRUE));
+	ASSERT_TRUE(AXUIPackages::IsStreaming(AXUIPackages::SLOT_Mode));
+
+	AXUIPackages::UnloadAll();
+	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Common));
+	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_FrontEndCarousel));
+	EXPECT_FALSE(AXUIPackages::IsLoading());
+	EXPECT_TRUE(AXUIPackages::IsStreaming(AXUIPackages::SLOT_Mode));
+	ASSERT_TRUE(oLoader.Complete());
+	AXUIPackages::UnloadAll();
+	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
+}
