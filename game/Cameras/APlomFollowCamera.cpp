@@ -24,7 +24,6 @@ constexpr TUINT32 NO_REGION = ANedCameraFunction::RS_ALWAYS;
 // Collision filter word of the camera's phantoms.
 constexpr TUINT32 PHANTOM_FILTER = 0x10000;
 
-constexpr TFLOAT DEG = TMath::PI / 180.0f;
 
 } // namespace
 

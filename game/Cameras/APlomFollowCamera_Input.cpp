@@ -29,7 +29,6 @@ namespace {
 
 using NED = ANedCameraFunction;
 
-constexpr TFLOAT PLOM_FOLLOW_CAMERA_INPUT_DEG = TMath::PI / 180.0f;
 const TVector4 UP(0.0f, -1.0f, 0.0f, 1.0f);
 
 // Action-map actions of the camera controls.
@@ -48,8 +47,8 @@ constexpr TFLOAT RECENTRE_HOLD_TIME = 2.0f;
 // The manual view is kept while the hero stays within this distance (squared) of where it was set.
 constexpr TFLOAT MANUAL_KEEP_DIST_SQ = 100.0f;
 // Pitch limits of a manual tilt, from straight up.
-constexpr TFLOAT PITCH_LOWEST = 95.0f * PLOM_FOLLOW_CAMERA_INPUT_DEG;
-constexpr TFLOAT PITCH_HIGHEST = 20.0f * PLOM_FOLLOW_CAMERA_INPUT_DEG;
+constexpr TFLOAT PITCH_LOWEST = 95.0f * APlomFollowCamera::DEG;
+constexpr TFLOAT PITCH_HIGHEST = 20.0f * APlomFollowCamera::DEG;
 
 // Death camera: distance per step of the hero's size and the clear-direction search.
 constexpr TFLOAT DEATH_DIST = 10.0f;
@@ -202,9 +201,9 @@ TBOOL APlomFollowCamera::UpdateChallengeCamera(TFLOAT /*a_fSeconds*/, TVector4& 
 	a_rvLookAt = oChallenge.m_vPosition;
 	a_rvLookAt.y -= CHALLENGE_LOOK_HEIGHT;
 	a_rvLookAt.w = 1.0f;
-	a_rfFOV = rPreset.m_fFOVDegrees * PLOM_FOLLOW_CAMERA_INPUT_DEG;
+	a_rfFOV = rPreset.m_fFOVDegrees * DEG;
 	a_rfFOVRate = rPreset.m_fFOVBlendRate;
-	const TFLOAT fPitch = rPreset.m_fPitchDegrees * PLOM_FOLLOW_CAMERA_INPUT_DEG;
+	const TFLOAT fPitch = rPreset.m_fPitchDegrees * DEG;
 
 	const TVector4 vHeroPos = m_pPlom->GetPosition();
 	TVector4 vDir = HorizontalDirection(a_rvLookAt, vHeroPos);

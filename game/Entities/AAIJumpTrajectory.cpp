@@ -17,7 +17,6 @@ using Varen::TVector4;
 namespace {
 
 // The owner stands on the ground within this, so its own position needs no snapping.
-constexpr TFLOAT AI_JUMP_TRAJECTORY_ON_GROUND_TOLERANCE = 0.03f;
 const TVector4 NO_NORMAL(0, 0, 0, 1);
 
 AConsoleVar s_oJumpTrajectory("ai_jump_trajectory", TFALSE);
@@ -78,7 +77,7 @@ TBOOL AAIJumpTrajectory::Create(JumpParams a_oParams)
 	TVector4 vStart = a_oParams.m_vStart;
 	const TVector4& rvOwnerPosition = m_pOwner->GetPosition();
 	const TBOOL bStandsThere = vStart.x == rvOwnerPosition.x && vStart.y == rvOwnerPosition.y && vStart.z == rvOwnerPosition.z &&
-	                           vStart.w == rvOwnerPosition.w && pMotor->IsOnGround(AI_JUMP_TRAJECTORY_ON_GROUND_TOLERANCE);
+	                           vStart.w == rvOwnerPosition.w && pMotor->IsOnGround(AGndMotorComponent::ON_GROUND_TOLERANCE);
 	if (!bStandsThere && !SnapToGround(vStart, m_pOwner->GetBoundingRadius() * START_SNAP_SCALE)) return TFALSE;
 	TVector4 vEnd = a_oParams.m_vEnd;
 	if (a_oParams.m_iTestEndGround == 1 && !SnapToGround(vEnd, -1.0f)) return TFALSE;
