@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
 #include "engine/Math/TMathGeometry.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -383,7 +384,7 @@ void APlomEntity::UpdateForceFields()
 		const TFLOAT fReach = rParams.m_fReachFactor * FORCEFIELD_RADIUS;
 		if (fDist > fReach) continue;
 		const TFLOAT fK = (fReach - fDist) / fReach;
-		const TFLOAT fTarget = std::sin(TMath::TWO_PI * fTimeLeft) * rParams.m_fWobble +
+		const TFLOAT fTarget = std::sin(Varen::TMath::TWO_PI * fTimeLeft) * rParams.m_fWobble +
 		                       (rParams.m_fRimSpeed + (rParams.m_fDepthSpeed - rParams.m_fRimSpeed) * fK);
 		vVelocity = ClampNormalSpeed(vVelocity, vN, fTarget, pSize->m_fMaxSpeed);
 		vPush += TVector4(vAway.x * fK * rParams.m_fPushScale, 0.0f, vAway.z * fK * rParams.m_fPushScale, 0.0f);
@@ -393,7 +394,7 @@ void APlomEntity::UpdateForceFields()
 
 	Varen::TPhysicsManager::SetLinearVelocity(m_pBody, vVelocity);
 	if (iCount == 0) return;
-	TFLOAT fScale = (std::sin(1.5f * TMath::TWO_PI * fTimeLeft) * 0.5f + 1.0f) / TFLOAT(iCount) * pSize->m_fMass;
+	TFLOAT fScale = (std::sin(1.5f * Varen::TMath::TWO_PI * fTimeLeft) * 0.5f + 1.0f) / TFLOAT(iCount) * pSize->m_fMass;
 	if (m_eState == STATE_FLOAT) fScale *= 2.0f;
 	vPush.Multiply(fScale);
 	pPhysics->ApplyForce(m_pBody, vPush);

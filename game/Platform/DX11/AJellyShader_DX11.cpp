@@ -6,6 +6,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
+#include "engine/Math/TMath.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
