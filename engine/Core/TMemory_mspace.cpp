@@ -1373,3 +1373,5 @@ TMSPACE_INTERNAL TUINT32 mspace_usable_size(const void* a_pMem)
 }
 
 } // namespace Varen
+
+#undef TMSPACE_INTERNAL

@@ -9,7 +9,7 @@ namespace Varen {
 
 namespace {
 
-constexpr TUINTPTR RECORD_ALIGNMENT = 4;
+constexpr TUINTPTR VRB_SPAN_RECORD_ALIGNMENT = 4;
 
 const TVRB* ContainerOf(const TVRB* a_pVRB)
 {
@@ -31,7 +31,7 @@ TUINTPTR SectionEnd(const TVRB& a_rVRB, const void* a_pData)
 
 TBOOL IsAligned(const void* a_pData)
 {
-	return (reinterpret_cast<TUINTPTR>(a_pData) & (RECORD_ALIGNMENT - 1)) == 0;
+	return (reinterpret_cast<TUINTPTR>(a_pData) & (VRB_SPAN_RECORD_ALIGNMENT - 1)) == 0;
 }
 
 } // namespace

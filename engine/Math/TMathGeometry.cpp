@@ -92,7 +92,7 @@ TFLOAT ClosestSegmentDistanceSq(const TVector3& a_rvA0, const TVector3& a_rvA1, 
 	return (vW + Scale3(vU, a_rfS) - Scale3(vV, a_rfT)).MagnitudeSq();
 }
 
-TVector3 Flat(const TVector2& a_rV) { return TVector3(a_rV.x, a_rV.y, 0.0f); }
+TVector3 MathGeometryFlat(const TVector2& a_rV) { return TVector3(a_rV.x, a_rV.y, 0.0f); }
 
 // Line parameter of p's projection; a degenerate line (a = b) projects at a.
 TFLOAT LineParameter(const TVector3& a_rvPoint, const TVector3& a_rvA, const TVector3& a_rvB)
@@ -302,7 +302,7 @@ TFLOAT ProjectPointOnLine2D(const TVector2& a_rvA, const TVector2& a_rvB, const 
 	TFLOAT fDirX = a_rvB.x - a_rvA.x;
 	TFLOAT fDirY = a_rvB.y - a_rvA.y;
 	TASSERT(fDirY * fDirY + fDirX * fDirX > TFLOAT_EPSILON);
-	return LineParameter(Flat(a_rvPoint), Flat(a_rvA), Flat(a_rvB));
+	return LineParameter(MathGeometryFlat(a_rvPoint), MathGeometryFlat(a_rvA), MathGeometryFlat(a_rvB));
 }
 
 TFLOAT PointLineDistanceSq(const TVector3& a_rvPoint, const TVector3& a_rvA, const TVector3& a_rvB)
@@ -318,7 +318,7 @@ TFLOAT PointLineDistanceSq(const TVector4& a_rvPoint, const TVector4& a_rvA, con
 
 TFLOAT PointLineDistanceSq2D(const TVector2& a_rvPoint, const TVector2& a_rvA, const TVector2& a_rvB)
 {
-	return PointLineDistanceSq(Flat(a_rvPoint), Flat(a_rvA), Flat(a_rvB));
+	return PointLineDistanceSq(MathGeometryFlat(a_rvPoint), MathGeometryFlat(a_rvA), MathGeometryFlat(a_rvB));
 }
 
 TFLOAT PointLineDistance2D(const TVector2& a_rvPoint, const TVector2& a_rvA, const TVector2& a_rvB)
@@ -339,7 +339,7 @@ TFLOAT PointSegmentDistanceSq(const TVector4& a_rvPoint, const TVector4& a_rvA, 
 
 TFLOAT PointSegmentDistanceSq2D(const TVector2& a_rvPoint, const TVector2& a_rvA, const TVector2& a_rvB)
 {
-	return PointSegmentDistanceSq(Flat(a_rvPoint), Flat(a_rvA), Flat(a_rvB));
+	return PointSegmentDistanceSq(MathGeometryFlat(a_rvPoint), MathGeometryFlat(a_rvA), MathGeometryFlat(a_rvB));
 }
 
 TFLOAT PointSegmentDistance2D(const TVector2& a_rvPoint, const TVector2& a_rvA, const TVector2& a_rvB)
@@ -413,7 +413,7 @@ TFLOAT SegmentSegmentDistance(const TVector3& a_rvA0, const TVector3& a_rvA1, co
 TFLOAT SegmentSegmentDistanceSq2D(const TVector2& a_rvA0, const TVector2& a_rvA1, const TVector2& a_rvB0,
                                   const TVector2& a_rvB1)
 {
-	return SegmentSegmentDistanceSq(Flat(a_rvA0), Flat(a_rvA1), Flat(a_rvB0), Flat(a_rvB1));
+	return SegmentSegmentDistanceSq(MathGeometryFlat(a_rvA0), MathGeometryFlat(a_rvA1), MathGeometryFlat(a_rvB0), MathGeometryFlat(a_rvB1));
 }
 
 TFLOAT SegmentSegmentDistance2D(const TVector2& a_rvA0, const TVector2& a_rvA1, const TVector2& a_rvB0,

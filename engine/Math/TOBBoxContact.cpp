@@ -20,7 +20,7 @@ struct TBoxSeparation
 	TVector4 m_vNormal;
 };
 
-TFLOAT Extent(const TOBBox& a_rBox, TINT a_iAxis) { return Component(a_rBox.GetHalfExtents(), a_iAxis); }
+TFLOAT OBBoxContactExtent(const TOBBox& a_rBox, TINT a_iAxis) { return Component(a_rBox.GetHalfExtents(), a_iAxis); }
 
 // False when the face axis separates the boxes.
 TBOOL TryFaceAxis(TFLOAT a_fProjected, TFLOAT a_fReach, const TVector4& a_rvAxis, TINT a_iCode, TBoxSeparation& a_rBest)
@@ -49,7 +49,7 @@ TBOOL FaceContact(const TOBBox& a_rReference, const TOBBox& a_rIncident, TINT a_
 	OtherAxes(iLargest, iA1, iA2);
 
 	const TVector4 vRelative = a_rIncident.GetCentre() - a_rReference.GetCentre();
-	const TFLOAT fToFace = (afAlong[iLargest] < 0.0f) ? Extent(a_rIncident, iLargest) : -Extent(a_rIncident, iLargest);
+	const TFLOAT fToFace = (afAlong[iLargest] < 0.0f) ? OBBoxContactExtent(a_rIncident, iLargest) : -OBBoxContactExtent(a_rIncident, iLargest);
 	const TVector4 vFaceCentre = AddScaled(vRelative, a_rIncident.GetAxis(iLargest), fToFace);
 
 	TINT iCode1, iCode2;
@@ -59,11 +59,11 @@ TBOOL FaceContact(const TOBBox& a_rReference, const TOBBox& a_rIncident, TINT a_
 	const TFLOAT fC1 = Dot(rvRef1, vFaceCentre), fC2 = Dot(rvRef2, vFaceCentre);
 	TFLOAT fM11 = Dot(rvRef1, a_rIncident.GetAxis(iA1)), fM12 = Dot(rvRef1, a_rIncident.GetAxis(iA2));
 	TFLOAT fM21 = Dot(rvRef2, a_rIncident.GetAxis(iA1)), fM22 = Dot(rvRef2, a_rIncident.GetAxis(iA2));
-	const TFLOAT fK1 = fM11 * Extent(a_rIncident, iA1), fK2 = fM21 * Extent(a_rIncident, iA1);
-	const TFLOAT fK3 = fM12 * Extent(a_rIncident, iA2), fK4 = fM22 * Extent(a_rIncident, iA2);
+	const TFLOAT fK1 = fM11 * OBBoxContactExtent(a_rIncident, iA1), fK2 = fM21 * OBBoxContactExtent(a_rIncident, iA1);
+	const TFLOAT fK3 = fM12 * OBBoxContactExtent(a_rIncident, iA2), fK4 = fM22 * OBBoxContactExtent(a_rIncident, iA2);
 	const TFLOAT afQuad[8] = { fC1 - fK1 - fK3, fC2 - fK2 - fK4, fC1 - fK1 + fK3, fC2 - fK2 + fK4,
 		                       fC1 + fK1 + fK3, fC2 + fK2 + fK4, fC1 + fK1 - fK3, fC2 + fK2 - fK4 };
-	const TFLOAT afRect[2] = { Extent(a_rReference, iCode1), Extent(a_rReference, iCode2) };
+	const TFLOAT afRect[2] = { OBBoxContactExtent(a_rReference, iCode1), OBBoxContactExtent(a_rReference, iCode2) };
 	TFLOAT afClipped[16];
 	TINT iCount = TOBBox::ClipQuadToRect(afRect, afQuad, afClipped);
 	if (iCount < 1) return TFALSE;
@@ -83,7 +83,7 @@ TBOOL FaceContact(const TOBBox& a_rReference, const TOBBox& a_rIncident, TINT a_
 		const TFLOAT fS1 = fM22 * fU - fM12 * fV;
 		const TFLOAT fS2 = -fM21 * fU + fM11 * fV;
 		TVector4 vPoint = AddScaled(AddScaled(vFaceCentre, a_rIncident.GetAxis(iA1), fS1), a_rIncident.GetAxis(iA2), fS2);
-		TFLOAT fDepth = Extent(a_rReference, a_iFace) - Dot(a_rvNormal2, vPoint);
+		TFLOAT fDepth = OBBoxContactExtent(a_rReference, a_iFace) - Dot(a_rvNormal2, vPoint);
 		if (fDepth < 0.0f || (bFound && !(fDepth > fDeepest))) continue;
 		bFound = TTRUE;
 		fDeepest = fDepth;
@@ -104,8 +104,8 @@ void EdgeContact(const TOBBox& a_rA, const TOBBox& a_rB, TINT a_iCode, const TVe
 	TVector4 vPB = a_rB.GetCentre();
 	for (TINT i = 0; i < 3; ++i)
 	{
-		vPA = AddScaled(vPA, a_rA.GetAxis(i), Dot(a_rvNormal, a_rA.GetAxis(i)) > 0.0f ? Extent(a_rA, i) : -Extent(a_rA, i));
-		vPB = AddScaled(vPB, a_rB.GetAxis(i), Dot(a_rvNormal, a_rB.GetAxis(i)) > 0.0f ? -Extent(a_rB, i) : Extent(a_rB, i));
+		vPA = AddScaled(vPA, a_rA.GetAxis(i), Dot(a_rvNormal, a_rA.GetAxis(i)) > 0.0f ? OBBoxContactExtent(a_rA, i) : -OBBoxContactExtent(a_rA, i));
+		vPB = AddScaled(vPB, a_rB.GetAxis(i), Dot(a_rvNormal, a_rB.GetAxis(i)) > 0.0f ? -OBBoxContactExtent(a_rB, i) : OBBoxContactExtent(a_rB, i));
 	}
 	const TVector4& rvUA = a_rA.GetAxis((a_iCode - 7) / 3);
 	const TVector4& rvUB = a_rB.GetAxis((a_iCode - 7) % 3);
@@ -135,14 +135,14 @@ TBOOL TOBBox::OBBContact(const TOBBox& a_rA, const TOBBox& a_rB, TContact& a_rCo
 	TBoxSeparation oBest;
 	for (TINT i = 0; i < 3; ++i)
 	{
-		TFLOAT fReach = Extent(a_rA, i);
-		for (TINT j = 0; j < 3; ++j) fReach += Extent(a_rB, j) * aafQ[i][j];
+		TFLOAT fReach = OBBoxContactExtent(a_rA, i);
+		for (TINT j = 0; j < 3; ++j) fReach += OBBoxContactExtent(a_rB, j) * aafQ[i][j];
 		if (!TryFaceAxis(afLocalT[i], fReach, a_rA.GetAxis(i), 1 + i, oBest)) return TFALSE;
 	}
 	for (TINT j = 0; j < 3; ++j)
 	{
-		TFLOAT fReach = Extent(a_rB, j);
-		for (TINT i = 0; i < 3; ++i) fReach += Extent(a_rA, i) * aafQ[i][j];
+		TFLOAT fReach = OBBoxContactExtent(a_rB, j);
+		for (TINT i = 0; i < 3; ++i) fReach += OBBoxContactExtent(a_rA, i) * aafQ[i][j];
 		if (!TryFaceAxis(Dot(vT, a_rB.GetAxis(j)), fReach, a_rB.GetAxis(j), 4 + j, oBest)) return TFALSE;
 	}
 	for (TINT i = 0; i < 3; ++i)
@@ -159,8 +159,8 @@ TBOOL TOBBox::OBBContact(const TOBBox& a_rA, const TOBBox& a_rB, TContact& a_rCo
 			Component(vLocal, i) = 1.0f;
 			vLocal = Cross(vLocal, vColumn);
 			const TFLOAT fProjected = Dot(vLocal, TVector4(afLocalT[0], afLocalT[1], afLocalT[2], 0.0f));
-			const TFLOAT fReach = Extent(a_rA, iI1) * aafQ[iI2][j] + Extent(a_rA, iI2) * aafQ[iI1][j] +
-			                      Extent(a_rB, iJ1) * aafQ[i][iJ2] + Extent(a_rB, iJ2) * aafQ[i][iJ1];
+			const TFLOAT fReach = OBBoxContactExtent(a_rA, iI1) * aafQ[iI2][j] + OBBoxContactExtent(a_rA, iI2) * aafQ[iI1][j] +
+			                      OBBoxContactExtent(a_rB, iJ1) * aafQ[i][iJ2] + OBBoxContactExtent(a_rB, iJ2) * aafQ[i][iJ1];
 			TFLOAT fSeparation = TMath::Abs(fProjected) - fReach;
 			if (fSeparation > 0.0f) return TFALSE;
 			const TFLOAT fLength = vLocal.Magnitude();

@@ -12,7 +12,7 @@ namespace Varen {
 
 namespace {
 
-TRenderContext* CurrentContext()
+TRenderContext* SceneCurrentContext()
 {
 	TRender* pRender = TRender::GetSingleton();
 	return pRender != TNULL ? pRender->GetCurrentRenderContext() : TNULL;
@@ -55,7 +55,7 @@ void TScene::Flush()
 
 void TScene::AddInstance(TModelInstance* a_pInstance)
 {
-	TRenderContext* pContext = CurrentContext();
+	TRenderContext* pContext = SceneCurrentContext();
 	if (s_oFreeList.IsEmpty() || pContext == TNULL || !a_pInstance->IsVisible()) return;
 	Entry* pEntry = s_oFreeList.PopFront();
 	pEntry->m_pInstance = a_pInstance;
@@ -86,7 +86,7 @@ void TScene::Validate(EntryList& a_rList)
 
 void TScene::Render()
 {
-	TRenderContext* pContext = CurrentContext();
+	TRenderContext* pContext = SceneCurrentContext();
 	if (pContext == TNULL || (s_oFirstDrawList.IsEmpty() && s_oSecondDrawList.IsEmpty())) return;
 	UpdateStates(s_oFirstDrawList);
 	UpdateStates(s_oSecondDrawList);
@@ -98,7 +98,7 @@ void TScene::Render()
 
 void TScene::RenderList(EntryList& a_rList)
 {
-	TRenderContext* pContext = CurrentContext();
+	TRenderContext* pContext = SceneCurrentContext();
 	for (EntryList::Iterator it = a_rList.Begin(); it != a_rList.End(); ++it)
 	{
 		TModelInstance* pInstance = it->m_pInstance;

@@ -18,7 +18,7 @@ namespace Varen {
 namespace {
 
 constexpr const TCHAR* XUS_EXTENSION = ".xus";
-constexpr const TCHAR* VRB_EXTENSION = ".vrb";
+constexpr const TCHAR* XUI_STRING_TABLE_VRB_EXTENSION = ".vrb";
 // The extension that the stem of a container's name leaves out.
 constexpr TINT EXTENSION_LENGTH = 4;
 
@@ -67,7 +67,7 @@ void TXUIStringTable::Clear()
 
 TBOOL TXUIStringTable::Load(const TCHAR* a_szFileName, TBOOL a_bFromVRB, TVRB* a_pContainer)
 {
-	const TCHAR* szExtension = a_bFromVRB ? VRB_EXTENSION : XUS_EXTENSION;
+	const TCHAR* szExtension = a_bFromVRB ? XUI_STRING_TABLE_VRB_EXTENSION : XUS_EXTENSION;
 	if (a_szFileName == TNULL || strstr(a_szFileName, szExtension) == TNULL) {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI string table: '%s' is not a %s file",
 		           a_szFileName != TNULL ? a_szFileName : "", szExtension);

@@ -12,7 +12,7 @@ using namespace Varen;
 
 namespace {
 
-constexpr TINT MATRIX_FLOATS = 16;
+constexpr TINT LANDMARK_DATA_MATRIX_FLOATS = 16;
 // Two points of four floats, the w of each unread.
 constexpr TINT PATH_FLOATS = 7;
 constexpr TINT MAX_COLOUR = 16;
@@ -55,7 +55,7 @@ const TCHAR* FindFault(const TVRB* a_pVRB, const ALandmarkData& a_rData)
 		return "the trigger records lie outside the file";
 	for (TINT i = 0; i < a_rData.numTriggers; i++) {
 		const ALandmarkTriggerData& rTrigger = pTriggers[i];
-		if (!IsFloats(a_pVRB, rTrigger.matrix, MATRIX_FLOATS)) return "a trigger has no matrix";
+		if (!IsFloats(a_pVRB, rTrigger.matrix, LANDMARK_DATA_MATRIX_FLOATS)) return "a trigger has no matrix";
 		if (rTrigger.path.Get() != TNULL && !IsFloats(a_pVRB, rTrigger.path, PATH_FLOATS))
 			return "a trigger path lies outside the file";
 		if (rTrigger.requiredColour < 0 || rTrigger.requiredColour > MAX_COLOUR) return "a trigger colour is not 0..16";
@@ -63,7 +63,7 @@ const TCHAR* FindFault(const TVRB* a_pVRB, const ALandmarkData& a_rData)
 	return TNULL;
 }
 
-TUINT32 TextSize(const TCHAR* a_szText)
+TUINT32 LandmarkDataTextSize(const TCHAR* a_szText)
 {
 	return a_szText != TNULL ? TUINT32(std::strlen(a_szText) + 1) : 0u;
 }
@@ -72,7 +72,7 @@ void AddNames(std::vector<TAssetInit::Claim>& a_rClaims, const TPtr32<const TCHA
 {
 	if (a_iCount == 0) return;
 	a_rClaims.push_back({a_pNames, TUINT32(a_iCount) * TUINT32(sizeof(*a_pNames)), TAssetInit::Claim::KIND_READ});
-	for (TINT i = 0; i < a_iCount; i++) a_rClaims.push_back({a_pNames[i].Get(), TextSize(a_pNames[i]), TAssetInit::Claim::KIND_READ});
+	for (TINT i = 0; i < a_iCount; i++) a_rClaims.push_back({a_pNames[i].Get(), LandmarkDataTextSize(a_pNames[i]), TAssetInit::Claim::KIND_READ});
 }
 
 // Everything the landmark reads is read again long after the terrain was checked: none of it may
@@ -82,8 +82,8 @@ TBOOL ClaimRead(const ALandmarkData& a_rData)
 	typedef TAssetInit::Claim Claim;
 	std::vector<Claim> vecClaims = {
 		{&a_rData, sizeof(ALandmarkData), Claim::KIND_READ},
-		{a_rData.idleModel.Get(), TextSize(a_rData.idleModel), Claim::KIND_READ},
-		{a_rData.transformModel.Get(), TextSize(a_rData.transformModel), Claim::KIND_READ},
+		{a_rData.idleModel.Get(), LandmarkDataTextSize(a_rData.idleModel), Claim::KIND_READ},
+		{a_rData.transformModel.Get(), LandmarkDataTextSize(a_rData.transformModel), Claim::KIND_READ},
 	};
 	AddNames(vecClaims, a_rData.paintTextureNames, a_rData.numPaintTextures);
 	AddNames(vecClaims, a_rData.paintTextureFiles, a_rData.numPaintTextures);
@@ -91,7 +91,7 @@ TBOOL ClaimRead(const ALandmarkData& a_rData)
 		const ALandmarkTriggerData* pTriggers = a_rData.triggers;
 		vecClaims.push_back({pTriggers, TUINT32(a_rData.numTriggers) * TUINT32(sizeof(ALandmarkTriggerData)), Claim::KIND_READ});
 		for (TINT i = 0; i < a_rData.numTriggers; i++) {
-			vecClaims.push_back({pTriggers[i].matrix.Get(), TUINT32(MATRIX_FLOATS) * TUINT32(sizeof(TFLOAT)), Claim::KIND_READ});
+			vecClaims.push_back({pTriggers[i].matrix.Get(), TUINT32(LANDMARK_DATA_MATRIX_FLOATS) * TUINT32(sizeof(TFLOAT)), Claim::KIND_READ});
 			if (pTriggers[i].path.Get() != TNULL)
 				vecClaims.push_back({pTriggers[i].path.Get(), TUINT32(PATH_FLOATS) * TUINT32(sizeof(TFLOAT)), Claim::KIND_READ});
 		}

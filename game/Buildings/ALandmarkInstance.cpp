@@ -99,7 +99,7 @@ TVector4& Row(TMatrix44& a_rMatrix, TINT a_iRow)
 }
 
 // Each axis scaled back to unit length; an axis shorter than 0.00001 stays as it is.
-void RemoveScale(TMatrix44& a_rMatrix)
+void LandmarkInstanceRemoveScale(TMatrix44& a_rMatrix)
 {
 	for (TINT i = 0; i < 3; i++) {
 		TVector4& rAxis = Row(a_rMatrix, i);
@@ -205,7 +205,7 @@ TFLOAT HorizontalDistanceSq(const TVector4& a_rvA, const TVector4& a_rvB)
 	return fX * fX + fZ * fZ;
 }
 
-TFLOAT DistanceSq(const TVector4& a_rvA, const TVector4& a_rvB)
+TFLOAT LandmarkInstanceDistanceSq(const TVector4& a_rvA, const TVector4& a_rvB)
 {
 	const TFLOAT fX = a_rvA.x - a_rvB.x, fY = a_rvA.y - a_rvB.y, fZ = a_rvA.z - a_rvB.z;
 	return fX * fX + fY * fY + fZ * fZ;
@@ -586,7 +586,7 @@ void ALandmarkInstance::SetUpTriggers(const ALandmarkData& a_rData)
 		rTrigger.m_iRequiredColour = rData.requiredColour;
 		rTrigger.SetCounter(m_iPaintsPerTrigger);
 		rTrigger.m_oMatrix = MatrixOf(rData.matrix);
-		RemoveScale(rTrigger.m_oMatrix);
+		LandmarkInstanceRemoveScale(rTrigger.m_oMatrix);
 		// Not built yet: the "LandmarkTarget" scene of "hud.xur" with its counter text, timeline
 		// and figures; the marker starts hidden in the colour's bright shade.
 		rTrigger.m_oMarker.m_bVisible = TFALSE;
@@ -1117,10 +1117,10 @@ TFLOAT ALandmarkInstance::GetNearestViewDistanceSq(const TVector4& a_rvPoint) co
 		const ACamera* pCamera = pViewports->IsViewportActive(v) ? pViewports->GetCamera(v) : TNULL;
 		if (pCamera == TNULL) continue;
 		bViewed = TTRUE;
-		fNearestSq = std::fmin(fNearestSq, DistanceSq(a_rvPoint, pCamera->GetMatrix().m_mTransform.GetTranslation()));
+		fNearestSq = std::fmin(fNearestSq, LandmarkInstanceDistanceSq(a_rvPoint, pCamera->GetMatrix().m_mTransform.GetTranslation()));
 	}
 	TVector4 vCamera;
-	if (!bViewed && GetCameraPosition(vCamera)) fNearestSq = DistanceSq(a_rvPoint, vCamera);
+	if (!bViewed && GetCameraPosition(vCamera)) fNearestSq = LandmarkInstanceDistanceSq(a_rvPoint, vCamera);
 	return fNearestSq;
 }
 

@@ -58,7 +58,7 @@ constexpr TINT SOUND_TREE_GREYED = 148;
 constexpr TINT LINK_MESSAGE_PAINTED = 1;
 constexpr TUINT32 MATERIALFLAG_LEAF = 1;
 
-TMatrix44 ReadMatrix(const TFLOAT* a_pfMatrix)
+TMatrix44 TreeInstanceReadMatrix(const TFLOAT* a_pfMatrix)
 {
 	TMatrix44 oMatrix;
 	memcpy(&oMatrix, a_pfMatrix, sizeof(oMatrix));
@@ -71,7 +71,7 @@ TVector4 Position(const Instance* a_pInstance)
 	return TVector4(pf[12], pf[13], pf[14], 1.0f);
 }
 
-TVector4 BoundsCentre(const Instance* a_pInstance)
+TVector4 TreeInstanceBoundsCentre(const Instance* a_pInstance)
 {
 	const TFLOAT* pf = a_pInstance->bounds->centre;
 	return TVector4(pf[0], pf[1], pf[2], 1.0f);
@@ -122,7 +122,7 @@ void StopAll(AModelInstance2* a_pModel)
 	a_pModel->SetScale(1.0f);
 }
 
-void JoinUpdates(Instance* a_pInstance)
+void TreeInstanceJoinUpdates(Instance* a_pInstance)
 {
 	if (ABuildingManager* pManager = ABuildingManager::GetSingleton()) pManager->AddUpdateInstance(a_pInstance);
 }
@@ -289,7 +289,7 @@ AModelInstance2* ATreeInstance::CreateTreeModel(const TCHAR* a_szName, Instance*
 	if (iWritten <= 0 || iWritten >= MAX_NAME_LEN) return TNULL;
 	AModelInstance2* pModel = pFactory->CreateInstance(szFile, TTRUE, TTRUE);
 	if (pModel == TNULL) return TNULL;
-	pModel->SetTransform(ReadMatrix(a_pInstance->transform));
+	pModel->SetTransform(TreeInstanceReadMatrix(a_pInstance->transform));
 	pModel->SetFlag(FLAG_Visible, TTRUE);
 	TModelInstance* pEngineInstance = pModel->GetModelInstance();
 	if (pEngineInstance == TNULL) return pModel;
@@ -353,7 +353,7 @@ void ATreeInstance::OnContact(Instance* a_pInstance, ABaseEntity* a_pEntity, con
 void ATreeInstance::Trigger(Instance* a_pInstance, ABaseEntity* a_pHero)
 {
 	if (FromInstance(a_pInstance) == TNULL) return;
-	Paint(a_pInstance, a_pHero, BoundsCentre(a_pInstance), APaintNeighbours::Get().GetRandomColour());
+	Paint(a_pInstance, a_pHero, TreeInstanceBoundsCentre(a_pInstance), APaintNeighbours::Get().GetRandomColour());
 }
 
 void ATreeInstance::Paint(Instance* a_pInstance, ABaseEntity* a_pHero, const TVector4& a_rvPosition, TINT a_iColour)
@@ -369,7 +369,7 @@ void ATreeInstance::Paint(Instance* a_pInstance, ABaseEntity* a_pHero, const TVe
 	const TINT iPoints = rWorld.GetScoringProperties().m_iTreePoints;
 	pTree->m_iColour = a_iColour;
 	pTree->m_bTransforming = TTRUE;
-	JoinUpdates(a_pInstance);
+	TreeInstanceJoinUpdates(a_pInstance);
 
 	if (pTree->m_bTransformed) {
 		PlayBackwards(pTree->m_pTreeModel, pTree->m_iTreeUpId);
@@ -388,7 +388,7 @@ void ATreeInstance::Paint(Instance* a_pInstance, ABaseEntity* a_pHero, const TVe
 	TParticleEffect* pEffect = GetEmergeEffect(a_iColour);
 	if (pParticles != TNULL && pEffect != TNULL) {
 		if (TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pEffect))
-			pInstance->GetMatrix() = ReadMatrix(a_pInstance->transform);
+			pInstance->GetMatrix() = TreeInstanceReadMatrix(a_pInstance->transform);
 	}
 	pTree->PlaySound(a_pInstance, SOUND_TREE_PAINTED);
 	rWorld.NotifyTreeChanged(a_pInstance);
@@ -403,7 +403,7 @@ void ATreeInstance::Revert(Instance* a_pInstance)
 	if (!pTree->m_bTransformed || pTree->m_bTransforming) return;
 	APaintNeighbours& rWorld = APaintNeighbours::Get();
 	pTree->m_bTransforming = TTRUE;
-	JoinUpdates(a_pInstance);
+	TreeInstanceJoinUpdates(a_pInstance);
 	pTree->m_iColour = COLOUR_BLACK;
 	PlayBackwards(pTree->m_pTreeModel, pTree->m_iTreeUpId);
 	pTree->PlaySound(a_pInstance, SOUND_TREE_GREYED);

@@ -23,7 +23,7 @@ constexpr TFLOAT LINEAR_POSITION_RATE = 2.0f;
 constexpr TFLOAT HOLD_RATE_SCALE = 8.0f;
 constexpr TFLOAT SAME_KEY_TOLERANCE = 0.001f;
 
-TFLOAT Clamp01(TFLOAT a_fValue) { return a_fValue < 0.0f ? 0.0f : (a_fValue > 1.0f ? 1.0f : a_fValue); }
+TFLOAT KeyFrameCameraClamp01(TFLOAT a_fValue) { return a_fValue < 0.0f ? 0.0f : (a_fValue > 1.0f ? 1.0f : a_fValue); }
 
 // Null for a negative id, without a camera manager or for an id not found.
 const ASSCameraFunction::SSCam* FindSet(TINT a_iID)
@@ -234,10 +234,10 @@ void AKeyFrameCamera::UpdateLinear(TFLOAT a_fDeltaTime)
 	else if (IsSameKey(m_pNextKey, m_pCurrentKey))
 		fMinRequiredRate = 1.0f;
 	TASSERT(fMinRequiredRate >= 0.0f && fMinRequiredRate <= 1.0f);
-	const TFLOAT fMin = Clamp01(fMinRequiredRate * a_fDeltaTime * HOLD_RATE_SCALE);
+	const TFLOAT fMin = KeyFrameCameraClamp01(fMinRequiredRate * a_fDeltaTime * HOLD_RATE_SCALE);
 
 	const TMatrix44& rmTransform = GetMatrix().m_mTransform;
-	const TFLOAT fRotationRate = Clamp01(TMath::Max(LINEAR_ROTATION_RATE * a_fDeltaTime, fMin));
+	const TFLOAT fRotationRate = KeyFrameCameraClamp01(TMath::Max(LINEAR_ROTATION_RATE * a_fDeltaTime, fMin));
 	TQuaternion qSmoothed;
 	TQuaternion::Slerp(qSmoothed, m_qSmoothedRotation, m_oKeyFrame.m_qRotation, fRotationRate);
 	NormaliseQuaternion(qSmoothed);
@@ -248,7 +248,7 @@ void AKeyFrameCamera::UpdateLinear(TFLOAT a_fDeltaTime)
 	TQuaternion::Slerp(qRotation, qCamera, m_qSmoothedRotation, fRotationRate);
 	NormaliseQuaternion(qRotation);
 
-	const TFLOAT fPositionRate = Clamp01(TMath::Max(LINEAR_POSITION_RATE * a_fDeltaTime, fMin));
+	const TFLOAT fPositionRate = KeyFrameCameraClamp01(TMath::Max(LINEAR_POSITION_RATE * a_fDeltaTime, fMin));
 	TVector4 vPosition;
 	vPosition.Lerp4(rmTransform.GetTranslation(), m_oKeyFrame.m_vPosition, fPositionRate);
 	ApplyPose(qRotation, vPosition);
@@ -270,9 +270,9 @@ void AKeyFrameCamera::UpdateSpline(TFLOAT a_fDeltaTime)
 	                    IsSameRotation(qRotation, m_oKeyFrame, m_pSSCam->m_fHoldRotationTolerance) &&
 	                    IsSameKey(m_pCurrentKey, m_pNextKey);
 	if (!bHold) {
-		vPosition.Lerp4(TVector4(vPosition), m_oKeyFrame.m_vPosition, Clamp01(m_pSSCam->m_fPositionRate * a_fDeltaTime));
+		vPosition.Lerp4(TVector4(vPosition), m_oKeyFrame.m_vPosition, KeyFrameCameraClamp01(m_pSSCam->m_fPositionRate * a_fDeltaTime));
 		const TQuaternion qFrom = qRotation;
-		TQuaternion::Slerp(qRotation, qFrom, m_oKeyFrame.m_qRotation, Clamp01(m_pSSCam->m_fRotationRate * a_fDeltaTime));
+		TQuaternion::Slerp(qRotation, qFrom, m_oKeyFrame.m_qRotation, KeyFrameCameraClamp01(m_pSSCam->m_fRotationRate * a_fDeltaTime));
 	}
 	NormaliseQuaternion(qRotation);
 	ApplyPose(qRotation, vPosition);

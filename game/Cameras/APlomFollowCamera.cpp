@@ -24,7 +24,6 @@ constexpr TUINT32 NO_REGION = ANedCameraFunction::RS_ALWAYS;
 // Collision filter word of the camera's phantoms.
 constexpr TUINT32 PHANTOM_FILTER = 0x10000;
 
-constexpr TFLOAT DEG = TMath::PI / 180.0f;
 
 } // namespace
 
@@ -527,7 +526,7 @@ enum POS_ROW
 	ROW_ANIMATION = 13,
 };
 
-TFLOAT Clamp01(TFLOAT a_fValue)
+TFLOAT PlomFollowCameraClamp01(TFLOAT a_fValue)
 {
 	TMath::Clamp(a_fValue, 0.0f, 1.0f);
 	return a_fValue;
@@ -778,7 +777,7 @@ void APlomFollowCamera::UpdateStillness(Frame& a_rFrame)
 		m_fStillTime = 0.0f;
 	else
 		m_fStillTime += STILL_RATE * a_rFrame.m_fSeconds;
-	m_fStillTime = Clamp01(m_fStillTime);
+	m_fStillTime = PlomFollowCameraClamp01(m_fStillTime);
 	TFLOAT fLimit = 0.0f;
 	const TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	if (pPhysics != TNULL && m_pPlom->GetBody() != TNULL) fLimit = pPhysics->GetMaxLinearVelocity(m_pPlom->GetBody());
@@ -880,7 +879,7 @@ void APlomFollowCamera::BlendFOV(Frame& a_rFrame)
 {
 	TFLOAT& rfFOV = a_rFrame.m_fFOV;
 	const TFLOAT fTarget = a_rFrame.m_fFOVTarget;
-	const TFLOAT fBlend = Clamp01(a_rFrame.m_fFOVRate * a_rFrame.m_fSeconds);
+	const TFLOAT fBlend = PlomFollowCameraClamp01(a_rFrame.m_fFOVRate * a_rFrame.m_fSeconds);
 	// Changes smaller than the hold range wait while the hero stands still.
 	auto Blend = [&](TBOOL a_bHoldWhenStill) {
 		if (a_bHoldWhenStill && m_fStillTime >= STILL_FOV_HOLD && TMath::Abs(rfFOV - fTarget) < FOV_HOLD_RANGE) return;
@@ -1240,7 +1239,7 @@ void APlomFollowCamera::SmoothRotation(Frame& a_rFrame)
 		m_fRotationSpeed = TMath::Max(m_fRotationSpeed + ms_fRotationCatchUp * fDiff * fSeconds, m_fRotationSpeedTarget);
 	else if (fDiff > 0.0f)
 		m_fRotationSpeed = TMath::Min(m_fRotationSpeed + ms_fRotationRecover * fDiff * fSeconds, m_fRotationSpeedTarget);
-	const TFLOAT fBlend = Clamp01(m_fRotationSpeed * fSeconds);
+	const TFLOAT fBlend = PlomFollowCameraClamp01(m_fRotationSpeed * fSeconds);
 	const TMatrix44& rTransform = GetMatrix().m_mTransform;
 	SetTransform(Compose(NormalisedSlerp(RotationOf(m_mPrevTransform), RotationOf(rTransform), fBlend),
 	                     rTransform.GetTranslation()));

@@ -4,6 +4,7 @@
 // immediate placement (the snap) of level start, restart and respawn.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TQuaternion.h"
 #include "engine/Math/TVector4.h"
@@ -22,6 +23,8 @@ class APlomFollowCamera : public ACamera
 	TDECLARE_CLASS(APlomFollowCamera, ACamera)
 
 public:
+	// One degree in radians.
+	static constexpr TFLOAT DEG = Varen::TMath::PI / 180.0f;
 	static constexpr TINT MAX_ALPHA_INSTANCES = 20;
 	static constexpr TINT NUM_POS_TYPE_PARAMS = 14;
 

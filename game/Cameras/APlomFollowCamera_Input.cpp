@@ -29,7 +29,6 @@ namespace {
 
 using NED = ANedCameraFunction;
 
-constexpr TFLOAT DEG = TMath::PI / 180.0f;
 const TVector4 UP(0.0f, -1.0f, 0.0f, 1.0f);
 
 // Action-map actions of the camera controls.
@@ -48,8 +47,8 @@ constexpr TFLOAT RECENTRE_HOLD_TIME = 2.0f;
 // The manual view is kept while the hero stays within this distance (squared) of where it was set.
 constexpr TFLOAT MANUAL_KEEP_DIST_SQ = 100.0f;
 // Pitch limits of a manual tilt, from straight up.
-constexpr TFLOAT PITCH_LOWEST = 95.0f * DEG;
-constexpr TFLOAT PITCH_HIGHEST = 20.0f * DEG;
+constexpr TFLOAT PITCH_LOWEST = 95.0f * APlomFollowCamera::DEG;
+constexpr TFLOAT PITCH_HIGHEST = 20.0f * APlomFollowCamera::DEG;
 
 // Death camera: distance per step of the hero's size and the clear-direction search.
 constexpr TFLOAT DEATH_DIST = 10.0f;

@@ -25,7 +25,6 @@ const TVector4 DOWN_AXIS(0.0f, 1.0f, 0.0f, 0.0f);
 const TVector4 UP_DIR(0.0f, -1.0f, 0.0f, 0.0f);
 const TVector4 FORWARD(0.0f, 0.0f, 1.0f, 0.0f);
 
-constexpr TFLOAT DEG = TMath::PI / 180.0f;
 // Above this share of its top speed the hero counts as moving fast.
 constexpr TFLOAT FAST_RATIO = 0.2f;
 // The slow pitch blends back in at this fraction of the pitch blend rate.
@@ -38,10 +37,10 @@ constexpr TFLOAT LOW_PITCH = 1.8064f;
 constexpr TFLOAT LOW_REACH = 5.0f;
 // The fan search: 16 directions 22.5 degrees apart, alternating sides.
 constexpr TINT FAN_STEPS = 16;
-constexpr TFLOAT FAN_STEP_ANGLE = 22.5f * DEG;
+constexpr TFLOAT FAN_STEP_ANGLE = 22.5f * APlomFollowCamera::DEG;
 // The sideways slide: side rays at 22.5 degrees, and its speed in units per second at a
 // remaining distance of 2 or more.
-constexpr TFLOAT SIDE_ANGLE = 22.5f * DEG;
+constexpr TFLOAT SIDE_ANGLE = 22.5f * APlomFollowCamera::DEG;
 constexpr TFLOAT SIDE_SLIDE_SPEED = 16.0f;
 
 TVector4 RotatedAbout(const TVector4& a_rvVector, const TVector4& a_rvAxis, TFLOAT a_fAngle)

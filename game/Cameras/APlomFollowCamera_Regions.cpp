@@ -24,7 +24,7 @@ constexpr TINT ZJUMP_STATE_ATPOINT = 1;
 constexpr TINT ZJUMP_STATE_AIMNODE = 4;
 
 // Region bit that makes the zone distances change gradually.
-constexpr TINT ZONE_GRADUAL = NED::RF_TRACK;
+constexpr TINT PLOM_FOLLOW_CAMERA_REGIONS_ZONE_GRADUAL = NED::RF_TRACK;
 // Seconds a zone stays current after the hero left it.
 constexpr TFLOAT ZONE_HOLD_TIME = 0.5f;
 // Fraction of the distance to the zone's targets covered per second.
@@ -278,7 +278,7 @@ void APlomFollowCamera::UpdateCameraZone(TFLOAT a_fSeconds, const TVector4& a_rv
 		}
 	}
 
-	if (m_pCameraZone != TNULL && (m_pCameraZone->m_iFLAGS & ZONE_GRADUAL) == 0) {
+	if (m_pCameraZone != TNULL && (m_pCameraZone->m_iFLAGS & PLOM_FOLLOW_CAMERA_REGIONS_ZONE_GRADUAL) == 0) {
 		m_fMinDist = fMin;
 		m_fIdealDist = fIdeal;
 		m_fMaxDist = fMax;

@@ -27,7 +27,7 @@ constexpr TINT CLEAR_STEP_CANDIDATES = 9;
 constexpr TFLOAT CLEAR_STEP_FRACTION = 0.1f;
 constexpr TFLOAT MAX_REST_TIME = 99999.99f;
 
-TVector4 Along(const TVector4& a_rvFrom, const TVector4& a_rvDir, TFLOAT a_fDist)
+TVector4 PlomFollowCameraTravelAlong(const TVector4& a_rvFrom, const TVector4& a_rvDir, TFLOAT a_fDist)
 {
 	TVector4 vStep;
 	vStep.Multiply(a_rvDir, a_fDist);
@@ -82,12 +82,12 @@ struct PivotPath
 			TFLOAT fDist;
 			const TVector4 vOut = Direction(m_vTangentPoint, m_vFar, fDist);
 			TASSERT(fTraveldistance <= ( fDist + .1f ));
-			return Along(m_vTangentPoint, vOut, fTraveldistance);
+			return PlomFollowCameraTravelAlong(m_vTangentPoint, vOut, fTraveldistance);
 		}
 		if (m_fArc <= 0.0f) return m_vNear;
 		TVector4 vOnCircle;
 		TVector4::RotateAroundAxis(vOnCircle, m_vNearDir, m_vAxis, a_fTraveldistance * m_fSweep / m_fArc);
-		return Along(m_vCentre, vOnCircle, m_fRadius);
+		return PlomFollowCameraTravelAlong(m_vCentre, vOnCircle, m_fRadius);
 	}
 };
 
@@ -124,7 +124,7 @@ PivotPath MakePivotPath(const TVector4& a_rvCentre, const TVector4& a_rvNear, co
 	if (fCAngle >= Angle(oPath.m_vNearDir, vB)) return oPath;
 	TVector4 vTouch;
 	TVector4::RotateAroundAxis(vTouch, vB, oPath.m_vAxis, -fCAngle);
-	oPath.m_vTangentPoint = Along(a_rvCentre, vTouch, fR1);
+	oPath.m_vTangentPoint = PlomFollowCameraTravelAlong(a_rvCentre, vTouch, fR1);
 	const TFLOAT fDistTemp = TVector4::Distance(oPath.m_vTangentPoint, a_rvFar);
 	const TFLOAT fLDist = fTangent;
 	TASSERT(TMath::Abs( fDistTemp - fLDist ) < 0.1f);
@@ -144,7 +144,7 @@ void APlomFollowCamera::SmoothPosition(TFLOAT a_fSeconds, TVector4& a_rvPosition
 TFLOAT APlomFollowCamera::TravelStraight(const TVector4& a_rvFrom, const TVector4& a_rvTo, const TVector4& a_rvDir,
                                          TVector4& a_rvOut, TFLOAT a_fTravel, TFLOAT a_fLength)
 {
-	a_rvOut = a_fLength >= a_fTravel ? Along(a_rvFrom, a_rvDir, a_fTravel) : a_rvTo;
+	a_rvOut = a_fLength >= a_fTravel ? PlomFollowCameraTravelAlong(a_rvFrom, a_rvDir, a_fTravel) : a_rvTo;
 	return a_fLength;
 }
 
@@ -277,16 +277,16 @@ void APlomFollowCamera::FindClearStep(TVector4& a_rvCurrent, const TVector4& a_r
 	const TVector4 vToPivot = Direction(a_rvTarget, a_rvPivot, fToPivot);
 	const TFLOAT fStep = fToPivot * CLEAR_STEP_FRACTION;
 	for (TINT k = 0; k < CLEAR_STEP_CANDIDATES; k++) {
-		const TVector4 vCandidate = Along(a_rvTarget, vToPivot, TFLOAT(k) * fStep);
+		const TVector4 vCandidate = PlomFollowCameraTravelAlong(a_rvTarget, vToPivot, TFLOAT(k) * fStep);
 		TFLOAT fDc;
 		const TVector4 vToCandidate = Direction(a_rvPrevious, vCandidate, fDc);
 		TFLOAT fSeen = fDc;
 		if (ProbeRay(a_rvPrevious, vToCandidate, vNormal, fSeen)) continue;
-		a_rvCurrent = Along(a_rvPrevious, vToCandidate, TMath::Min(fDc, fMove));
+		a_rvCurrent = PlomFollowCameraTravelAlong(a_rvPrevious, vToCandidate, TMath::Min(fDc, fMove));
 		if (fDc < fMove) {
 			TFLOAT fToTarget;
 			const TVector4 vToTarget = Direction(a_rvCurrent, a_rvTarget, fToTarget);
-			a_rvCurrent = Along(a_rvCurrent, vToTarget, TMath::Min(fMove - fDc, fToTarget));
+			a_rvCurrent = PlomFollowCameraTravelAlong(a_rvCurrent, vToTarget, TMath::Min(fMove - fDc, fToTarget));
 		}
 		return;
 	}
@@ -323,7 +323,7 @@ void APlomFollowCamera::MoveToTarget(TFLOAT a_fSeconds, TVector4& a_rvCurrentPos
 		TFLOAT fFree = fDl;
 		ProbeSphere(a_rvPivot, vL, vNormal, fFree, a_fProbeRadius);
 		if (fFree <= MIN_FREE_LINE) fFree = a_fProbeRadius;
-		a_rvCurrentPos = Along(a_rvPivot, vL, fFree);
+		a_rvCurrentPos = PlomFollowCameraTravelAlong(a_rvPivot, vL, fFree);
 		return;
 	}
 
@@ -335,7 +335,7 @@ void APlomFollowCamera::MoveToTarget(TFLOAT a_fSeconds, TVector4& a_rvCurrentPos
 	} else if (fDl > fDm) {
 		TFLOAT fBeyond = fDo;
 		if (ProbeSphere(a_rvTarget, vO, vNormal, fBeyond, a_fProbeRadius)) {
-			a_rvCurrentPos = Along(a_rvTarget, vO, fBeyond);
+			a_rvCurrentPos = PlomFollowCameraTravelAlong(a_rvTarget, vO, fBeyond);
 			a_rvVelocity.Set(0.0f, 0.0f, 0.0f, 1.0f);
 		}
 	}

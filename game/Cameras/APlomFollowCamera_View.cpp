@@ -31,7 +31,7 @@ constexpr TFLOAT LOOK_PAST_FRACTION = 0.3f;
 constexpr TFLOAT RIGHT_ANGLE = 1.5707964f;
 constexpr TFLOAT MIN_TRACK_LENGTH = 0.0001f;
 
-TFLOAT Clamp01(TFLOAT a_fValue)
+TFLOAT PlomFollowCameraViewClamp01(TFLOAT a_fValue)
 {
 	TMath::Clamp(a_fValue, 0.0f, 1.0f);
 	return a_fValue;
@@ -40,7 +40,7 @@ TFLOAT Clamp01(TFLOAT a_fValue)
 TFLOAT DotXZ(const TVector4& a_rvA, const TVector4& a_rvB) { return a_rvA.x * a_rvB.x + a_rvA.z * a_rvB.z; }
 
 // The rotation of a transform, and its replacement keeping the translation.
-TQuaternion RotationOf(const TMatrix44& a_rTransform)
+TQuaternion PlomFollowCameraViewRotationOf(const TMatrix44& a_rTransform)
 {
 	TQuaternion q;
 	TMatrix44::ToQuaternion(q, a_rTransform);
@@ -55,7 +55,7 @@ void SetRotationOf(TMatrix44& a_rTransform, TQuaternion a_qRotation)
 	a_rTransform.SetTranslation(vTranslation);
 }
 
-TQuaternion NormalisedSlerp(const TQuaternion& a_rqFrom, const TQuaternion& a_rqTo, TFLOAT a_fT)
+TQuaternion PlomFollowCameraViewNormalisedSlerp(const TQuaternion& a_rqFrom, const TQuaternion& a_rqTo, TFLOAT a_fT)
 {
 	TQuaternion q;
 	TQuaternion::Slerp(q, a_rqFrom, a_rqTo, a_fT);
@@ -79,7 +79,7 @@ TBOOL LookRotation(const TMatrix44& a_rTransform, const TVector4& a_rvPoint, TQu
 	if (TVector4::DistanceSq(rvFrom, a_rvPoint) <= 0.0f) return TFALSE;
 	TMatrix44 mLook = a_rTransform;
 	mLook.LookAtTarget(a_rvPoint.AsVector3(), rvFrom.AsVector3());
-	a_rqOut = RotationOf(mLook);
+	a_rqOut = PlomFollowCameraViewRotationOf(mLook);
 	return TTRUE;
 }
 
@@ -108,7 +108,7 @@ void APlomFollowCamera::UpdateLookAtHero(TFLOAT a_fSeconds, const TVector4& a_rv
 		TMath::Clamp(fAlong, -1.0f, 1.0f);
 		TMath::Clamp(fAcross, -1.0f, 1.0f);
 	}
-	const TFLOAT fLeadBlend = Clamp01(a_fSeconds * LEAD_RATE);
+	const TFLOAT fLeadBlend = PlomFollowCameraViewClamp01(a_fSeconds * LEAD_RATE);
 	const TFLOAT fAimPitch = fAlong * a_fFOVV * 0.5f * ms_fLeadPitchScale;
 	const TFLOAT fAimYaw = fAcross * a_fFOV * 0.5f * ms_fLeadYawScale;
 	// A still hero freezes the lead.
@@ -135,12 +135,12 @@ void APlomFollowCamera::UpdateLookAtHero(TFLOAT a_fSeconds, const TVector4& a_rv
 			fTarget = a_bNoLead ? TURN_TARGET_NEAR_NO_LEAD : TURN_TARGET_NEAR;
 			fRate = a_bNoLead ? TURN_RATE_NEAR_NO_LEAD : TURN_RATE_NEAR;
 		}
-		a_rfTurnSpeed = TMath::Lerp(a_rfTurnSpeed, fTarget, Clamp01(fRate * a_fSeconds));
-		const TFLOAT fTurn = Clamp01(TMath::Max(a_rfTurnSpeed * a_fSeconds, a_fStillness));
+		a_rfTurnSpeed = TMath::Lerp(a_rfTurnSpeed, fTarget, PlomFollowCameraViewClamp01(fRate * a_fSeconds));
+		const TFLOAT fTurn = PlomFollowCameraViewClamp01(TMath::Max(a_rfTurnSpeed * a_fSeconds, a_fStillness));
 		TVector4 vForward = a_rvForward;
 		vForward.w = 0.0f;
 		vForward.Normalise();
-		const TQuaternion q = NormalisedSlerp(ArcFromZ(vForward), ArcFromZ(vLed), fTurn);
+		const TQuaternion q = PlomFollowCameraViewNormalisedSlerp(ArcFromZ(vForward), ArcFromZ(vLed), fTurn);
 		TQuaternion::RotateVector(a_rvForward, q, AXIS_Z);
 	}
 	a_rvForward.w = 0.0f;
@@ -159,7 +159,7 @@ void APlomFollowCamera::TurnToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const TVec
 	TVector4 vAim = vForward;
 	vAim.Multiply(TVector4::DotProduct3(a_rvLookPoint - rvFrom, vForward));
 	vAim = rvFrom + vAim;
-	vAim.Lerp(vAim, a_rvLookPoint, Clamp01(a_fSeconds * a_fRate));
+	vAim.Lerp(vAim, a_rvLookPoint, PlomFollowCameraViewClamp01(a_fSeconds * a_fRate));
 	// Aiming at the camera's own position leaves the view as it is.
 	if (TVector4::DistanceSq(vAim, rvFrom) <= 0.0f) return;
 	a_rTransform.LookAtTarget(vAim.AsVector3(), rvFrom.AsVector3());
@@ -168,7 +168,7 @@ void APlomFollowCamera::TurnToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const TVec
 void APlomFollowCamera::SlerpToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const TQuaternion& a_rqOrientation,
                                     TMatrix44& a_rTransform)
 {
-	SetRotationOf(a_rTransform, NormalisedSlerp(RotationOf(a_rTransform), a_rqOrientation, Clamp01(a_fSeconds * a_fRate)));
+	SetRotationOf(a_rTransform, PlomFollowCameraViewNormalisedSlerp(PlomFollowCameraViewRotationOf(a_rTransform), a_rqOrientation, PlomFollowCameraViewClamp01(a_fSeconds * a_fRate)));
 }
 
 void APlomFollowCamera::BlendLookAt(TFLOAT a_fSeconds, TFLOAT a_fRate, TFLOAT& a_rfAccumulator, const TVector4& a_rvLookPoint,
@@ -176,8 +176,8 @@ void APlomFollowCamera::BlendLookAt(TFLOAT a_fSeconds, TFLOAT a_fRate, TFLOAT& a
 {
 	TQuaternion qGoal;
 	const TBOOL bGoal = LookRotation(a_rTransform, a_rvLookPoint, qGoal);
-	a_rfAccumulator = Clamp01(a_rfAccumulator + a_fSeconds * a_fRate);
-	if (bGoal) SetRotationOf(a_rTransform, NormalisedSlerp(RotationOf(a_rTransform), qGoal, a_rfAccumulator));
+	a_rfAccumulator = PlomFollowCameraViewClamp01(a_rfAccumulator + a_fSeconds * a_fRate);
+	if (bGoal) SetRotationOf(a_rTransform, PlomFollowCameraViewNormalisedSlerp(PlomFollowCameraViewRotationOf(a_rTransform), qGoal, a_rfAccumulator));
 }
 
 TBOOL APlomFollowCamera::InterpolateTrackRotation(const TVector4& a_rvHeroPos, const TVector4& a_rvCameraPos,
@@ -193,7 +193,7 @@ TBOOL APlomFollowCamera::InterpolateTrackRotation(const TVector4& a_rvHeroPos, c
 			return TFALSE;
 	}
 	const TFLOAT fProgress = GetProgress(rvEntry, a_rvTargetPos, a_rvCameraPos);
-	SetRotationOf(a_rOut, NormalisedSlerp(RotationOf(a_rEntryTransform), a_rqRegion, fProgress));
+	SetRotationOf(a_rOut, PlomFollowCameraViewNormalisedSlerp(PlomFollowCameraViewRotationOf(a_rEntryTransform), a_rqRegion, fProgress));
 	return TTRUE;
 }
 
@@ -204,7 +204,7 @@ TFLOAT APlomFollowCamera::GetProgress(const TVector4& a_rvStart, const TVector4&
 	const TFLOAT fLength = vTrack.Magnitude();
 	if (fLength <= MIN_TRACK_LENGTH) return 1.0f;
 	vTrack.Multiply(1.0f / fLength);
-	return Clamp01(TVector4::DotProduct3(a_rvPoint - a_rvStart, vTrack) / fLength);
+	return PlomFollowCameraViewClamp01(TVector4::DotProduct3(a_rvPoint - a_rvStart, vTrack) / fLength);
 }
 
 void APlomFollowCamera::LookPastHero(TFLOAT a_fSeconds, TFLOAT a_fRate, TFLOAT a_fFOV, const TVector4& a_rvFrom,
@@ -268,8 +268,8 @@ void APlomFollowCamera::ComputeSpeedFOV(const TVector4& a_rvCameraPos, const TVe
 	// Without a top speed or a motion the hero earns nothing.
 	if (a_fMaxPlayerSpeed > 0.0f && fSpeed > 0.0f) {
 		vVelocity.Multiply(1.0f / fSpeed);
-		fFast = Clamp01(TMath::Pow(fSpeed / a_fMaxPlayerSpeed, 0.25f));
-		fAway = Clamp01(TVector4::DotProduct3(vVelocity, vToHero));
+		fFast = PlomFollowCameraViewClamp01(TMath::Pow(fSpeed / a_fMaxPlayerSpeed, 0.25f));
+		fAway = PlomFollowCameraViewClamp01(TVector4::DotProduct3(vVelocity, vToHero));
 	}
 	if (a_bNarrow)
 		a_rfFOV = NARROW_BASE_FOV + NARROW_SPEED_FOV * fAway * fFast;
@@ -294,7 +294,7 @@ void APlomFollowCamera::PredictPosition(TFLOAT a_fSeconds, TVector4& a_rvPositio
 	const TVector4 vStart = a_rvPosition;
 	TVector4 vMoved;
 	ASSCameraFunction::CatmullRom(vMoved, vStart - vBehind, vStart, a_rvTarget, a_rvTarget + vAhead,
-	                              Clamp01(a_fSeconds * a_fRate));
+	                              PlomFollowCameraViewClamp01(a_fSeconds * a_fRate));
 	vMoved.w = 1.0f;
 	a_rvVelocity = vMoved - vStart;
 	a_rvVelocity.w = 0.0f;

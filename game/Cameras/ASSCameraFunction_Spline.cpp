@@ -37,7 +37,7 @@ TBOOL IntersectSegment(const TPlane& a_rPlane, const TVector4& a_rvA, const TVec
 	return TTRUE;
 }
 
-TVector4 PointAlong(const TVector4& a_rvOrigin, const TVector4& a_rvDir, TFLOAT a_fDistance)
+TVector4 SSCameraFunctionSplinePointAlong(const TVector4& a_rvOrigin, const TVector4& a_rvDir, TFLOAT a_fDistance)
 {
 	return TVector4(a_rvOrigin.x + a_rvDir.x * a_fDistance, a_rvOrigin.y + a_rvDir.y * a_fDistance,
 	                a_rvOrigin.z + a_rvDir.z * a_fDistance, 1.0f);
@@ -89,15 +89,15 @@ TBOOL ASSCameraFunction::FollowPlane(const SSCam* a_pCam, const TVector4& a_rvAx
 
 	TVector4 vDir = a_rvAxisEnd - a_rvAxisStart;
 	vDir.Normalise();
-	const TVector4 vLine0 = PointAlong(a_rvAxisStart, vDir, -AXIS_REACH);
-	const TVector4 vLine1 = PointAlong(a_rvAxisStart, vDir, AXIS_REACH);
+	const TVector4 vLine0 = SSCameraFunctionSplinePointAlong(a_rvAxisStart, vDir, -AXIS_REACH);
+	const TVector4 vLine1 = SSCameraFunctionSplinePointAlong(a_rvAxisStart, vDir, AXIS_REACH);
 
 	// The plane holds the axis and the target, or the camera when the target is near the axis.
 	TVector4 vInPlane = a_rvTarget;
-	TVector4 vOnAxis = PointAlong(vLine0, vDir, TMath::DistanceAlongSegment(a_rvTarget, vLine0, vLine1));
+	TVector4 vOnAxis = SSCameraFunctionSplinePointAlong(vLine0, vDir, TMath::DistanceAlongSegment(a_rvTarget, vLine0, vLine1));
 	const TFLOAT fTargetDistanceSq = TVector4::DistanceSq(vOnAxis, a_rvTarget);
 	if (a_fPlaneRadius * a_fPlaneRadius > fTargetDistanceSq) {
-		const TVector4 vCameraOnAxis = PointAlong(vLine0, vDir, TMath::DistanceAlongSegment(a_rvCamera, vLine0, vLine1));
+		const TVector4 vCameraOnAxis = SSCameraFunctionSplinePointAlong(vLine0, vDir, TMath::DistanceAlongSegment(a_rvCamera, vLine0, vLine1));
 		if (TVector4::DistanceSq(vCameraOnAxis, a_rvCamera) > fTargetDistanceSq) {
 			vInPlane = a_rvCamera;
 			vOnAxis = vCameraOnAxis;
@@ -113,7 +113,7 @@ TBOOL ASSCameraFunction::FollowPlane(const SSCam* a_pCam, const TVector4& a_rvAx
 	TINT iKeyB = -1;
 	for (TINT i = 0; i < iLast && iKeyA < 0; i++) {
 		if (!IntersectSegment(oPlane, pKeys[i].m_vPosition, pKeys[i + 1].m_vPosition, vHit)) continue;
-		TVector4 vOut = vHit - PointAlong(vLine0, vDir, TMath::DistanceAlongSegment(vHit, vLine0, vLine1));
+		TVector4 vOut = vHit - SSCameraFunctionSplinePointAlong(vLine0, vDir, TMath::DistanceAlongSegment(vHit, vLine0, vLine1));
 		vOut.Normalise();
 		// A cut on the far side of the axis is not the target's.
 		if (vOut.DotProduct3(vSide) > 0.0f) {
@@ -158,7 +158,7 @@ TBOOL ASSCameraFunction::FollowNearest(const SSCam* a_pCam, const TVector4& a_rv
 		OutputKey(&pKeys[fAlong <= 0.0f ? 0 : iLast], a_rvSpline, a_rqRotation, a_rfFOV);
 		return TTRUE;
 	}
-	TVector4 vCross = PointAlong(rvFirst, vChord, fAlong);
+	TVector4 vCross = SSCameraFunctionSplinePointAlong(rvFirst, vChord, fAlong);
 	const TFLOAT fAway = TVector4::Distance(vCross, a_rvTarget);
 
 	// The window keeps the camera off the target along the chord.
@@ -172,8 +172,8 @@ TBOOL ASSCameraFunction::FollowNearest(const SSCam* a_pCam, const TVector4& a_rv
 		TFLOAT fHigh = fAlong + fWindow;
 		TMath::Clamp(fLow, 0.0f, fLength);
 		TMath::Clamp(fHigh, 0.0f, fLength);
-		const TVector4 vLow = PointAlong(rvFirst, vChord, fLow);
-		const TVector4 vHigh = PointAlong(rvFirst, vChord, fHigh);
+		const TVector4 vLow = SSCameraFunctionSplinePointAlong(rvFirst, vChord, fLow);
+		const TVector4 vHigh = SSCameraFunctionSplinePointAlong(rvFirst, vChord, fHigh);
 		// The end nearer last frame's spline position; equal distances take the far end.
 		vCross = TVector4::DistanceSq(vHigh, a_rvSpline) > TVector4::DistanceSq(vLow, a_rvSpline) ? vLow : vHigh;
 	}
@@ -249,8 +249,8 @@ void ASSCameraFunction::OrientationAlongSpline(const SSCam* a_pCam, const TVecto
 		const TVector4& rvLookDir = oMatrix.AsBasisVector4(2);
 		TASSERT(rvUpDir.IsNormalised(0.05f));
 		TASSERT(rvLookDir.IsNormalised(0.05f));
-		avUpPoints[i] = PointAlong(KeyPosition(a_pCam, aiKeys[i]), rvUpDir, UP_POINT_DISTANCE);
-		avLookPoints[i] = PointAlong(KeyPosition(a_pCam, aiKeys[i]), rvLookDir, LOOK_POINT_DISTANCE);
+		avUpPoints[i] = SSCameraFunctionSplinePointAlong(KeyPosition(a_pCam, aiKeys[i]), rvUpDir, UP_POINT_DISTANCE);
+		avLookPoints[i] = SSCameraFunctionSplinePointAlong(KeyPosition(a_pCam, aiKeys[i]), rvLookDir, LOOK_POINT_DISTANCE);
 	}
 	TVector4 vUp, vLook, vRight;
 	CatmullRom(vUp, avUpPoints[0], avUpPoints[1], avUpPoints[2], avUpPoints[3], a_fT);

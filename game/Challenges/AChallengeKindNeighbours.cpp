@@ -44,7 +44,7 @@ AChallengeKindNeighbours* AChallengeKindNeighbours::ms_pInstalled = TNULL;
 
 namespace {
 
-constexpr TINT PLAYER_0 = 0;
+constexpr TINT CHALLENGE_KIND_NEIGHBOURS_PLAYER_0 = 0;
 // HUD message kinds of the time bonus: floating text at a point, the "TimeBonus" timeline.
 constexpr TINT HUDMESSAGE_Floating = 3;
 constexpr TINT HUDMESSAGE_TimeBonus = 4;
@@ -158,7 +158,7 @@ void AChallengeKindNeighbours::CountStatusTarget(TINT a_iColour, TBOOL a_bUp)
 
 TBOOL AChallengeKindNeighbours::IsHeroFree()
 {
-	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_KIND_NEIGHBOURS_PLAYER_0);
 	if (pHero == TNULL) return TFALSE;
 	const TINT eState = pHero->GetPlomState();
 	return eState == APlomEntity::STATE_ROLL || eState == APlomEntity::STATE_FLOAT;
@@ -166,7 +166,7 @@ TBOOL AChallengeKindNeighbours::IsHeroFree()
 
 TBOOL AChallengeKindNeighbours::GetHeroColourAndSize(TINT& a_riColour, TINT& a_riSize)
 {
-	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_KIND_NEIGHBOURS_PLAYER_0);
 	if (pHero == TNULL) return TFALSE;
 	const APlomColourComponent* pColour = pHero->GetColourComponent();
 	const TINT iColour = pColour != TNULL ? TINT(pColour->GetColour()) : 0;
@@ -179,15 +179,15 @@ TBOOL AChallengeKindNeighbours::GetHeroColourAndSize(TINT& a_riColour, TINT& a_r
 
 void AChallengeKindNeighbours::TakeBackCitizensFreed(TINT a_iCount)
 {
-	if (AGameStatus::LevelData* pLevel = LevelData()) pLevel->AddCitizensFreed(PLAYER_0, -a_iCount);
+	if (AGameStatus::LevelData* pLevel = LevelData()) pLevel->AddCitizensFreed(CHALLENGE_KIND_NEIGHBOURS_PLAYER_0, -a_iCount);
 }
 
 void AChallengeKindNeighbours::TakeBackLandmarksCompleted(TINT a_iCount)
 {
 	AGameStatus::LevelData* pLevel = LevelData();
 	if (pLevel == TNULL) return;
-	const TINT iCompleted = pLevel->GetPlayerData(PLAYER_0).m_iLandmarksCompleted;
-	pLevel->AddLandmarksCompleted(PLAYER_0, -(a_iCount < iCompleted ? a_iCount : iCompleted));
+	const TINT iCompleted = pLevel->GetPlayerData(CHALLENGE_KIND_NEIGHBOURS_PLAYER_0).m_iLandmarksCompleted;
+	pLevel->AddLandmarksCompleted(CHALLENGE_KIND_NEIGHBOURS_PLAYER_0, -(a_iCount < iCompleted ? a_iCount : iCompleted));
 }
 
 TINT AChallengeKindNeighbours::PopFreeGlint()
@@ -220,8 +220,8 @@ void AChallengeKindNeighbours::ShowTimeBonus(TINT a_iSeconds, const TVector4& a_
 	if (pStatus == TNULL || wszFormat == TNULL) return;
 	TWCHAR wszText[TEXT_SIZE];
 	ALocaleFormat::FormatInt(wszText, TEXT_SIZE, wszFormat, a_iSeconds);
-	pStatus->ShowHudMessage(wszText, HUDMESSAGE_Floating, a_rvPosition, PLAYER_0);
-	pStatus->ShowHudMessage(wszText, HUDMESSAGE_TimeBonus, a_rvPosition, PLAYER_0);
+	pStatus->ShowHudMessage(wszText, HUDMESSAGE_Floating, a_rvPosition, CHALLENGE_KIND_NEIGHBOURS_PLAYER_0);
+	pStatus->ShowHudMessage(wszText, HUDMESSAGE_TimeBonus, a_rvPosition, CHALLENGE_KIND_NEIGHBOURS_PLAYER_0);
 }
 
 void AChallengeKindNeighbours::ShowSubChallengeHelp(TINT a_iTextID, TFLOAT a_fSeconds)

@@ -55,7 +55,7 @@ AFXCompositionInstance* AChallengeManager::s_pEffect = TNULL;
 
 namespace {
 
-constexpr TINT PLAYER_0 = 0;
+constexpr TINT CHALLENGE_MANAGER_PLAYER_0 = 0;
 constexpr TINT FADE_VIEWPORT_0 = 0;
 // Frame names of the HUD's challenge-mode ranges fit this buffer, terminator included.
 constexpr TINT HUD_RANGE_NAME_SIZE = 64;
@@ -87,7 +87,7 @@ void RefreshHudTimer()
 APlayerManager::PlomData* Player0()
 {
 	APlayerManager* pPlayers = APlayerManager::GetSingleton();
-	return pPlayers != TNULL ? pPlayers->GetPlomData(TUINT8(PLAYER_0)) : TNULL;
+	return pPlayers != TNULL ? pPlayers->GetPlomData(TUINT8(CHALLENGE_MANAGER_PLAYER_0)) : TNULL;
 }
 
 TBOOL IsCameraIdle()
@@ -98,14 +98,14 @@ TBOOL IsCameraIdle()
 
 TBOOL IsHeroInState(TINT a_eState)
 {
-	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0);
 	return pHero != TNULL && pHero->GetPlomState() == a_eState;
 }
 
 // Without a hero there is nothing to wait for.
 TBOOL IsHeroRollingOrAbsent()
 {
-	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0);
 	return pHero == TNULL || pHero->GetPlomState() == APlomEntity::STATE_ROLL;
 }
 
@@ -479,7 +479,7 @@ void AChallengeManager::UpdateEndScreen()
 	}
 	if (!bLetterBox && eScene != AGameStateServices::SCENEKIND_Hud) return;
 	if (!IsUIIdle() || !IsHeroRollingOrAbsent()) return;
-	if (APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0)) pHero->ZeroVelocities();
+	if (APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0)) pHero->ZeroVelocities();
 	Varen::TXUIScene* pScene = rServices.CreateScene("challengeend.xur", TNULL);
 	if (pScene == TNULL) {
 		EndChallenge(m_pCurrentChallenge, m_bEndingFailed, TFALSE);
@@ -517,7 +517,7 @@ void AChallengeManager::OpenBriefing()
 	const AInGameState* pInGame = AInGameState::GetCurrent();
 	if (pInGame == TNULL || pInGame->IsPaused()) return;
 	if (m_pPendingChallenge == TNULL || m_pPendingChallenge->IsCompleted()) return;
-	APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0);
 	if (pHero != TNULL && pHero->GetLeechbotsAttached() > 0) return;
 	const TINT iColour = pHero != TNULL && pHero->GetColourComponent() != TNULL
 	                         ? TINT(pHero->GetColourComponent()->GetColour())
@@ -636,7 +636,7 @@ void AChallengeManager::FailCurrentChallenge()
 	m_bEndingFailed = TTRUE;
 	// The end screen waits for the rolling hero.
 	if (IsHeroInState(APlomEntity::STATE_LMARK) || IsHeroInState(APlomEntity::STATE_BOSS))
-		APlayerManager::FindPlayerPlom(PLAYER_0)->SetState(APlomEntity::STATE_ROLL);
+		APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0)->SetState(APlomEntity::STATE_ROLL);
 }
 
 void AChallengeManager::QuitChallenge(TBOOL a_bForce)
@@ -648,7 +648,7 @@ void AChallengeManager::QuitChallenge(TBOOL a_bForce)
 	RefreshHudTimer();
 	// Taking the hero's body out of the world and back makes the trigger volumes it stands in
 	// report it again.
-	APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0);
 	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
 	Varen::TPhysicsObjectContainer* pBody = pHero != TNULL ? pHero->GetBody() : TNULL;
 	if (pPhysics != TNULL && pBody != TNULL) {
@@ -723,7 +723,7 @@ void AChallengeManager::EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, 
 void AChallengeManager::CheerNearbyCivilians()
 {
 	AEntityHash* pHash = AEntityHash::GetSingleton();
-	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0);
 	if (pHash == TNULL || pHero == TNULL) return;
 	AEntityHashFilterOnlyThisType oFilter(&TGetClass(ACiv));
 	TINT iCount = 0;
@@ -887,7 +887,7 @@ AChallenge* AChallengeManager::FindNearestAvailableOnScreen(const TVector4& a_rv
 AChallenge* AChallengeManager::FindNearestAvailableChallenge(TBOOL a_bOnScreen)
 {
 	const AChallengeManager* pManager = GetSingleton();
-	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0);
 	if (pManager == TNULL || pHero == TNULL) return TNULL;
 	return a_bOnScreen ? pManager->FindNearestAvailableOnScreen(pHero->GetPosition())
 	                   : pManager->FindNearestAvailable(pHero->GetPosition());
@@ -929,7 +929,7 @@ TINT AChallengeManager::GetRequiredColour(const TerrainTypes::Instance* a_pInsta
 TBOOL AChallengeManager::CanOfferBriefing() const
 {
 	if (m_pPendingChallenge == TNULL || HasDataFlag(m_pPendingChallenge, ChallengeData::DATA_AutoBriefing)) return TFALSE;
-	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_MANAGER_PLAYER_0);
 	if (pHero != TNULL && pHero->GetLeechbotsAttached() >= 1) return TFALSE;
 	return !m_bBriefingOpen;
 }

@@ -56,7 +56,7 @@ TINT GlintColour(const PaintTarget& a_rTarget)
 	return a_rTarget.m_iWantedColour == APaintChallenge::ANY_COLOUR ? 0 : a_rTarget.m_iWantedColour;
 }
 
-TFLOAT DistanceXZSq(const TVector4& a_rvA, const TVector4& a_rvB)
+TFLOAT PaintChallengeDistanceXZSq(const TVector4& a_rvA, const TVector4& a_rvB)
 {
 	const TFLOAT fX = a_rvA.x - a_rvB.x;
 	const TFLOAT fZ = a_rvA.z - a_rvB.z;
@@ -269,7 +269,7 @@ void APaintChallenge::UpdateTreeTarget(PaintTarget& a_rTarget, ACamera* a_pCamer
 	AChallengeKindNeighbours& rN = AChallengeKindNeighbours::Get();
 	const TVector4& rvCamera = a_pCamera->GetMatrix().m_mTransform.GetTranslation();
 	const TBOOL bNear = s_bGlints && a_rTarget.m_iDone == 0 && rN.IsTreeInView(pTree, a_pCamera) &&
-	                    DistanceXZSq(rN.GetTreePosition(pTree), rvCamera) <= TREE_GLINT_RANGE_SQ;
+	                    PaintChallengeDistanceXZSq(rN.GetTreePosition(pTree), rvCamera) <= TREE_GLINT_RANGE_SQ;
 	if (pTree->GetGlintSlot() < 0) {
 		if (!bNear) return;
 		const TINT iSlot = rN.PopFreeGlint();

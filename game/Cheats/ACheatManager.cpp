@@ -18,7 +18,7 @@
 namespace {
 
 typedef Varen::TInputDeviceKeyboard Keyboard;
-typedef Varen::TInputDeviceController Controller;
+typedef Varen::TInputDeviceController CheatManagerController;
 
 // Message texts of the locale string table.
 enum : TINT
@@ -60,9 +60,9 @@ Varen::TInputDevice* FindKeyboard()
 // Symbols 0 to 7 on the keyboard, then the same symbols on a pad.
 const TINT ACheatManager::s_aiCodeTable[NUM_CODES] = {
 	CODE_KEY_W, CODE_KEY_S, Keyboard::KEY_A, CODE_KEY_D, CODE_KEY_Z, CODE_KEY_X, CODE_KEY_C, CODE_KEY_V,
-	Controller::BUTTON_DPAD_UP, Controller::BUTTON_DPAD_DOWN, Controller::BUTTON_DPAD_LEFT,
-	Controller::BUTTON_DPAD_RIGHT, Controller::BUTTON_CONTEXT_1, Controller::BUTTON_CONTEXT_2,
-	Controller::BUTTON_CONTEXT_3, Controller::BUTTON_CONTEXT_4,
+	CheatManagerController::BUTTON_DPAD_UP, CheatManagerController::BUTTON_DPAD_DOWN, CheatManagerController::BUTTON_DPAD_LEFT,
+	CheatManagerController::BUTTON_DPAD_RIGHT, CheatManagerController::BUTTON_CONTEXT_1, CheatManagerController::BUTTON_CONTEXT_2,
+	CheatManagerController::BUTTON_CONTEXT_3, CheatManagerController::BUTTON_CONTEXT_4,
 };
 
 namespace {
@@ -99,7 +99,7 @@ ACheatManager::ACheatManager()
       m_bEnabled(TFALSE),
       m_bInGame(TTRUE),
       m_bEntryHeldLastFrame(TFALSE),
-      m_aiEntryCodes{Controller::BUTTON_SELECT, CODE_KEY_ADD},
+      m_aiEntryCodes{CheatManagerController::BUTTON_SELECT, CODE_KEY_ADD},
       m_abControllerEntry{},
       m_bScoreRefresh(TFALSE),
       m_bMessageVisible(TFALSE),
@@ -252,7 +252,7 @@ void ACheatManager::Update(TFLOAT a_fDeltaTime)
 	if (Varen::TInputDevice* pKeyboard = FindKeyboard()) {
 		m_oKeyboardSequence.SetDevice(pKeyboard);
 		if (ReadSequence(m_oKeyboardSequence, m_aiBufferA, &m_iCountA)) {
-			// Controller input of this frame is not read.
+			// CheatManagerController input of this frame is not read.
 			CheckSequences(m_aiBufferA, m_iCountA, 0);
 			CheckSequences(m_aiBufferB, m_iCountB, 1);
 			return;

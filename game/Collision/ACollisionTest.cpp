@@ -47,7 +47,7 @@ TFLOAT Milliseconds(THPTimer& a_rTimer)
 	return a_rTimer.GetDelta() * 1000.0f;
 }
 
-TMatrix44 PlacedAt(const TVector4& a_rvPosition)
+TMatrix44 CollisionTestPlacedAt(const TVector4& a_rvPosition)
 {
 	TMatrix44 mOut = TMatrix44::IDENTITY;
 	mOut.SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
@@ -76,7 +76,7 @@ TFLOAT TimeSweeps(TPhysicsManager* a_pManager, const TSphereData& a_rSphere, con
 	oTimer.Reset();
 	TPhysicsContact oHit;
 	for (TINT i = 0; i < ACollisionTest::TIMING_RUNS; i++)
-		a_pManager->SweepShape(a_rSphere, PlacedAt(a_rvStart), a_rvEnd, ACollisionTest::STATIC_LAYERS, oHit, a_pHelper);
+		a_pManager->SweepShape(a_rSphere, CollisionTestPlacedAt(a_rvStart), a_rvEnd, ACollisionTest::STATIC_LAYERS, oHit, a_pHelper);
 	return Milliseconds(oTimer);
 }
 
@@ -197,7 +197,7 @@ void ACollisionTest::CreateBody(TINT a_iIndex)
 {
 	TPhysicsManager* pManager = TPhysicsManager::GetSingleton();
 	TMatrix44& rTransform = m_aBodyTransforms[a_iIndex];
-	rTransform = PlacedAt(TVector4(0, -(BODY_SPACING * TFLOAT(a_iIndex) + COLUMN_START), 0, 1));
+	rTransform = CollisionTestPlacedAt(TVector4(0, -(BODY_SPACING * TFLOAT(a_iIndex) + COLUMN_START), 0, 1));
 	TPhysicsObjectContainer* pBody = pManager->CreatePOC(&rTransform, TNULL, TPhysicsManager::MotionType_Dynamic, 1);
 	TASSERT(pBody);
 	m_apBodies[a_iIndex] = pBody;
@@ -225,9 +225,9 @@ void ACollisionTest::CreateBody(TINT a_iIndex)
 		m_apShapes[a_iIndex] = pSphere;
 		const TVector4 avOffsets[3] = {TVector4(2, 0, 0, 1), TVector4(0, 0, 3, 1), TVector4(0, 0, 6, 1)};
 		TPhysicsManager::AddCSGSphere(pBody, TMatrix44::IDENTITY, pSphere->m_fRadius);
-		TPhysicsManager::AddCSGBox(pBody, PlacedAt(avOffsets[0]), TVector4(1, 1, 1, 0));
-		TPhysicsManager::AddCSGCapsule(pBody, PlacedAt(avOffsets[1]), 2.0f, 1.0f);
-		TPhysicsManager::AddCSGCylinder(pBody, PlacedAt(avOffsets[2]), 2.0f, 1.0f);
+		TPhysicsManager::AddCSGBox(pBody, CollisionTestPlacedAt(avOffsets[0]), TVector4(1, 1, 1, 0));
+		TPhysicsManager::AddCSGCapsule(pBody, CollisionTestPlacedAt(avOffsets[1]), 2.0f, 1.0f);
+		TPhysicsManager::AddCSGCylinder(pBody, CollisionTestPlacedAt(avOffsets[2]), 2.0f, 1.0f);
 		TVector4 vCentre(0, 0, 0, 1);
 		for (const TVector4& rvOffset : avOffsets) AddVector3(vCentre, rvOffset);
 		TPhysicsManager::SetCentreOfMass(pBody, TVector4(vCentre.x * 0.25f, vCentre.y * 0.25f, vCentre.z * 0.25f, 1.0f));
@@ -311,7 +311,7 @@ void ACollisionTest::UpdatePlayground(TFLOAT a_fDeltaTime)
 	for (TINT i = 0; i < NUM_BODIES; i++) {
 		TVector4 vPosition = vOrigin;
 		AddVector3(vPosition, TVector4(0, -BODY_SPACING * TFLOAT(i), 0, 0));
-		TPhysicsManager::SetBodyTransform(m_apBodies[i], PlacedAt(vPosition), TTRUE);
+		TPhysicsManager::SetBodyTransform(m_apBodies[i], CollisionTestPlacedAt(vPosition), TTRUE);
 		TPhysicsManager::ZeroVelocities(m_apBodies[i]);
 	}
 	TPhysicsManager::SetBodyTransform(m_pAnchor, TMatrix44::IDENTITY, TFALSE);

@@ -17,7 +17,6 @@ namespace {
 // Registered for every behaviour, read by nothing.
 AConsoleVar s_oShowEnemy("behaviour_show_enemy", TFALSE);
 
-constexpr TFLOAT ON_GROUND_TOLERANCE = 0.03f;
 constexpr TUINT32 STEP_RAY_LAYERS = 0x87;
 constexpr TFLOAT FAR_AWAY_SQ = 3.4028235e38f;
 
@@ -249,7 +248,7 @@ TBOOL AAIBehaviour::GetPositionNear(ABaseEntity* a_pEntity, TVector4* a_pOut, TF
 	*a_pOut = a_pEntity->GetPosition();
 	ACharEntity* pChar = ACharEntity::FromEntity(a_pEntity);
 	AGndMotorComponent* pMotor = pChar != TNULL ? pChar->GetMotorComponent() : TNULL;
-	if (pMotor == TNULL || pMotor->IsOnGround(ON_GROUND_TOLERANCE)) return TTRUE;
+	if (pMotor == TNULL || pMotor->IsOnGround(AGndMotorComponent::ON_GROUND_TOLERANCE)) return TTRUE;
 	return TryMoveStep(a_pOut, a_fHeight, pChar->GetCollisionObject(), 0);
 }
 

@@ -16,9 +16,7 @@ using Varen::TVector4;
 
 namespace {
 
-constexpr TFLOAT EPSILON = 1.1920929e-7f;
 // The owner stands on the ground within this, so its own position needs no snapping.
-constexpr TFLOAT ON_GROUND_TOLERANCE = 0.03f;
 const TVector4 NO_NORMAL(0, 0, 0, 1);
 
 AConsoleVar s_oJumpTrajectory("ai_jump_trajectory", TFALSE);
@@ -79,7 +77,7 @@ TBOOL AAIJumpTrajectory::Create(JumpParams a_oParams)
 	TVector4 vStart = a_oParams.m_vStart;
 	const TVector4& rvOwnerPosition = m_pOwner->GetPosition();
 	const TBOOL bStandsThere = vStart.x == rvOwnerPosition.x && vStart.y == rvOwnerPosition.y && vStart.z == rvOwnerPosition.z &&
-	                           vStart.w == rvOwnerPosition.w && pMotor->IsOnGround(ON_GROUND_TOLERANCE);
+	                           vStart.w == rvOwnerPosition.w && pMotor->IsOnGround(AGndMotorComponent::ON_GROUND_TOLERANCE);
 	if (!bStandsThere && !SnapToGround(vStart, m_pOwner->GetBoundingRadius() * START_SNAP_SCALE)) return TFALSE;
 	TVector4 vEnd = a_oParams.m_vEnd;
 	if (a_oParams.m_iTestEndGround == 1 && !SnapToGround(vEnd, -1.0f)) return TFALSE;
@@ -211,7 +209,7 @@ TBOOL AAIJumpTrajectory::IsArcClear(TINT32 a_iFlags, AIBlocker* a_pObstruction)
 		TVector4 vDirection = vTo - vFrom;
 		vDirection.w = 0.0f;
 		const TFLOAT fLength = vDirection.NormaliseMag();
-		if (fLength <= EPSILON) break;
+		if (fLength <= TMath::FLOATEPSILON) break;
 		TFLOAT fDistance = fLength;
 		TVector4 vNormal;
 		TFLOAT fStep;
@@ -239,7 +237,7 @@ void AAIJumpTrajectory::SetArc(const TVector4& a_rvStart, const TVector4& a_rvEn
 	TVector4 vDirection = a_rvEnd - a_rvStart;
 	vDirection.y = 0.0f;
 	vDirection.w = 0.0f;
-	if (vDirection.NormaliseMag() <= EPSILON) vDirection = TVector4(0, 0, 1, 0);
+	if (vDirection.NormaliseMag() <= TMath::FLOATEPSILON) vDirection = TVector4(0, 0, 1, 0);
 	m_vStart = a_rvStart;
 	m_vAccel = TVector4(0, a_fGravity * 0.5f, 0, 0);
 	m_fTotalTime = a_fTotalTime;

@@ -20,7 +20,6 @@ using Varen::TVector4;
 
 namespace {
 
-constexpr TFLOAT EPSILON = 1.1920929e-7f;
 // The walk test gives up after this many ground triangles.
 constexpr TINT MAX_WALK_PASSES = 9;
 // How far ahead the walk looks for the edge of the current triangle.
@@ -38,7 +37,7 @@ constexpr TFLOAT STEP_CLEARANCE = 0.05f;
 
 const TVector4 DOWN(0.0f, 1.0f, 0.0f, 0.0f);
 const TVector4 UP(0.0f, -1.0f, 0.0f, 0.0f);
-const TVector4 NO_NORMAL(0.0f, 0.0f, 0.0f, 1.0f);
+const TVector4 AI_MOVE_PROBE_NO_NORMAL(0.0f, 0.0f, 0.0f, 1.0f);
 
 TBOOL IsFloorLike(const TVector4& a_rvNormal)
 {
@@ -73,7 +72,7 @@ TBOOL SweepBoxToPlane(const TVector4& a_rvCentre, const TVector4& a_rvHalf, cons
 	                      TMath::Abs(a_rvHalf.z * a_rvNormal.z);
 	const TFLOAT fGap = TVector4::DotProduct3(a_rvCentre, a_rvNormal) - a_fOffset - fReach;
 	const TFLOAT fApproach = -TVector4::DotProduct3(a_rvDirection, a_rvNormal);
-	if (fGap < 0.0f || fApproach <= EPSILON) return TFALSE;
+	if (fGap < 0.0f || fApproach <= TMath::FLOATEPSILON) return TFALSE;
 	const TFLOAT fDistance = fGap / fApproach;
 	if (fDistance > a_fMaxDistance) return TFALSE;
 	a_rfOut = fDistance;
@@ -144,7 +143,7 @@ void AAIMoveProbe::GroundPolyFunctor::Reset()
 	m_bHasTriangle = TFALSE;
 	m_bHitWithoutTriangle = TFALSE;
 	m_fBestDistance = FLT_MAX;
-	for (TVector4& rvCorner : m_avTriangle) rvCorner = NO_NORMAL;
+	for (TVector4& rvCorner : m_avTriangle) rvCorner = AI_MOVE_PROBE_NO_NORMAL;
 }
 
 TBOOL AAIMoveProbe::GroundPolyFunctor::AcceptSweepHit(const TVector4& a_rvNormal, const TVector4* a_pTriangle)
@@ -159,7 +158,7 @@ void AAIMoveProbe::GroundPolyFunctor::OnHitAccepted(const TVector4* a_pTriangle,
 	m_fBestDistance = a_fDistance;
 	m_bHasTriangle = a_pTriangle != TNULL;
 	m_bHitWithoutTriangle = a_pTriangle == TNULL;
-	for (TINT i = 0; i < 3; i++) m_avTriangle[i] = a_pTriangle != TNULL ? a_pTriangle[i] : NO_NORMAL;
+	for (TINT i = 0; i < 3; i++) m_avTriangle[i] = a_pTriangle != TNULL ? a_pTriangle[i] : AI_MOVE_PROBE_NO_NORMAL;
 }
 
 TBOOL AAIMoveProbe::GroundProbeCollideFunctor::AcceptSweepHit(const TVector4& a_rvNormal, const TVector4* a_pTriangle)
@@ -244,7 +243,7 @@ TINT AAIMoveProbe::WalkAlongGround(const TVector4& a_rvStart, const TVector4& a_
 	vDelta.y = 0.0f;
 	vDelta.w = 0.0f;
 	TFLOAT fRemaining = vDelta.MagnitudeXZ();
-	if (fRemaining <= EPSILON) return PROBE_Clear;
+	if (fRemaining <= TMath::FLOATEPSILON) return PROBE_Clear;
 	const TVector4 vDirection = Scaled(vDelta, 1.0f / fRemaining);
 	const TVector4 vSide = Cross(vDirection, UP);
 	const TUINT32 uiMask = AAICollisionLayers::MoveMaskFor(a_uiFlags);
@@ -300,11 +299,11 @@ TINT AAIMoveProbe::WalkAlongGround(const TVector4& a_rvStart, const TVector4& a_
 				if (uiOwner & ACollisionObject::FLAG_OwnerType2) return PROBE_HeroBlock;
 				if (uiOwner & ACollisionObject::FLAG_OwnerType1) return PROBE_EntityBlock;
 				return PROBE_Blocked;
-			} else if (fTravelled < EPSILON) {
+			} else if (fTravelled < TMath::FLOATEPSILON) {
 				vProbe.y -= EDGE_SLACK;
 			}
 		}
-		if (!(fRemaining > EPSILON)) break;
+		if (!(fRemaining > TMath::FLOATEPSILON)) break;
 	}
 	if (bEndsInTriangle) return PROBE_Clear;
 	TFLOAT fGround;
@@ -442,7 +441,7 @@ TINT AAIMoveProbe::AdjustForStep(const TVector4& a_rvStart, const TVector4& a_rv
 	ACollisionObject* pSelf = GetOwnerObject();
 	StepFilter oWalls;
 	const TUINT32 uiMask = (a_ruiFlags & 0x01) ? AAICollisionLayers::MASK_MoveNoHero : AAICollisionLayers::MASK_Move;
-	TVector4 vNormal = NO_NORMAL;
+	TVector4 vNormal = AI_MOVE_PROBE_NO_NORMAL;
 	ACollisionObject* pObstacle = ACollisionManager2::BoxOverlapTest(a_rvPosition, rvHalf, vNormal, pSelf, &oWalls, uiMask);
 	if (a_ruiFlags & 0x08) {
 		if (a_ruiFlags & 0x10) {
@@ -499,7 +498,7 @@ TBOOL AAIMoveProbe::ProjectOnSegmentXZ(const TVector2& a_rvA, const TVector2& a_
 {
 	const TFLOAT fEx = a_rvB.x - a_rvA.x, fEz = a_rvB.y - a_rvA.y;
 	const TFLOAT fLengthSq = fEx * fEx + fEz * fEz;
-	if (fLengthSq <= EPSILON) return TFALSE;
+	if (fLengthSq <= TMath::FLOATEPSILON) return TFALSE;
 	TFLOAT fT = (a_rvQ.x - a_rvA.x) * fEx + (a_rvQ.y - a_rvA.y) * fEz;
 	if (fT < 0.0f) return TFALSE;
 	const TFLOAT fLength = TMath::Sqrt(fLengthSq);

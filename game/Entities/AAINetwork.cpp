@@ -19,7 +19,7 @@ using namespace Varen;
 
 namespace {
 
-TFLOAT SchedulerTime()
+TFLOAT AINetworkSchedulerTime()
 {
 	TSystemManager* pSystem = TSystemManager::GetSingleton();
 	return pSystem != TNULL && pSystem->GetScheduler() != TNULL ? pSystem->GetScheduler()->GetTotalTime() : 0.0f;
@@ -51,13 +51,13 @@ void AAILink::SetStale(TFLOAT a_fTime)
 		return;
 	}
 	m_uiFlags |= FLAG_Stale;
-	m_fStaleTime = SchedulerTime() + a_fTime;
+	m_fStaleTime = AINetworkSchedulerTime() + a_fTime;
 }
 
 TBOOL AAILink::IsStale()
 {
 	TASSERT(IsFlagged(FLAG_Stale));
-	if (m_fStaleTime >= SchedulerTime()) return TTRUE;
+	if (m_fStaleTime >= AINetworkSchedulerTime()) return TTRUE;
 	m_uiFlags &= ~FLAG_Stale;
 	return TFALSE;
 }

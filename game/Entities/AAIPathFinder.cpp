@@ -21,7 +21,6 @@ constexpr TUINT32 PROBE_FLAG_PATH = 0x10;
 // The walk retried through characters.
 constexpr TUINT32 PROBE_FLAGS_THROUGH_CHARACTERS = 0x12;
 constexpr TUINT32 PROBE_FLAGS_GOAL_NODE = 0x02;
-constexpr TFLOAT ON_GROUND_TOLERANCE = 0.03f;
 // The cache is refilled once its position is more than 0.2 away.
 constexpr TFLOAT CACHE_MOVE_SQ = 0.04f;
 constexpr TFLOAT CACHE_RADIUS = 10.0f;
@@ -60,7 +59,7 @@ TINT AAIPathFinder::PathFindLocal(const TVector4& a_rvStart, const TVector4& a_r
 
 	TINT iResult = RESULT_NoWay;
 	const AGndMotorComponent* pMotor = m_pPathfinding->GetMotor();
-	const TBOOL bOnGround = pMotor != TNULL && pMotor->IsOnGround(ON_GROUND_TOLERANCE);
+	const TBOOL bOnGround = pMotor != TNULL && pMotor->IsOnGround(AGndMotorComponent::ON_GROUND_TOLERANCE);
 	if ((m_pPathfinding->GetMoveAbilities() & MOVEABILITY_Walk) && bOnGround) {
 		iResult = LocalMove(a_rvStart, a_rvGoal, a_pPath, a_fRadius, LOCALMOVE_Walk);
 		if (iResult > 0) return iResult;

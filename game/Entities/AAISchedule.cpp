@@ -20,7 +20,6 @@ namespace {
 AConsoleVar s_oShowSchedule("schedule_show", TFALSE);
 AConsoleVar s_oShowScheduleTask("schedule_show_task", TFALSE);
 
-constexpr TFLOAT ON_GROUND_TOLERANCE = 0.03f;
 constexpr TFLOAT NO_TIMEOUT = -1.0f;
 // Arrival radius of a movement goal's path.
 constexpr TFLOAT GOAL_RADIUS = 0.01f;
@@ -347,7 +346,7 @@ TBOOL AAISchedule::StartTask(TINT a_iTask)
 			return TTRUE;
 		case AITASK_WaitForGround: {
 			AGndMotorComponent* pMotor = pChar->GetMotorComponent();
-			if (pMotor != TNULL && pMotor->IsOnGround(ON_GROUND_TOLERANCE)) AbortTask(AITASK_WaitForGround, TFALSE);
+			if (pMotor != TNULL && pMotor->IsOnGround(AGndMotorComponent::ON_GROUND_TOLERANCE)) AbortTask(AITASK_WaitForGround, TFALSE);
 			return TTRUE;
 		}
 		default:
@@ -417,7 +416,7 @@ void AAISchedule::UpdateTask(TINT a_iTask, TFLOAT a_fDeltaTime)
 			return;
 		case AITASK_WaitForGround: {
 			AGndMotorComponent* pMotor = pChar->GetMotorComponent();
-			if (pMotor != TNULL && pMotor->IsOnGround(ON_GROUND_TOLERANCE)) AbortTask(AITASK_WaitForGround, TFALSE);
+			if (pMotor != TNULL && pMotor->IsOnGround(AGndMotorComponent::ON_GROUND_TOLERANCE)) AbortTask(AITASK_WaitForGround, TFALSE);
 			return;
 		}
 		default:

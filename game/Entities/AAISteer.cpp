@@ -29,7 +29,7 @@ constexpr TFLOAT TURN_BACK_ANGLE = 100.0f;
 constexpr TFLOAT TURN_BACK_FACTOR = 0.1f;
 // Cosine above which a direction follows a moving blocker.
 constexpr TFLOAT FOLLOWING_COS = 0.85f;
-constexpr TFLOAT SAME_SPEED = 0.2f;
+constexpr TFLOAT AI_STEER_SAME_SPEED = 0.2f;
 constexpr TFLOAT FOLLOW_SAME_SPEED_FACTOR = 0.1f;
 constexpr TFLOAT FOLLOW_OTHER_SPEED_FACTOR = 0.2f;
 constexpr TFLOAT ALONGSIDE_FACTOR = 0.5f;
@@ -231,7 +231,7 @@ void AAISteer::WeighMovingBlockers()
 			if (fSpeed <= 0.0f) continue;
 			const TFLOAT fCos = vMotion.x * vArc.x + vMotion.z * vArc.z;
 			if (fCos > FOLLOWING_COS) {
-				rArc.m_fWeight *= std::abs(fSpeed - fOwnSpeed) >= SAME_SPEED ? FOLLOW_OTHER_SPEED_FACTOR : FOLLOW_SAME_SPEED_FACTOR;
+				rArc.m_fWeight *= std::abs(fSpeed - fOwnSpeed) >= AI_STEER_SAME_SPEED ? FOLLOW_OTHER_SPEED_FACTOR : FOLLOW_SAME_SPEED_FACTOR;
 			}
 			else if (fCos > 0.0f) {
 				rArc.m_fWeight *= ALONGSIDE_FACTOR;

@@ -36,7 +36,7 @@ namespace {
 AConsoleVar s_oShowMelee("char_show_melee", TFALSE);
 
 // A character that moved less than this (squared) stood still.
-constexpr TFLOAT STILL_DISTANCE_SQ = 1.1920929e-7f;
+constexpr TFLOAT CHAR_ENTITY_STILL_DISTANCE_SQ = 1.1920929e-7f;
 // Turning speeds up beyond this angle and slows within the second.
 constexpr TFLOAT TURN_ACCELERATE_ANGLE = 0.08f;
 constexpr TFLOAT TURN_DECELERATE_ANGLE = 0.3f;
@@ -138,7 +138,7 @@ void ACharEntity::UpdateCharacter(TFLOAT a_fDeltaTime)
 	m_pContactEntity = TNULL;
 	const TBOOL bOwnComponents = !IsFlagged(FLAG_CustomComponents);
 	if (bOwnComponents && m_pMotorComponent != TNULL && m_pMotorComponent->IsEnabled()) m_pMotorComponent->OnUpdate(a_fDeltaTime);
-	if (pContact != TNULL && TVector4::DistanceSq(vBefore, GetPosition()) < STILL_DISTANCE_SQ) m_pContactEntity = pContact;
+	if (pContact != TNULL && TVector4::DistanceSq(vBefore, GetPosition()) < CHAR_ENTITY_STILL_DISTANCE_SQ) m_pContactEntity = pContact;
 	if (!bOwnComponents) return;
 	if (m_pPathfinding != TNULL && m_pPathfinding->IsEnabled()) m_pPathfinding->OnUpdate(a_fDeltaTime);
 	if (m_pBehaviour != TNULL && m_pBehaviour->IsEnabled()) m_pBehaviour->OnUpdate(a_fDeltaTime);

@@ -44,7 +44,7 @@ Varen::TMaterial* ACivSpawner::sm_apSwapMaterials[CIVSPAWNER_NOOFSWAPTEXTURES] =
 namespace {
 
 // The collision object's value and flags, and the spawner's collision group.
-constexpr TUINT8 COLLISION_VALUE = 255;
+constexpr TUINT8 CIV_SPAWNER_COLLISION_VALUE = 255;
 constexpr TUINT8 COLLISION_FLAGS = 0x6 | 0x1;
 constexpr TUINT16 COLLISION_GROUP = 0x20;
 // Without a collision parameter the door is this box, standing on the spawner's origin (up is -y).
@@ -100,7 +100,7 @@ void ACivSpawner::OnCreate()
 {
 	AVisibleEntity::OnCreate();
 	if (m_pCollisionObject == TNULL) {
-		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, COLLISION_VALUE);
+		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, CIV_SPAWNER_COLLISION_VALUE);
 		m_pCollisionObject->AddFlags(COLLISION_FLAGS);
 	}
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | COLLISION_GROUP);

@@ -25,11 +25,11 @@ namespace {
 // Set from construction to ReadParams: OnCreate leaves the components to ReadParams, which makes
 // them from "Mesh".
 constexpr TUINT32 FLAG_Unconfigured = ABaseEntity::FLAG_CustomComponents;
-constexpr TUINT16 COLLISION_GROUP = 0x20;
-constexpr TUINT8 COLLISION_FLAGS =
+constexpr TUINT16 CRITTER_COLLISION_GROUP = 0x20;
+constexpr TUINT8 CRITTER_COLLISION_FLAGS =
 	ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_FollowOwner;
 constexpr TUINT8 COLLIDE_ALL = 255;
-constexpr TINT MESH_Body = 0;
+constexpr TINT CRITTER_MESH_Body = 0;
 constexpr TINT MESH_Second = 1;
 
 } // namespace
@@ -80,9 +80,9 @@ void ACritter::OnLevelLoaded()
 	TASSERT(m_pCollision == TNULL);
 	if (m_pCollision == TNULL) {
 		m_pCollision = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, COLLIDE_ALL);
-		m_pCollision->AddFlags(COLLISION_FLAGS);
+		m_pCollision->AddFlags(CRITTER_COLLISION_FLAGS);
 	}
-	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | COLLISION_GROUP);
+	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | CRITTER_COLLISION_GROUP);
 	ChooseColour();
 }
 
@@ -100,9 +100,9 @@ void ACritter::ChooseColour()
 	// Both maps hold an entry for every colour index; the colour is 1..7 here.
 	if (const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight))
 		pInstance->SetLightColour(puiLight[m_iColour]);
-	pInstance->SetMeshFlag(MESH_Body, AModelInstance2::MESHFLAG_Coloured, TTRUE);
+	pInstance->SetMeshFlag(CRITTER_MESH_Body, AModelInstance2::MESHFLAG_Coloured, TTRUE);
 	if (const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody))
-		pInstance->SetMeshColour(MESH_Body, puiBody[m_iColour]);
+		pInstance->SetMeshColour(CRITTER_MESH_Body, puiBody[m_iColour]);
 }
 
 void ACritter::OnUpdate(TFLOAT a_fDeltaTime)

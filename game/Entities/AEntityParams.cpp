@@ -11,8 +11,8 @@ using namespace Varen;
 
 namespace {
 
-constexpr TINT MATRIX_FLOATS = 16;
-constexpr TINT VECTOR_FLOATS = 4;
+constexpr TINT ENTITY_PARAMS_MATRIX_FLOATS = 16;
+constexpr TINT ENTITY_PARAMS_VECTOR_FLOATS = 4;
 
 // The container of the parameters being read, while a FileScope lives.
 const TVRB* s_pScopedFile = TNULL;
@@ -50,7 +50,7 @@ TBOOL ContainsPhysics(const TVRB& a_rVRB, const AEntityParam::Physics* a_pPhysic
 	for (TINT32 i = 0; i < iShapes; i++) {
 		const AEntityParam::PhysicsShape* pShape = a_pPhysics->m_pShapes.Get()[i];
 		if (!ContainsPayload(a_rVRB, pShape) || pShape->m_pMatrix.Get() == TNULL ||
-		    !TVRBSpan::IsArrayOf(&a_rVRB, pShape->m_pMatrix.Get(), MATRIX_FLOATS))
+		    !TVRBSpan::IsArrayOf(&a_rVRB, pShape->m_pMatrix.Get(), ENTITY_PARAMS_MATRIX_FLOATS))
 			return TFALSE;
 	}
 	return TTRUE;
@@ -147,7 +147,7 @@ TBOOL AEntityParam::IsContainedIn(const TVRB& a_rVRB) const
 	case TYPE_STRING: return TVRBSpan::IsString(&a_rVRB, static_cast<const TCHAR*>(m_pData.Get()));
 	case TYPE_VECTOR4: {
 		const TFLOAT* pfVector = static_cast<const TFLOAT*>(m_pData.Get());
-		return pfVector != TNULL && TVRBSpan::IsArrayOf(&a_rVRB, pfVector, VECTOR_FLOATS);
+		return pfVector != TNULL && TVRBSpan::IsArrayOf(&a_rVRB, pfVector, ENTITY_PARAMS_VECTOR_FLOATS);
 	}
 	case TYPE_ARRAY: {
 		const Array* pArray = static_cast<const Array*>(m_pData.Get());

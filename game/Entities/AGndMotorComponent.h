@@ -193,6 +193,8 @@ public:
 	TFLOAT GetGravity() const;
 	const Varen::TVector4& GetTraction() const;
 	const Varen::TVector4& GetFriction() const;
+	// The ground distance below which the AI counts a character as standing.
+	static constexpr TFLOAT ON_GROUND_TOLERANCE = 0.03f;
 	TBOOL IsOnGround(TFLOAT a_fTolerance) const
 	{
 		return (m_eGroundState == GROUND_World || m_eGroundState == GROUND_Entity) && m_fGroundDistance < a_fTolerance;

@@ -15,7 +15,6 @@ using Varen::TVector4;
 
 namespace {
 
-constexpr TFLOAT EPSILON = 1.1920929e-7f;
 constexpr TFLOAT REST_GROUND_DISTANCE = 0.03f;
 constexpr TFLOAT TOUCH_GROUND_DISTANCE = 0.15f;
 // More than this far below the origin the owner has fallen out of the world.
@@ -75,7 +74,7 @@ TBOOL AGndMotorComponent::IsPathfindingEnabled() const
 
 TBOOL AGndMotorComponent::IsCoasting() const
 {
-	if (!IsPathfindingEnabled()) return m_vAcceleration.MagnitudeSq() < EPSILON;
+	if (!IsPathfindingEnabled()) return m_vAcceleration.MagnitudeSq() < TMath::FLOATEPSILON;
 	const APathfindingComponent::NAVSTATE eState = GetOwner()->GetPathfindingComponent()->GetNavigatorState();
 	return eState != APathfindingComponent::NAVSTATE_Moving && eState != APathfindingComponent::NAVSTATE_Finished;
 }
@@ -89,9 +88,9 @@ void AGndMotorComponent::OnUpdate(TFLOAT a_fDeltaTime)
 	m_lContacts.Clear();
 	m_uiFlags &= ~FLAG_AtRest;
 
-	if (IsOnGround(REST_GROUND_DISTANCE) || GetGravity() <= EPSILON) {
-		const TBOOL bStill = TMath::Abs(m_vVelocity.x) < EPSILON && TMath::Abs(m_vVelocity.z) < EPSILON && m_vVelocity.y >= 0.0f;
-		const TBOOL bUndriven = m_fImpulseTime <= 0.0f && m_vAcceleration.MagnitudeSq() <= EPSILON;
+	if (IsOnGround(REST_GROUND_DISTANCE) || GetGravity() <= TMath::FLOATEPSILON) {
+		const TBOOL bStill = TMath::Abs(m_vVelocity.x) < TMath::FLOATEPSILON && TMath::Abs(m_vVelocity.z) < TMath::FLOATEPSILON && m_vVelocity.y >= 0.0f;
+		const TBOOL bUndriven = m_fImpulseTime <= 0.0f && m_vAcceleration.MagnitudeSq() <= TMath::FLOATEPSILON;
 		if (bStill && bUndriven && !(m_uiFlags & (FLAG_ProbeContacts | FLAG_KeepAwake))) {
 			m_vVelocity.y = 0.0f;
 			m_fSpeed = 0.0f;
@@ -100,8 +99,8 @@ void AGndMotorComponent::OnUpdate(TFLOAT a_fDeltaTime)
 	}
 	if (m_uiFlags & FLAG_AtRest) {
 		const TVector4& rvPosition = pOwner->GetPosition();
-		if (TMath::Abs(rvPosition.x - m_vLastPosition.x) > EPSILON || TMath::Abs(rvPosition.y - m_vLastPosition.y) > EPSILON ||
-		    TMath::Abs(rvPosition.z - m_vLastPosition.z) > EPSILON)
+		if (TMath::Abs(rvPosition.x - m_vLastPosition.x) > TMath::FLOATEPSILON || TMath::Abs(rvPosition.y - m_vLastPosition.y) > TMath::FLOATEPSILON ||
+		    TMath::Abs(rvPosition.z - m_vLastPosition.z) > TMath::FLOATEPSILON)
 			m_uiFlags &= ~FLAG_AtRest;
 	}
 	if (m_uiFlags & FLAG_ProbeContacts) ProbeContacts(a_fDeltaTime);
@@ -231,7 +230,7 @@ void AGndMotorComponent::Move(TFLOAT a_fDeltaTime)
 	const TBOOL bOnSteep = IsSteepState(eState) && fDistance < REST_GROUND_DISTANCE;
 	const TBOOL bPlayer = (pOwner->GetFlags() & ABaseEntity::FLAG_Player) != 0;
 	if (bOnGround || (bPlayer && bOnSteep)) {
-		if (m_vVelocity.y >= -EPSILON && !(bPlayer && IsSteepState(eState)) && (m_uiFlags & FLAG_SnapToGround))
+		if (m_vVelocity.y >= -TMath::FLOATEPSILON && !(bPlayer && IsSteepState(eState)) && (m_uiFlags & FLAG_SnapToGround))
 			m_vVelocity.y = 0.0f;
 	} else {
 		m_vAcceleration.y += GetGravity();
@@ -248,9 +247,9 @@ void AGndMotorComponent::Move(TFLOAT a_fDeltaTime)
 	vFrameVelocity.ClampMagnitudeXZ(m_fTopSpeed);
 	vFrameVelocity += m_vPushVelocity;
 
-	const TBOOL bRestingGround = (eState == GROUND_World && fDistance < REST_GROUND_DISTANCE) || GetGravity() <= EPSILON;
-	if (bRestingGround && TMath::Abs(vFrameVelocity.x) < EPSILON && TMath::Abs(vFrameVelocity.z) < EPSILON &&
-	    TMath::Abs(vFrameVelocity.y) < EPSILON && m_fImpulseTime <= 0.0f &&
+	const TBOOL bRestingGround = (eState == GROUND_World && fDistance < REST_GROUND_DISTANCE) || GetGravity() <= TMath::FLOATEPSILON;
+	if (bRestingGround && TMath::Abs(vFrameVelocity.x) < TMath::FLOATEPSILON && TMath::Abs(vFrameVelocity.z) < TMath::FLOATEPSILON &&
+	    TMath::Abs(vFrameVelocity.y) < TMath::FLOATEPSILON && m_fImpulseTime <= 0.0f &&
 	    !(m_uiFlags & (FLAG_ProbeContacts | FLAG_KeepAwake)) && !m_bPushed) {
 		m_vVelocity.y = 0.0f;
 		m_fSpeed = 0.0f;

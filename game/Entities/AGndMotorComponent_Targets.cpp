@@ -15,7 +15,6 @@ using Varen::TVector4;
 
 namespace {
 
-constexpr TFLOAT EPSILON = 1.1920929e-7f;
 // Nearer than this to the goal, the motor turns to the goal's facing instead of its travel.
 constexpr TFLOAT FACE_GOAL_DISTANCE = 0.3f;
 // How far above and below the feet the platform's edge test looks.
@@ -60,8 +59,8 @@ TINT AGndMotorComponent::WalkTo(const AIMoveGoal_t& a_rTarget, TFLOAT a_fDeltaTi
 	const TVector4& rvGoal = a_rTarget.GetGoal();
 	TVector4 vDelta(rvGoal.x - rvPosition.x, rvGoal.y - rvPosition.y, rvGoal.z - rvPosition.z, 1.0f);
 	const TFLOAT fDistance = vDelta.MagnitudeXZ();
-	const TBOOL bGoalFacing = a_rTarget.m_vFacing.MagnitudeSqXZ() > EPSILON;
-	if (fDistance <= EPSILON) {
+	const TBOOL bGoalFacing = a_rTarget.m_vFacing.MagnitudeSqXZ() > TMath::FLOATEPSILON;
+	if (fDistance <= TMath::FLOATEPSILON) {
 		if (bGoalFacing) {
 			m_vFacing = a_rTarget.m_vFacing;
 			TASSERT_MSG(m_vFacing.IsNormalised(), "m_vFacing.IsNormalised()");
@@ -153,10 +152,10 @@ TINT AGndMotorComponent::FlyTo(const AIMoveGoal_t& a_rTarget, TFLOAT a_fDeltaTim
 	const TVector4& rvGoal = a_rTarget.GetGoal();
 	TVector4 vDelta(rvGoal.x - rvPosition.x, rvGoal.y - rvPosition.y, rvGoal.z - rvPosition.z, 1.0f);
 	const TFLOAT fDistance = vDelta.Magnitude();
-	if (fDistance <= EPSILON) return MOVERESULT_Moved;
+	if (fDistance <= TMath::FLOATEPSILON) return MOVERESULT_Moved;
 	m_vVelocity.Set(vDelta.x / fDistance, vDelta.y / fDistance, vDelta.z / fDistance, 1.0f);
 
-	const TBOOL bGoalFacing = a_rTarget.m_vFacing.MagnitudeSqXZ() > EPSILON;
+	const TBOOL bGoalFacing = a_rTarget.m_vFacing.MagnitudeSqXZ() > TMath::FLOATEPSILON;
 	m_vFacing = bGoalFacing ? a_rTarget.m_vFacing : m_vVelocity;
 	m_vFacing.w = 1.0f;
 	m_vFacing.NormaliseXZ();

@@ -31,7 +31,7 @@ TBOOL IsToggleMessage(TINT32 a_iMessage)
 	return a_iMessage == 1 || a_iMessage == 37 || a_iMessage == 40;
 }
 
-TVector4 Cross(const TVector4& a_rA, const TVector4& a_rB)
+TVector4 GodRayCross(const TVector4& a_rA, const TVector4& a_rB)
 {
 	return TVector4(a_rA.y * a_rB.z - a_rA.z * a_rB.y, a_rA.z * a_rB.x - a_rA.x * a_rB.z, a_rA.x * a_rB.y - a_rA.y * a_rB.x, 0.0f);
 }
@@ -136,9 +136,9 @@ void AGodRay::Render()
 	TMatrix44 oMatrix = m_pModelInstance->GetTransform().GetMatrix();
 	const TMatrix44& rCamera = pContext->GetViewWorldMatrix();
 	const TVector4 vUp = Row(oMatrix, 1);
-	const TVector4 vSide = Cross(vUp, reinterpret_cast<const TVector4*>(&rCamera)[2]);
+	const TVector4 vSide = GodRayCross(vUp, reinterpret_cast<const TVector4*>(&rCamera)[2]);
 	Row(oMatrix, 0) = vSide;
-	Row(oMatrix, 2) = Cross(vSide, vUp);
+	Row(oMatrix, 2) = GodRayCross(vSide, vUp);
 	m_pModelInstance->GetTransform().SetMatrix(oMatrix);
 
 	const TVector4& vFacing = Row(oMatrix, 2);

@@ -19,9 +19,9 @@ constexpr TINT EVENT_COUNTERABOVE = 22;
 constexpr TINT EVENT_RESET = 48;
 constexpr TINT ACTION_PLAYANIMATION = 27;
 constexpr TINT ACTION_STARTEFFECT = 28;
-constexpr TINT VECTOR_FLOATS = 4;
+constexpr TINT IO_DATA_VECTOR_FLOATS = 4;
 constexpr TINT SCALE_FLOATS = 3;
-constexpr TINT MATRIX_FLOATS = 16;
+constexpr TINT IO_DATA_MATRIX_FLOATS = 16;
 constexpr TUINT32 MIN_ARGUMENT_SIZE = 4;
 
 constexpr TUINT32 ArgumentSize(TINT a_iAction)
@@ -204,7 +204,7 @@ const TCHAR* Checker::CheckTrack(const AIOKeyframeTrack& a_rTrack)
 			if (pTypes == TNULL || !TVRBSpan::IsArrayOf(m_pVRB, pTypes, rKey.componentCount))
 				return "a key's interpolation types lie outside the file";
 			Read(pTypes, TUINT32(rKey.componentCount) * TUINT32(sizeof(TINT16)));
-			if (!IsFloats(rKey.transform, MATRIX_FLOATS)) return "a key's transform lies outside the file";
+			if (!IsFloats(rKey.transform, IO_DATA_MATRIX_FLOATS)) return "a key's transform lies outside the file";
 		}
 	}
 	m_iInner = -1;
@@ -227,7 +227,7 @@ const TCHAR* Checker::CheckRecord(const AIOObjectRecord& a_rRecord)
 {
 	if (a_rRecord.id < 0 || a_rRecord.id >= ABaseEntity::ENTITY_HASH_SIZE) return "its id is not an entity slot";
 	if (!IsText(a_rRecord.name)) return "its name is not a text in the file";
-	if (!IsFloats(a_rRecord.position, VECTOR_FLOATS) || !IsFloats(a_rRecord.rotation, VECTOR_FLOATS))
+	if (!IsFloats(a_rRecord.position, IO_DATA_VECTOR_FLOATS) || !IsFloats(a_rRecord.rotation, IO_DATA_VECTOR_FLOATS))
 		return "its position or rotation lies outside the file";
 	if (a_rRecord.templateName.Get() != TNULL && !IsText(a_rRecord.templateName)) return "its template name is not a text in the file";
 	if (!IsRecords(a_rRecord.links.Get(), a_rRecord.numLinks)) return "its link table lies outside the file";
@@ -271,7 +271,7 @@ const TCHAR* Checker::CheckComponent(const AIOComponentData& a_rComponent)
 	case AIOComponentData::COLLISION_COMPONENT: {
 		const AIOCollisionComponentData* pCollision = a_rComponent.GetData<AIOCollisionComponentData>();
 		if (!IsRecords(pCollision, 1)) return "a collision component's block lies outside the file";
-		if (!IsFloats(pCollision->translation, VECTOR_FLOATS) || !IsFloats(pCollision->rotation, VECTOR_FLOATS))
+		if (!IsFloats(pCollision->translation, IO_DATA_VECTOR_FLOATS) || !IsFloats(pCollision->rotation, IO_DATA_VECTOR_FLOATS))
 			return "a collision component's translation or rotation lies outside the file";
 		return TNULL;
 	}
@@ -305,7 +305,7 @@ const TCHAR* Checker::CheckMesh(const AIOMeshComponentData& a_rMesh)
 	const TCHAR* szModel = a_rMesh.modelName;
 	if (szModel != TNULL && (!IsText(szModel) || !TVRBSpan::IsContainedPath(szModel)))
 		return "a mesh component's model name is not a contained path in the file";
-	if (!IsFloats(a_rMesh.translation, VECTOR_FLOATS) || !IsFloats(a_rMesh.rotation, VECTOR_FLOATS))
+	if (!IsFloats(a_rMesh.translation, IO_DATA_VECTOR_FLOATS) || !IsFloats(a_rMesh.rotation, IO_DATA_VECTOR_FLOATS))
 		return "a mesh component's translation or rotation lies outside the file";
 	if (szModel != TNULL && !IsFloats(a_rMesh.scale, SCALE_FLOATS)) return "a mesh component's scale lies outside the file";
 	return TNULL;

@@ -14,7 +14,7 @@ using Varen::TVector4;
 namespace {
 
 // The data's (x, y, z) is the game's (x, -z, y); w as it stands.
-TVector4 GameTranslation(const TFLOAT* a_pfData)
+TVector4 IOMeshComponentGameTranslation(const TFLOAT* a_pfData)
 {
 	return TVector4(a_pfData[0], -a_pfData[2], a_pfData[1], a_pfData[3]);
 }
@@ -54,7 +54,7 @@ void AIOMeshComponent::Create(const AIOComponentData* a_pData, Varen::TVRB*)
 	}
 	if (m_pRotation != TNULL)
 		m_mLocal.SetFromQuaternion(Varen::TQuaternion(m_pRotation[0], m_pRotation[1], m_pRotation[2], m_pRotation[3]));
-	if (m_pTranslation != TNULL) m_mLocal.SetTranslation(GameTranslation(m_pTranslation));
+	if (m_pTranslation != TNULL) m_mLocal.SetTranslation(IOMeshComponentGameTranslation(m_pTranslation));
 }
 
 void AIOMeshComponent::OnUpdate(TFLOAT a_fDeltaTime)

@@ -20,7 +20,7 @@ constexpr TFLOAT MIN_SLIDE_LENGTH = 1.1920929e-7f;
 // A wall whose top lies this little above the feet still passes under them.
 constexpr TFLOAT EDGE_TOLERANCE = 0.01f;
 
-TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
+TVector4 MoveHelperScaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, a_rv.w);
 }
@@ -141,18 +141,18 @@ TBOOL AMoveHelper::Slide(ABaseEntity* a_pEntity, const TVector4& a_rvStart, TVec
 	TVector4 r = a_rvDisplacement;
 	TBOOL bVertical = TFALSE;
 	for (TINT iPass = 0; iPass < MAX_SLIDE_PASSES; iPass++) {
-		if (a_bPlane) r -= Scaled(a_rvPlaneNormal, a_rvPlaneNormal.DotProduct3(r));
+		if (a_bPlane) r -= MoveHelperScaled(a_rvPlaneNormal, a_rvPlaneNormal.DotProduct3(r));
 		const TFLOAT fLength = r.Magnitude();
 		oFunctor.SetHeightLimit(p.y + a_pEntity->GetBoundingExtents().y);
 		if (fLength <= MIN_SLIDE_LENGTH) break;
-		const TVector4 vDirection = Scaled(r, 1.0f / fLength);
+		const TVector4 vDirection = MoveHelperScaled(r, 1.0f / fLength);
 		if (a_pHelper != TNULL) ACollisionPhysics::Get().SetPhantomFilterInfo(a_pHelper, SLIDE_HELPER_FILTER);
 
 		TFLOAT t = fLength;
 		TVector4 n;
 		TFLOAT fStep;
 		ACollisionObject* pObject = SweepBox(a_pEntity, p, vDirection, t, n, 0.0f, fStep, &oFunctor, MOVE_MASK, a_pHelper);
-		p += Scaled(vDirection, t);
+		p += MoveHelperScaled(vDirection, t);
 		if (pObject == TNULL) break;
 		AddContact(a_pContacts, pObject, n);
 
@@ -167,14 +167,14 @@ TBOOL AMoveHelper::Slide(ABaseEntity* a_pEntity, const TVector4& a_rvStart, TVec
 			}
 			vWeights.y = 0.0f;
 		}
-		p += Scaled(TVector4(n.x * vWeights.x, n.y * vWeights.y, n.z * vWeights.z, 0), fOffset);
+		p += MoveHelperScaled(TVector4(n.x * vWeights.x, n.y * vWeights.y, n.z * vWeights.z, 0), fOffset);
 
-		TVector4 vReflected = vDirection - Scaled(n, 2.0f * n.DotProduct3(vDirection));
+		TVector4 vReflected = vDirection - MoveHelperScaled(n, 2.0f * n.DotProduct3(vDirection));
 		vReflected.Normalise();
 		const TFLOAT fRest = fLength - t;
-		const TVector4 vAway = Scaled(n, vReflected.DotProduct3(n) * fRest);
-		const TVector4 vAlong = Scaled(vReflected, fRest) - vAway;
-		r = Scaled(vAlong, fFriction) + Scaled(vAway, fBump);
+		const TVector4 vAway = MoveHelperScaled(n, vReflected.DotProduct3(n) * fRest);
+		const TVector4 vAlong = MoveHelperScaled(vReflected, fRest) - vAway;
+		r = MoveHelperScaled(vAlong, fFriction) + MoveHelperScaled(vAway, fBump);
 	}
 	a_rvDisplacement.x = p.x - a_rvStart.x;
 	a_rvDisplacement.z = p.z - a_rvStart.z;

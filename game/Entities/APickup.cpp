@@ -18,7 +18,7 @@ TUINT8 APickup::ms_iNextRotation = 0;
 namespace {
 
 constexpr TUINT8 COLLISION_ACTIVE = ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged;
-constexpr TFLOAT SHADOW_SIZE = 8.0f;
+constexpr TFLOAT PICKUP_SHADOW_SIZE = 8.0f;
 constexpr TFLOAT SHADOW_ALPHA = 0.5f;
 constexpr TFLOAT HALF_PI = 1.5707963f;
 // Horizontal distances below this give no arc: the target is straight above or below.
@@ -30,14 +30,14 @@ const TVector4 PICKUP_EXTENTS(APickup::HALF_EXTENT, APickup::HALF_EXTENT, APicku
 } // namespace
 
 APickup::APickup(TUINT8 a_uiKind)
-    : m_vVelocity(0, 0, 0, 1), m_vHomePosition(0, 0, 0, 1), m_oShadow(SHADOW_SIZE, 0), m_fRespawnTime(-1.0f),
+    : m_vVelocity(0, 0, 0, 1), m_vHomePosition(0, 0, 0, 1), m_oShadow(PICKUP_SHADOW_SIZE, 0), m_fRespawnTime(-1.0f),
       m_fRespawnTimer(0.0f), m_fLifeTime(-1.0f), m_fAlpha(1.0f), m_oListNode(this), m_pOwner(TNULL),
       m_pCollisionObject(TNULL), m_fFlightTime(0.0f), m_fAppearDelay(0.0f), m_pPoolEntry(TNULL),
       m_pfnCollectCallback(TNULL), m_pCollectCallbackData(TNULL), m_uiMeshIndex(NO_MESH), m_uiMesh2Index(NO_MESH),
       m_uiKind(a_uiKind), m_eState(PICKUPSTATE_Idle), m_uiRotationIndex(TakeNextRotation()), m_uiPickupFlags(0)
 {
 	m_Flags |= FLAG_TransformChanged;
-	m_oShadow.Initialise(SHADOW_SIZE, 0);
+	m_oShadow.Initialise(PICKUP_SHADOW_SIZE, 0);
 	m_oShadow.SetAlpha(SHADOW_ALPHA);
 }
 

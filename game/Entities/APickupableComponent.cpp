@@ -32,7 +32,7 @@ constexpr TINT MAX_IMPACT_RESULTS = 500;
 
 TVector3 AsVector3(const TVector4& a_rv) { return TVector3(a_rv.x, a_rv.y, a_rv.z); }
 
-TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale, TFLOAT a_fW)
+TVector4 PickupableComponentScaled(const TVector4& a_rv, TFLOAT a_fScale, TFLOAT a_fW)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, a_fW);
 }
@@ -146,7 +146,7 @@ void APickupableComponent::Throw(const TVector4& a_rvDirection)
 	}
 	vDirection.w = 0.0f;
 	if (vDirection.Magnitude() > 0.0f) vDirection.Normalise();
-	m_vVelocity = Scaled(vDirection, sm_pGlobalData->m_fThrowSpeed, 1.0f);
+	m_vVelocity = PickupableComponentScaled(vDirection, sm_pGlobalData->m_fThrowSpeed, 1.0f);
 	SetCollideMask(COLLIDE_THROWN);
 }
 
@@ -157,11 +157,11 @@ void APickupableComponent::OnUpdate(TFLOAT a_fDeltaTime)
 	const GlobalData* pData = sm_pGlobalData;
 	m_vVelocity.y += (pData != TNULL ? pData->m_fGravity : 0.0f) * a_fDeltaTime;
 
-	const TVector4 vStep = Scaled(m_vVelocity, a_fDeltaTime, 0.0f);
+	const TVector4 vStep = PickupableComponentScaled(m_vVelocity, a_fDeltaTime, 0.0f);
 	const TFLOAT fLength = vStep.Magnitude();
 	TVector4 vPosition = pOwner->GetPosition();
 	if (fLength > 0.0f) {
-		const TVector4 vDirection = Scaled(vStep, 1.0f / fLength, 0.0f);
+		const TVector4 vDirection = PickupableComponentScaled(vStep, 1.0f / fLength, 0.0f);
 		TFLOAT fDistance = fLength;
 		TVector4 vNormal;
 		TFLOAT fStep = 0.0f;
@@ -170,7 +170,7 @@ void APickupableComponent::OnUpdate(TFLOAT a_fDeltaTime)
 		vFoot.w = 1.0f;
 		ACollisionObject* pHit = ACollisionManager2::SweptSphereTest(vFoot, SWEEP_RADIUS, vDirection, fDistance, vNormal, 0.0f,
 		                                                            fStep, pOwner->GetCollisionObject(), &oFilter, SWEEP_LAYERS);
-		const TVector4 vMoved = Scaled(vDirection, fDistance, 0.0f);
+		const TVector4 vMoved = PickupableComponentScaled(vDirection, fDistance, 0.0f);
 		vPosition = TVector4(vPosition.x + vMoved.x, vPosition.y + vMoved.y, vPosition.z + vMoved.z, 1.0f);
 		if (pHit != TNULL) {
 			if (m_fImpactRadius > 0.0f) Impact(vDirection);

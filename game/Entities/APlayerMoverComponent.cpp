@@ -24,7 +24,7 @@ TFLOAT Length(const TQuaternion& a_rQuat)
 	return std::sqrt(a_rQuat.x * a_rQuat.x + a_rQuat.y * a_rQuat.y + a_rQuat.z * a_rQuat.z + a_rQuat.w * a_rQuat.w);
 }
 
-TFLOAT FrameTime()
+TFLOAT PlayerMoverComponentFrameTime()
 {
 	TSystemManager* pSystem = TSystemManager::GetSingleton();
 	return pSystem != TNULL ? pSystem->GetTimer().GetDelta() : 0.0f;
@@ -54,12 +54,12 @@ void APlayerMoverComponent::OnUpdate(TFLOAT)
 
 TVector4 APlayerMoverComponent::GetSurfaceVelocity(const ABaseEntity* a_pRider) const
 {
-	return GetSurfaceVelocityAt(a_pRider->GetPosition(), FrameTime());
+	return GetSurfaceVelocityAt(a_pRider->GetPosition(), PlayerMoverComponentFrameTime());
 }
 
 TQuaternion APlayerMoverComponent::GetSurfaceRotation() const
 {
-	return GetSurfaceRotationOver(FrameTime());
+	return GetSurfaceRotationOver(PlayerMoverComponentFrameTime());
 }
 
 TVector4 APlayerMoverComponent::GetSurfaceVelocityAt(const TVector4& a_rvPoint, TFLOAT a_fFrameTime) const

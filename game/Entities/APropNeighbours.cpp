@@ -329,7 +329,7 @@ void APropNeighbours::SetPixelShaderConstant(TINT a_iRegister, const Varen::TVec
 
 namespace {
 
-constexpr TINT FADE_VIEWPORT = 0;
+constexpr TINT PROP_NEIGHBOURS_FADE_VIEWPORT = 0;
 
 } // namespace
 
@@ -355,17 +355,17 @@ void APropNeighbours::SetForcedCameraRegion(TINT a_iRegion)
 TBOOL APropNeighbours::IsViewportFadingIn()
 {
 	const AGameStateController* pController = AGameStateController::GetSingleton();
-	return pController != TNULL && pController->IsFadingIn(FADE_VIEWPORT);
+	return pController != TNULL && pController->IsFadingIn(PROP_NEIGHBOURS_FADE_VIEWPORT);
 }
 
 void APropNeighbours::FadeToWhite(TFLOAT a_fSeconds)
 {
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	if (pController == TNULL) return;
-	pController->SetFadeColour(0xFFFFFFFF, FADE_VIEWPORT);
-	pController->SetFadeAlpha(0.0f, FADE_VIEWPORT);
+	pController->SetFadeColour(0xFFFFFFFF, PROP_NEIGHBOURS_FADE_VIEWPORT);
+	pController->SetFadeAlpha(0.0f, PROP_NEIGHBOURS_FADE_VIEWPORT);
 	pController->SetFadeBelowUI(TTRUE);
-	pController->FadeOut(a_fSeconds, FADE_VIEWPORT);
+	pController->FadeOut(a_fSeconds, PROP_NEIGHBOURS_FADE_VIEWPORT);
 }
 
 void APropNeighbours::OnSectorSwitch()

@@ -29,9 +29,9 @@ namespace {
 
 // Byte 80 of an entity type's record: the despawn effect's name.
 constexpr TUINT32 DATA_DespawnEffectName = 80;
-constexpr TUINT32 DATA_RecordSize = DATA_DespawnEffectName + 4;
+constexpr TUINT32 PROP_PLATFORM_DATA_RecordSize = DATA_DespawnEffectName + 4;
 // The high byte of the group word: Z-jump target priority.
-constexpr TUINT16 ZJUMP_PRIORITY = 1;
+constexpr TUINT16 PROP_PLATFORM_ZJUMP_PRIORITY = 1;
 constexpr TUINT32 ENTITYFLAG_Platform = 0x40;
 constexpr TUINT32 LAYER_Camera = 0x10;
 constexpr TUINT32 LAYER_ConveyorCleared = 0x8;
@@ -97,7 +97,7 @@ APropPlatform::APropPlatform()
 {
 	for (SoundPair& rSound : m_aSounds) rSound = {-1, -1};
 	m_Flags |= ENTITYFLAG_Platform;
-	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
+	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (PROP_PLATFORM_ZJUMP_PRIORITY << 8));
 }
 
 APropPlatform::~APropPlatform()
@@ -201,7 +201,7 @@ void APropPlatform::ReadParams(const AEntityLoader::EntityData& a_rData)
 
 void APropPlatform::ReadDespawnEffect()
 {
-	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
+	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), PROP_PLATFORM_DATA_RecordSize);
 	const TCHAR* szName = oRecord.GetText(DATA_DespawnEffectName);
 	if (szName == TNULL || szName[0] == '\0') return;
 	m_pDespawnEffect = APlatformNeighbours::Get().FindParticleEffect(szName);

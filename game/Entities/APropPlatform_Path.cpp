@@ -18,12 +18,12 @@ using namespace Varen;
 namespace {
 
 // Smaller steps and directions count as none.
-constexpr TFLOAT EPSILON = APropPlatform::MIN_SPEED;
+constexpr TFLOAT PROP_PLATFORM_PATH_EPSILON = APropPlatform::MIN_SPEED;
 // The sound of a platform closing its loop back to the root node.
 constexpr TINT LOOP_SOUND_GROUP = 35;
 constexpr TINT LOOP_SOUND_ID = 410;
 
-TVector4 Scaled(const TVector4& a_rvVector, TFLOAT a_fScale)
+TVector4 PropPlatformPathScaled(const TVector4& a_rvVector, TFLOAT a_fScale)
 {
 	return TVector4(a_rvVector.x * a_fScale, a_rvVector.y * a_fScale, a_rvVector.z * a_fScale, 0.0f);
 }
@@ -89,7 +89,7 @@ TFLOAT APropPlatform::LinkSpeedScale(TFLOAT a_fLongest, const TVector4& a_rvFrom
 {
 	// A link of no length is crossed at the plain rate.
 	const TFLOAT fLength = TVector4::Distance(a_rvFrom, a_rvTo);
-	return fLength > EPSILON ? a_fLongest / fLength : 1.0f;
+	return fLength > PROP_PLATFORM_PATH_EPSILON ? a_fLongest / fLength : 1.0f;
 }
 
 TVector4 APropPlatform::SplinePoint(TINT a_iNode, const TVector4& a_rvFrom, const TVector4& a_rvBefore, TBOOL a_bStart)
@@ -247,8 +247,8 @@ void APropPlatform::BuildForwardSegment(const TVector4& a_rvPrevious, TBOOL a_bJ
 	const TVector4 vAfter = iAfter >= 0 ? SplinePoint(iAfter, m_vToEnd, GetNodePosition(m_iNextPoint), TTRUE) : m_vToEnd;
 	m_vP0 = m_vFromEnd;
 	m_vP1 = m_vToEnd;
-	m_vT0 = Scaled(m_vToEnd - a_rvPrevious, 0.5f);
-	m_vT1 = Scaled(vAfter - m_vFromEnd, 0.5f);
+	m_vT0 = PropPlatformPathScaled(m_vToEnd - a_rvPrevious, 0.5f);
+	m_vT1 = PropPlatformPathScaled(vAfter - m_vFromEnd, 0.5f);
 }
 
 void APropPlatform::BuildBackwardSegment(const TVector4& a_rvPreviousTo, TBOOL a_bJunctionHandling)
@@ -259,8 +259,8 @@ void APropPlatform::BuildBackwardSegment(const TVector4& a_rvPreviousTo, TBOOL a
 	const TVector4 vBeyond = iBeyond >= 0 ? SplinePoint(iBeyond, m_vFromEnd, GetNodePosition(m_iNextPoint), TTRUE) : m_vFromEnd;
 	m_vP0 = m_vFromEnd;
 	m_vP1 = m_vToEnd;
-	m_vT0 = Scaled(m_vToEnd - vBeyond, 0.5f);
-	m_vT1 = Scaled(a_rvPreviousTo - m_vFromEnd, 0.5f);
+	m_vT0 = PropPlatformPathScaled(m_vToEnd - vBeyond, 0.5f);
+	m_vT1 = PropPlatformPathScaled(a_rvPreviousTo - m_vFromEnd, 0.5f);
 }
 
 void APropPlatform::ArriveAtNode(TINT a_iNode)
@@ -269,7 +269,7 @@ void APropPlatform::ArriveAtNode(TINT a_iNode)
 	m_fWaitTimer = pNode != TNULL ? pNode->m_fWaitTime : 0.0f;
 	if (m_fWaitTimer < 0.0f) {
 		Halt();
-	} else if (m_fWaitTimer > EPSILON) {
+	} else if (m_fWaitTimer > PROP_PLATFORM_PATH_EPSILON) {
 		StopMoving();
 	}
 }
@@ -282,7 +282,7 @@ void APropPlatform::UpdateMotion(TFLOAT a_fDeltaTime)
 	TBOOL bMoved = TFALSE;
 	TFLOAT fNewParam = m_fLinkParam;
 	TBOOL bFlipped = TFALSE;
-	if (m_pWaypointSet != TNULL && m_fSpeed > EPSILON) {
+	if (m_pWaypointSet != TNULL && m_fSpeed > PROP_PLATFORM_PATH_EPSILON) {
 		const TFLOAT fStep = m_fSpeed * a_fDeltaTime * m_fLinkSpeedScale;
 		fNewParam = bBackward ? m_fLinkParam - TMath::Min(fStep, m_fLinkParam) : m_fLinkParam + TMath::Min(fStep, 1.0f - m_fLinkParam);
 		if (!IsBlockedOnLink(fNewParam)) {
@@ -342,12 +342,12 @@ TVector4 APropPlatform::PositionOnLink(const TVector4& a_rvBase, TFLOAT a_fParam
 		vNew.w = m_vP0.w;
 		const TVector4 vMove = vNew - a_rvBase;
 		const TFLOAT fMove = vMove.Magnitude();
-		if (!bExact && fMove > fMaxMove) vNew = a_rvBase + Scaled(vMove, fMaxMove / fMove);
+		if (!bExact && fMove > fMaxMove) vNew = a_rvBase + PropPlatformPathScaled(vMove, fMaxMove / fMove);
 	} else {
 		const TVector4& rvTarget = bBackward ? m_vP0 : m_vP1;
 		const TVector4 vMove = rvTarget - a_rvBase;
 		const TFLOAT fMove = vMove.Magnitude();
-		vNew = fMove <= fMaxMove ? rvTarget : a_rvBase + Scaled(vMove, fMaxMove / fMove);
+		vNew = fMove <= fMaxMove ? rvTarget : a_rvBase + PropPlatformPathScaled(vMove, fMaxMove / fMove);
 	}
 	if (IsPlatformFlagged(PLATFORMFLAG_TurnAround) && !bExact) {
 		const TVector4& rvLeft = bBackward ? m_vP1 : m_vP0;
@@ -472,11 +472,11 @@ void APropPlatform::FaceAlong(const TVector4& a_rvFrom, const TVector4& a_rvTo)
 	if (IsPlatformFlagged(PLATFORMFLAG_LockAllAxis)) return;
 	TVector4 vDirection = a_rvTo - a_rvFrom;
 	vDirection.w = 0.0f;
-	if (vDirection.MagnitudeSq() <= EPSILON) return;
+	if (vDirection.MagnitudeSq() <= PROP_PLATFORM_PATH_EPSILON) return;
 	if (IsPlatformFlagged(PLATFORMFLAG_RotateYOnly)) {
 		vDirection.y = 0.0f;
 		// A vertical move gives no heading.
-		if (vDirection.MagnitudeSq() <= EPSILON) return;
+		if (vDirection.MagnitudeSq() <= PROP_PLATFORM_PATH_EPSILON) return;
 	}
 	vDirection.Normalise();
 	TMatrix44 oTransform = GetTransform();

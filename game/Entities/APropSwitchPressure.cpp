@@ -42,7 +42,7 @@ namespace {
 
 constexpr TINT LEVELMODE_NONE = -1;
 constexpr TINT LEVELMODE_NORMAL = 0;
-constexpr TINT LEVELMODE_FREEPAINT = 1;
+constexpr TINT PROP_SWITCH_PRESSURE_LEVELMODE_FREEPAINT = 1;
 constexpr TINT LEVELMODE_PERCENT = 2;
 constexpr TINT LEVELMODE_SCORE = 3;
 constexpr TINT COLLISION_LAYER = 0x200;
@@ -133,7 +133,7 @@ void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 		if (a_rData.GetBool(bValue, rFlag.m_szKey)) SetFlag(rFlag.m_uiFlag, bValue);
 	}
 	TBOOL bLocked = TFALSE;
-	if (iLevelMode != LEVELMODE_FREEPAINT && a_rData.GetBool(bLocked, "Locked") && bLocked) {
+	if (iLevelMode != PROP_SWITCH_PRESSURE_LEVELMODE_FREEPAINT && a_rData.GetBool(bLocked, "Locked") && bLocked) {
 		m_iSwitchState = SWITCHSTATE_Locked;
 		SetFlag(SWITCHFLAG_Locked, TTRUE);
 		a_rData.GetUInt8(m_uiUnlockType, "Unlock Type");
@@ -160,12 +160,12 @@ void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 				TASSERT(m_iUnlockScore >= 0 && m_iUnlockScore <= 100);
 			}
 		}
-		if (iLevelMode != LEVELMODE_FREEPAINT) {
+		if (iLevelMode != PROP_SWITCH_PRESSURE_LEVELMODE_FREEPAINT) {
 			m_iSwitchState = SWITCHSTATE_Locked;
 			SetFlag(SWITCHFLAG_Locked, TTRUE);
 		}
 		SetFlag(SWITCHFLAG_SingleUse, TTRUE);
-		if (iLevelMode != LEVELMODE_FREEPAINT) {
+		if (iLevelMode != PROP_SWITCH_PRESSURE_LEVELMODE_FREEPAINT) {
 			a_rData.GetInt(m_iUnlockScriptedSequence, "Sector Unlock Scripted Sequence");
 			if (m_iUnlockScriptedSequence != -1) a_rData.GetFloat(m_fUnlockDelay, "Unlock delay");
 		}
@@ -370,7 +370,7 @@ void APropSwitchPressure::OnLevelLoaded()
 
 void APropSwitchPressure::ApplyFreePaintRule()
 {
-	if (AEntityNeighbours::Get().GetLevelMode() != LEVELMODE_FREEPAINT) return;
+	if (AEntityNeighbours::Get().GetLevelMode() != PROP_SWITCH_PRESSURE_LEVELMODE_FREEPAINT) return;
 	if (GetNumEntityTargets() == 0 || !m_bPlainPlate) Despawn(TFALSE);
 }
 
@@ -462,7 +462,7 @@ void APropSwitchPressure::OnSectorPressed()
 	} else {
 		rNeighbours.CompleteSectorHud();
 	}
-	if (!rNeighbours.IsSprintLevel() && iNext != 0 && AEntityNeighbours::Get().GetLevelMode() != LEVELMODE_FREEPAINT) {
+	if (!rNeighbours.IsSprintLevel() && iNext != 0 && AEntityNeighbours::Get().GetLevelMode() != PROP_SWITCH_PRESSURE_LEVELMODE_FREEPAINT) {
 		SetFlag(SWITCHFLAG_ChallengeEndDue, TTRUE);
 		rNeighbours.SetHeroSectorFlag();
 	}
@@ -597,7 +597,7 @@ void APropSwitchPressure::UpdateLock()
 		Unlock();
 		rNeighbours.QueueSwitchBanner();
 	} else if (!HasFlag(SWITCHFLAG_UnlockSequenceRunning)) {
-		if (AEntityNeighbours::Get().GetLevelMode() != LEVELMODE_FREEPAINT)
+		if (AEntityNeighbours::Get().GetLevelMode() != PROP_SWITCH_PRESSURE_LEVELMODE_FREEPAINT)
 			rNeighbours.QueueSSCamera(m_iUnlockScriptedSequence);
 		SetFlag(SWITCHFLAG_UnlockSequenceRunning, TTRUE);
 		m_fUnlockCountdown = m_fUnlockDelay;

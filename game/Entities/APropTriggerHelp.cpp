@@ -48,7 +48,7 @@ constexpr TutorialString s_aTutorialStrings[] = {
     {128, 885}, {256, 886}, {512, 889}, {1024, 888}, {2048, 890}, {16384, 898}, {32768, 899}};
 
 // Level mode of free paint, in which no help shows.
-constexpr TINT LEVELMODE_FreePaint = 1;
+constexpr TINT PROP_TRIGGER_HELP_LEVELMODE_FreePaint = 1;
 constexpr TFLOAT TUTORIAL_TIME = 5.0f;
 constexpr TINT PLAYER_0 = 0;
 
@@ -238,7 +238,7 @@ void APropTriggerHelp::ShowHelp(APropTriggerHelp* a_pTrigger, TINT a_iHelpType, 
 {
 	APropNeighbours& rN = APropNeighbours::Get();
 	const TBOOL bHudAllowed = rN.IsHelpAllowedAnywhere() || rN.IsInGameRootActive();
-	if (AEntityNeighbours::Get().GetLevelMode() == LEVELMODE_FreePaint) return;
+	if (AEntityNeighbours::Get().GetLevelMode() == PROP_TRIGGER_HELP_LEVELMODE_FreePaint) return;
 	if (!a_bForce && ms_bShowing && a_bTip) return;
 
 	if (a_iHelpType == HELPTYPE_CountPoint || (a_iHelpType == HELPTYPE_Speech && bHudAllowed)) {

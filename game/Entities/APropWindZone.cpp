@@ -46,7 +46,7 @@ void SendWindPush(APropWindZone* a_pZone, APlomEntity* a_pHero, const TVector4& 
 	a_pHero->OnMessage(a_pZone, &oPacket);
 }
 
-TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
+TVector4 PropWindZoneScaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, 0.0f);
 }
@@ -267,7 +267,7 @@ void APropWindZone::UpdatePhase(TFLOAT a_fDeltaTime)
 void APropWindZone::PushHeroes(TFLOAT a_fDeltaTime)
 {
 	const TMatrix44& rVolume = GetVolumeTransform();
-	const TVector4 vPush = Scaled(rVolume.AsBasisVector4(2), -1.0f);
+	const TVector4 vPush = PropWindZoneScaled(rVolume.AsBasisVector4(2), -1.0f);
 	const Varen::TOBBox oBox(rVolume, GetBoundingExtents());
 	for (TINT i = 0; i < m_iNumHeroes; i++) {
 		APlomEntity* pHero = m_apHeroes[i];
@@ -280,7 +280,7 @@ void APropWindZone::PushHeroes(TFLOAT a_fDeltaTime)
 			continue;
 		}
 		const TFLOAT fScale = m_uiType == TYPE_Launcher ? WindZoneLaunchSpeed() : ms_afWindStrength[m_uiType] * a_fDeltaTime;
-		SendWindPush(this, pHero, Scaled(vPush, fScale), m_uiType);
+		SendWindPush(this, pHero, PropWindZoneScaled(vPush, fScale), m_uiType);
 	}
 	SetWindFlag(WINDFLAG_HeroesListed, m_iNumHeroes > 0);
 }
@@ -291,7 +291,7 @@ void APropWindZone::LaunchLeavingHero(ABaseEntity* a_pEntity)
 	if (a_pEntity == TNULL || !a_pEntity->IsFlagged(FLAG_Player) || !a_pEntity->IsA(&TGetClass(APlomEntity))) return;
 	APlomEntity* pHero = static_cast<APlomEntity*>(a_pEntity);
 	if (m_iRequiredSize != ANY_SIZE && pHero->GetPlomSize() != m_iRequiredSize) return;
-	const TVector4 vDirection = Scaled(GetVolumeTransform().AsBasisVector4(2), -1.0f);
+	const TVector4 vDirection = PropWindZoneScaled(GetVolumeTransform().AsBasisVector4(2), -1.0f);
 	if (m_bTargetOnExitFront) {
 		TVector4 vOut = pHero->GetPosition() - m_vLaunchStart;
 		vOut.Normalise();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
@@ -17,7 +18,6 @@ using namespace Varen;
 namespace {
 
 constexpr TFLOAT PI = 3.1415927f;
-constexpr TFLOAT TWO_PI = 6.2831855f;
 
 TBOOL ParticlesEnabled()
 {
@@ -245,7 +245,7 @@ TBOOL AFXCompositionCommand::ExecuteModel(TFLOAT a_fTime, TFLOAT a_fDeltaTime,
 		if (rSpin.m_fSpeed == 0.0f) break;
 		TMatrix44 oMatrix;
 		pModel->GetTransform(oMatrix);
-		Rotate(oMatrix, m_iKind - FXCOMMAND_SPIN_X, rSpin.m_fSpeed * TWO_PI * a_fDeltaTime);
+		Rotate(oMatrix, m_iKind - FXCOMMAND_SPIN_X, rSpin.m_fSpeed * TMath::TWO_PI * a_fDeltaTime);
 		pModel->SetTransform(oMatrix);
 		bDone = TFALSE;
 		break;

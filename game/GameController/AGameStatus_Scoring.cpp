@@ -105,7 +105,7 @@ TINT ComboBonus(TINT a_iPoints, TINT a_iMultiplier)
 }
 
 // Whole seconds of a time, truncated; 0 for a time that is no number.
-TINT WholeSeconds(TFLOAT a_fSeconds)
+TINT GameStatusScoringWholeSeconds(TFLOAT a_fSeconds)
 {
 	if (a_fSeconds != a_fSeconds) return 0;
 	return TINT(std::clamp(std::trunc(double(a_fSeconds)), double(INT32_MIN), double(INT32_MAX)));
@@ -605,7 +605,7 @@ TBOOL AGameStatus::LevelData::GiveMedal(PlayerData& a_rPlayer, TBOOL& a_rbHelpSh
 		TASSERT(m_pLevelProps != TNULL && m_pLevelProps->m_sprintLevel);
 		iValue = AScoringNeighbours::Get().GetChallengeMedalValue();
 	}
-	const TINT iMedal = FindMedal(oTable, iValue, WholeSeconds(m_fTimeLeft));
+	const TINT iMedal = FindMedal(oTable, iValue, GameStatusScoringWholeSeconds(m_fTimeLeft));
 	if (iMedal == 0) return TFALSE;
 	const TBOOL bSprint = m_pLevelProps != TNULL && m_pLevelProps->m_sprintLevel != 0;
 	if (bSprint && !(a_rPlayer.m_uiAwards & AWARD_Medals) && pStatus->GetLevelEndGate() != TNULL)
@@ -741,7 +741,7 @@ void AGameStatus::FillScoreSummary(ScoreSummary& a_rSummary) const
 {
 	const PlayerData& rPlayer = m_oLevelData.m_aPlayerData[0];
 	// An untimed level has no time left to pay for.
-	const TINT iSecondsLeft = std::max(WholeSeconds(m_oLevelData.m_fTimeLeft), 0);
+	const TINT iSecondsLeft = std::max(GameStatusScoringWholeSeconds(m_oLevelData.m_fTimeLeft), 0);
 	a_rSummary.m_iPoints = rPlayer.m_iPoints;
 	a_rSummary.m_iTimeBonus = Saturate(TINT64(iSecondsLeft) * GetScoringInt(SP::FIELD_PointsPerSecondLeft));
 	a_rSummary.m_iPatternBonus =

@@ -10,20 +10,20 @@
 
 namespace {
 
-AGlintNeighbours* s_pInstalled = TNULL;
+AGlintNeighbours* s_pGlintNeighboursInstalled = TNULL;
 
 } // namespace
 
 AGlintNeighbours& AGlintNeighbours::Get()
 {
 	static AGlintNeighbours s_oDefault;
-	return s_pInstalled != TNULL ? *s_pInstalled : s_oDefault;
+	return s_pGlintNeighboursInstalled != TNULL ? *s_pGlintNeighboursInstalled : s_oDefault;
 }
 
 AGlintNeighbours* AGlintNeighbours::Install(AGlintNeighbours* a_pNeighbours)
 {
-	AGlintNeighbours* pPrevious = s_pInstalled;
-	s_pInstalled = a_pNeighbours;
+	AGlintNeighbours* pPrevious = s_pGlintNeighboursInstalled;
+	s_pGlintNeighboursInstalled = a_pNeighbours;
 	return pPrevious;
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-AScoringNeighbours* s_pInstalled = TNULL;
+AScoringNeighbours* s_pScoringNeighboursInstalled = TNULL;
 
 // Named frames are short 8-bit names here and wide ones in the user interface.
 constexpr TINT SCORING_FRAME_NAME_SIZE = 64;
@@ -49,13 +49,13 @@ TBOOL ScoringIsNumberFormat(const TWCHAR* a_szFormat)
 AScoringNeighbours& AScoringNeighbours::Get()
 {
 	static AScoringNeighbours s_oDefault;
-	return s_pInstalled != TNULL ? *s_pInstalled : s_oDefault;
+	return s_pScoringNeighboursInstalled != TNULL ? *s_pScoringNeighboursInstalled : s_oDefault;
 }
 
 AScoringNeighbours* AScoringNeighbours::Install(AScoringNeighbours* a_pNeighbours)
 {
-	AScoringNeighbours* pPrevious = s_pInstalled;
-	s_pInstalled = a_pNeighbours;
+	AScoringNeighbours* pPrevious = s_pScoringNeighboursInstalled;
+	s_pScoringNeighboursInstalled = a_pNeighbours;
 	return pPrevious;
 }
 

@@ -16,7 +16,6 @@ TDEFINE_CLASS(ABossEndSeqState, AGameState);
 
 namespace {
 
-constexpr TINT FADE_VIEWPORT = 0;
 constexpr TUINT32 FADE_COLOUR_BLACK = 0xFF000000;
 
 void ResetInputMap()

@@ -13,7 +13,6 @@
 TDEFINE_CLASS(AFlythroughState, AGameState);
 
 namespace {
-constexpr TINT FADE_VIEWPORT = 0;
 }
 
 AFlythroughState::AFlythroughState(const TCHAR* a_szSequence)

@@ -18,7 +18,6 @@ TDEFINE_CLASS(AFrontEndMovieState, AGameState);
 
 namespace {
 
-constexpr TINT FADE_VIEWPORT = 0;
 
 // The file name of the publisher's logo movie is this program's own.
 const TCHAR* const s_aszStageNames[AFrontEndMovieState::STAGE_NumOf] = {

@@ -26,6 +26,8 @@ public:
 
 	// The input code the base update watches to open the console.
 	static constexpr TINT CONSOLE_KEY_CODE = 0x2002D;
+	// The viewport whose fade the states drive.
+	static constexpr TINT FADE_VIEWPORT = 0;
 	// Side of the square load icon, in GUI units.
 	static constexpr TFLOAT LOAD_ICON_SIZE = 50.0f;
 	static constexpr const TCHAR* LOAD_ICON_TEXTURE = "loadicon.tga";

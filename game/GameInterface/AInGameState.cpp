@@ -42,7 +42,6 @@ APropTriggerHelp* AInGameState::ms_pWaitingHelpProp = TNULL;
 
 namespace {
 
-constexpr TINT FADE_VIEWPORT = 0;
 // Seconds of the music's return after the pause menu.
 constexpr TFLOAT SPRINT_MUSIC_FADE_IN = 0.5f;
 constexpr TFLOAT MUSIC_PITCH_RESET = 0.5f;

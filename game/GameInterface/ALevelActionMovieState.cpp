@@ -6,18 +6,17 @@ TDEFINE_CLASS_ABSTRACT(ALevelActionMovieState, AMovieState);
 
 namespace {
 
-constexpr TINT FADE_VIEWPORT = 0;
 
 TBOOL IsFadeVisible()
 {
 	AGameStateController* pController = AGameStateController::GetSingleton();
-	return pController != TNULL && pController->IsFadeVisible(FADE_VIEWPORT);
+	return pController != TNULL && pController->IsFadeVisible(AGameState::FADE_VIEWPORT);
 }
 
 void SetFadeVisible(TBOOL a_bVisible)
 {
 	if (AGameStateController* pController = AGameStateController::GetSingleton())
-		pController->SetFadeVisible(a_bVisible, FADE_VIEWPORT);
+		pController->SetFadeVisible(a_bVisible, AGameState::FADE_VIEWPORT);
 }
 
 } // namespace

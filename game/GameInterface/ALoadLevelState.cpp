@@ -97,7 +97,7 @@ constexpr LoadingScreenFiles s_aStoryScreens[ALoadLevelState::NUM_STORY_LEVELS] 
 constexpr LoadingScreenFiles SPRINT_SCREEN = { "loadingsprint.vrb", "loadingsprint.xur" };
 constexpr LoadingScreenFiles MULTIPLAYER_SCREEN = { "loadingscreen_multi.vrb", "loadingscreen_multi.xur" };
 
-TBOOL IsStreaming()
+TBOOL LoadLevelStateIsStreaming()
 {
 	return !AGameStateServices::Get().IsStreamingIdle();
 }
@@ -109,7 +109,7 @@ TBOOL IsSoundInitialised()
 	return pSound != TNULL && pSound->IsInitialised();
 }
 
-TBOOL IsMultiplayer()
+TBOOL LoadLevelStateIsMultiplayer()
 {
 	return AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer);
 }
@@ -158,7 +158,7 @@ void ALoadLevelState::OnInsertion()
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetLoadingRender(TTRUE);
 	AXUIPackages::LoadSkin("skin.vrb", "skin.xur");
 	AXUIPackages::LoadInGamePackage("ingame.vrb");
-	AXUIPackages::LoadModePackage(IsMultiplayer() ? "ingame_mp.vrb" : "ingame_sp.vrb", TTRUE);
+	AXUIPackages::LoadModePackage(LoadLevelStateIsMultiplayer() ? "ingame_mp.vrb" : "ingame_sp.vrb", TTRUE);
 	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) {
 		APlayerManager* pPlayers = APlayerManager::GetSingleton();
 		pGUIManager->SetActiveCursors(pPlayers != TNULL ? pPlayers->GetNumPlayers() : 0);
@@ -219,7 +219,7 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 		break;
 	case STATE_TerrainInstances:
 		if (ATerrain2::GetInstance() != TNULL && ATerrain2Interface::GetInstance() == TNULL)
-			(new ATerrain2Interface(0, !IsMultiplayer()))->OnLevelStart();
+			(new ATerrain2Interface(0, !LoadLevelStateIsMultiplayer()))->OnLevelStart();
 		break;
 	case STATE_StartCells:
 		if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) {
@@ -248,11 +248,11 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 	const TBOOL bSound = IsSoundInitialised();
 	switch (m_State) {
 	case STATE_WaitForStreaming:
-		if (!IsStreaming()) SetState(STATE_LoadingScreen);
+		if (!LoadLevelStateIsStreaming()) SetState(STATE_LoadingScreen);
 		return 0;
 	case STATE_LoadingScreen: SetState(bSound ? STATE_Music : STATE_LevelData); return 0;
 	case STATE_Music:
-		if (!IsStreaming()) SetState(STATE_LevelData);
+		if (!LoadLevelStateIsStreaming()) SetState(STATE_LevelData);
 		return 0;
 	case STATE_LevelData:
 		if (FinishLevelData()) SetState(STATE_Regions);
@@ -372,7 +372,7 @@ void ALoadLevelState::LoadMusic()
 	AMusicManager* pMusic = AMusicManager::GetSingleton();
 	if (pMusic == TNULL || m_levelProperties == TNULL) return;
 	pMusic->SetProgressMaximum(m_levelProperties->m_musicProgressMax);
-	if (IsMultiplayer()) pMusic->SetRandomMusicOverride();
+	if (LoadLevelStateIsMultiplayer()) pMusic->SetRandomMusicOverride();
 	if (pMusic->UsingMusicOverride() && m_levelProperties->m_sprintLevel == 0) {
 		pMusic->LoadOverrideMusicData(TTRUE);
 		return;
@@ -393,7 +393,7 @@ void ALoadLevelState::BuildLoadingScreen()
 	const TBOOL bSprint = m_levelProperties != TNULL && m_levelProperties->m_sprintLevel != 0;
 	const TBOOL bFreePaint = AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_FreePaint);
 	const TINT iMode = bFreePaint ? MODE_FreePaint : -1;
-	const TCHAR* szContainer = GetLoadingScreenName(TFALSE, bSprint, iStoryLevel, IsMultiplayer(), iMode);
+	const TCHAR* szContainer = GetLoadingScreenName(TFALSE, bSprint, iStoryLevel, LoadLevelStateIsMultiplayer(), iMode);
 
 	const TCHAR* szLanguage = ALocaleManager::GetCurrentLanguageCode();
 	TCHAR szPath[LOADING_PATH_SIZE];
@@ -412,7 +412,7 @@ void ALoadLevelState::BuildLoadingScreen()
 	}
 	TAssetInit::InitAssets(&m_oLoadingScreenVRB, TTRUE, 0);
 	AGameStateServices& rServices = AGameStateServices::Get();
-	Varen::TXUIScene* pScreen = rServices.CreateScene(GetLoadingScreenName(TTRUE, bSprint, iStoryLevel, IsMultiplayer(), iMode), TNULL);
+	Varen::TXUIScene* pScreen = rServices.CreateScene(GetLoadingScreenName(TTRUE, bSprint, iStoryLevel, LoadLevelStateIsMultiplayer(), iMode), TNULL);
 	// Not built yet: APlomLoadingScreen, the class the scene is asserted to be, given the
 	// display name (SetLevelName).
 	rServices.PushScene(pScreen);
@@ -425,7 +425,7 @@ void ALoadLevelState::StartLevelData()
 	TASSERT(ACurrentLevelInformation::GetSingleton() == TNULL);
 	if (ACurrentLevelInformation::GetSingleton() != TNULL) return;
 	ACurrentLevelInformation* pLevelInfo = new ACurrentLevelInformation(m_levelProperties);
-	pLevelInfo->StartStreaming(IsMultiplayer());
+	pLevelInfo->StartStreaming(LoadLevelStateIsMultiplayer());
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->Create();
 }
 
@@ -443,7 +443,7 @@ TBOOL ALoadLevelState::FinishLevelData()
 	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton(); pPositional != TNULL && pLevelInfo != TNULL)
 		pPositional->LoadSoundEmitters(pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_SoundEmitter));
 	if (const ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton()) pSwapSounds->QueueSoundGroups();
-	if (pLoader != TNULL && IsMultiplayer()) pLoader->AddSoundGroupToLoad(ASoundMap::GROUPID_LEVELS_MULTIPLAYER);
+	if (pLoader != TNULL && LoadLevelStateIsMultiplayer()) pLoader->AddSoundGroupToLoad(ASoundMap::GROUPID_LEVELS_MULTIPLAYER);
 	return TTRUE;
 }
 
@@ -512,7 +512,7 @@ void ALoadLevelState::CreateTerrain()
 		delete pTerrain;
 		return;
 	}
-	if (!IsMultiplayer()) return;
+	if (!LoadLevelStateIsMultiplayer()) return;
 	TVRB* pMP = pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_MPData);
 	if (pMP == TNULL || !pTerrain->SetMPData(pMP)) TUtil::Log(2, "Terrain: the level's multiplayer block is missing or refused");
 }
@@ -567,7 +567,7 @@ TBOOL ALoadLevelState::FinishWorld()
 		pRegions->UpdateSoundLoading();
 		return TFALSE;
 	}
-	TASSERT_SITE(!IsStreaming(), "!AAssetStreaming::GetSingleton()->HasActiveJobs()", "TASSERT");
+	TASSERT_SITE(!LoadLevelStateIsStreaming(), "!AAssetStreaming::GetSingleton()->HasActiveJobs()", "TASSERT");
 	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) {
 		const TBOOL bResult = pJelly->Create();
 		TASSERT(bResult);
@@ -620,7 +620,7 @@ void ALoadLevelState::StartEnvironment()
 	pEnvironment->CreateSky();
 	const TCHAR* szSettings = m_levelProperties != TNULL ? m_levelProperties->m_envFxSettings.Get() : TNULL;
 	TCHAR szFile[ENVIRONMENT_PATH_SIZE];
-	if (!GetEnvironmentFile(szSettings, IsMultiplayer(), szFile, sizeof(szFile))) {
+	if (!GetEnvironmentFile(szSettings, LoadLevelStateIsMultiplayer(), szFile, sizeof(szFile))) {
 		// The level plays with the renderer's fog and draw distances as they are.
 		TUtil::Log(2, "Environment file refused: the level's settings name '%s' is not a file name", szSettings);
 		return;

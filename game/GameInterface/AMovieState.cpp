@@ -19,12 +19,11 @@ TDEFINE_CLASS_ABSTRACT(AMovieState, AGameState);
 
 namespace {
 
-constexpr TINT FADE_VIEWPORT = 0;
 
 TBOOL IsScreenBlack()
 {
 	const AGameStateController* pController = AGameStateController::GetSingleton();
-	return !pController->IsFading(FADE_VIEWPORT) && pController->GetFadeAlpha(FADE_VIEWPORT) == 1.0f;
+	return !pController->IsFading(AGameState::FADE_VIEWPORT) && pController->GetFadeAlpha(AGameState::FADE_VIEWPORT) == 1.0f;
 }
 
 } // namespace

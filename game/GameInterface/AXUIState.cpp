@@ -23,7 +23,6 @@ TDEFINE_CLASS_ABSTRACT(AXUIState, AGameState);
 
 namespace {
 
-constexpr TINT FADE_VIEWPORT = 0;
 // A looping 2D stream.
 constexpr FMOD_MODE MUSIC_STREAM_MODE = FMOD_LOOP_NORMAL | FMOD_2D | FMOD_HARDWARE;
 

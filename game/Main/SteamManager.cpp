@@ -53,7 +53,7 @@ struct Language
 };
 
 // Norwegian has a second code, "nn".
-const Language s_aLanguages[] = {
+const Language s_aSteamManagerLanguages[] = {
     {0, "en", "english"},  {2, "nl", "dutch"},    {3, "de", "german"},    {4, "it", "italian"},
     {5, "es", "spanish"},  {7, "fr", "french"},   {8, "da", "danish"},    {9, "nb", "norwegian"},
     {9, "nn", TNULL},      {10, "sv", "swedish"}, {11, "fi", "finnish"},  {12, "ja", "japanese"},
@@ -382,7 +382,7 @@ const TCHAR* GetSteamLanguage()
 TINT GetLanguageFromCode(const TCHAR* a_szCode)
 {
 	if (a_szCode == TNULL) return STEAMLANGUAGE_English;
-	for (const Language& rLanguage : s_aLanguages) {
+	for (const Language& rLanguage : s_aSteamManagerLanguages) {
 		if (strncmp(a_szCode, rLanguage.m_szCode, 2) == 0) return rLanguage.m_iId;
 	}
 	return STEAMLANGUAGE_English;
@@ -391,7 +391,7 @@ TINT GetLanguageFromCode(const TCHAR* a_szCode)
 TINT GetLanguageFromSteamName(const TCHAR* a_szName)
 {
 	if (a_szName == TNULL) return STEAMLANGUAGE_English;
-	for (const Language& rLanguage : s_aLanguages) {
+	for (const Language& rLanguage : s_aSteamManagerLanguages) {
 		if (rLanguage.m_szSteamName != TNULL && T2String8::CompareNoCase(a_szName, rLanguage.m_szSteamName) == 0) {
 			return rLanguage.m_iId;
 		}

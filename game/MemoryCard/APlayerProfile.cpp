@@ -9,12 +9,12 @@ TDEFINE_CLASS(APlayerProfile, TObject);
 
 namespace {
 
-constexpr TINT LAST_STORY_LEVEL = EnSaveData::STORY_LEVEL_COUNT - 1;
+constexpr TINT PLAYER_PROFILE_LAST_STORY_LEVEL = EnSaveData::STORY_LEVEL_COUNT - 1;
 // The two cutscenes that follow the last story level.
 constexpr TINT FINAL_CUTSCENE_1 = 10;
 constexpr TINT FINAL_CUTSCENE_2 = 11;
 // The multiplayer level that completing a story level unlocks, -1 for none.
-constexpr TINT s_aiMPLevelUnlocks[LAST_STORY_LEVEL] = {2, -1, 5, -1, 6, -1, 7, -1, 8};
+constexpr TINT s_aiMPLevelUnlocks[PLAYER_PROFILE_LAST_STORY_LEVEL] = {2, -1, 5, -1, 6, -1, 7, -1, 8};
 
 // 0, 1 or 2 for the first of rank bits 1, 2, 4 that is set; -1 without a rank.
 TINT RankIndex(TUINT32 a_uiRankBits)
@@ -52,7 +52,7 @@ void APlayerProfile::SetName(const TWCHAR* a_wszName)
 void APlayerProfile::RecordLevelResult(TUINT32 a_uiLevel, TINT a_iLevelMode, TUINT32 a_uiRankBits, TFLOAT a_fTime,
                                        TUINT32 a_uiScore, APlomRewardScreen* a_pRewards)
 {
-	if (a_uiLevel > TUINT32(LAST_STORY_LEVEL)) return;
+	if (a_uiLevel > TUINT32(PLAYER_PROFILE_LAST_STORY_LEVEL)) return;
 	const TINT iLevel = TINT(a_uiLevel);
 	if (a_iLevelMode == LEVELMODE_NORMAL) m_pData->SetLevelMedals(iLevel, a_uiRankBits, a_pRewards);
 	const TINT iRank = RankIndex(a_uiRankBits);
@@ -61,7 +61,7 @@ void APlayerProfile::RecordLevelResult(TUINT32 a_uiLevel, TINT a_iLevelMode, TUI
 	// The game status may report the level completed by its own flag, without a rank.
 	const TBOOL bCompleted =
 	    iRank >= 0 || AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_LevelCompleted);
-	if (bCompleted && iLevel < LAST_STORY_LEVEL) {
+	if (bCompleted && iLevel < PLAYER_PROFILE_LAST_STORY_LEVEL) {
 		m_pData->UnlockLevel(iLevel + 1, a_pRewards);
 		m_pData->SetLevelStateBit(iLevel, EnSaveData::LEVELSTATE_Completed, a_pRewards);
 		m_pData->UnlockCutscene(iLevel + 1, a_pRewards);

@@ -44,7 +44,7 @@ using namespace Varen;
 
 namespace {
 
-constexpr TUINT32 OPAQUE_BLACK = 0xFF000000u;
+constexpr TUINT32 RENDERER_OPAQUE_BLACK = 0xFF000000u;
 // Units per second squared, downwards.
 constexpr TFLOAT PAINT_GRAVITY = 80.0f;
 // Resources that die while others are flushed are flushed by the next pass.
@@ -90,7 +90,7 @@ ARenderer::ARenderer()
       m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
       m_eCaptureState(CAPTURESTATE_Idle), m_iCaptureFormat(0), m_pCaptureBuffer(TNULL), m_iCaptureWidth(0),
       m_iCaptureHeight(0), m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE),
-      m_bRenderStateScene(TFALSE), m_uiBackgroundColour(OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f),
+      m_bRenderStateScene(TFALSE), m_uiBackgroundColour(RENDERER_OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f),
       m_bSkipNextFrame(TFALSE), m_fRenderTime(0.0f), m_bFogEnabled(TFALSE), m_vFogColour(1.0f, 1.0f, 1.0f, 1.0f),
       m_fFogStart(350.0f), m_fFogEnd(400.0f)
 {
@@ -219,7 +219,7 @@ void ARenderer::WaitForGPUAndFlush()
 void ARenderer::SetBackgroundColour(TUINT8 a_uiRed, TUINT8 a_uiGreen, TUINT8 a_uiBlue)
 {
 	if (m_pGUIViewport != TNULL) m_pGUIViewport->SetBackgroundColour(a_uiRed, a_uiGreen, a_uiBlue, 255);
-	m_uiBackgroundColour = OPAQUE_BLACK | TUINT32(a_uiRed) << 16 | TUINT32(a_uiGreen) << 8 | TUINT32(a_uiBlue);
+	m_uiBackgroundColour = RENDERER_OPAQUE_BLACK | TUINT32(a_uiRed) << 16 | TUINT32(a_uiGreen) << 8 | TUINT32(a_uiBlue);
 }
 
 TViewport* ARenderer::GetCurrentViewport() const

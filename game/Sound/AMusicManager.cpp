@@ -22,7 +22,7 @@ using Varen::TUtil;
 namespace {
 
 constexpr TINT MUSIC_PATH_LENGTH = 256;
-constexpr FMOD_MODE MUSIC_STREAM_MODE = FMOD_LOOP_NORMAL | FMOD_SOFTWARE | FMOD_CREATESTREAM;
+constexpr FMOD_MODE MUSIC_MANAGER_MUSIC_STREAM_MODE = FMOD_LOOP_NORMAL | FMOD_SOFTWARE | FMOD_CREATESTREAM;
 constexpr TINT MUSIC_CHANNEL_PRIORITY = 10;
 constexpr TFLOAT PAUSE_FADE_START_VOLUME = 0.5f;
 constexpr const TCHAR* SPEAKER_PROBE_SOUND = "Data/Sound/EN/markertest.fsb";
@@ -271,7 +271,7 @@ void AMusicManager::CreateMusicStream(const TCHAR* a_szName, TBOOL a_bCreateGrou
 	TCHAR szPath[MUSIC_PATH_LENGTH];
 	std::snprintf(szPath, sizeof(szPath), "%s%s", AMusicData::STREAM_FOLDER, a_szName);
 	FMOD::Sound* pSound = TNULL;
-	if (TSound::ErrorCheck(pSystem->createStream(szPath, MUSIC_STREAM_MODE, TNULL, &pSound))) pSound = TNULL;
+	if (TSound::ErrorCheck(pSystem->createStream(szPath, MUSIC_MANAGER_MUSIC_STREAM_MODE, TNULL, &pSound))) pSound = TNULL;
 	if (pSound != TNULL) {
 		TINT iSubSounds = 0;
 		TSound::ErrorCheck(pSound->getNumSubSounds(&iSubSounds));

@@ -137,3 +137,5 @@ HRESULT D3DCreateBlob(SIZE_T a_uiSize, ID3DBlob** a_ppBlob)
 }
 
 } // namespace D3D11
+
+#undef ENABLE_HLSL

@@ -65,3 +65,5 @@ void MovieDecoder::FreeFrameBlock(void* a_pBlock)
 	}
 	std::free(pRaw);
 }
+
+#undef MOVIE_FRAME_CACHE_OFF

@@ -331,3 +331,6 @@ FMOD_RESULT ChannelGroup::release()
 }
 
 } // namespace FMOD
+
+#undef KIT_CHANNEL_OR_STALE
+#undef KIT_GROUP_LOCK

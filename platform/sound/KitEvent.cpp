@@ -462,3 +462,5 @@ FMOD_RESULT EventCategory::getInfo(int* a_piIndex, char** a_pszName)
 }
 
 } // namespace FMOD
+
+#undef KIT_EVENT_INSTANCE

@@ -511,3 +511,5 @@ FMOD_RESULT Sound::addSubSound(Sound* a_pSubSound)
 }
 
 } // namespace FMOD
+
+#undef KIT_LOCK

@@ -336,3 +336,5 @@ const char* FMOD_ErrorString(FMOD_RESULT a_eResult)
 	}
 	return "unknown result";
 }
+
+#undef KIT_LOCK

@@ -256,3 +256,5 @@ TBOOL IsLowMemory(const void* a_pMem)
 }
 
 } // namespace Win32
+
+#undef WIN32MEMORY_ASAN

@@ -8,7 +8,7 @@ namespace Win32 {
 namespace {
 
 constexpr TINT SPIN_TRIES = 100;
-constexpr long NANOSECONDS_PER_SECOND = 1000000000L;
+constexpr long WIN32_SYNC_NANOSECONDS_PER_SECOND = 1000000000L;
 
 TINT s_iFailuresToInject = 0;
 
@@ -18,9 +18,9 @@ timespec MonotonicDeadline(TUINT32 a_uiMilliseconds)
 	clock_gettime(CLOCK_MONOTONIC, &oDeadline);
 	oDeadline.tv_sec += a_uiMilliseconds / 1000;
 	oDeadline.tv_nsec += long(a_uiMilliseconds % 1000) * 1000000L;
-	if (oDeadline.tv_nsec >= NANOSECONDS_PER_SECOND) {
+	if (oDeadline.tv_nsec >= WIN32_SYNC_NANOSECONDS_PER_SECOND) {
 		oDeadline.tv_sec += 1;
-		oDeadline.tv_nsec -= NANOSECONDS_PER_SECOND;
+		oDeadline.tv_nsec -= WIN32_SYNC_NANOSECONDS_PER_SECOND;
 	}
 	return oDeadline;
 }

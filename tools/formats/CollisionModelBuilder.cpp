@@ -7,7 +7,7 @@ namespace VarenFormats {
 
 namespace {
 
-constexpr uint32_t NO_TARGET = RecordImage::NULL_TARGET;
+constexpr uint32_t COLLISION_MODEL_BUILDER_NO_TARGET = RecordImage::NULL_TARGET;
 
 void PatchByte(RecordImage& a_rImage, uint32_t a_uiOffset, uint8_t a_uiValue)
 {
@@ -89,7 +89,7 @@ void WriteModel(RecordImage& a_rImage, uint32_t a_uiAt, const CollisionModelBuil
 	for (size_t i = 0; i < a_rModel.m_vecMaterials.size(); i++)
 		a_rImage.PatchPointer(uiMaterialArray + uint32_t(4 * i), a_rImage.AppendText(a_rModel.m_vecMaterials[i]));
 	a_rImage.PatchWord(a_uiAt + 0x60, uint32_t(a_rModel.m_vecMaterials.size()));
-	a_rImage.PatchPointer(a_uiAt + 0x64, a_rModel.m_vecMaterials.empty() ? NO_TARGET : uiMaterialArray);
+	a_rImage.PatchPointer(a_uiAt + 0x64, a_rModel.m_vecMaterials.empty() ? COLLISION_MODEL_BUILDER_NO_TARGET : uiMaterialArray);
 
 	float afHalf[4], afCentre[4], fRadius;
 	BoundsOf(a_rModel, afHalf, afCentre, fRadius);
@@ -130,7 +130,7 @@ void CollisionModelBuilder::Build(RecordImage& a_rImage, Layout* a_pLayout) cons
 	const uint32_t uiArrayField = a_rImage.AppendWord(0);
 	a_rImage.Align(16);
 	const uint32_t uiModels = a_rImage.AppendZeros(MODEL_SIZE * m_vecModels.size());
-	a_rImage.PatchPointer(uiArrayField, m_vecModels.empty() ? NO_TARGET : uiModels);
+	a_rImage.PatchPointer(uiArrayField, m_vecModels.empty() ? COLLISION_MODEL_BUILDER_NO_TARGET : uiModels);
 	a_rImage.Symbol("Collision", uiBlock);
 	if (a_pLayout != nullptr) a_pLayout->m_uiBlock = uiBlock;
 	for (size_t i = 0; i < m_vecModels.size(); i++) {

@@ -23,7 +23,7 @@ constexpr uint32_t BONE_PARENT = 0x94;
 constexpr uint32_t BONE_POSITION = 0x98;
 // Float index of a matrix's translation row.
 constexpr int MATRIX_TRANSLATION = 12;
-constexpr uint32_t TRACK_SIZE = 8;
+constexpr uint32_t MODEL_WRITER_TRACK_SIZE = 8;
 constexpr uint32_t TRACK_TRANSLATE = 0x1;
 constexpr uint32_t KEY_SIZE_ROTATION = 4;
 constexpr uint32_t KEY_SIZE_TRANSLATION = 6;
@@ -174,11 +174,11 @@ uint32_t ModelWriter::Skeleton()
 	const uint32_t uiKeys = m_oBuilder.AppendZeros(m_iSection, 4);
 	const std::vector<std::vector<uint32_t>> vecTrackKeys = TrackKeys();
 	Align();
-	const uint32_t uiTracks = m_oBuilder.AppendZeros(m_iSection, uiSequenceCount * uiBoneCount * TRACK_SIZE);
+	const uint32_t uiTracks = m_oBuilder.AppendZeros(m_iSection, uiSequenceCount * uiBoneCount * MODEL_WRITER_TRACK_SIZE);
 	for (uint32_t s = 0; s < uiSequenceCount; s++) {
 		const std::vector<Track>& rTracks = m_vecSequences[s].m_vecTracks;
 		for (uint32_t b = 0; b < uiBoneCount; b++) {
-			const uint32_t uiTrack = uiTracks + (s * uiBoneCount + b) * TRACK_SIZE;
+			const uint32_t uiTrack = uiTracks + (s * uiBoneCount + b) * MODEL_WRITER_TRACK_SIZE;
 			const auto itTrack =
 			    std::find_if(rTracks.begin(), rTracks.end(), [b](const Track& a_rTrack) { return a_rTrack.m_uiBone == b; });
 			// A bone without a track, or with a track without keys, rests.
@@ -199,7 +199,7 @@ uint32_t ModelWriter::Skeleton()
 		m_oBuilder.Pointer(m_iSection, uiSequence, m_iSection, vecSequenceNames[s]);
 		m_oBuilder.PatchWord(m_iSection, uiSequence + SEQUENCE_FLAGS, (uint32_t(m_vecSequences[s].m_uiMode) << 16) | m_vecSequences[s].m_uiFlags);
 		PatchFloat(uiSequence + SEQUENCE_DURATION, m_vecSequences[s].m_fDuration);
-		m_oBuilder.Pointer(m_iSection, uiSequence + SEQUENCE_TRACKS, m_iSection, uiTracks + s * uiBoneCount * TRACK_SIZE);
+		m_oBuilder.Pointer(m_iSection, uiSequence + SEQUENCE_TRACKS, m_iSection, uiTracks + s * uiBoneCount * MODEL_WRITER_TRACK_SIZE);
 		m_oBuilder.PatchWord(m_iSection, uiSequence + SEQUENCE_SPHERE, uint32_t(-1));
 	}
 	const uint32_t uiSlots = m_iSlots >= 0 ? uint32_t(m_iSlots) : uiSequenceCount;

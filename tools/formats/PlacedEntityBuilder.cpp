@@ -7,7 +7,7 @@ namespace VarenFormats {
 
 namespace {
 
-uint32_t AppendWords(RecordImage& a_rImage, const std::vector<uint32_t>& a_rWords)
+uint32_t PlacedEntityBuilderAppendWords(RecordImage& a_rImage, const std::vector<uint32_t>& a_rWords)
 {
 	a_rImage.Align(4);
 	if (a_rWords.empty()) return RecordImage::NULL_TARGET;
@@ -40,7 +40,7 @@ uint32_t AppendPayload(RecordImage& a_rImage, const PlacedEntityBuilder::Param& 
 			uiData = a_rImage.Size();
 			for (const B::Vector& rVector : a_rParam.m_vecVectors) a_rImage.AppendFloats(rVector.data(), 4);
 		} else {
-			uiData = AppendWords(a_rImage, a_rParam.m_vecWords);
+			uiData = PlacedEntityBuilderAppendWords(a_rImage, a_rParam.m_vecWords);
 			// An empty array still points somewhere inside the file.
 			if (uiData == RecordImage::NULL_TARGET) uiData = uiArray;
 		}
@@ -52,7 +52,7 @@ uint32_t AppendPayload(RecordImage& a_rImage, const PlacedEntityBuilder::Param& 
 	case B::TYPE_CAMERALIST: {
 		uint32_t uiList = a_rImage.AppendWord(0);
 		a_rImage.AppendWord(uint32_t(a_rParam.m_vecWords.size()));
-		a_rImage.PatchPointer(uiList, AppendWords(a_rImage, a_rParam.m_vecWords));
+		a_rImage.PatchPointer(uiList, PlacedEntityBuilderAppendWords(a_rImage, a_rParam.m_vecWords));
 		return uiList;
 	}
 	case B::TYPE_SOUNDACTION: {
@@ -60,13 +60,13 @@ uint32_t AppendPayload(RecordImage& a_rImage, const PlacedEntityBuilder::Param& 
 		int16_t iCount = int16_t(a_rParam.m_vecWords.size());
 		a_rImage.Append(&iCount, 2);
 		uint32_t uiField = a_rImage.AppendWord(0);
-		a_rImage.PatchPointer(uiField, AppendWords(a_rImage, a_rParam.m_vecWords));
+		a_rImage.PatchPointer(uiField, PlacedEntityBuilderAppendWords(a_rImage, a_rParam.m_vecWords));
 		return uiAction;
 	}
 	case B::TYPE_RESPAWN: {
 		std::vector<uint32_t> vecWords = a_rParam.m_vecWords;
 		vecWords.resize(8, 0);
-		return AppendWords(a_rImage, vecWords);
+		return PlacedEntityBuilderAppendWords(a_rImage, vecWords);
 	}
 	case B::TYPE_PHYSICS: {
 		uint32_t uiPhysics = a_rImage.AppendZeros(16);
@@ -245,13 +245,13 @@ RecordImage PlacedEntityBuilder::Build() const
 		oImage.PatchPointer(uiRecord + 12, oImage.AppendFloats(rEntity.m_afMatrix.data(), 16));
 		oImage.PatchPointer(uiRecord + 16, oImage.AppendFloats(rEntity.m_afExtents.data(), 4));
 		std::vector<uint32_t> vecTargets(rEntity.m_vecTargets.begin(), rEntity.m_vecTargets.end());
-		oImage.PatchPointer(uiRecord + 28, AppendWords(oImage, vecTargets));
+		oImage.PatchPointer(uiRecord + 28, PlacedEntityBuilderAppendWords(oImage, vecTargets));
 		std::vector<uint32_t> vecPairs;
 		for (const auto& rPair : rEntity.m_vecWaypointSets) {
 			vecPairs.push_back(uint32_t(rPair[0]));
 			vecPairs.push_back(uint32_t(rPair[1]));
 		}
-		oImage.PatchPointer(uiRecord + 36, AppendWords(oImage, vecPairs));
+		oImage.PatchPointer(uiRecord + 36, PlacedEntityBuilderAppendWords(oImage, vecPairs));
 		oImage.PatchPointer(uiRecord, AppendText(oImage, rEntity.m_strClass));
 	}
 	return oImage;

@@ -6,14 +6,14 @@ namespace VarenFormats {
 
 namespace {
 
-constexpr uint32_t HEADER_SIZE = 8;
+constexpr uint32_t POINT_DATA_WRITER_HEADER_SIZE = 8;
 
 } // namespace
 
 uint32_t WritePointData(RecordImage& a_rImage, const std::vector<PointSpec>& a_rPoints)
 {
 	a_rImage.Align(4);
-	const uint32_t uiHeader = a_rImage.AppendPointer(a_rPoints.empty() ? RecordImage::NULL_TARGET : a_rImage.Size() + HEADER_SIZE);
+	const uint32_t uiHeader = a_rImage.AppendPointer(a_rPoints.empty() ? RecordImage::NULL_TARGET : a_rImage.Size() + POINT_DATA_WRITER_HEADER_SIZE);
 	a_rImage.AppendWord(uint32_t(a_rPoints.size()));
 	for (const PointSpec& rPoint : a_rPoints) {
 		a_rImage.AppendFloats(rPoint.m_afOrientation, 4);

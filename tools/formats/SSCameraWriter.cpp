@@ -7,9 +7,9 @@ namespace VarenFormats {
 namespace {
 
 constexpr uint32_t SET_SIZE = 80;
-constexpr uint32_t KEY_SIZE = 80;
+constexpr uint32_t SS_CAMERA_WRITER_KEY_SIZE = 80;
 
-uint32_t Count(int32_t a_iGiven, size_t a_uiSize)
+uint32_t SSCameraWriterCount(int32_t a_iGiven, size_t a_uiSize)
 {
 	return uint32_t(a_iGiven == SS_LIST_SIZE ? int32_t(a_uiSize) : a_iGiven);
 }
@@ -42,14 +42,14 @@ uint32_t WriteKeys(RecordImage& a_rImage, const std::vector<SSKeySpec>& a_rKeys)
 		for (float fValue : {rKey.m_fFOV, rKey.m_fTime, rKey.m_fBlendTime, rKey.m_fTension, rKey.m_fFade}) a_rImage.AppendFloat(fValue);
 		a_rImage.AppendPointer(RecordImage::NULL_TARGET);
 		a_rImage.AppendPointer(RecordImage::NULL_TARGET);
-		a_rImage.AppendWord(Count(rKey.m_iNumPositionEase, rKey.m_vecPositionEase.size()));
-		a_rImage.AppendWord(Count(rKey.m_iNumRotationEase, rKey.m_vecRotationEase.size()));
+		a_rImage.AppendWord(SSCameraWriterCount(rKey.m_iNumPositionEase, rKey.m_vecPositionEase.size()));
+		a_rImage.AppendWord(SSCameraWriterCount(rKey.m_iNumRotationEase, rKey.m_vecRotationEase.size()));
 		a_rImage.AppendWord(rKey.m_bUsePrevKey ? 1 : 0);
 		a_rImage.AppendWord(rKey.m_bUseNextKey ? 1 : 0);
 		a_rImage.AppendWord(0);
 	}
 	for (size_t i = 0; i < a_rKeys.size(); i++) {
-		const uint32_t uiKey = uiKeys + uint32_t(i) * KEY_SIZE;
+		const uint32_t uiKey = uiKeys + uint32_t(i) * SS_CAMERA_WRITER_KEY_SIZE;
 		a_rImage.PatchPointer(uiKey + 52, WriteEase(a_rImage, a_rKeys[i].m_vecPositionEase));
 		a_rImage.PatchPointer(uiKey + 56, WriteEase(a_rImage, a_rKeys[i].m_vecRotationEase));
 	}
@@ -62,7 +62,7 @@ uint32_t WriteSSCamera(RecordImage& a_rImage, const SSCameraSpec& a_rSpec)
 {
 	a_rImage.Align(16);
 	const uint32_t uiHeader = a_rImage.AppendPointer(RecordImage::NULL_TARGET);
-	a_rImage.AppendWord(Count(a_rSpec.m_iNumSets, a_rSpec.m_vecSets.size()));
+	a_rImage.AppendWord(SSCameraWriterCount(a_rSpec.m_iNumSets, a_rSpec.m_vecSets.size()));
 	a_rImage.Symbol("SSCamHeader", uiHeader);
 	if (a_rSpec.m_vecSets.empty()) return uiHeader;
 
@@ -74,7 +74,7 @@ uint32_t WriteSSCamera(RecordImage& a_rImage, const SSCameraSpec& a_rSpec)
 		AppendPoint(a_rImage, rSet.m_afAxisEnd);
 		a_rImage.AppendWord(uint32_t(rSet.m_iID));
 		a_rImage.AppendPointer(RecordImage::NULL_TARGET);
-		a_rImage.AppendWord(Count(rSet.m_iNumKeys, rSet.m_vecKeys.size()));
+		a_rImage.AppendWord(SSCameraWriterCount(rSet.m_iNumKeys, rSet.m_vecKeys.size()));
 		a_rImage.AppendWord(uint32_t(rSet.m_iNextID));
 		a_rImage.AppendWord(rSet.m_uiFlags);
 		a_rImage.AppendWord(uint32_t(rSet.m_iHelpTopic));

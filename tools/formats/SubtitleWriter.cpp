@@ -6,11 +6,11 @@ namespace {
 
 constexpr uint32_t LINE_SIZE = 12;
 constexpr uint32_t LINE_TEXT = 8;
-constexpr uint32_t HEADER_SIZE = 4;
+constexpr uint32_t SUBTITLE_WRITER_HEADER_SIZE = 4;
 
 uint32_t LineTextField(uint32_t a_uiTrack, size_t a_uiLine)
 {
-	return uint32_t(a_uiTrack + HEADER_SIZE + LINE_SIZE * a_uiLine + LINE_TEXT);
+	return uint32_t(a_uiTrack + SUBTITLE_WRITER_HEADER_SIZE + LINE_SIZE * a_uiLine + LINE_TEXT);
 }
 
 } // namespace

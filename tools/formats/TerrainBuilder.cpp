@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t CELLVIS_ENTRIES = 8;
 
-uint32_t AppendText(RecordImage& a_rImage, const std::string& a_strText)
+uint32_t TerrainBuilderAppendText(RecordImage& a_rImage, const std::string& a_strText)
 {
 	if (a_strText.empty()) return RecordImage::NULL_TARGET;
 	uint32_t uiOffset = a_rImage.AppendText(a_strText);
@@ -56,9 +56,9 @@ void WriteInstance(RecordImage& a_rImage, uint32_t a_uiRecord, uint32_t a_uiInst
 	const float* pfPos = a_rSpec.m_afPosition;
 	a_rImage.PatchPointer(a_uiRecord + 0, AppendPlacement(a_rImage, pfPos[0], pfPos[1], pfPos[2]));
 	a_rImage.PatchWord(a_uiRecord + 4, a_rSpec.m_uiFlags);
-	a_rImage.PatchPointer(a_uiRecord + 8, AppendText(a_rImage, a_rSpec.m_strModel));
-	a_rImage.PatchPointer(a_uiRecord + 12, AppendText(a_rImage, a_rSpec.m_strLowLOD));
-	a_rImage.PatchPointer(a_uiRecord + 32, AppendText(a_rImage, a_rSpec.m_strSymbol));
+	a_rImage.PatchPointer(a_uiRecord + 8, TerrainBuilderAppendText(a_rImage, a_rSpec.m_strModel));
+	a_rImage.PatchPointer(a_uiRecord + 12, TerrainBuilderAppendText(a_rImage, a_rSpec.m_strLowLOD));
+	a_rImage.PatchPointer(a_uiRecord + 32, TerrainBuilderAppendText(a_rImage, a_rSpec.m_strSymbol));
 	uint32_t uiBounds = a_rImage.AppendZeros(8);
 	a_rImage.PatchPointer(uiBounds, AppendVector(a_rImage, pfPos[0], pfPos[1], pfPos[2], 1.0f));
 	a_rImage.PatchPointer(uiBounds + 4, AppendVector(a_rImage, 5.0f, 5.0f, 5.0f, 0.0f));
@@ -195,15 +195,15 @@ RecordImage TerrainBuilder::Build(Layout* a_pLayout) const
 				fZ += (float(s / rSpec.m_uiWidth) + 0.5f) * CELL_SIZE;
 				break;
 			}
-			oImage.PatchPointer(uiCell + 0, AppendText(oImage, rCell.m_strName));
+			oImage.PatchPointer(uiCell + 0, TerrainBuilderAppendText(oImage, rCell.m_strName));
 			oImage.PatchPointer(uiCell + 8, AppendVector(oImage, fX, 0.0f, fZ, 1.0f));
 			oImage.PatchPointer(uiCell + 12, AppendVector(oImage, CELL_SIZE / 2, 100.0f, CELL_SIZE / 2, 0.0f));
 			if (rCell.m_uiFlags & 0x3) {
 				uint32_t uiStream = oImage.AppendZeros(20);
-				oImage.PatchPointer(uiStream, AppendText(oImage, rCell.m_strStreamFile));
+				oImage.PatchPointer(uiStream, TerrainBuilderAppendText(oImage, rCell.m_strStreamFile));
 				oImage.PatchPointer(uiCell + 16, uiStream);
 			}
-			if (rCell.m_uiFlags & 0x4) oImage.PatchPointer(uiCell + 20, AppendText(oImage, rCell.m_strName + "_lod"));
+			if (rCell.m_uiFlags & 0x4) oImage.PatchPointer(uiCell + 20, TerrainBuilderAppendText(oImage, rCell.m_strName + "_lod"));
 			oImage.PatchPointer(uiCell + 28, AppendPlacement(oImage, fX, 0.0f, fZ));
 			oImage.PatchWord(uiCell + 32, rCell.m_uiFlags);
 			oImage.PatchWord(uiCell + 36, uint32_t(rCell.m_vecInstances.size()));

@@ -13,7 +13,7 @@ constexpr uint32_t MODEL_SIZE = 0x28;
 constexpr uint32_t MODEL_WORLD_LIST = 0x04;
 constexpr uint32_t MODEL_COLLISION = 0x08;
 constexpr uint32_t MODEL_SPHERE = 0x18;
-constexpr uint32_t MESH_SIZE = 0x20;
+constexpr uint32_t WORLD_MODEL_WRITER_MESH_SIZE = 0x20;
 constexpr uint32_t MESH_INDEX_COUNT = 0x04;
 constexpr uint32_t MESH_VERTEX_COUNT = 0x08;
 constexpr uint32_t MESH_MATERIAL = 0x10;
@@ -103,7 +103,7 @@ uint32_t MeshRecord(RecordImage& a_rImage, const WorldModelWriter::Mesh& a_rMesh
 	const uint32_t uiVertices = a_rImage.Append(rVertices.data(), rVertices.size() * sizeof(WorldModelWriter::Vertex));
 	const uint32_t uiIndices = a_rImage.Append(a_rMesh.m_vecIndices.data(), a_rMesh.m_vecIndices.size() * 2);
 	a_rImage.Align(4);
-	const uint32_t uiRecord = a_rImage.AppendZeros(MESH_SIZE);
+	const uint32_t uiRecord = a_rImage.AppendZeros(WORLD_MODEL_WRITER_MESH_SIZE);
 	a_rImage.PatchWord(uiRecord + MESH_INDEX_COUNT, uint32_t(a_rMesh.m_vecIndices.size()));
 	a_rImage.PatchWord(uiRecord + MESH_VERTEX_COUNT, uint32_t(a_rMesh.m_vecVertices.size()));
 	a_rImage.PatchPointer(uiRecord + MESH_MATERIAL, uiName);

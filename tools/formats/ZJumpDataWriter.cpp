@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t BLOCK_SIZE = 16;
 constexpr uint32_t NODE_SIZE = 24;
-constexpr uint32_t SET_SIZE = 16;
+constexpr uint32_t Z_JUMP_DATA_WRITER_SET_SIZE = 16;
 constexpr uint32_t POINT_SIZE = 12;
 
 } // namespace
@@ -24,7 +24,7 @@ uint32_t WriteZJumpData(RecordImage& a_rImage, const ZJumpDataSpec& a_rSpec)
 	for (const ZJumpSetSpec& rSet : a_rSpec.m_vecSets) uiNodeCount += uint32_t(rSet.m_vecNodeTypes.size());
 	const uint32_t uiNodes = uiBlock + BLOCK_SIZE;
 	const uint32_t uiSets = uiNodes + uiNodeCount * NODE_SIZE;
-	const uint32_t uiPoints = uiSets + uint32_t(a_rSpec.m_vecSets.size()) * SET_SIZE;
+	const uint32_t uiPoints = uiSets + uint32_t(a_rSpec.m_vecSets.size()) * Z_JUMP_DATA_WRITER_SET_SIZE;
 
 	std::vector<uint32_t> vecFirstNode;
 	uint32_t uiNode = uiNodes;
@@ -34,7 +34,7 @@ uint32_t WriteZJumpData(RecordImage& a_rImage, const ZJumpDataSpec& a_rSpec)
 		for (size_t n = 0; n < rTypes.size(); n++) {
 			a_rImage.AppendWord(uint32_t(rTypes[n]));
 			a_rImage.AppendWord(0);
-			a_rImage.AppendPointer(uiSets + uint32_t(s) * SET_SIZE);
+			a_rImage.AppendPointer(uiSets + uint32_t(s) * Z_JUMP_DATA_WRITER_SET_SIZE);
 			a_rImage.AppendPointer(RecordImage::NULL_TARGET);
 			a_rImage.AppendPointer(n + 1 < rTypes.size() ? uiNode + NODE_SIZE : RecordImage::NULL_TARGET);
 			a_rImage.AppendPointer(n > 0 ? uiNode - NODE_SIZE : RecordImage::NULL_TARGET);
@@ -58,7 +58,7 @@ uint32_t WriteZJumpData(RecordImage& a_rImage, const ZJumpDataSpec& a_rSpec)
 	}
 	for (const ZJumpPointSpec& rPoint : a_rSpec.m_vecPoints) {
 		a_rImage.AppendPointer(vecFirstNode[size_t(rPoint.m_iSet)] + uint32_t(rPoint.m_iNode) * NODE_SIZE);
-		a_rImage.AppendPointer(uiSets + uint32_t(rPoint.m_iSet) * SET_SIZE);
+		a_rImage.AppendPointer(uiSets + uint32_t(rPoint.m_iSet) * Z_JUMP_DATA_WRITER_SET_SIZE);
 		a_rImage.AppendWord(rPoint.m_uiFlags);
 	}
 	a_rImage.PatchPointer(uiBlock, a_rSpec.m_vecPoints.empty() ? RecordImage::NULL_TARGET : uiPoints);

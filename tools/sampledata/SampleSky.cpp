@@ -16,8 +16,8 @@ namespace {
 using VarenFormats::SkinModelWriter;
 using VarenFormats::WorldModelWriter;
 
-constexpr float PI = 3.14159265f;
-constexpr float DEGREES = PI / 180.0f;
+constexpr float SAMPLE_SKY_PI = 3.14159265f;
+constexpr float DEGREES = SAMPLE_SKY_PI / 180.0f;
 // Inside the cameras' far clip (200), beyond the level around them.
 constexpr float DOME_RADIUS = 150.0f;
 
@@ -40,8 +40,8 @@ WorldModelWriter::Mesh DomeBand(const std::string& a_strMaterial, float a_fRadiu
 		const float fLow = (a_fFrom + (a_fTo - a_fFrom) * float(r) / float(a_iRings)) * DEGREES;
 		const float fHigh = (a_fFrom + (a_fTo - a_fFrom) * float(r + 1) / float(a_iRings)) * DEGREES;
 		for (int s = 0; s < a_iSegments; s += a_iStep) {
-			const float fLeft = 2.0f * PI * float(s) / float(a_iSegments);
-			const float fRight = 2.0f * PI * float(s + 1) / float(a_iSegments);
+			const float fLeft = 2.0f * SAMPLE_SKY_PI * float(s) / float(a_iSegments);
+			const float fRight = 2.0f * SAMPLE_SKY_PI * float(s + 1) / float(a_iSegments);
 			float afCorners[4][3];
 			DomePoint(a_fRadius, fLeft, fLow, afCorners[0]);
 			DomePoint(a_fRadius, fRight, fLow, afCorners[1]);
@@ -68,7 +68,7 @@ void AddWorldModel(SkinModelWriter& a_rPack, const std::string& a_strName, const
 }
 
 // A world material (no skin-shader settings) of the textures, without passes.
-void AddMaterial(SkinModelWriter& a_rPack, const std::string& a_strName, const std::vector<std::string>& a_rTextures)
+void SampleSkyAddMaterial(SkinModelWriter& a_rPack, const std::string& a_strName, const std::vector<std::string>& a_rTextures)
 {
 	SkinModelWriter::Material oMaterial;
 	oMaterial.m_strName = a_strName;
@@ -101,10 +101,10 @@ void AddSky(SkinModelWriter& a_rPack)
 	a_rPack.AddTexture(SkinModelWriter::Solid("sky_cloud", 0xFFFFFFFF));
 	a_rPack.AddTexture(Stars("sky_stars_few", {{1, 1}}));
 	a_rPack.AddTexture(Stars("sky_stars_many", {{0, 0}, {2, 1}, {1, 3}}));
-	AddMaterial(a_rPack, "sky_base", {"sky_opaque", "sky_clear"});
-	AddMaterial(a_rPack, "sky_clouds", {"sky_opaque", "sky_cloud"});
-	AddMaterial(a_rPack, "sky_stars_base", {"sky_stars_many"});
-	AddMaterial(a_rPack, "sky_stars", {"sky_stars_few"});
+	SampleSkyAddMaterial(a_rPack, "sky_base", {"sky_opaque", "sky_clear"});
+	SampleSkyAddMaterial(a_rPack, "sky_clouds", {"sky_opaque", "sky_cloud"});
+	SampleSkyAddMaterial(a_rPack, "sky_stars_base", {"sky_stars_many"});
+	SampleSkyAddMaterial(a_rPack, "sky_stars", {"sky_stars_few"});
 
 	// Each layer a little inside the one before: the sky draws layer 2 first.
 	AddWorldModel(a_rPack, "sky_base.txs", DomeBand("sky_base", DOME_RADIUS, 0.0f, 90.0f, 3, 12, 1));

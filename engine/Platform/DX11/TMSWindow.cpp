@@ -50,7 +50,7 @@ void SetSystemPaused(TBOOL a_bPaused)
 
 void ConfineCursor(HWND a_hWnd)
 {
-	RECT oRect;
+	Win32::RECT oRect;
 	if (GetWindowRect(a_hWnd, &oRect)) ClipCursor(&oRect);
 }
 
@@ -138,7 +138,7 @@ void TMSWindow::Update()
 
 void TMSWindow::SetPosition(TINT a_iX, TINT a_iY, TINT a_iWidth, TINT a_iHeight)
 {
-	RECT oRect = {0, 0, a_iWidth, a_iHeight};
+	Win32::RECT oRect = {0, 0, a_iWidth, a_iHeight};
 	AdjustWindowRect(&oRect, m_bDecorated ? FRAME_STYLE : 0, TFALSE);
 	const TINT iWidth = oRect.right - oRect.left;
 	const TINT iHeight = oRect.bottom - oRect.top;

@@ -19,7 +19,7 @@ TDEFINE_CLASS(TSysMeshHAL, TSysMesh);
 namespace {
 
 // matWVP is the only register the program reads; the others are declared for the layout.
-const TCHAR* const s_szVertexProgram = TVERTEX_CONSTANTS_HLSL R"(
+const TCHAR* const s_szSysShaderVertexProgram = TVERTEX_CONSTANTS_HLSL R"(
 struct VSIn { float3 pos : POSITION; float4 col : COLOR; float2 uv : TEXCOORD0; };
 struct VSOut { float4 pos : SV_POSITION; float4 col : COLOR; float2 uv : TEXCOORD0; };
 VSOut main(VSIn i)
@@ -43,9 +43,9 @@ VSOut main(VSIn i)
 	"	return c;\n"                                                                           \
 	"}\n"
 
-const TCHAR* const s_szColourProgram = SYS_PIXEL_PROLOGUE
+const TCHAR* const s_szSysShaderColourProgram = SYS_PIXEL_PROLOGUE
 	"float4 main(PSIn i) : SV_TARGET { return AlphaTest(i.col); }\n";
-const TCHAR* const s_szTexturedProgram = SYS_PIXEL_PROLOGUE
+const TCHAR* const s_szSysShaderTexturedProgram = SYS_PIXEL_PROLOGUE
 	"float4 main(PSIn i) : SV_TARGET { return AlphaTest(texture0.Sample(sampler0, i.uv) * i.col); }\n";
 const TCHAR* const s_szTexAlphaProgram = SYS_PIXEL_PROLOGUE
 	"float4 main(PSIn i) : SV_TARGET\n"
@@ -57,7 +57,7 @@ const TCHAR* const s_szTexAlphaProgram = SYS_PIXEL_PROLOGUE
 
 #undef SYS_PIXEL_PROLOGUE
 
-const D3D11_INPUT_ELEMENT_DESC s_aVertexElements[] = {
+const D3D11_INPUT_ELEMENT_DESC s_aSysShaderVertexElements[] = {
 	{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
 	{"COLOR", 0, DXGI_FORMAT_B8G8R8A8_UNORM, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
 	{"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
@@ -99,10 +99,10 @@ void TSysShaderHAL::CompilePrograms()
 {
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
 	m_pVertexShader =
-	    pRender->CreateVertexShaderFromSource(s_szVertexProgram, "vs_4_0_level_9_3", s_aVertexElements, 3, &m_pInputLayout);
+	    pRender->CreateVertexShaderFromSource(s_szSysShaderVertexProgram, "vs_4_0_level_9_3", s_aSysShaderVertexElements, 3, &m_pInputLayout);
 	if (m_pVertexShader == TNULL) return;
-	m_pPixelShaderColour = pRender->CreatePixelShaderFromSource(s_szColourProgram, "ps_4_0_level_9_3", TNULL);
-	m_pPixelShaderTextured = pRender->CreatePixelShaderFromSource(s_szTexturedProgram, "ps_4_0_level_9_3", TNULL);
+	m_pPixelShaderColour = pRender->CreatePixelShaderFromSource(s_szSysShaderColourProgram, "ps_4_0_level_9_3", TNULL);
+	m_pPixelShaderTextured = pRender->CreatePixelShaderFromSource(s_szSysShaderTexturedProgram, "ps_4_0_level_9_3", TNULL);
 	m_pPixelShaderTexAlpha = pRender->CreatePixelShaderFromSource(s_szTexAlphaProgram, "ps_4_0_level_9_3", TNULL);
 }
 

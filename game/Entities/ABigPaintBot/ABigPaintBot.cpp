@@ -32,18 +32,18 @@ TBOOL ABigPaintBot::sm_bMaterialPrepared = TFALSE;
 
 namespace {
 
-constexpr TINT NUM_BASIC_COLOURS = 7;
-constexpr TINT COLOUR_Ink = AEnemyNeighbours::COLOUR_Ink;
+constexpr TINT BIG_PAINT_BOT_NUM_BASIC_COLOURS = 7;
+constexpr TINT BIG_PAINT_BOT_COLOUR_Ink = AEnemyNeighbours::COLOUR_Ink;
 // The glass's sphere map: the second pass adds it.
-constexpr TINT32 TEV_SphereAdd = 12;
+constexpr TINT32 BIG_PAINT_BOT_TEV_SphereAdd = 12;
 
-TBOOL IsPlayer(const ABaseEntity* a_pEntity) { return a_pEntity != TNULL && a_pEntity->IsFlagged(ABaseEntity::FLAG_Player); }
+TBOOL BigPaintBotIsPlayer(const ABaseEntity* a_pEntity) { return a_pEntity != TNULL && a_pEntity->IsFlagged(ABaseEntity::FLAG_Player); }
 
 // A random colour 1 to 7.
-TINT RandomBasicColour()
+TINT BigPaintBotRandomBasicColour()
 {
-	TINT iDraw = TINT(AEnemyNeighbours::Get().GetRandomFloat() * NUM_BASIC_COLOURS);
-	Varen::TMath::Clamp(iDraw, 0, NUM_BASIC_COLOURS - 1);
+	TINT iDraw = TINT(AEnemyNeighbours::Get().GetRandomFloat() * BIG_PAINT_BOT_NUM_BASIC_COLOURS);
+	Varen::TMath::Clamp(iDraw, 0, BIG_PAINT_BOT_NUM_BASIC_COLOURS - 1);
 	return iDraw + 1;
 }
 
@@ -56,7 +56,7 @@ ABaseEntity* FindColouredHero()
 		ABaseEntity* pHero = rNeighbours.GetPlayerHero(i);
 		if (pHero == TNULL) continue;
 		const TINT iColour = rNeighbours.GetHeroColour(pHero);
-		if (iColour != 0 && (iColour & COLOUR_Ink) == 0) return pHero;
+		if (iColour != 0 && (iColour & BIG_PAINT_BOT_COLOUR_Ink) == 0) return pHero;
 	}
 	return TNULL;
 }
@@ -151,7 +151,7 @@ void ABigPaintBot::PrepareMaterials()
 		if (pSphereMap != TNULL) pSphereMap->SetWrap(Varen::TTexture::ADDRESS_CLAMP, Varen::TTexture::ADDRESS_CLAMP);
 		TASSERT_SITE(pGlass->GetTextureNum() == 1, "pSkinMat->GetNumTextures() == 1", "TASSERT");
 		pGlass->SetTextureNum(2);
-		pGlass->SetTevMode(1, TEV_SphereAdd);
+		pGlass->SetTevMode(1, BIG_PAINT_BOT_TEV_SphereAdd);
 		pGlass->SetTexture(1, pSphereMap);
 		pGlass->SetTexCoordGen(1, ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
 		pGlass->SetBlendMode(BLEND_Glass, 0);
@@ -215,7 +215,7 @@ void ABigPaintBot::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 	case MESSAGE_Touch:
 	case MESSAGE_Landed:
 	case MESSAGE_Slam:
-		if (IsPlayer(a_pCaller)) {
+		if (BigPaintBotIsPlayer(a_pCaller)) {
 			Touch(a_pCaller);
 			return;
 		}
@@ -233,9 +233,9 @@ void ABigPaintBot::Touch(ABaseEntity* a_pHero)
 	TASSERT_SITE(rNeighbours.IsHero(a_pHero), "a_pCaller->IsA( &TGetClass( APlomEntity ) )", "TASSERT");
 	const TINT iGameType = rNeighbours.GetMultiPlayerGameType();
 	TINT iColour = iGameType >= 0 ? rNeighbours.GetHeroStartColour(a_pHero) : TINT(m_uiColour);
-	if (iColour == 0) iColour = RandomBasicColour();
+	if (iColour == 0) iColour = BigPaintBotRandomBasicColour();
 	const TINT iHeroColour = rNeighbours.GetHeroColour(a_pHero);
-	const TBOOL bInked = (iHeroColour & COLOUR_Ink) != 0;
+	const TBOOL bInked = (iHeroColour & BIG_PAINT_BOT_COLOUR_Ink) != 0;
 	if (iGameType == GAMETYPE_ColourHolder) {
 		ABaseEntity* pHolder = FindColouredHero();
 		if (bInked) {

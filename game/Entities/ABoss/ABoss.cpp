@@ -41,10 +41,10 @@ TBOOL ABoss::sm_bSkinMaterialReady = TFALSE;
 
 namespace {
 
-constexpr TFLOAT DEGREES_TO_RADIANS = Varen::TMath::PI / 180.0f;
+constexpr TFLOAT BOSS_DEGREES_TO_RADIANS = Varen::TMath::PI / 180.0f;
 // A turn-around ends with less than this many radians left.
 constexpr TFLOAT TURN_DONE = 0.001f;
-constexpr TINT SHELL_POOL_SIZE = 6;
+constexpr TINT BOSS_SHELL_POOL_SIZE = 6;
 // The model's bodies: capsules, off layers 0x91 and on layer 2, tested with flags 4.
 constexpr TINT32 BODY_SHAPE_Capsule = 4;
 constexpr TINT NUM_BODY_SHAPES = 8;
@@ -53,7 +53,7 @@ constexpr TUINT32 BODY_LAYER_SET = 2;
 constexpr TUINT32 BODY_TEST_FLAGS = 4;
 constexpr TFLOAT BODY_FRICTION = 0.0f;
 constexpr TFLOAT BODY_RESTITUTION = 0.1f;
-constexpr TUINT8 COLLISION_VALUE = 255;
+constexpr TUINT8 BOSS_COLLISION_VALUE = 255;
 
 // Defaults of the boss data record's fields.
 constexpr ABoss::Round DEFAULT_ROUND = {0.5f, 3, 0.5f, 3.0f};
@@ -211,7 +211,7 @@ void ABoss::OnCreate()
 	AVisibleEntity::OnCreate();
 	ReadData();
 	if (m_pCollisionObject == TNULL) {
-		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, COLLISION_VALUE);
+		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, BOSS_COLLISION_VALUE);
 		m_pCollisionObject->AddFlags(ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged |
 		                             ACollisionObject::FLAG_FollowOwner);
 	}
@@ -302,7 +302,7 @@ void ABoss::OnLevelLoaded()
 
 	FindBonesAndSequences();
 	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton())
-		pProjectiles->CreatePool(PROJECTILE_BossBullet, SHELL_POOL_SIZE);
+		pProjectiles->CreatePool(PROJECTILE_BossBullet, BOSS_SHELL_POOL_SIZE);
 	LoadRound();
 	SetUpSkinMaterial();
 	SetUpMarker();
@@ -596,7 +596,7 @@ void ABoss::UpdateFight(TFLOAT a_fDeltaTime)
 void ABoss::UpdateTurnCheck()
 {
 	if (IsStateFinished()) {
-		m_fTurnAngleLeft = m_oData.m_fTurnAngle * DEGREES_TO_RADIANS;
+		m_fTurnAngleLeft = m_oData.m_fTurnAngle * BOSS_DEGREES_TO_RADIANS;
 		SetState(BOSS_Turn);
 	}
 	ABaseEntity* pHero = AEnemyNeighbours::Get().GetCurrentPlayerHero();
@@ -616,7 +616,7 @@ void ABoss::UpdateTurnCheck()
 
 void ABoss::UpdateTurn(TFLOAT a_fDeltaTime)
 {
-	TFLOAT fStep = m_oData.m_fTurnSpeed * DEGREES_TO_RADIANS * a_fDeltaTime;
+	TFLOAT fStep = m_oData.m_fTurnSpeed * BOSS_DEGREES_TO_RADIANS * a_fDeltaTime;
 	if (fStep > m_fTurnAngleLeft) fStep = m_fTurnAngleLeft;
 	RotateFacing(fStep);
 	m_fTurnAngleLeft -= fStep;

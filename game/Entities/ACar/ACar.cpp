@@ -76,7 +76,7 @@ AEnemyNeighbours& Services()
 	return AEnemyNeighbours::Get();
 }
 
-Varen::TParticleEffect* FindEffect(const TCHAR* a_szName)
+Varen::TParticleEffect* CarFindEffect(const TCHAR* a_szName)
 {
 	return APlatformNeighbours::Get().FindParticleEffect(a_szName);
 }
@@ -135,8 +135,8 @@ ACar::ACar()
       m_pTurretData(TNULL), m_pModelsAttached(TNULL), m_pAltModel(TNULL)
 {
 	if (sm_pCollisionEffect == TNULL) {
-		sm_pCollisionEffect = FindEffect("Plom_CarCollision");
-		sm_pExplosionEffect = FindEffect("Plom_Explosion");
+		sm_pCollisionEffect = CarFindEffect("Plom_CarCollision");
+		sm_pExplosionEffect = CarFindEffect("Plom_Explosion");
 	}
 	CreateShadow(4.0f, 0.75f);
 }

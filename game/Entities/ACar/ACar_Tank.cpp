@@ -34,13 +34,13 @@ namespace {
 constexpr TINT16 TANK_SOUND_GROUP = 29;
 constexpr TINT16 TANK_SOUND_Moving = 309;
 constexpr TINT16 TANK_SOUND_Idle = 310;
-constexpr TINT16 TURRET_SOUND_GROUP = 30;
+constexpr TINT16 CAR_TANK_TURRET_SOUND_GROUP = 30;
 constexpr TINT16 TURRET_SOUND_Hit = 315;
-constexpr TINT16 TURRET_SOUND_Damaged = 319;
+constexpr TINT16 CAR_TANK_TURRET_SOUND_Damaged = 319;
 constexpr TINT SHELL_POOL_SIZE = 6;
 constexpr TINT ATTACK_TankShell = 12;
 constexpr TUINT32 SHELL_FIRE_FLAGS = 0x2F;
-constexpr TUINT32 LAYER_Splat = 0x81;
+constexpr TUINT32 CAR_TANK_LAYER_Splat = 0x81;
 constexpr TINT HERO_BIG_SIZE = 8;
 // Bytes of the tank's entity-data record.
 constexpr TUINT32 DATA_TurnSpeed = 84;
@@ -53,15 +53,15 @@ constexpr TUINT32 DATA_ShotInterval = 108;
 constexpr TUINT32 DATA_BurstDelay = 112;
 constexpr TUINT32 DATA_TargetLostWait = 116;
 constexpr TUINT32 DATA_SweepAmount = 120;
-constexpr TUINT32 DATA_RecordSize = DATA_SweepAmount + 4;
+constexpr TUINT32 CAR_TANK_DATA_RecordSize = DATA_SweepAmount + 4;
 // Pitch 0.5 is level, 1 straight down.
 constexpr TFLOAT TURRET_PITCH_MAX = 0.6f;
 constexpr TFLOAT FIRE_FRONT_COS = 0.707f;
 constexpr TFLOAT TURN_ABEAM = 0.1f;
 constexpr TFLOAT BARREL_BLEND = 0.15f;
-constexpr TFLOAT DAMAGE_THRESHOLDS[3] = {0.25f, 0.5f, 0.75f};
+constexpr TFLOAT CAR_TANK_DAMAGE_THRESHOLDS[3] = {0.25f, 0.5f, 0.75f};
 
-AEnemyNeighbours& Services()
+AEnemyNeighbours& CarTankServices()
 {
 	return AEnemyNeighbours::Get();
 }
@@ -72,7 +72,7 @@ Varen::TParticleEffectManager* EffectManager()
 	return pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
 }
 
-AVarenAnimInterface2* AnimOf(const AModelInstance2* a_pInstance)
+AVarenAnimInterface2* CarTankAnimOf(const AModelInstance2* a_pInstance)
 {
 	return a_pInstance != TNULL ? a_pInstance->GetAnimInterface() : TNULL;
 }
@@ -173,7 +173,7 @@ void ACar::SetUpTank()
 	    AEnemyRecordView::Finite(DATA_VisualDistanceB), AEnemyRecordView::Finite(DATA_ShotInterval),
 	    AEnemyRecordView::Finite(DATA_BurstDelay),      AEnemyRecordView::Finite(DATA_TargetLostWait),
 	    AEnemyRecordView::Finite(DATA_SweepAmount)};
-	AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
+	AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), CAR_TANK_DATA_RecordSize);
 	if (!oRecord.CheckFloats(s_aRanges)) oRecord = AEnemyRecordView();
 	rTurret.Configure(oRecord.GetFloat(DATA_SweepAmount, 0.0f), oRecord.GetFloat(DATA_BurstDelay, 0.0f), fGravity, fShellSpeed,
 	                  oRecord.GetFloat(DATA_TurnSpeed, 0.0f), oRecord.GetFloat(DATA_VisualDistanceA, 0.0f),
@@ -208,7 +208,7 @@ void ACar::SetUpTank()
 	rData.iHitAnim = Sequence("Hit", "iHitAnim >= 0");
 
 	// The overlays never advance by themselves: the turret's yaw and pitch set their times.
-	if (AVarenAnimInterface2* pAnim = AnimOf(pMain)) {
+	if (AVarenAnimInterface2* pAnim = CarTankAnimOf(pMain)) {
 		if (iHorizontal >= 0) rData.pHAnim = pAnim->PlayAnimation(iHorizontal, 0.0f, 1.0f, 0.0f);
 		if (iVertical >= 0) rData.pVAnim = pAnim->PlayAnimation(iVertical, 0.0f, 1.0f, 0.0f);
 		if (iHorizontal >= 0) rData.m_fHAnimLength = pAnim->GetAnimationLength(iHorizontal);
@@ -279,7 +279,7 @@ void ACar::UpdateTank(TFLOAT a_fDeltaTime, TBOOL a_bPlatformUpdated)
 
 	if (!IsFlagged(FLAG_Dead)) UpdateTankDamageEffects();
 
-	AVarenAnimInterface2* pAnim = AnimOf(GetModelInstance());
+	AVarenAnimInterface2* pAnim = CarTankAnimOf(GetModelInstance());
 	if (m_iCurrentAnim != rData.iIdleAnim && m_iCurrentAnim >= 0 && pAnim != TNULL && pAnim->IsAnimationFinished(m_iCurrentAnim))
 		PlayAnim(rData.iIdleAnim, 0.0f, 1.0f, 1.0f);
 
@@ -305,14 +305,14 @@ void ACar::UpdateTankDamageEffects()
 	const AModelInstance2* pMain = GetModelInstance();
 	for (TINT i = 0; i < 3; i++) {
 		Varen::TParticleEffectInstance*& rpInstance = rData.m_apDamageEffects[i];
-		if (fDamage <= DAMAGE_THRESHOLDS[i]) {
+		if (fDamage <= CAR_TANK_DAMAGE_THRESHOLDS[i]) {
 			if (rpInstance != TNULL) rpInstance->Kill();
 			rpInstance = TNULL;
 			continue;
 		}
 		if (rpInstance == TNULL) {
 			rpInstance = apEffects[i] != TNULL && pManager != TNULL ? pManager->CreateInstance(apEffects[i]) : TNULL;
-			if (rpInstance != TNULL && i == 2) Services().AddEntitySound(this, TURRET_SOUND_GROUP, TURRET_SOUND_Damaged);
+			if (rpInstance != TNULL && i == 2) CarTankServices().AddEntitySound(this, CAR_TANK_TURRET_SOUND_GROUP, CAR_TANK_TURRET_SOUND_Damaged);
 		} else if (pMain != TNULL && aiBones[i] >= 0) {
 			pMain->GetBoneWorldMatrix(aiBones[i], rpInstance->GetMatrix());
 		}
@@ -337,7 +337,7 @@ void ACar::FireShell()
 	TASSERT_SITE(iFireAnim >= 0, "iFireAnim >= 0", "TASSERT");
 	PlayAnim(iFireAnim, 0.0f, 1.0f, 1.0f);
 
-	AVarenAnimInterface2* pAnim = AnimOf(GetModelInstance());
+	AVarenAnimInterface2* pAnim = CarTankAnimOf(GetModelInstance());
 	if (IsCarFlagged(CARFLAG_ReloadPlaying)) {
 		TASSERT_SITE(rData.iReloadAnim >= 0, "m_pTurretData->iReloadAnim >= 0", "TASSERT");
 		if (pAnim != TNULL && rData.iReloadAnim >= 0) pAnim->StopAnimation(rData.iReloadAnim, BARREL_BLEND);
@@ -364,7 +364,7 @@ void ACar::UpdateEngagement(TFLOAT a_fDeltaTime, ABaseEntity* a_pTarget, TBOOL a
 	if (m_pTurretData == TNULL) return;
 	TurretData& rData = *m_pTurretData;
 	ABaseEntity* pTarget = a_pTarget;
-	const TBOOL bBig = pTarget != TNULL && Services().GetHeroSize(pTarget) > HERO_BIG_SIZE;
+	const TBOOL bBig = pTarget != TNULL && CarTankServices().GetHeroSize(pTarget) > HERO_BIG_SIZE;
 	if (!IsCarFlagged(CARFLAG_Engaged)) {
 		if (pTarget == TNULL) return;
 		rData.m_fSavedSpeed = m_fSpeed;
@@ -415,7 +415,7 @@ void ACar::UpdateBarrel()
 {
 	if (m_pTurretData == TNULL) return;
 	TurretData& rData = *m_pTurretData;
-	AVarenAnimInterface2* pAnim = AnimOf(GetModelInstance());
+	AVarenAnimInterface2* pAnim = CarTankAnimOf(GetModelInstance());
 	if (IsCarFlagged(CARFLAG_ReloadPlaying)) {
 		const TCHAR* szCheck = "pI->GetSkeletonInstance() != TNULL && pI->GetSkeletonInstance()->IsAnimating( m_pTurretData->iReloadAnim ) != TNULL";
 		if (CheckRunning(pAnim, rData.iReloadAnim, szCheck)) {
@@ -451,8 +451,8 @@ void ACar::UpdateBarrel()
 
 void ACar::HitTank(ABaseEntity* a_pHero)
 {
-	AEnemyNeighbours& rServices = Services();
-	rServices.PlaySound3D(TURRET_SOUND_GROUP, TURRET_SOUND_Hit, GetPosition());
+	AEnemyNeighbours& rServices = CarTankServices();
+	rServices.PlaySound3D(CAR_TANK_TURRET_SOUND_GROUP, TURRET_SOUND_Hit, GetPosition());
 	const TUINT32 uiMissing = rServices.SpendHeroPaint(a_pHero, TUINT32(m_iHitPoints > 0 ? m_iHitPoints : 0), TFALSE);
 	if (uiMissing < 1) {
 		if (IsCarFlagged(CARFLAG_BlimpColoured)) rServices.OnTankDestroyed(GetTankSpawner(), this);
@@ -476,11 +476,11 @@ void ACar::SplatShell(AProjectile* a_pShell)
 	oRay.m_vStart = a_pShell->GetPosition();
 	oRay.m_vStart.w = 1.0f;
 	oRay.m_vEnd = TVector4(oRay.m_vStart.x, oRay.m_vStart.y + 2.0f, oRay.m_vStart.z, 1.0f);
-	oRay.m_uiCollisionLayer = LAYER_Splat;
+	oRay.m_uiCollisionLayer = CAR_TANK_LAYER_Splat;
 	Varen::TPhysicsContact oHit;
 	if (!pPhysics->CollideRay(oRay, oHit) || oHit.m_pBody == TNULL) return;
 	TMatrix44 oPlace = TMatrix44::IDENTITY;
-	oPlace.RotateY(Services().GetRandomFloat() * 6.2831855f);
+	oPlace.RotateY(CarTankServices().GetRandomFloat() * 6.2831855f);
 	oPlace.SetTranslation(TVector4(oHit.m_vPosition.x, oHit.m_vPosition.y - 0.02f, oHit.m_vPosition.z, 1.0f));
 	APlatformNeighbours::Get().CreateEffectInstance(m_pTurretData->m_pSplatEffect, oPlace);
 }
@@ -503,7 +503,7 @@ void ACar::StartMovingTank()
 		m_fSpeed = rData.m_fSavedSpeed;
 		m_uiCarFlags &= TUINT16(~CARFLAG_Engaged);
 	}
-	Services().RemoveEntitySound(this, TURRET_SOUND_GROUP, TURRET_SOUND_Damaged);
+	CarTankServices().RemoveEntitySound(this, CAR_TANK_TURRET_SOUND_GROUP, CAR_TANK_TURRET_SOUND_Damaged);
 	m_uiCarFlags |= CARFLAG_Parked;
 	if (ATurretHelper* pTurret = rData.m_pTurretHelper) {
 		pTurret->SetState(ATurretHelper::STATE_Off);
@@ -520,8 +520,8 @@ void ACar::ResetTank()
 	TurretData& rData = *m_pTurretData;
 	if (rData.m_pTurretHelper != TNULL) rData.m_pTurretHelper->Reset();
 	m_uiCarFlags &= TUINT16(~(CARFLAG_Engaged | CARFLAG_Turning | CARFLAG_TurretDisabled));
-	Services().RemoveEntitySound(this, TURRET_SOUND_GROUP, TURRET_SOUND_Damaged);
-	AVarenAnimInterface2* pAnim = AnimOf(GetModelInstance());
+	CarTankServices().RemoveEntitySound(this, CAR_TANK_TURRET_SOUND_GROUP, CAR_TANK_TURRET_SOUND_Damaged);
+	AVarenAnimInterface2* pAnim = CarTankAnimOf(GetModelInstance());
 	const struct
 	{
 		TUINT16 m_uiFlag;

@@ -37,11 +37,11 @@ TBOOL AInkJet::sm_bMaterialsDone = TFALSE;
 
 namespace {
 
-constexpr const TCHAR* EXPLOSION_EFFECT = "Plom_Explosion";
-constexpr TFLOAT SHADOW_SIZE = 4.0f;
-constexpr TFLOAT SHADOW_STRENGTH = 0.75f;
+constexpr const TCHAR* INK_JET_EXPLOSION_EFFECT = "Plom_Explosion";
+constexpr TFLOAT INK_JET_SHADOW_SIZE = 4.0f;
+constexpr TFLOAT INK_JET_SHADOW_STRENGTH = 0.75f;
 // The sphere-mapped second pass of the jet model, as the civilians have it.
-constexpr const TCHAR* SPHERE_MAP_TEXTURE = "spheremap_sooty.tga";
+constexpr const TCHAR* INK_JET_SPHERE_MAP_TEXTURE = "spheremap_sooty.tga";
 constexpr TINT BLEND_Jet = 13;
 // The rear capsule of the body: tilted about x and placed under the tail.
 constexpr TFLOAT TAIL_HEIGHT = 3.0f;
@@ -49,7 +49,7 @@ constexpr TFLOAT TAIL_RADIUS = 1.1f;
 constexpr TFLOAT TAIL_TILT = 1.7707964f;
 constexpr TINT16 MOVING_SOUND_GROUP = 26;
 constexpr TINT16 MOVING_SOUND_ID = 297;
-constexpr TINT EXPLOSION_SOUND_GROUP = 1;
+constexpr TINT INK_JET_EXPLOSION_SOUND_GROUP = 1;
 constexpr TINT EXPLOSION_SOUND_ID = 34;
 constexpr TINT BIKE_SOUND_GROUP = 26;
 constexpr TINT BIKE_EXPLOSION_SOUND_ID = 298;
@@ -60,7 +60,7 @@ constexpr TINT ZJUMPSTATE_AttackFlight = 9;
 constexpr TUINT32 HEROFLAG_BouncingOff = 0x8000;
 constexpr TINT COMBO_Running = 2;
 constexpr TINT ATTACK_RECOIL = 3;
-const TVector4 UP(0.0f, -1.0f, 0.0f, 0.0f);
+const TVector4 INK_JET_UP(0.0f, -1.0f, 0.0f, 0.0f);
 
 // The x-z cross product.
 TFLOAT CrossXZ(const TVector4& a_rvA, const TVector4& a_rvB) { return a_rvA.x * a_rvB.z - a_rvA.z * a_rvB.x; }
@@ -75,9 +75,9 @@ AInkJet::AInkJet()
 {
 	if (sm_pExplosionEffect == TNULL) {
 		Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-		sm_pExplosionEffect = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(EXPLOSION_EFFECT) : TNULL;
+		sm_pExplosionEffect = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(INK_JET_EXPLOSION_EFFECT) : TNULL;
 	}
-	CreateShadow(SHADOW_SIZE, SHADOW_STRENGTH);
+	CreateShadow(INK_JET_SHADOW_SIZE, INK_JET_SHADOW_STRENGTH);
 	sm_bMaterialsDone = TFALSE;
 	SetFlags(GetFlags() & ~FLAG_Dead);
 	m_iHitPoints = MAX_HIT_POINTS;
@@ -164,7 +164,7 @@ void AInkJet::OnLevelLoaded()
 	if (!sm_bMaterialsDone) {
 		// The jet model's materials are shared: one jet gives them all the pass.
 		if (AModelInstance2* pInstance = GetModelInstance())
-			pInstance->AddSphereMapPasses(ASkinMaterialHAL::FindSphereMap(SPHERE_MAP_TEXTURE), BLEND_Jet);
+			pInstance->AddSphereMapPasses(ASkinMaterialHAL::FindSphereMap(INK_JET_SPHERE_MAP_TEXTURE), BLEND_Jet);
 		sm_bMaterialsDone = TTRUE;
 	}
 }
@@ -220,7 +220,7 @@ void AInkJet::Explode()
 	const TVector4 vEffect(vPosition.x + vAhead.x * EXPLOSION_AHEAD, vPosition.y + vAhead.y * EXPLOSION_AHEAD,
 	                       vPosition.z + vAhead.z * EXPLOSION_AHEAD, 1.0f);
 	if (sm_pExplosionEffect != TNULL) rN.PlayEffectInstance(sm_pExplosionEffect, vEffect);
-	rN.PlaySound3D(EXPLOSION_SOUND_GROUP, EXPLOSION_SOUND_ID, vPosition);
+	rN.PlaySound3D(INK_JET_EXPLOSION_SOUND_GROUP, EXPLOSION_SOUND_ID, vPosition);
 	rN.PlaySound3D(BIKE_SOUND_GROUP, BIKE_EXPLOSION_SOUND_ID, vPosition);
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
 		pCameras->GetCameraShakeFunction().StartShake(CAMERA_SHAKE, vPosition, 1.0f, -1);
@@ -589,7 +589,7 @@ TBOOL AInkJet::OnHeroTouch(ABaseEntity* a_pHero, TINT32 a_iMessage)
 void AInkJet::SendRecoil(ABaseEntity* a_pHero)
 {
 	AAttackMessage oRecoil;
-	oRecoil.Init(AAttackMessage::ATTACK_SlamFailedRecoil, GetPosition(), 0, ATTACK_RECOIL, UP, TFALSE);
+	oRecoil.Init(AAttackMessage::ATTACK_SlamFailedRecoil, GetPosition(), 0, ATTACK_RECOIL, INK_JET_UP, TFALSE);
 	AEntityIOPacket oPacket(MESSAGE_Recoil, reinterpret_cast<TINTPTR>(&oRecoil));
 	a_pHero->OnMessage(this, &oPacket);
 }

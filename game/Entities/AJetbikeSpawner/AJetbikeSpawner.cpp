@@ -22,9 +22,9 @@ Varen::TMaterial* AJetbikeSpawner::sm_pClosedMaterial = TNULL;
 
 namespace {
 
-constexpr TUINT8 COLLISION_ACTIVE =
+constexpr TUINT8 JETBIKE_SPAWNER_COLLISION_ACTIVE =
     ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_FollowOwner;
-constexpr TUINT8 COLLIDE_ALL = 255;
+constexpr TUINT8 JETBIKE_SPAWNER_COLLIDE_ALL = 255;
 
 AModelInstance2* ModelOf(AEntityModelComponent* a_pComponent)
 {
@@ -75,8 +75,8 @@ void AJetbikeSpawner::OnCreate()
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
 	CreateCollision();
 	if (m_pCollisionObject == TNULL) {
-		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, COLLIDE_ALL);
-		m_pCollisionObject->AddFlags(COLLISION_ACTIVE);
+		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, JETBIKE_SPAWNER_COLLIDE_ALL);
+		m_pCollisionObject->AddFlags(JETBIKE_SPAWNER_COLLISION_ACTIVE);
 		m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | GROUP_Spawner);
 	}
 	AModelInstance2* pModel = ModelOf(m_pModelComponent);

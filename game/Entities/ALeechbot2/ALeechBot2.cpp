@@ -43,7 +43,7 @@ TBOOL ALeechBot2::sm_bMaterialPrepared = TFALSE;
 
 namespace {
 
-constexpr TFLOAT SHADOW_SIZE = 5.0f;
+constexpr TFLOAT LEECH_BOT2_SHADOW_SIZE = 5.0f;
 constexpr TFLOAT SHADOW_OPACITY = 0.75f;
 // The pathfinding flag of an empty leech bot.
 constexpr TUINT32 PATHFLAG_Empty = 2;
@@ -52,14 +52,14 @@ constexpr TINT GAMETYPE_ColourHolder = 1;
 constexpr TINT GAMETYPE_OwnColours = 3;
 // Mesh settings of the tint: 0 the casing, 1 the body, 2 the glass.
 constexpr TINT MESH_Casing = 0;
-constexpr TINT MESH_Body = 1;
+constexpr TINT LEECH_BOT2_MESH_Body = 1;
 constexpr TINT MESH_Glass = 2;
 constexpr TUINT32 GLASS_COLOUR = 0x59000000;
-constexpr TINT COLOUR_Ink = AEnemyNeighbours::COLOUR_Ink;
+constexpr TINT LEECH_BOT2_COLOUR_Ink = AEnemyNeighbours::COLOUR_Ink;
 constexpr TINT NUM_BASIC_COLOURS = 7;
 constexpr TINT32 ATTACK_Touch = 0;
 // The tank's sphere map: combiner mode and blend modes of the skin materials.
-constexpr TINT32 TEV_SphereAdd = 12;
+constexpr TINT32 LEECH_BOT2_TEV_SphereAdd = 12;
 constexpr TINT BLEND_Tank = 24;
 constexpr TINT BLEND_Shell = 0;
 constexpr TINT SKIN_Tank = 2;
@@ -92,7 +92,7 @@ ALeechBot2::ALeechBot2()
     : m_uiType(LeechBot_Invalid), m_uiFlags(0), m_uiColour(0), m_fFill(0.0f), m_fTouchCooldown(0.0f), m_fReappearCountdown(-1.0f)
 {
 	if (m_pShadow != TNULL) {
-		m_pShadow->SetSize(SHADOW_SIZE, SHADOW_SIZE);
+		m_pShadow->SetSize(LEECH_BOT2_SHADOW_SIZE, LEECH_BOT2_SHADOW_SIZE);
 		m_pShadow->SetAlpha(SHADOW_OPACITY);
 	}
 	sm_bMaterialPrepared = TFALSE;
@@ -231,9 +231,9 @@ void ALeechBot2::Tint()
 	if (m_uiColour >= TUINT32(APlomProperties::COLOURS_PER_MAP)) return;
 	if (const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight))
 		pInstance->SetLightColour(puiLight[m_uiColour]);
-	pInstance->SetMeshFlag(MESH_Body, AModelInstance2::MESHFLAG_Coloured, TTRUE);
+	pInstance->SetMeshFlag(LEECH_BOT2_MESH_Body, AModelInstance2::MESHFLAG_Coloured, TTRUE);
 	if (const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody))
-		pInstance->SetMeshColour(MESH_Body, puiBody[m_uiColour]);
+		pInstance->SetMeshColour(LEECH_BOT2_MESH_Body, puiBody[m_uiColour]);
 }
 
 void ALeechBot2::Untint()
@@ -243,8 +243,8 @@ void ALeechBot2::Untint()
 	pInstance->SetFlag(AModelInstance2::FLAG_UseMeshSettings, TFALSE);
 	pInstance->SetMeshFlag(MESH_Glass, AModelInstance2::MESHFLAG_Coloured, TFALSE);
 	pInstance->SetMeshColour(MESH_Glass, GLASS_COLOUR & 0x00FFFFFF);
-	pInstance->SetMeshFlag(MESH_Body, AModelInstance2::MESHFLAG_Coloured, TFALSE);
-	pInstance->SetMeshColour(MESH_Body, 0);
+	pInstance->SetMeshFlag(LEECH_BOT2_MESH_Body, AModelInstance2::MESHFLAG_Coloured, TFALSE);
+	pInstance->SetMeshColour(LEECH_BOT2_MESH_Body, 0);
 }
 
 // ---- Types and switching on -------------------------------------------------------------------------
@@ -326,7 +326,7 @@ TBOOL ALeechBot2::IsTargetable()
 
 TBOOL ALeechBot2::IgnoresTarget(ABaseEntity* a_pHero)
 {
-	if (m_uiColour != 0 || (AEnemyNeighbours::Get().GetHeroColour(a_pHero) & COLOUR_Ink) != 0) return TTRUE;
+	if (m_uiColour != 0 || (AEnemyNeighbours::Get().GetHeroColour(a_pHero) & LEECH_BOT2_COLOUR_Ink) != 0) return TTRUE;
 	return AEnemyGrappler::IgnoresTarget(a_pHero);
 }
 
@@ -356,7 +356,7 @@ void ALeechBot2::UpdateDrain(TFLOAT a_fDeltaTime)
 	ABaseEntity* pHero = m_pPlayer;
 	const TINT iHeroColour = rNeighbours.GetHeroColour(pHero);
 	if ((TUINT32(iHeroColour) & m_uiColour) == 0) {
-		if (iHeroColour == 0 || iHeroColour == COLOUR_Ink) {
+		if (iHeroColour == 0 || iHeroColour == LEECH_BOT2_COLOUR_Ink) {
 			Detach();
 			return;
 		}
@@ -380,7 +380,7 @@ void ALeechBot2::UpdateDrain(TFLOAT a_fDeltaTime)
 	if (rBones.m_fCarriedTime <= fPointTime) return;
 	rBones.m_fCarriedTime -= fPointTime;
 	if (uiPoints == 1) {
-		rNeighbours.MixHeroColour(pHero, COLOUR_Ink);
+		rNeighbours.MixHeroColour(pHero, LEECH_BOT2_COLOUR_Ink);
 		for (TINT i = ENEMYGRAPPLER_MAX_GRAPPLERS - 1; i >= 0; i--)
 			if (AEnemyGrappler* pGrappler = rBones.m_apGrapplers[i]) pGrappler->OnPlayerDrained();
 	}
@@ -641,7 +641,7 @@ void ALeechBot2::GiveColour(ABaseEntity* a_pHero)
 	};
 	const TINT iGameType = rNeighbours.GetMultiPlayerGameType();
 	if (iGameType == GAMETYPE_ColourHolder) {
-		if (iHeroColour == COLOUR_Ink) {
+		if (iHeroColour == LEECH_BOT2_COLOUR_Ink) {
 			TASSERT_SITE(!rNeighbours.IsEvilHero(a_pHero), "!pPlom->IsEvilPlom()", "TASSERT");
 			rNeighbours.RefillHeroPaint(a_pHero);
 		} else {
@@ -657,7 +657,7 @@ void ALeechBot2::GiveColour(ABaseEntity* a_pHero)
 			}
 		}
 	} else if ((rNeighbours.GetHeroFlags(a_pHero) & HEROFLAG_FullPaint) == 0) {
-		if (iHeroColour == COLOUR_Ink) {
+		if (iHeroColour == LEECH_BOT2_COLOUR_Ink) {
 			rNeighbours.RefillHeroPaint(a_pHero);
 		} else if (iHeroColour != 0) {
 			if (iGameType >= 0) {
@@ -722,7 +722,7 @@ void ALeechBot2::PrepareMaterials()
 		if (pSphereMap != TNULL) pSphereMap->SetWrap(Varen::TTexture::ADDRESS_CLAMP, Varen::TTexture::ADDRESS_CLAMP);
 		pTank->SetTextureNum(2);
 		pTank->SetTexture(1, pSphereMap);
-		pTank->SetTevMode(1, TEV_SphereAdd);
+		pTank->SetTevMode(1, LEECH_BOT2_TEV_SphereAdd);
 		pTank->SetTexCoordGen(1, ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
 		pTank->SetBlendMode(BLEND_Tank, 0);
 		sm_bMaterialPrepared = TTRUE;

@@ -41,7 +41,7 @@ TBOOL IsSinglePlayer(TINT a_iGameType)
 	return a_iGameType < 0 || a_iGameType > 3;
 }
 
-TVector4 Raised(const TVector4& a_rvPoint, TFLOAT a_fHeight)
+TVector4 PlomEntityBodyRaised(const TVector4& a_rvPoint, TFLOAT a_fHeight)
 {
 	return TVector4(a_rvPoint.x, a_rvPoint.y - a_fHeight, a_rvPoint.z, 1.0f);
 }
@@ -303,8 +303,8 @@ TBOOL APlomEntity::IsRespawnOverFloatSurface(const TVector4* a_pvPoint, TVector4
 	if (pPhysics == TNULL) return TFALSE;
 
 	Varen::TPhysicsRay oRay;
-	oRay.m_vStart = Raised(vPoint, 1.0f);
-	oRay.m_vEnd = Raised(vPoint, -3.0f);
+	oRay.m_vStart = PlomEntityBodyRaised(vPoint, 1.0f);
+	oRay.m_vEnd = PlomEntityBodyRaised(vPoint, -3.0f);
 	oRay.m_uiCollisionLayer = RESPAWN_PROBE_LAYERS;
 	Varen::TPhysicsContact oContact;
 	if (!pPhysics->CollideRay(oRay, oContact)) return TFALSE;
@@ -321,11 +321,11 @@ void APlomEntity::AdjustRespawnPosition(const TVector4& a_rvIn, TVector4& a_rvOu
 		bOverFloat = IsRespawnOverFloatSurface(&vProbe, &a_rvOut);
 	}
 	if (m_bRespawnWithCamera) {
-		if (!bOverFloat) a_rvOut = Raised(a_rvOut, GetRadius() + RESPAWN_CLEARANCE);
+		if (!bOverFloat) a_rvOut = PlomEntityBodyRaised(a_rvOut, GetRadius() + RESPAWN_CLEARANCE);
 		return;
 	}
 	const PlomEntityProperties* pLargest = FindSizeProperties(PLOM_SIZE_RAINBOW);
-	a_rvOut = Raised(a_rvOut, (pLargest != TNULL ? pLargest->m_fRadius : 0.0f) + RESPAWN_CLEARANCE);
+	a_rvOut = PlomEntityBodyRaised(a_rvOut, (pLargest != TNULL ? pLargest->m_fRadius : 0.0f) + RESPAWN_CLEARANCE);
 }
 
 void APlomEntity::Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const TVector4* a_pvPosition)

@@ -53,15 +53,15 @@ TMatrix44 s_oUnpaintableTurn;
 TUINT32 s_uiUnpaintableFrame = ~0u;
 
 // The owner record a game body's user data points at; null for none.
-const ACollisionOwner* OwnerOf(const Varen::TPhysicsObjectContainer* a_pBody)
+const ACollisionOwner* PlomEntityCouplingOwnerOf(const Varen::TPhysicsObjectContainer* a_pBody)
 {
 	return a_pBody != TNULL ? static_cast<const ACollisionOwner*>(a_pBody->m_pUserData) : TNULL;
 }
 
 // The entity owning a body (hero or entity kind), or null.
-ABaseEntity* OwnerEntityOf(const Varen::TPhysicsObjectContainer* a_pBody)
+ABaseEntity* PlomEntityCouplingOwnerEntityOf(const Varen::TPhysicsObjectContainer* a_pBody)
 {
-	const ACollisionOwner* pOwner = OwnerOf(a_pBody);
+	const ACollisionOwner* pOwner = PlomEntityCouplingOwnerOf(a_pBody);
 	if (pOwner == TNULL) return TNULL;
 	if (pOwner->m_eKind != ACollisionOwnerKind::Entity && pOwner->m_eKind != ACollisionOwnerKind::Hero) return TNULL;
 	return static_cast<ABaseEntity*>(pOwner->m_pOwner);
@@ -69,7 +69,7 @@ ABaseEntity* OwnerEntityOf(const Varen::TPhysicsObjectContainer* a_pBody)
 
 TBOOL IsEntityOwned(const Varen::TPhysicsObjectContainer* a_pBody)
 {
-	const ACollisionOwner* pOwner = OwnerOf(a_pBody);
+	const ACollisionOwner* pOwner = PlomEntityCouplingOwnerOf(a_pBody);
 	return pOwner != TNULL && pOwner->m_eKind == ACollisionOwnerKind::Entity;
 }
 
@@ -139,7 +139,7 @@ void APlomEntity::APlomPhysicsPlugin::PostStep(TPhysicsManager* a_pManager)
 	Varen::TPhysicsObjectContainer* pGround = rM.m_pGroundBody;
 	if (pGround == TNULL || a_pManager == TNULL) return;
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	ABaseEntity* pEntity = IsEntityOwned(pGround) ? OwnerEntityOf(pGround) : TNULL;
+	ABaseEntity* pEntity = IsEntityOwned(pGround) ? PlomEntityCouplingOwnerEntityOf(pGround) : TNULL;
 	const TBOOL bPlatform = pEntity != TNULL && rN.IsPlatform(pEntity);
 	const TBOOL bSelfDriven = bPlatform && (pEntity->GetFlags() & ENTITY_FLAG_SELFDRIVEN) != 0;
 	const TVector4 vGroundPos = pGround->m_pTransform != TNULL ? pGround->m_pTransform->GetTranslation() : POINT_REST;
@@ -249,7 +249,7 @@ TBOOL APlomEntity::OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo)
 {
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	Varen::TPhysicsObjectContainer* pOther = a_rInfo.m_other.m_pBody;
-	const ACollisionOwner* pOwner = OwnerOf(pOther);
+	const ACollisionOwner* pOwner = PlomEntityCouplingOwnerOf(pOther);
 	if (pOwner == TNULL || pOwner->m_pOwner == TNULL) return TFALSE;
 	AEntityContact oContact{a_rInfo.m_vPosition, a_rInfo.m_vNormal, a_rInfo.m_self.m_vVelocity};
 	const TINT iZJump = GetZJumpState();
@@ -310,13 +310,13 @@ void APlomEntity::OnBodyContact(const Varen::TPhysicsCollisionInfo& a_rInfo)
 	rM.m_pLastContactBody = pOther;
 
 	const TFLOAT fImpact = std::fabs(TVector4::DotProduct3(a_rInfo.m_self.m_vVelocity, a_rInfo.m_vNormal));
-	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->SetContact(OwnerOf(pOther));
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->SetContact(PlomEntityCouplingOwnerOf(pOther));
 
 	const TINT iZJump = GetZJumpState();
 	if (iZJump == ZJUMP_STATE_ATTACKSLAM || (iZJump == ZJUMP_STATE_ATTACKFLIGHT && m_pZJumpComponent->IsLockedOnPlayer()))
 	{
 		rN.Rumble(this, RUMBLE_SLAM);
-		SendSlamSplash(a_rInfo.m_vPosition, OwnerEntityOf(pOther));
+		SendSlamSplash(a_rInfo.m_vPosition, PlomEntityCouplingOwnerEntityOf(pOther));
 		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->OnAttackHit();
 		if (rN.GetMultiPlayerGameType() == APlomNeighbours::GAMETYPE_MP_NONE)
 			StartShockwave(a_rInfo.m_vPosition, a_rInfo.m_vNormal, SLAM_SHOCKWAVE_STRENGTH, 1.0f, TTRUE);
@@ -339,7 +339,7 @@ void APlomEntity::OnBodyContact(const Varen::TPhysicsCollisionInfo& a_rInfo)
 		rM.m_uiWallSurface = a_rInfo.m_other.m_uiSurfaceFlags;
 	}
 
-	const ACollisionOwner* pOwner = OwnerOf(pOther);
+	const ACollisionOwner* pOwner = PlomEntityCouplingOwnerOf(pOther);
 	if (pOwner != TNULL && pOwner->m_eKind == ACollisionOwnerKind::TerrainInstance && pOwner->m_pOwner != TNULL &&
 	    (TPhysicsManager::GetCollisionLayer(pOther) & LAYER_TERRAIN_TOUCH))
 	{

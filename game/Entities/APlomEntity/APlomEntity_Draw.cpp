@@ -50,7 +50,7 @@ constexpr TINT ZJUMP_LOCKED_ENTITY = 8;
 constexpr TINT ANIMSTATE_WALL = 10;
 constexpr TINT ANIMSTATE_FACE_CAMERA_A = 31;
 constexpr TINT ANIMSTATE_FACE_CAMERA_B = 32;
-const TVector4 WORLD_UP(0.0f, -1.0f, 0.0f, 0.0f);
+const TVector4 PLOM_ENTITY_DRAW_WORLD_UP(0.0f, -1.0f, 0.0f, 0.0f);
 
 // a_rFirst, then a_rSecond.
 TMatrix44 Then(const TMatrix44& a_rFirst, const TMatrix44& a_rSecond)
@@ -173,7 +173,7 @@ void APlomEntity::ApplyDeformation(TMatrix44& a_rMatrix, const TVector4& a_rvAxi
 	TVector4 a = a_rvAxis;
 	if (a.y > 0.0f) a.Set(-a.x, -a.y, -a.z, 0.0f);
 	TQuaternion oToUp;
-	oToUp.SetRotationArc(WORLD_UP.AsVector3(), a.AsVector3());
+	oToUp.SetRotationArc(PLOM_ENTITY_DRAW_WORLD_UP.AsVector3(), a.AsVector3());
 	Normalise(oToUp);
 	const TMatrix44 oToAxis = RotationOf(oToUp);
 	TMatrix44 oFromAxis = oToAxis;
@@ -231,7 +231,7 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetBallTransform(oBall);
 
 	UpdateFacing();
-	TVector4 u = WORLD_UP;
+	TVector4 u = PLOM_ENTITY_DRAW_WORLD_UP;
 	if (m_eState == STATE_STUCKWALL && iZJump != ZJUMP_WALL_FLIGHT && iZJump != ZJUMP_ATTACHED) {
 		const TVector4& n = m_oMotion.m_vWallNormal;
 		u = TVector4(n.x, n.y - 1.0f, n.z, 0.0f);

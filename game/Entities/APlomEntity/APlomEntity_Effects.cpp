@@ -11,7 +11,7 @@
 
 namespace {
 
-const TCHAR* const EFFECT_NAMES[] = {
+const TCHAR* const PLOM_ENTITY_EFFECTS_EFFECT_NAMES[] = {
     "Plom_PaintSplash",        "Plom_Electrocution",         "Plom_HotPlate",
     "Plom_InkedStink",         "Plom_InkSplash_med",         "Plom_WaterSplash_med",
     "Plom_WaterSplash_Slam",   "Plom_WaterRipple",           "Plom_Landmark",
@@ -20,7 +20,7 @@ const TCHAR* const EFFECT_NAMES[] = {
     "Plom_SpikeHaemorrhageClear", "Plom_MP_Shield_Loop",     "Plom_MP_Shield_Hit",
     "Plom_ElectricTrapSparks", "Plom_Landmark_PaintSplat",   "Plom_InkCloudUnderwater",
 };
-constexpr TINT NUM_EFFECTS = sizeof(EFFECT_NAMES) / sizeof(EFFECT_NAMES[0]);
+constexpr TINT NUM_EFFECTS = sizeof(PLOM_ENTITY_EFFECTS_EFFECT_NAMES) / sizeof(PLOM_ENTITY_EFFECTS_EFFECT_NAMES[0]);
 
 // Null for a template the level's effects lack.
 Varen::TParticleEffect* s_apEffects[NUM_EFFECTS] = {};
@@ -63,7 +63,7 @@ void APlomEntity::LoadEffects()
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
 	for (TINT i = 0; i < NUM_EFFECTS; ++i)
-		s_apEffects[i] = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(EFFECT_NAMES[i]) : TNULL;
+		s_apEffects[i] = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(PLOM_ENTITY_EFFECTS_EFFECT_NAMES[i]) : TNULL;
 	UnloadTintedEffects();
 	LoadTintedEffects();
 }
@@ -83,6 +83,6 @@ Varen::TParticleEffect* APlomEntity::GetTintedEffect(TINT a_iColour, TBOOL a_bSp
 Varen::TParticleEffect* APlomEntity::GetLoadedEffect(const TCHAR* a_szName)
 {
 	for (TINT i = 0; i < NUM_EFFECTS; ++i)
-		if (std::strcmp(EFFECT_NAMES[i], a_szName) == 0) return s_apEffects[i];
+		if (std::strcmp(PLOM_ENTITY_EFFECTS_EFFECT_NAMES[i], a_szName) == 0) return s_apEffects[i];
 	return TNULL;
 }

@@ -66,18 +66,18 @@ constexpr TFLOAT BOSS_EXIT_FORCE = 2000.0f;
 constexpr TFLOAT LANDMARK_EXIT_DISTANCE = 2.0f;
 constexpr TUINT32 LANDMARK_FLAG_NOHUD = 0x4000;
 
-Varen::TRandom& HazardRandom()
+Varen::TRandom& PlomEntityHazardsHazardRandom()
 {
 	static Varen::TRandom s_oRandom;
 	return s_oRandom;
 }
 
-const PlomEntityCommonProperties* Common()
+const PlomEntityCommonProperties* PlomEntityHazardsCommon()
 {
 	return APlomEntity::GetCommonProperties();
 }
 
-TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
+TVector4 PlomEntityHazardsScaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, 1.0f);
 }
@@ -122,7 +122,7 @@ void APlomEntity::CheckHazards()
 		return;
 	if (IsInvulnerable() || IsEvilPlom() || (m_uiFlags & BFLAG_RAINBOW)) return;
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	const PlomEntityCommonProperties* pCommon = Common();
+	const PlomEntityCommonProperties* pCommon = PlomEntityHazardsCommon();
 
 	// Spikes react once, on the step a spiky surface is first found; the state update's timer
 	// takes paint while the hero stays on them.
@@ -238,7 +238,7 @@ void APlomEntity::Electrocute(void* a_pHazard)
 		Die(TFALSE);
 		return;
 	}
-	const TFLOAT fZap = Common() != TNULL ? Common()->m_fZapDuration : 0.0f;
+	const TFLOAT fZap = PlomEntityHazardsCommon() != TNULL ? PlomEntityHazardsCommon()->m_fZapDuration : 0.0f;
 	m_uiFlags &= ~BFLAG_SLAMSPEED;
 	m_uiFlags |= BFLAG_ELECTROCUTED;
 	m_fZappedTime = fZap;
@@ -282,10 +282,10 @@ void APlomEntity::EndElectrocution()
 void APlomEntity::PushOffSurface()
 {
 	const TVector4 vNormal = m_oMotion.m_vContactNormal;
-	SetBodyPosition(GetBodyPosition() + Scaled(vNormal, PUSHOFF_DISTANCE));
-	TVector4 vVelocity = Scaled(vNormal, PUSHOFF_SPEED);
+	SetBodyPosition(GetBodyPosition() + PlomEntityHazardsScaled(vNormal, PUSHOFF_DISTANCE));
+	TVector4 vVelocity = PlomEntityHazardsScaled(vNormal, PUSHOFF_SPEED);
 	// Upwards is -y.
-	vVelocity.y -= Common() != TNULL ? Common()->m_fJumpSpeed : 0.0f;
+	vVelocity.y -= PlomEntityHazardsCommon() != TNULL ? PlomEntityHazardsCommon()->m_fJumpSpeed : 0.0f;
 	SetLinearVelocity(vVelocity);
 	SetState(STATE_BALLISTIC);
 }
@@ -297,7 +297,7 @@ void APlomEntity::UpdateStuck(TFLOAT a_fDeltaTime)
 	TVector4 v(0.0f, 0.0f, 0.0f, 1.0f);
 	if (m_pBody != TNULL) pPhysics->GetLinearVelocity(m_pBody, v);
 	TVector4 d = GetBodyPosition() - m_vLastStepPosition;
-	d = Scaled(d, 1.0f / a_fDeltaTime);
+	d = PlomEntityHazardsScaled(d, 1.0f / a_fDeltaTime);
 
 	if (v.MagnitudeSq() > STUCK_SPEED_SQ && d.MagnitudeSq() > STUCK_SPEED_SQ) {
 		m_fMovingTime += a_fDeltaTime;
@@ -377,15 +377,15 @@ void APlomEntity::FireCannon(const TVector4& a_rvPosition, const TVector4& a_rvV
 	const PlomEntityProperties* pSize0 = GetSizeProperties(0);
 	APaintParticleSystem* pParticles = APaintParticleSystem::GetInstance();
 	if (iColour != COLOUR_WHITE && pParticles != TNULL && pSize != TNULL && pSize0 != TNULL) {
-		Varen::TRandom& rRandom = HazardRandom();
+		Varen::TRandom& rRandom = PlomEntityHazardsHazardRandom();
 		const TFLOAT r0 = pSize0->m_fRadius;
 		const TUINT32 uiColour = APlomColourComponent::GetPaintARGB(TUINT(iColour));
 		for (TINT i = 0; i < CANNON_DROPS; i++) {
 			TFLOAT fAngle = rRandom.GetFloat() * Varen::TMath::TWO_PI;
 			TVector4 o(Varen::TMath::Sin(fAngle), 0.0f, Varen::TMath::Cos(fAngle), 1.0f);
-			TVector4 vDrop = vBody + Scaled(o, pSize->m_fRadius);
+			TVector4 vDrop = vBody + PlomEntityHazardsScaled(o, pSize->m_fRadius);
 			o.y -= 0.5f + rRandom.GetFloat() * 2.5f;
-			TVector4 vVelocity = Scaled(o, 15.0f * r0) + a_rvVelocity;
+			TVector4 vVelocity = PlomEntityHazardsScaled(o, 15.0f * r0) + a_rvVelocity;
 			// Not built yet: the tinted spray effect of the colour (the hero's effect tables), carried
 			// by the drops that leave a splat.
 			pParticles->SpawnParticle(vDrop, vVelocity, uiColour, r0, i < CANNON_SPLATS ? m_pSplatMaterial : TNULL,
@@ -415,7 +415,7 @@ void APlomEntity::EndBoss(TBOOL a_bBeaten)
 	if (m_pBody != TNULL) {
 		// A push of 2000 per unit of mass for one step.
 		Varen::TPhysicsManager::GetSingleton()->ApplyMassForceAtPoint(m_pBody, GetBodyPosition(),
-		                                                              Scaled(m_vFacingDirection, BOSS_EXIT_FORCE));
+		                                                              PlomEntityHazardsScaled(m_vFacingDirection, BOSS_EXIT_FORCE));
 	}
 	rN.SetAnimState(this, ANIM_LandmarkOut);
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetVisible(TTRUE);
@@ -440,7 +440,7 @@ void APlomEntity::EndLandmark(TBOOL a_bComplete)
 	TVector4 vExit = vStart;
 	if (!bLaunch) {
 		const TVector4 vSide(oT.m_f11, oT.m_f12, oT.m_f13, 1.0f);
-		vExit = oT.GetTranslation() + Scaled(vSide, GetRadius() + LANDMARK_EXIT_DISTANCE);
+		vExit = oT.GetTranslation() + PlomEntityHazardsScaled(vSide, GetRadius() + LANDMARK_EXIT_DISTANCE);
 	}
 	vExit.w = 1.0f;
 	SetBodyPosition(vExit);

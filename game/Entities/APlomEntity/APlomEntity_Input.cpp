@@ -27,10 +27,10 @@ namespace {
 // A stick pushed less than this (squared length) counts as released.
 constexpr TFLOAT STICK_IDLE_SQ = 1e-5f;
 // States of the Z-jump component.
-constexpr TINT ZJUMP_LOCKED = 1;
+constexpr TINT PLOM_ENTITY_INPUT_ZJUMP_LOCKED = 1;
 constexpr TINT ZJUMP_FLYING = 2;
-constexpr TINT ZJUMP_ATTACHED = 4;
-constexpr TINT ZJUMP_LOCKED_ENTITY = 8;
+constexpr TINT PLOM_ENTITY_INPUT_ZJUMP_ATTACHED = 4;
+constexpr TINT PLOM_ENTITY_INPUT_ZJUMP_LOCKED_ENTITY = 8;
 constexpr TINT ZJUMP_LOCKED_COLOUR = 10;
 constexpr TINT ZJUMP_STATE_11 = 11;
 constexpr TINT ZJUMP_STATE_12 = 12;
@@ -60,7 +60,7 @@ constexpr TUINT32 CHALLENGE_NO_PLOMVISION = 0x8;
 
 TBOOL IsZJumpLocked(TINT a_iState)
 {
-	return a_iState == ZJUMP_LOCKED || a_iState == ZJUMP_ATTACHED || a_iState == ZJUMP_LOCKED_ENTITY ||
+	return a_iState == PLOM_ENTITY_INPUT_ZJUMP_LOCKED || a_iState == PLOM_ENTITY_INPUT_ZJUMP_ATTACHED || a_iState == PLOM_ENTITY_INPUT_ZJUMP_LOCKED_ENTITY ||
 	       a_iState == ZJUMP_LOCKED_COLOUR;
 }
 

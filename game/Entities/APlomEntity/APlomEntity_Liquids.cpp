@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
 #include "engine/Math/TMathGeometry.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -43,7 +44,6 @@ constexpr TFLOAT FLOAT_JUMP_GRACE = 0.05f;
 // Share of the difference to a moving ground's speed made up in one step.
 constexpr TFLOAT MOVING_GROUND_SWIM_CORRECTION = 0.1f;
 constexpr TFLOAT MIN_SWIM_STICK_SQ = 0.001f;
-constexpr TFLOAT TWO_PI = 6.2831853f;
 // A field hit whose normal is this close to an earlier one's is the same wall.
 constexpr TFLOAT SAME_FIELD_NORMAL = 0.999f;
 // Below this horizontal length a direction is rounding noise.
@@ -52,14 +52,14 @@ constexpr TINT JUMP_BUTTON = 0x1;
 constexpr TINT TUTORIAL_HELP_WATER = 1;
 constexpr TFLOAT TUTORIAL_HELP_AFTER = 15.0f;
 
-const TVector4 UP(0, -1, 0, 0);
+const TVector4 PLOM_ENTITY_LIQUIDS_UP(0, -1, 0, 0);
 
 constexpr APlomEntity::ForceFieldParams FIELD_EDGE = {320.0f, 5.0f, -30.0f, 0.5f, 0.0f};
 constexpr APlomEntity::ForceFieldParams FIELD_OTHER = {560.0f, 20.0f, -30.0f, 1.0f, 20.0f};
 
 TBOOL FacesUp(const TVector4& a_rvNormal)
 {
-	return TVector4::DotProduct3(a_rvNormal, UP) > APlomEntity::s_fCos15;
+	return TVector4::DotProduct3(a_rvNormal, PLOM_ENTITY_LIQUIDS_UP) > APlomEntity::s_fCos15;
 }
 
 TPhysicsPhantomContainer* UsableHelper(TPhysicsPhantomContainer* a_pHelper)
@@ -105,7 +105,7 @@ TINT APlomEntity::ChooseLiquidSurface(const TPhysicsContact* a_pHits, TINT a_iNu
 	for (TINT i = 0; i < a_iNumHits; i++) {
 		const TPhysicsContact& rHit = a_pHits[i];
 		const TFLOAT fY = rHit.m_vPosition.y;
-		const TBOOL bUp = TVector4::DotProduct3(rHit.m_vNormal, UP) > 0.0f;
+		const TBOOL bUp = TVector4::DotProduct3(rHit.m_vNormal, PLOM_ENTITY_LIQUIDS_UP) > 0.0f;
 		const TBOOL bOtherBody = pPrevBody != rHit.m_pBody;
 		if (!bUp) {
 			if (i == 0 && fY > fBottom) break;
@@ -148,7 +148,7 @@ void APlomEntity::UpdateLiquid(const TVector4& a_rvProbe)
 	const TINT iChosen = ChooseLiquidSurface(aHits, iNumHits, a_rvProbe.y, fReach + fRadius, fMinDrop);
 
 	const TPhysicsObjectContainer* pLiquidBody = TNULL;
-	if (iChosen >= 0 && std::fabs(TVector4::DotProduct3(aHits[iChosen].m_vNormal, UP)) > s_fCos15) {
+	if (iChosen >= 0 && std::fabs(TVector4::DotProduct3(aHits[iChosen].m_vNormal, PLOM_ENTITY_LIQUIDS_UP)) > s_fCos15) {
 		const TPhysicsContact& rHit = aHits[iChosen];
 		if (rHit.m_uiSurfaceFlags & SURFACE_WATER) m_oMotion.m_uiContactFlags |= FLAG_HIT_WATER;
 		if (rHit.m_uiSurfaceFlags & SURFACE_INK) m_oMotion.m_uiContactFlags |= FLAG_HIT_INK;
@@ -170,7 +170,7 @@ void APlomEntity::UpdateLiquid(const TVector4& a_rvProbe)
 		const TPhysicsContact& rHit = aSide[i];
 		if ((TPhysicsManager::GetCollisionLayer(rHit.m_pBody) & LAYER_LIQUID) == 0) break;
 		if ((rHit.m_uiSurfaceFlags & (SURFACE_WATER | SURFACE_INK)) == 0) continue;
-		if (std::fabs(TVector4::DotProduct3(rHit.m_vNormal, UP)) >= s_fCos15) continue;
+		if (std::fabs(TVector4::DotProduct3(rHit.m_vNormal, PLOM_ENTITY_LIQUIDS_UP)) >= s_fCos15) continue;
 		if (m_oMotion.m_uiContactFlags & (FLAG_HIT_WATER | FLAG_HIT_INK)) {
 			const TBOOL bNearer = TVector4::DistanceSq(rHit.m_vPosition, a_rvProbe) <
 			                      TVector4::DistanceSq(m_oMotion.m_vLiquidSurface, a_rvProbe);
@@ -231,7 +231,7 @@ void APlomEntity::UpdateBuoyancy()
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
 	if (pPhysics == TNULL || m_pBody == TNULL || pSize == TNULL) return;
-	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, UP) < s_fCos15 || (m_uiFlags & BFLAG_FLOATJUMP)) return;
+	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, PLOM_ENTITY_LIQUIDS_UP) < s_fCos15 || (m_uiFlags & BFLAG_FLOATJUMP)) return;
 
 	const TVector4 vBody = GetBodyPosition();
 	const TFLOAT fDepth = vBody.y - m_oMotion.m_vLiquidSurface.y - SURFACE_OFFSET;
@@ -384,7 +384,7 @@ void APlomEntity::UpdateForceFields()
 		const TFLOAT fReach = rParams.m_fReachFactor * FORCEFIELD_RADIUS;
 		if (fDist > fReach) continue;
 		const TFLOAT fK = (fReach - fDist) / fReach;
-		const TFLOAT fTarget = std::sin(TWO_PI * fTimeLeft) * rParams.m_fWobble +
+		const TFLOAT fTarget = std::sin(Varen::TMath::TWO_PI * fTimeLeft) * rParams.m_fWobble +
 		                       (rParams.m_fRimSpeed + (rParams.m_fDepthSpeed - rParams.m_fRimSpeed) * fK);
 		vVelocity = ClampNormalSpeed(vVelocity, vN, fTarget, pSize->m_fMaxSpeed);
 		vPush += TVector4(vAway.x * fK * rParams.m_fPushScale, 0.0f, vAway.z * fK * rParams.m_fPushScale, 0.0f);
@@ -394,7 +394,7 @@ void APlomEntity::UpdateForceFields()
 
 	Varen::TPhysicsManager::SetLinearVelocity(m_pBody, vVelocity);
 	if (iCount == 0) return;
-	TFLOAT fScale = (std::sin(1.5f * TWO_PI * fTimeLeft) * 0.5f + 1.0f) / TFLOAT(iCount) * pSize->m_fMass;
+	TFLOAT fScale = (std::sin(1.5f * Varen::TMath::TWO_PI * fTimeLeft) * 0.5f + 1.0f) / TFLOAT(iCount) * pSize->m_fMass;
 	if (m_eState == STATE_FLOAT) fScale *= 2.0f;
 	vPush.Multiply(fScale);
 	pPhysics->ApplyForce(m_pBody, vPush);

@@ -35,8 +35,8 @@ constexpr TINT HUDMODE_Colour = 4;
 constexpr TINT TEXT_OutOfPaint = 891;
 constexpr TINT TEXT_Inked = 892;
 constexpr TFLOAT HELP_SECONDS = 5.0f;
-constexpr TINT ZJUMP_AttackFlight = 9;
-constexpr TINT ZJUMP_Targeting = 5;
+constexpr TINT PLOM_ENTITY_MESSAGES_ZJUMP_AttackFlight = 9;
+constexpr TINT PLOM_ENTITY_MESSAGES_ZJUMP_Targeting = 5;
 constexpr TINT CAMSHAKE_WindPush = 3;
 constexpr TINT WINDPUSH_Teleport = 3;
 constexpr TINT BURST_DROPS = 40;
@@ -50,19 +50,19 @@ constexpr TFLOAT LOSTLASTLIFE_INVULNERABLE = 10.0f;
 constexpr TINT GAMETYPE_Tag = 1;
 constexpr TINT GAMETYPE_Teams = 3;
 
-const PlomEntityCommonProperties* Common()
+const PlomEntityCommonProperties* PlomEntityMessagesCommon()
 {
 	return APlomProperties::GetCommonProperties();
 }
 
 TFLOAT CommonJumpSpeed()
 {
-	return Common() != TNULL ? Common()->m_fJumpSpeed : 0.0f;
+	return PlomEntityMessagesCommon() != TNULL ? PlomEntityMessagesCommon()->m_fJumpSpeed : 0.0f;
 }
 
 TFLOAT CommonInkDrainTime()
 {
-	return Common() != TNULL ? Common()->m_fInkDrainTime : 0.0f;
+	return PlomEntityMessagesCommon() != TNULL ? PlomEntityMessagesCommon()->m_fInkDrainTime : 0.0f;
 }
 
 TFLOAT SizeRadius(TINT a_iSize)
@@ -260,14 +260,14 @@ void APlomEntity::StartRainbow()
 		AbsorbPaint(COLOUR_RAINBOW_START);
 	rN.PlayHeroSound(this, APlomNeighbours::HEROSOUND_Rainbow);
 	m_uiFlags |= BFLAG_RAINBOW;
-	m_fRainbowTime = Common() != TNULL ? Common()->m_fRainbowDuration : 0.0f;
+	m_fRainbowTime = PlomEntityMessagesCommon() != TNULL ? PlomEntityMessagesCommon()->m_fRainbowDuration : 0.0f;
 	m_fRainbowColourTime = 0.0f;
 	m_uiRainbowSavedPoints = m_uiPoints;
 	m_uiPoints = POINTS_MAX;
 	if ((m_uiFlags & BFLAG_SIZELOCKED) == 0) m_iSize = PLOM_SIZE_RAINBOW;
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->SetRainbow(TTRUE);
 	rN.SetAnimState(this, ANIMSTATE_Rainbow);
-	if (GetZJumpState() == ZJUMP_Targeting) m_pZJumpComponent->RefreshLockHud();
+	if (GetZJumpState() == PLOM_ENTITY_MESSAGES_ZJUMP_Targeting) m_pZJumpComponent->RefreshLockHud();
 	StartEffectInSlot(EFFECT_Rainbow, "Plom_Rainbow", GetBodyPosition(), 1.0f);
 	m_vAnchorPosition = GetBodyPosition();
 	if (m_pBody != TNULL) Varen::TPhysicsManager::ZeroVelocities(m_pBody);
@@ -285,7 +285,7 @@ void APlomEntity::UpdateRainbow(TFLOAT a_fDeltaTime)
 		return;
 	}
 	m_fRainbowColourTime += a_fDeltaTime;
-	const TFLOAT fPeriod = Common() != TNULL ? Common()->m_fRainbowColourPeriod : 0.0f;
+	const TFLOAT fPeriod = PlomEntityMessagesCommon() != TNULL ? PlomEntityMessagesCommon()->m_fRainbowColourPeriod : 0.0f;
 	if (m_fRainbowColourTime > fPeriod)
 	{
 		m_fRainbowColourTime = 0.0f;
@@ -328,7 +328,7 @@ TBOOL APlomEntity::CanAffect(APlomEntity* a_pTarget) const
 TBOOL APlomEntity::IsHitBy(APlomEntity* a_pOther) const
 {
 	if (IsSpraying()) return TFALSE;
-	if (GetZJumpState() != ZJUMP_AttackFlight || !m_pZJumpComponent->IsLockedOnPlayer()) return TTRUE;
+	if (GetZJumpState() != PLOM_ENTITY_MESSAGES_ZJUMP_AttackFlight || !m_pZJumpComponent->IsLockedOnPlayer()) return TTRUE;
 	if (a_pOther->m_iSize < m_iSize) return TFALSE;
 	// y grows downwards: a greater y is lower.
 	if (a_pOther->m_iSize == m_iSize && a_pOther->GetBodyPosition().y > GetBodyPosition().y) return TFALSE;
@@ -359,7 +359,7 @@ void APlomEntity::Die(TBOOL a_bFail)
 	const TBOOL bSinglePlayer = rN.GetMultiPlayerGameType() < 0;
 	TINT iLivesLeft = 1;
 	if (bSinglePlayer) iLivesLeft = rN.LoseLife(this);
-	m_fDeathTime = Common() != TNULL ? Common()->m_fPlomKillRespawnTime : 0.0f;
+	m_fDeathTime = PlomEntityMessagesCommon() != TNULL ? PlomEntityMessagesCommon()->m_fPlomKillRespawnTime : 0.0f;
 	// The level record holds no endless-lives flag: the last life lost always ends play.
 	if (bSinglePlayer && iLivesLeft <= 0)
 	{

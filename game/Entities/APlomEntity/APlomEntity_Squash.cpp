@@ -45,7 +45,7 @@ Varen::TRandom& SquashRandom()
 	return s_oRandom;
 }
 
-TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
+TVector4 PlomEntitySquashScaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, 1.0f);
 }
@@ -181,9 +181,9 @@ void APlomEntity::UpdateSquash(TFLOAT a_fDeltaTime)
 		} else if (m_eState == STATE_STUCKWALL) {
 			TINT iZJump = GetZJumpState();
 			vTarget = (iZJump == 3 || iZJump == 4) ? m_oPositionSpring.m_vTarget
-			                                        : p - Scaled(m_oMotion.m_vWallNormal, 0.5f * fReach);
+			                                        : p - PlomEntitySquashScaled(m_oMotion.m_vWallNormal, 0.5f * fReach);
 		} else if (m_eState == STATE_HOTPLATE) {
-			vTarget = p - Scaled(m_oMotion.m_vContactNormal, 0.2f * fReach);
+			vTarget = p - PlomEntitySquashScaled(m_oMotion.m_vContactNormal, 0.2f * fReach);
 		}
 		vTarget.w = 1.0f;
 		m_oPositionSpring.m_vTarget = vTarget;
@@ -196,7 +196,7 @@ void APlomEntity::UpdateSquash(TFLOAT a_fDeltaTime)
 	m_vJellyPosition.w = 1.0f;
 	TVector4 vLag = m_vJellyPosition - p;
 	TFLOAT fLag = vLag.Magnitude();
-	if (fLag > fReach) m_vJellyPosition = p + Scaled(vLag, 0.99f * fReach / fLag);
+	if (fLag > fReach) m_vJellyPosition = p + PlomEntitySquashScaled(vLag, 0.99f * fReach / fLag);
 
 	// 3. Squash where the jelly sphere touches.
 	m_fSquash = m_fSquashScale = 1.0f;
@@ -220,7 +220,7 @@ void APlomEntity::UpdateSquash(TFLOAT a_fDeltaTime)
 		m_vSquashNormal.w = 1.0f;
 		m_oMotion.m_uiContactFlags |= CONTACT_SQUASH;
 		m_fSquashScale = 1.0f / Sqrt(m_fSquash);
-		m_vSquashOffset = Scaled(m_vSquashNormal, (m_vJellyPosition - p).DotProduct(m_vSquashNormal));
+		m_vSquashOffset = PlomEntitySquashScaled(m_vSquashNormal, (m_vJellyPosition - p).DotProduct(m_vSquashNormal));
 	}
 
 	// 4. Stretch along the flight after a launch.
@@ -228,7 +228,7 @@ void APlomEntity::UpdateSquash(TFLOAT a_fDeltaTime)
 		m_fStretchTime = m_fStretchTime - a_fDeltaTime > 0.0f ? m_fStretchTime - a_fDeltaTime : 0.0f;
 		TVector4 d = p - m_vLaunchPosition;
 		TFLOAT fLen = d.Magnitude();
-		d = fLen > 0.0f ? Scaled(d, 1.0f / fLen) : TVector4(0.0f, 0.0f, 1.0f, 1.0f);
+		d = fLen > 0.0f ? PlomEntitySquashScaled(d, 1.0f / fLen) : TVector4(0.0f, 0.0f, 1.0f, 1.0f);
 		TFLOAT fExtra = ((fLen < fReach ? fLen : fReach) - 0.2f * r) * 2.0f / r;
 		if (fExtra < 0.0f) fExtra = 0.0f;
 		TFLOAT fShare = pSize->m_fLaunchStretchTime > 0.0f ? m_fStretchTime / pSize->m_fLaunchStretchTime : 0.0f;
@@ -243,7 +243,7 @@ void APlomEntity::UpdateSquash(TFLOAT a_fDeltaTime)
 
 	// 5. Paint thrown by a hard press.
 	const TVector4 v = m_oPositionSpring.m_vVelocity;
-	const TVector4 vBase = vHit + Scaled(m_vSquashNormal, 0.1f);
+	const TVector4 vBase = vHit + PlomEntitySquashScaled(m_vSquashNormal, 0.1f);
 	const TBOOL bColoured = CurrentColour() != COLOUR_WHITE;
 	TFLOAT fDiff = m_fSquashScale - m_fSplashSquashScale;
 	if (m_fSquashScale > SPLASH_SCALE_MIN && fDiff > SPLASH_SCALE_STEP) {
@@ -276,14 +276,14 @@ void APlomEntity::ThrowSquashSplash(const TVector4& a_rvBase, const TVector4& a_
 	const TMatrix44 oM = UpTo(m_vSquashNormal);
 	const TFLOAT s = m_fSquashScale / SPLASH_SCALE_MIN;
 	// The jelly's velocity mirrored at the surface.
-	const TVector4 u = a_rvVelocity + Scaled(m_vSquashNormal, 2.0f * a_fInward);
+	const TVector4 u = a_rvVelocity + PlomEntitySquashScaled(m_vSquashNormal, 2.0f * a_fInward);
 	const TUINT32 uiColour = m_pColourComponent != TNULL ? m_pColourComponent->GetPulseColourB() : GetColourARGB();
 	for (TINT i = 0; i < iCount; i++) {
 		TFLOAT fAngle = rRandom.GetFloat() * Varen::TMath::TWO_PI;
 		TVector4 d = Rotate(oM, TVector4(Varen::TMath::Sin(fAngle), 0.0f, Varen::TMath::Cos(fAngle), 1.0f));
-		TVector4 vPosition = a_rvBase + Scaled(d, 0.75f * a_fRadius);
+		TVector4 vPosition = a_rvBase + PlomEntitySquashScaled(d, 0.75f * a_fRadius);
 		d.y -= 0.5f + 0.207f * rRandom.GetFloat();
-		TVector4 vVelocity = Scaled(d, 5.0f * a_fRadius * s) + Scaled(u, 0.2f);
+		TVector4 vVelocity = PlomEntitySquashScaled(d, 5.0f * a_fRadius * s) + PlomEntitySquashScaled(u, 0.2f);
 		TBOOL bSplat = i < iSplats;
 		// Not built yet: the tinted spray effect of the hero's colour (the hero's effect tables),
 		// carried by the drops that leave a splat.

@@ -42,14 +42,14 @@ constexpr TUINT32 SURFACE_SLIPWALL_MASK = APlomEntity::SURFACE_ROCKSLIDE | APlom
 constexpr TINT LAYER_NOSTICK = 0x40;
 // A landmark flagged so ends any painting at once.
 constexpr TUINT32 LANDMARK_FLAG_ENDED = 0x2000;
-constexpr TINT ZJUMP_LOCKED = 1;
+constexpr TINT PLOM_ENTITY_STATE_PHYSICS_ZJUMP_LOCKED = 1;
 constexpr TINT ZJUMP_WALL = 3;
 constexpr TINT ZJUMP_TARGETUSABLE = 10;
 constexpr TINT ZJUMP_TARGETING = 8;
 constexpr TINT ZJUMP_LANDMARKFLIGHT = 11;
 // A Z-jump target of this priority class is hit by the flight itself, not slammed.
 constexpr TINT ZPRIORITY_FLIGHTHIT = 3;
-constexpr TINT SLAM_ATTACK_STRENGTH = 4;
+constexpr TINT PLOM_ENTITY_STATE_PHYSICS_SLAM_ATTACK_STRENGTH = 4;
 constexpr TFLOAT STUCK_IN_AIR_TIME = 0.4f;
 constexpr TINT ZJUMP_WALLATTACHED = 4;
 constexpr TINT ZJUMP_POINTFLIGHT = 2;
@@ -60,10 +60,10 @@ constexpr TFLOAT WALL_RELEASE_PUSH = 0.1f;
 constexpr TFLOAT MIN_INVULNERABLE_PAINTING = 1.0f;
 constexpr TFLOAT SWING_HOLD_TIME = 0.1f;
 constexpr TFLOAT FLOAT_FAST_DRAIN = 0.1f;
-constexpr TFLOAT GRAVITY = 80.0f;
+constexpr TFLOAT PLOM_ENTITY_STATE_PHYSICS_GRAVITY = 80.0f;
 constexpr TFLOAT LEAVE_LIQUID_DEPTH = 0.5f;
 constexpr TINT COLOUR_NONE = 0;
-const TVector4 UP(0, -1, 0, 0);
+const TVector4 PLOM_ENTITY_STATE_PHYSICS_UP(0, -1, 0, 0);
 
 // Z-jump states in which the component flies the hero: no air control.
 TBOOL IsZJumpFlightState(TINT a_iZJump)
@@ -85,7 +85,7 @@ TBOOL CanZJumpAtLock(APlomEntity* a_pHero, TINT a_iZJump)
 // node, or targeting with a lock.
 TBOOL IsZJumpHeld(APlomEntity* a_pHero, TINT a_iZJump)
 {
-	return a_iZJump == ZJUMP_LOCKED || a_iZJump == ZJUMP_TARGETUSABLE ||
+	return a_iZJump == PLOM_ENTITY_STATE_PHYSICS_ZJUMP_LOCKED || a_iZJump == ZJUMP_TARGETUSABLE ||
 	       (a_iZJump == ZJUMP_TARGETING && a_pHero->GetZJumpComponent() != TNULL &&
 	        a_pHero->GetZJumpComponent()->GetCurrentTarget() != TNULL);
 }
@@ -259,7 +259,7 @@ void APlomEntity::EndZAttackFlight(TINT a_iZJump)
 	}
 	pZJump->OnAttackEnded(TFALSE);
 	AAttackMessage oAttack;
-	oAttack.Init(AAttackMessage::ATTACK_PlayerSlamDirect, GetBodyPosition(), m_iSize, SLAM_ATTACK_STRENGTH,
+	oAttack.Init(AAttackMessage::ATTACK_PlayerSlamDirect, GetBodyPosition(), m_iSize, PLOM_ENTITY_STATE_PHYSICS_SLAM_ATTACK_STRENGTH,
 	             TVector4(0, 1, 0, 0), TFALSE);
 	AEntityIOPacket oPacket(MESSAGE_HeroAttack, reinterpret_cast<TINTPTR>(&oAttack));
 	pTarget->OnMessage(this, &oPacket);
@@ -324,7 +324,7 @@ void APlomEntity::UpdateFloatChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround)
 {
 	m_fStateTime += a_fDeltaTime;
 	if (m_uiFlags & (BFLAG_PHYSICSCONTACT | BFLAG_TOUCHING)) m_uiFlags &= ~BFLAG_FLOATJUMP;
-	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, UP) < s_fCos15) m_uiFlags &= ~BFLAG_FLOATJUMP;
+	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, PLOM_ENTITY_STATE_PHYSICS_UP) < s_fCos15) m_uiFlags &= ~BFLAG_FLOATJUMP;
 	m_uiFlags &= ~(BFLAG_INWATER | BFLAG_ININK);
 	if (m_oMotion.m_uiContactFlags & FLAG_HIT_WATER) m_uiFlags |= BFLAG_INWATER;
 	if (m_oMotion.m_uiContactFlags & FLAG_HIT_INK) m_uiFlags |= BFLAG_ININK;
@@ -415,14 +415,14 @@ void APlomEntity::UpdateRollWork(TFLOAT a_fDeltaTime)
 {
 	if (UpdateBrake(a_fDeltaTime)) return;
 	const TINT iZJump = GetZJumpState();
-	if (iZJump == ZJUMP_LOCKED && m_pBody != TNULL) {
+	if (iZJump == PLOM_ENTITY_STATE_PHYSICS_ZJUMP_LOCKED && m_pBody != TNULL) {
 		TVector4 vVelocity;
 		TPhysicsManager::GetSingleton()->GetLinearVelocity(m_pBody, vVelocity);
 		TPhysicsManager::SetLinearVelocity(m_pBody, TVector4(0.0f, vVelocity.y, 0.0f, 0.0f));
 	} else {
 		UpdateRollMovement(a_fDeltaTime);
 	}
-	if (iZJump == ZJUMP_LOCKED || CanZJumpAtLock(this, iZJump))
+	if (iZJump == PLOM_ENTITY_STATE_PHYSICS_ZJUMP_LOCKED || CanZJumpAtLock(this, iZJump))
 		TryZJumpFromGround(a_fDeltaTime);
 	else
 		TryJump(a_fDeltaTime);
@@ -528,11 +528,11 @@ void APlomEntity::UpdateStuckWallWork(TFLOAT a_fDeltaTime)
 		return;
 	}
 	const TVector4& rvN = m_oMotion.m_vWallNormal;
-	const TFLOAT fPull = -GRAVITY * pCommon->m_fWallStickForce * pSize->m_fMass;
+	const TFLOAT fPull = -PLOM_ENTITY_STATE_PHYSICS_GRAVITY * pCommon->m_fWallStickForce * pSize->m_fMass;
 	TVector4 vForce(rvN.x * fPull, rvN.y * fPull, rvN.z * fPull, 0.0f);
 	TVector4 vVelocity;
 	pPhysics->GetLinearVelocity(m_pBody, vVelocity);
-	if (vVelocity.y >= 0.0f) vForce.y += GRAVITY * -(pSize->m_fMass * pCommon->m_fWallGravityScale);
+	if (vVelocity.y >= 0.0f) vForce.y += PLOM_ENTITY_STATE_PHYSICS_GRAVITY * -(pSize->m_fMass * pCommon->m_fWallGravityScale);
 	pPhysics->ApplyForce(m_pBody, vForce);
 	UpdateWallMovement(a_fDeltaTime);
 }
@@ -712,7 +712,7 @@ void APlomEntity::UpdateFloatWork(TFLOAT a_fDeltaTime)
 	UpdateSwimming(a_fDeltaTime);
 	const TFLOAT fDepth = GetBodyPosition().y - m_oMotion.m_vLiquidSurface.y - LEAVE_LIQUID_DEPTH;
 	const TINT iZJump = GetZJumpState();
-	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, UP) > s_fCos15 && 2.0f * pSize->m_fRadius > fDepth) {
+	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, PLOM_ENTITY_STATE_PHYSICS_UP) > s_fCos15 && 2.0f * pSize->m_fRadius > fDepth) {
 		if (IsZJumpHeld(this, iZJump))
 			TryZJumpFromLiquid(a_fDeltaTime);
 		else

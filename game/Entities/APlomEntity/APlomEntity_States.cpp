@@ -18,7 +18,7 @@
 
 namespace {
 
-const Varen::TVector4 POINT_ORIGIN(0, 0, 0, 1);
+const Varen::TVector4 PLOM_ENTITY_STATES_POINT_ORIGIN(0, 0, 0, 1);
 
 // Animation states asked for on entering a state.
 constexpr TINT ANIM_LevelExit = 16;
@@ -33,7 +33,7 @@ constexpr TINT ANIM_LostLastLife = 30;
 
 constexpr TINT HOTPLATE_PROGRESS_TARGET = 16;
 constexpr TINT CAMSHAKE_HotPlate = 2;
-constexpr TINT ZJUMP_AttackFlight = 9;
+constexpr TINT PLOM_ENTITY_STATES_ZJUMP_AttackFlight = 9;
 constexpr TINT ZJUMP_LandmarkFlight = 11;
 
 // Locale strings of the landmark prompt.
@@ -49,7 +49,7 @@ TBOOL IsBodyOutState(TINT a_eState)
 	       a_eState == APlomEntity::STATE_DEAD;
 }
 
-TFLOAT SizeRadius(TINT a_iSize)
+TFLOAT PlomEntityStatesSizeRadius(TINT a_iSize)
 {
 	const PlomEntityProperties* pSize = APlomProperties::GetSizeProperties(a_iSize);
 	return pSize != TNULL ? pSize->m_fRadius : 0.0f;
@@ -86,7 +86,7 @@ void APlomEntity::LeaveState(TINT a_eNewState)
 		EndEffectSlot(EFFECT_WindCannonTrail, TFALSE);
 		SetEffectSlotEmission(EFFECT_RockslideDust, TFALSE);
 		const TINT iZJump = GetZJumpState();
-		if (iZJump == ZJUMP_AttackFlight || iZJump == ZJUMP_LandmarkFlight) m_pZJumpComponent->OnAttackEnded(TFALSE);
+		if (iZJump == PLOM_ENTITY_STATES_ZJUMP_AttackFlight || iZJump == ZJUMP_LandmarkFlight) m_pZJumpComponent->OnAttackEnded(TFALSE);
 		m_uiFlags &= ~BFLAG_WALLJUMPED;
 		break;
 	}
@@ -173,7 +173,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		m_uiFlags &= ~(BFLAG_SLAMSPEED | BFLAG_ANCHORED | BFLAG_DESCENDING);
 		m_fStateTime = 0.0f;
 		m_fDripTime = 0.0f;
-		m_vFallStart = POINT_ORIGIN;
+		m_vFallStart = PLOM_ENTITY_STATES_POINT_ORIGIN;
 		m_oMotion.m_uiQueryGroundSurface = m_oMotion.m_uiQueryWallSurface = 0;
 		m_oMotion.ClearBodyContacts();
 		if (a_eOldState == STATE_ROLL) m_fJumpGrace = 0.2f;
@@ -224,11 +224,11 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		m_uiFlags &= ~BFLAG_ANCHORED;
 		m_uiFlags |= BFLAG_LAUNCHED;
 		m_fSquashScale = m_fSquash = 1.0f;
-		m_vSquashOffset = POINT_ORIGIN;
+		m_vSquashOffset = PLOM_ENTITY_STATES_POINT_ORIGIN;
 		if (m_pLauncher != TNULL)
 		{
 			Varen::TVector4 vMouth = rN.GetLauncherMouth(m_pLauncher);
-			vMouth.y -= SizeRadius(m_iSize);
+			vMouth.y -= PlomEntityStatesSizeRadius(m_iSize);
 			SetBodyPosition(vMouth);
 		}
 		break;

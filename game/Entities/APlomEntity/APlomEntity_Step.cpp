@@ -47,7 +47,7 @@ Varen::TRandom& StepRandom()
 	return s_oRandom;
 }
 
-TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
+TVector4 PlomEntityStepScaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, a_rv.w);
 }
@@ -184,7 +184,7 @@ void APlomEntity::ClassifyContacts()
 		if (n.y >= -s_fCos70 && n.y < s_fCos70 && !(rM.m_uiContactFlags & CONTACT_WALL))
 		{
 			const TFLOAT d = TVector4::DotProduct3(vOut, n);
-			if (d > 0.0f && (vOut - Scaled(n, d)).Magnitude() < r - CONTACT_INSET)
+			if (d > 0.0f && (vOut - PlomEntityStepScaled(n, d)).Magnitude() < r - CONTACT_INSET)
 			{
 				rM.m_uiContactFlags |= CONTACT_WALL;
 				rM.m_uiWallContact = TUINT8(i);
@@ -273,7 +273,7 @@ void APlomEntity::UpdateSpinSpray(TFLOAT a_fDeltaTime)
 	APaintParticleSystem* pParticles = APaintParticleSystem::GetInstance();
 	if (fSpin > SPRAY_SPIN_SHARE * pSize->m_fMaxSpin && pParticles != TNULL)
 	{
-		const TVector4 vAxis = Scaled(w, 1.0f / fSpin);
+		const TVector4 vAxis = PlomEntityStepScaled(w, 1.0f / fSpin);
 		const TFLOAT ax = std::fabs(vAxis.x), ay = std::fabs(vAxis.y), az = std::fabs(vAxis.z);
 		TVector4 vAux(0, 0, 1, 0);
 		if (ax < ay && ax < az)
@@ -290,11 +290,11 @@ void APlomEntity::UpdateSpinSpray(TFLOAT a_fDeltaTime)
 		{
 			TVector4 vDirection;
 			TVector4::RotateAroundAxis(vDirection, vPerp, vAxis, rRandom.GetFloat() * 2.0f * PI);
-			vDirection += Scaled(vAxis, 0.2f * rRandom.GetFloat() - 0.1f);
+			vDirection += PlomEntityStepScaled(vAxis, 0.2f * rRandom.GetFloat() - 0.1f);
 			TVector4 vTangent;
 			TVector4::RotateAroundAxis(vTangent, vDirection, vAxis, 0.5f * PI);
-			const TVector4 vPosition = vBase + Scaled(vDirection, 0.8f * r);
-			const TVector4 vVelocity = Scaled(vTangent, fSpin * r * 1.1f) + Scaled(vLinear, 0.9f);
+			const TVector4 vPosition = vBase + PlomEntityStepScaled(vDirection, 0.8f * r);
+			const TVector4 vVelocity = PlomEntityStepScaled(vTangent, fSpin * r * 1.1f) + PlomEntityStepScaled(vLinear, 0.9f);
 			// Not built yet: the tinted spray effect of the hero's colour, carried with the splat.
 			Varen::TMaterial* pSplat = k < SPRAY_SPLAT_PARTICLES ? m_pSplatMaterial : TNULL;
 			pParticles->SpawnParticle(TVector4(vPosition.x, vPosition.y, vPosition.z, 1.0f), vVelocity, uiColour,

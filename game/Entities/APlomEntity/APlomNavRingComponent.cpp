@@ -30,7 +30,7 @@ const TWCHAR* const APlomNavRingComponent::sm_aszIconTextures[ICON_COUNT] = {
 namespace {
 
 constexpr TINT MAX_CHALLENGE_TARGETS = 256;
-constexpr TINT LEVELMODE_FREEPAINT = 1;
+constexpr TINT PLOM_NAV_RING_COMPONENT_LEVELMODE_FREEPAINT = 1;
 constexpr TINT LEVELMODE_BUILDINGS = 2;
 // Colour codes of leech bots and colours of big paint bots, per slot (yellow, blue, red).
 constexpr TINT LEECHBOT_COLOURS[APlomNavRingComponent::BOT_COUNT] = {3, 4, 5};
@@ -171,7 +171,7 @@ void APlomNavRingComponent::UpdateObjective(TFLOAT a_fDeltaTime)
 	ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
 	const TBOOL bBuildings = pBuildings != TNULL && pBuildings->GetNumBuildings() > 0;
 	const TINT iLevelMode = rNeighbours.GetLevelMode();
-	if (iLevelMode == LEVELMODE_FREEPAINT) return;
+	if (iLevelMode == PLOM_NAV_RING_COMPONENT_LEVELMODE_FREEPAINT) return;
 	if (iLevelMode == LEVELMODE_BUILDINGS) {
 		if (bBuildings) UpdateBuildings(a_fDeltaTime);
 		return;

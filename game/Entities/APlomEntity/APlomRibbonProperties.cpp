@@ -12,7 +12,7 @@ namespace {
 // The static ring meshes count in 16 bits.
 constexpr TINT32 MAX_RING_COUNT = 0xFFFF;
 
-const TCHAR* Refuse(const TCHAR* a_szWhy, TINT a_iRing = -1)
+const TCHAR* PlomRibbonPropertiesRefuse(const TCHAR* a_szWhy, TINT a_iRing = -1)
 {
 	if (a_iRing >= 0)
 		TUtil::Log(2, "PlomRibbonProperties: ring geometry %d %s; the hero draws no ribbon trail", a_iRing + 1, a_szWhy);
@@ -41,31 +41,31 @@ const TCHAR* CheckRing(const TVRB* a_pVRB, const PlomRibbonRing& a_rRing)
 const PlomRibbonProperties* APlomRibbonProperties::Check(const TVRB* a_pVRB, const void* a_pRecord)
 {
 	if (!TVRBSpan::IsRecord(a_pVRB, a_pRecord, sizeof(PlomRibbonProperties))) {
-		Refuse("is missing or cut short");
+		PlomRibbonPropertiesRefuse("is missing or cut short");
 		return TNULL;
 	}
 	const auto* pRecord = static_cast<const PlomRibbonProperties*>(a_pRecord);
 	const TFLOAT* pfFields = &pRecord->m_fSegmentLength;
 	for (TINT i = 0; i < 11; i++)
 		if (!std::isfinite(pfFields[i])) {
-			Refuse("holds a value that is not a finite number");
+			PlomRibbonPropertiesRefuse("holds a value that is not a finite number");
 			return TNULL;
 		}
 	if (!(pRecord->m_fSegmentLength > 0.0f)) {
-		Refuse("m_fSegmentLength is not above 0");
+		PlomRibbonPropertiesRefuse("m_fSegmentLength is not above 0");
 		return TNULL;
 	}
 	if (!(pRecord->m_fMinSubdivisions >= 1.0f) || !(pRecord->m_fMaxSubdivisions >= pRecord->m_fMinSubdivisions)) {
-		Refuse("m_fMinSubdivisions is below 1 or above m_fMaxSubdivisions");
+		PlomRibbonPropertiesRefuse("m_fMinSubdivisions is below 1 or above m_fMaxSubdivisions");
 		return TNULL;
 	}
 	if (!(pRecord->m_fBurstDuration > 0.0f)) {
-		Refuse("m_fBurstDuration is not above 0");
+		PlomRibbonPropertiesRefuse("m_fBurstDuration is not above 0");
 		return TNULL;
 	}
 	for (TINT i = 0; i < 2; i++)
 		if (const TCHAR* szWhy = CheckRing(a_pVRB, pRecord->m_aRings[i])) {
-			Refuse(szWhy, i);
+			PlomRibbonPropertiesRefuse(szWhy, i);
 			return TNULL;
 		}
 	return pRecord;

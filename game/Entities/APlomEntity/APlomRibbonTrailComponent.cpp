@@ -22,7 +22,6 @@ using namespace Varen;
 
 namespace {
 
-constexpr TFLOAT TWO_PI = 6.2831853f;
 // Turns a second of the ring meshes.
 constexpr TFLOAT RING_TURNS = 1.75f;
 // Clamp on both axes.
@@ -237,7 +236,7 @@ void APlomRibbonTrailComponent::Update(TFLOAT a_fDeltaTime)
 
 	const TFLOAT fReference = pSize->m_fMaxSpeed;
 	TFLOAT f = fReference > 0.0f ? (BodyVelocity().Magnitude() - fReference) / fReference : 0.0f;
-	f += 0.5f * std::sin(pProperties->m_fPulseFrequency * TWO_PI * APlomNeighbours::Get().GetLevelTimeLeft());
+	f += 0.5f * std::sin(pProperties->m_fPulseFrequency * TMath::TWO_PI * APlomNeighbours::Get().GetLevelTimeLeft());
 	f = std::clamp(f, 0.0f, 1.0f);
 	Spin(a_fDeltaTime, TMath::LerpClamped(pProperties->m_fMinSpinRate, pProperties->m_fMaxSpinRate, f));
 
@@ -274,8 +273,8 @@ void APlomRibbonTrailComponent::Update(TFLOAT a_fDeltaTime)
 	m_pRibbonMesh->Commit();
 	if (m_fHeadLength > 0.0f) UpdateHeadStrip(*pSize);
 	if (m_uiRibbonFlags & FLAG_ShowRing) {
-		m_fRingAngle += RING_TURNS * TWO_PI * a_fDeltaTime;
-		if (m_fRingAngle > TWO_PI) m_fRingAngle = std::fmod(m_fRingAngle, TWO_PI);
+		m_fRingAngle += RING_TURNS * TMath::TWO_PI * a_fDeltaTime;
+		if (m_fRingAngle > TMath::TWO_PI) m_fRingAngle = std::fmod(m_fRingAngle, TMath::TWO_PI);
 	}
 	m_vOrbitPoint = vOrbit;
 }

@@ -26,7 +26,6 @@ using namespace Varen;
 
 namespace {
 
-constexpr TFLOAT TWO_PI = 6.2831853f;
 constexpr TFLOAT COS_BEND = 0.93969262f; // cos 20 degrees
 constexpr TINT RING_VERTS = 2 * APlomRibbonTrailComponent::MAX_PAIRS;
 constexpr TFLOAT SPIN_AXIS_RATE = 0.25f;
@@ -48,7 +47,7 @@ TVector4 Point(const TVector4& a_rv)
 	return TVector4(a_rv.x, a_rv.y, a_rv.z, 1.0f);
 }
 
-TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
+TVector4 PlomRibbonTrailComponentPathScaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, 1.0f);
 }
@@ -72,7 +71,7 @@ void SetPosition(ARibbonTrailVertex& a_rVertex, const TVector4& a_rv)
 	a_rVertex.z = a_rv.z;
 }
 
-TRandom& Random()
+TRandom& PlomRibbonTrailComponentPathRandom()
 {
 	static TRandom s_oFallback(1);
 	ARandom* pRandom = ARandom::GetSingleton();
@@ -127,7 +126,7 @@ void APlomRibbonTrailComponent::ClearStrip()
 void APlomRibbonTrailComponent::Spin(TFLOAT a_fDeltaTime, TFLOAT a_fRate)
 {
 	m_fSpinAngle += a_fRate * SPIN_AXIS_RATE * a_fDeltaTime;
-	if (m_fSpinAngle > TWO_PI) m_fSpinAngle = std::fmod(m_fSpinAngle, TWO_PI);
+	if (m_fSpinAngle > TMath::TWO_PI) m_fSpinAngle = std::fmod(m_fSpinAngle, TMath::TWO_PI);
 	const TVector4 vAxis(std::cos(m_fSpinAngle), std::sin(m_fSpinAngle), 0.0f, 0.0f);
 	TVector4 vDir;
 	TVector4::RotateAroundAxis(vDir, m_vOrbitDir, vAxis, a_fRate * a_fDeltaTime);
@@ -296,7 +295,7 @@ void APlomRibbonTrailComponent::NextTrailControl()
 {
 	ShiftControls();
 	m_avControl[0] = OrbitPoint(*SizeRecord());
-	m_avControlTangent[0] = Scaled(m_vOrbitMotion, GetProperties()->m_fSegmentLength);
+	m_avControlTangent[0] = PlomRibbonTrailComponentPathScaled(m_vOrbitMotion, GetProperties()->m_fSegmentLength);
 	SetTesselation(1.0f);
 }
 
@@ -312,8 +311,8 @@ void APlomRibbonTrailComponent::NextBurstControl()
 	else {
 		m_avControl[0] = DrawnPosition();
 		const TVector4 vVelocity = BodyVelocity();
-		m_avControlTangent[0] = vVelocity.Magnitude() > BURST_REST_SPEED ? Scaled(Unit(vVelocity), L)
-		                                                                  : Scaled(m_pPlom->GetFacingDirection(), L);
+		m_avControlTangent[0] = vVelocity.Magnitude() > BURST_REST_SPEED ? PlomRibbonTrailComponentPathScaled(Unit(vVelocity), L)
+		                                                                  : PlomRibbonTrailComponentPathScaled(m_pPlom->GetFacingDirection(), L);
 		m_iTargetPairs = m_iRequestedPairs;
 		m_eMode = MODE_TRAIL;
 	}
@@ -334,7 +333,7 @@ void APlomRibbonTrailComponent::UpdateLayPoint(TFLOAT a_fLerpT)
 		if (m_iNumPairs < 1) return;
 		const PlomEntityProperties* pSize = SizeRecord();
 		const TFLOAT h = GetProperties()->m_fRibbonWidth * 0.5f * (pSize != TNULL ? pSize->m_fRibbonWidth : 1.0f);
-		const TVector4 vHalf = Scaled(m_vSide, h);
+		const TVector4 vHalf = PlomRibbonTrailComponentPathScaled(m_vSide, h);
 		const TVector4 vLeft = m_vLayPos + vHalf;
 		const TVector4 vRight = m_vLayPos - vHalf;
 		*m_pRibbonMesh->GetVertex(TUINT16(m_iHeadPair)) = {vLeft.x, vLeft.y, vLeft.z, m_uiColour, 0.0f, 0.0f};
@@ -344,7 +343,7 @@ void APlomRibbonTrailComponent::UpdateLayPoint(TFLOAT a_fLerpT)
 	const TVector4 vVelocity = BodyVelocity();
 	if (vVelocity.MagnitudeSq() == 0.0f) return;
 	m_vLayPos = DrawnPosition();
-	m_vLayTangent = Scaled(Unit(vVelocity), GetProperties()->m_fSegmentLength);
+	m_vLayTangent = PlomRibbonTrailComponentPathScaled(Unit(vVelocity), GetProperties()->m_fSegmentLength);
 }
 
 void APlomRibbonTrailComponent::LayPair()
@@ -376,8 +375,8 @@ void APlomRibbonTrailComponent::StartBurst(const TVector4& a_rvNormal)
 {
 	if (m_eMode == MODE_BURST || (m_uiRibbonFlags & FLAG_ShowRing) != 0 || m_pRibbonMesh == TNULL) return;
 	m_avControl[0] = DrawnPosition();
-	m_avControlTangent[0] = Scaled(Unit(BodyVelocity()), TVector4::Distance(m_avControl[0], m_avControl[1]));
-	switch (Random().GetInt(3)) {
+	m_avControlTangent[0] = PlomRibbonTrailComponentPathScaled(Unit(BodyVelocity()), TVector4::Distance(m_avControl[0], m_avControl[1]));
+	switch (PlomRibbonTrailComponentPathRandom().GetInt(3)) {
 	case 0: BuildOrbitBurst(); break;
 	case 1: BuildHelixBurst(a_rvNormal); break;
 	default: BuildStarBurst(); break;
@@ -396,14 +395,14 @@ void APlomRibbonTrailComponent::BuildOrbitBurst()
 		TFLOAT fLength = 0.0f;
 		for (TINT iStep = 0; iStep < 4; iStep++) {
 			Spin(ORBIT_BURST_STEP, GetProperties()->m_fMaxSpinRate);
-			const TVector4 o = Point(Scaled(m_vOrbitDir, r) + DrawnPosition());
+			const TVector4 o = Point(PlomRibbonTrailComponentPathScaled(m_vOrbitDir, r) + DrawnPosition());
 			TVector4 vMotion = o - p;
 			fLength += vMotion.NormaliseMag();
 			m_vOrbitMotion = Point(vMotion);
 			p = o;
 		}
-		m_avBurstPoint[i] = Point(Scaled(m_vOrbitDir, r) + DrawnPosition());
-		m_avBurstTangent[i] = Scaled(m_vOrbitMotion, fLength);
+		m_avBurstPoint[i] = Point(PlomRibbonTrailComponentPathScaled(m_vOrbitDir, r) + DrawnPosition());
+		m_avBurstTangent[i] = PlomRibbonTrailComponentPathScaled(m_vOrbitMotion, fLength);
 	}
 	m_iNumBurstPoints = MAX_BURST_POINTS;
 }
@@ -412,29 +411,29 @@ void APlomRibbonTrailComponent::BuildHelixBurst(const TVector4& a_rvNormal)
 {
 	const PlomEntityProperties* pSize = SizeRecord();
 	const TFLOAT fRadius = pSize != TNULL ? pSize->m_fRadius : 0.0f;
-	TRandom& rRandom = Random();
+	TRandom& rRandom = PlomRibbonTrailComponentPathRandom();
 	const TVector4 vAxis = a_rvNormal.MagnitudeSq() > 0.1f ? Point(a_rvNormal) : Unit(m_avControlTangent[1]);
 	TVector4 vSpoke(rRandom.GetFloat(), rRandom.GetFloat(), rRandom.GetFloat(), 1.0f);
-	vSpoke = Scaled(Unit(vSpoke), 2.0f * fRadius);
+	vSpoke = PlomRibbonTrailComponentPathScaled(Unit(vSpoke), 2.0f * fRadius);
 	TVector4 vPosition = m_avControl[0];
 	for (TINT i = 0; i < MAX_BURST_POINTS; i++) {
 		m_avBurstPoint[i] = Point(vPosition + vSpoke);
-		vPosition = Point(vPosition + Scaled(vAxis, 0.5f + 0.5f * rRandom.GetFloat()));
+		vPosition = Point(vPosition + PlomRibbonTrailComponentPathScaled(vAxis, 0.5f + 0.5f * rRandom.GetFloat()));
 		TVector4 vTurned;
 		TVector4::RotateAroundAxis(vTurned, vSpoke, vAxis, HELIX_TURN);
 		vSpoke = Point(vTurned);
 	}
-	m_avBurstTangent[0] = Scaled(Unit(BodyVelocity()), GetProperties()->m_fSegmentLength);
+	m_avBurstTangent[0] = PlomRibbonTrailComponentPathScaled(Unit(BodyVelocity()), GetProperties()->m_fSegmentLength);
 	m_avBurstTangent[MAX_BURST_POINTS - 1] = m_avBurstTangent[0];
 	for (TINT i = 1; i < MAX_BURST_POINTS - 1; i++)
-		m_avBurstTangent[i] = Scaled(Unit(m_avBurstPoint[i + 1] - m_avBurstPoint[i - 1]), 2.0f * fRadius * HELIX_TURN);
+		m_avBurstTangent[i] = PlomRibbonTrailComponentPathScaled(Unit(m_avBurstPoint[i + 1] - m_avBurstPoint[i - 1]), 2.0f * fRadius * HELIX_TURN);
 	m_iNumBurstPoints = MAX_BURST_POINTS;
 }
 
 void APlomRibbonTrailComponent::BuildStarBurst()
 {
 	static constexpr TINT s_aiPoints[3] = {5, 7, 9};
-	BuildStar(s_aiPoints[Random().GetInt(3)]);
+	BuildStar(s_aiPoints[PlomRibbonTrailComponentPathRandom().GetInt(3)]);
 }
 
 void APlomRibbonTrailComponent::BuildStar(TINT a_iPoints)
@@ -448,10 +447,10 @@ void APlomRibbonTrailComponent::BuildStar(TINT a_iPoints)
 	}
 	const TFLOAT fRadius = 2.0f * m_pPlom->GetBoundingRadius();
 	const TVector4& rvCentre = m_pPlom->GetTransform().GetTranslation();
-	TRandom& rRandom = Random();
+	TRandom& rRandom = PlomRibbonTrailComponentPathRandom();
 	TINT j = 0;
 	for (TINT i = 0; i < s && i < MAX_BURST_POINTS; i++) {
-		const TFLOAT fAngle = TFLOAT(j) * TWO_PI / TFLOAT(s);
+		const TFLOAT fAngle = TFLOAT(j) * TMath::TWO_PI / TFLOAT(s);
 		const TFLOAT fScale = (STAR_MIN_RADIUS + (STAR_MAX_RADIUS - STAR_MIN_RADIUS) * rRandom.GetFloat()) * fRadius;
 		TVector4 vPoint;
 		TMatrix44::TransformVector(vPoint, M, TVector4(std::sin(fAngle) * fScale, -std::cos(fAngle) * fScale, 0.0f, 1.0f));

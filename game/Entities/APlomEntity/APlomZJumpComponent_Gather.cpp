@@ -32,8 +32,8 @@ constexpr TFLOAT VIEW_RANGE = 200.0f;
 // Grouped landmark triggers and nodes stay lockable up to 1.1 times the lock range.
 constexpr TFLOAT KEEP_RANGE_SQ_FACTOR = 1.21f;
 // Pressure switches whose up axis leans below this are pressed down.
-constexpr TFLOAT PRESSED_SWITCH_Y = 0.8f;
-constexpr TUINT32 TRIGGERFLAG_RAISED = 0x20;
+constexpr TFLOAT PLOM_Z_JUMP_COMPONENT_GATHER_PRESSED_SWITCH_Y = 0.8f;
+constexpr TUINT32 PLOM_Z_JUMP_COMPONENT_GATHER_TRIGGERFLAG_RAISED = 0x20;
 constexpr TINT CARTYPE_PAINTTANKER = 7;
 
 constexpr TUINT32 RAYLAYER_TARGET_DROP = 163;
@@ -72,7 +72,7 @@ TINT HeroColour(const APlomEntity* a_pOwner)
 	return TINT(APlomColourComponent::GetLookupColour(HeroColourRaw(a_pOwner)));
 }
 
-TBOOL IsInked(const APlomEntity* a_pOwner)
+TBOOL PlomZJumpComponentGatherIsInked(const APlomEntity* a_pOwner)
 {
 	return (HeroColourRaw(a_pOwner) & APlomColourComponent::COLOUR_InkBit) != 0;
 }
@@ -89,7 +89,7 @@ TBOOL IsRainbow(const APlomEntity* a_pOwner)
 }
 
 // The serial a record keeps for an entity: its pool serial while pooled, else -1.
-TINT PoolSerialOf(const ABaseEntity* a_pEntity)
+TINT PlomZJumpComponentGatherPoolSerialOf(const ABaseEntity* a_pEntity)
 {
 	return a_pEntity->IsPooled() ? TINT(a_pEntity->GetPoolIndex()) : -1;
 }
@@ -97,13 +97,13 @@ TINT PoolSerialOf(const ABaseEntity* a_pEntity)
 TBOOL IsPressedSwitch(ABaseEntity* a_pEntity)
 {
 	return APlomNeighbours::Get().IsPressureSwitch(a_pEntity) &&
-	       a_pEntity->GetTransform().AsBasisVector4(1).y <= PRESSED_SWITCH_Y;
+	       a_pEntity->GetTransform().AsBasisVector4(1).y <= PLOM_Z_JUMP_COMPONENT_GATHER_PRESSED_SWITCH_Y;
 }
 
 TBOOL IsLoweredTrigger(ABaseEntity* a_pEntity)
 {
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	return rN.IsPropTrigger(a_pEntity) && (rN.GetPropTriggerFlags(a_pEntity) & TRIGGERFLAG_RAISED) == 0;
+	return rN.IsPropTrigger(a_pEntity) && (rN.GetPropTriggerFlags(a_pEntity) & PLOM_Z_JUMP_COMPONENT_GATHER_TRIGGERFLAG_RAISED) == 0;
 }
 
 TBOOL IsBoss(const ABaseEntity* a_pEntity)
@@ -171,7 +171,7 @@ void APlomZJumpComponent::UpdateCannotAttack(PriorityTarget& a_rTarget)
 	TBOOL bCan = (m_pOwner->GetPoints() != 0 || (a_rTarget.m_uiFlags & PTFLAG_NOPAINTNEEDED) != 0) &&
 	             PassesColourRule(a_rTarget.m_uiFlags);
 	if (bCan) {
-		if (IsInked(m_pOwner))
+		if (PlomZJumpComponentGatherIsInked(m_pOwner))
 			bCan = a_rTarget.m_iClass < ZPRIORITY_NOINK_FIRST || a_rTarget.m_iClass > ZPRIORITY_NOINK_LAST;
 		else if (a_rTarget.m_iClass == ZPRIORITY_HERO)
 			bCan = a_rTarget.m_eType == PriorityTarget::TARGET_ENTITY &&
@@ -230,7 +230,7 @@ TBOOL APlomZJumpComponent::GetTargetPoint(const PriorityTarget& a_rTarget, TVect
 	switch (a_rTarget.m_eType) {
 	case PriorityTarget::TARGET_ENTITY: {
 		ABaseEntity* pEntity = static_cast<ABaseEntity*>(a_rTarget.m_pObject);
-		if (pEntity == TNULL || PoolSerialOf(pEntity) != a_rTarget.m_iIndex) {
+		if (pEntity == TNULL || PlomZJumpComponentGatherPoolSerialOf(pEntity) != a_rTarget.m_iIndex) {
 			a_rvPoint = TVector4(0.0f, 0.0f, 0.0f, 1.0f);
 			return TFALSE;
 		}
@@ -254,7 +254,7 @@ TBOOL APlomZJumpComponent::GetLandingHeight(const PriorityTarget& a_rTarget, TFL
 	switch (a_rTarget.m_eType) {
 	case PriorityTarget::TARGET_ENTITY: {
 		ABaseEntity* pEntity = static_cast<ABaseEntity*>(a_rTarget.m_pObject);
-		if (pEntity == TNULL || PoolSerialOf(pEntity) != a_rTarget.m_iIndex) return TFALSE;
+		if (pEntity == TNULL || PlomZJumpComponentGatherPoolSerialOf(pEntity) != a_rTarget.m_iIndex) return TFALSE;
 		a_rfHeight = GetEntityLandingHeight(pEntity, m_pOwner->GetBoundingRadius());
 		return TTRUE;
 	}
@@ -294,7 +294,7 @@ APlomZJumpComponent::PriorityTarget* APlomZJumpComponent::FindEntityRecord(TINT 
 	for (TargetList::Iterator it = rTargets.Begin(); it != rTargets.End(); ++it) {
 		PriorityTarget* pTarget = it.Get();
 		if (pTarget->m_eType != PriorityTarget::TARGET_ENTITY || pTarget->m_pObject != a_pEntity) continue;
-		if (a_bBySerial && a_pEntity->IsPooled() && pTarget->m_iIndex != PoolSerialOf(a_pEntity)) continue;
+		if (a_bBySerial && a_pEntity->IsPooled() && pTarget->m_iIndex != PlomZJumpComponentGatherPoolSerialOf(a_pEntity)) continue;
 		return pTarget;
 	}
 	return TNULL;
@@ -380,7 +380,7 @@ TBOOL APlomZJumpComponent::GatherEntity(ABaseEntity* a_pEntity)
 	if (pTarget == TNULL) return TFALSE;
 	pTarget->m_eType = PriorityTarget::TARGET_ENTITY;
 	pTarget->m_pObject = a_pEntity;
-	pTarget->m_iIndex = PoolSerialOf(a_pEntity);
+	pTarget->m_iIndex = PlomZJumpComponentGatherPoolSerialOf(a_pEntity);
 	pTarget->m_uiFlags = TUINT32(a_pEntity->GetColour()) & (PTFLAG_COLOURMASK | PTFLAG_NEEDCOLOUR);
 	const TINT iCarType = rN.IsCar(a_pEntity) ? rN.GetCarType(a_pEntity) : -1;
 	if (a_pEntity->IsFlagged(ABaseEntity::FLAG_Player) || rN.IsPlatform(a_pEntity) || rN.IsPressureSwitch(a_pEntity) ||
@@ -538,14 +538,14 @@ TBOOL APlomZJumpComponent::IsStillLockable(PriorityTarget& a_rTarget)
 		if (pEntity == TNULL || pEntity == m_pOwner || pEntity->IsFlagged(ABaseEntity::FLAG_Dead) ||
 		    !pEntity->IsTargetable())
 			return TFALSE;
-		if (PoolSerialOf(pEntity) != a_rTarget.m_iIndex) return TFALSE;
+		if (PlomZJumpComponentGatherPoolSerialOf(pEntity) != a_rTarget.m_iIndex) return TFALSE;
 		const TINT iClass = GetEntityClass(pEntity);
 		if (iClass == ZPRIORITY_INVALID) return TFALSE;
 		if (iClass == ZPRIORITY_NAMEDHERO && !IsNamedHeroAllowed()) return TFALSE;
 		if (iClass == ZPRIORITY_HERO && (!pEntity->IsFlagged(ABaseEntity::FLAG_Player) || !MayAttackHero(pEntity)))
 			return TFALSE;
 		if (GetPriority(iClass, m_pOwner) == -1) return TFALSE;
-		if (!IsInked(m_pOwner) && IsWaterHydrant(pEntity)) return TFALSE;
+		if (!PlomZJumpComponentGatherIsInked(m_pOwner) && IsWaterHydrant(pEntity)) return TFALSE;
 		const TVector4 v = vHero - pEntity->GetPosition();
 		if (iClass != ZPRIORITY_ZJUMPNODE && v.y > m_pOwner->GetBoundingRadius() &&
 		    !pEntity->IsTargetableFromBelow())
@@ -634,7 +634,7 @@ TBOOL APlomZJumpComponent::IsTargetValid(PriorityTarget& a_rTarget)
 		if (pEntity == TNULL || pEntity == m_pOwner || pEntity->IsFlagged(ABaseEntity::FLAG_Dead) ||
 		    !pEntity->IsTargetable())
 			return TFALSE;
-		if (PoolSerialOf(pEntity) != a_rTarget.m_iIndex) return TFALSE;
+		if (PlomZJumpComponentGatherPoolSerialOf(pEntity) != a_rTarget.m_iIndex) return TFALSE;
 		const TINT iClass = GetEntityClass(pEntity);
 		return iClass != ZPRIORITY_INVALID && GetPriority(iClass, m_pOwner) != -1;
 	}

@@ -25,25 +25,25 @@ constexpr TFLOAT POINT_LEAVE = 3.0f;
 // Bit 11 of a trigger prop's flag word: it shows a HUD message when the hero touches it.
 constexpr TUINT32 TRIGGERFLAG_HUDMESSAGE = 0x800;
 
-TUINT HeroColourRaw(const APlomEntity* a_pOwner)
+TUINT PlomZJumpComponentStatesHeroColourRaw(const APlomEntity* a_pOwner)
 {
 	const APlomColourComponent* pColour = a_pOwner->GetColourComponent();
 	return pColour != TNULL ? pColour->GetColour() : TUINT(APlomColourComponent::COLOUR_WHITE);
 }
 
 // 0 white, 1 .. 15 colours, 16 ink.
-TINT HeroColour(const APlomEntity* a_pOwner)
+TINT PlomZJumpComponentStatesHeroColour(const APlomEntity* a_pOwner)
 {
-	return TINT(APlomColourComponent::GetLookupColour(HeroColourRaw(a_pOwner)));
+	return TINT(APlomColourComponent::GetLookupColour(PlomZJumpComponentStatesHeroColourRaw(a_pOwner)));
 }
 
-TBOOL HasRealColour(const APlomEntity* a_pOwner)
+TBOOL PlomZJumpComponentStatesHasRealColour(const APlomEntity* a_pOwner)
 {
-	const TINT iColour = HeroColour(a_pOwner);
+	const TINT iColour = PlomZJumpComponentStatesHeroColour(a_pOwner);
 	return iColour > TINT(APlomColourComponent::COLOUR_WHITE) && iColour < TINT(APlomColourComponent::COLOUR_BLACK);
 }
 
-APlomSoundComponent* SoundOf(const APlomEntity* a_pOwner)
+APlomSoundComponent* PlomZJumpComponentStatesSoundOf(const APlomEntity* a_pOwner)
 {
 	return a_pOwner->GetSoundComponent();
 }
@@ -77,7 +77,7 @@ void APlomZJumpComponent::GatherAll()
 
 void APlomZJumpComponent::TakeLock(PriorityTarget& a_rTarget)
 {
-	if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) pSound->PlayZJumpLockSound();
+	if (APlomSoundComponent* pSound = PlomZJumpComponentStatesSoundOf(m_pOwner)) pSound->PlayZJumpLockSound();
 	m_pCurrentPriorityLock = &a_rTarget;
 	HideLockHud();
 	HideArrow(a_rTarget);
@@ -120,7 +120,7 @@ void APlomZJumpComponent::OnButtonPressed()
 	m_fGatherTimer = 0.0f;
 	if (m_eState != STATE_NONE) {
 		if (m_eState == STATE_ONNODE && m_pNextNode != TNULL) {
-			if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) pSound->PlayZJumpAimSound();
+			if (APlomSoundComponent* pSound = PlomZJumpComponentStatesSoundOf(m_pOwner)) pSound->PlayZJumpAimSound();
 			SetState(STATE_AIMNODE);
 		}
 		return;
@@ -139,7 +139,7 @@ void APlomZJumpComponent::OnButtonPressed()
 		return;
 	}
 	const TBOOL bInstanceOnly = TakePoint(pPoint);
-	if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) {
+	if (APlomSoundComponent* pSound = PlomZJumpComponentStatesSoundOf(m_pOwner)) {
 		if (bInstanceOnly) {
 			pSound->OnZJumpNode();
 			pSound->StartZJumpChainLoop();
@@ -152,7 +152,7 @@ void APlomZJumpComponent::OnButtonPressed()
 
 void APlomZJumpComponent::OnButtonReleased()
 {
-	APlomSoundComponent* pSound = SoundOf(m_pOwner);
+	APlomSoundComponent* pSound = PlomZJumpComponentStatesSoundOf(m_pOwner);
 	switch (m_eState) {
 	case STATE_ATPOINT:
 		SetState(STATE_NONE);
@@ -190,7 +190,7 @@ void APlomZJumpComponent::SelectLock()
 		if (pFirst != TNULL) TakeLock(*pFirst);
 	}
 	if (m_pCurrentPriorityLock != pOldLock) {
-		if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) pSound->PlayZJumpAimSound();
+		if (APlomSoundComponent* pSound = PlomZJumpComponentStatesSoundOf(m_pOwner)) pSound->PlayZJumpAimSound();
 	}
 	if (m_pCurrentPriorityLock != TNULL) ShowLockHudAt(*m_pCurrentPriorityLock);
 }
@@ -270,7 +270,7 @@ void APlomZJumpComponent::Abort()
 
 void APlomZJumpComponent::EndChain()
 {
-	if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) pSound->PlayZJumpChainEndSound();
+	if (APlomSoundComponent* pSound = PlomZJumpComponentStatesSoundOf(m_pOwner)) pSound->PlayZJumpChainEndSound();
 	SetState(STATE_NONE);
 	HideHopMeter();
 	HideLockHud();
@@ -308,9 +308,9 @@ TBOOL APlomZJumpComponent::CanPaintLockedLandmark() const
 		return TFALSE;
 	const ALandmarkInstance* pLandmark = static_cast<const ALandmarkInstance*>(pLock->m_pObject);
 	if (pLandmark == TNULL || (pLandmark->GetFlags() & ALandmarkInstance::Flags_TriggersDisabled) != 0) return TFALSE;
-	if (m_pOwner->GetPoints() == 0 || !HasRealColour(m_pOwner)) return TFALSE;
+	if (m_pOwner->GetPoints() == 0 || !PlomZJumpComponentStatesHasRealColour(m_pOwner)) return TFALSE;
 	const TINT iColour = pLandmark->GetTriggerColour(pLock->m_iIndex);
-	if (iColour > 0 && iColour != HeroColour(m_pOwner)) return (m_pOwner->GetPlomFlags() & APlomEntity::BFLAG_RAINBOW) != 0;
+	if (iColour > 0 && iColour != PlomZJumpComponentStatesHeroColour(m_pOwner)) return (m_pOwner->GetPlomFlags() & APlomEntity::BFLAG_RAINBOW) != 0;
 	return TTRUE;
 }
 
@@ -387,7 +387,7 @@ TBOOL APlomZJumpComponent::UpdateTargeting(TFLOAT a_fDeltaTime, TVector4& a_rvPo
 		FreeCandidates();
 		HideArrows();
 		if (bInstanceOnly) {
-			if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) {
+			if (APlomSoundComponent* pSound = PlomZJumpComponentStatesSoundOf(m_pOwner)) {
 				pSound->StartZJumpChainLoop();
 				pSound->PlayZJumpAimSound();
 			}
@@ -455,7 +455,7 @@ TINT APlomZJumpComponent::ReclassRecord(const PriorityTarget& a_rTarget) const
 		TASSERT_SITE(a_rTarget.m_eType == PriorityTarget::TARGET_LMARK,
 		             "pTarget->m_eType == PriorityTarget::TARGET_LMARK", "TASSERT");
 		const TBOOL bColoured = (a_rTarget.m_uiFlags & PTFLAG_NEEDCOLOUR) && (a_rTarget.m_uiFlags & PTFLAG_COLOURMASK);
-		const TBOOL bFits = bColoured ? PassesColourRule(a_rTarget.m_uiFlags) : HasRealColour(m_pOwner);
+		const TBOOL bFits = bColoured ? PassesColourRule(a_rTarget.m_uiFlags) : PlomZJumpComponentStatesHasRealColour(m_pOwner);
 		return bFits ? ZPRIORITY_LMARK_CANPAINT : ZPRIORITY_LMARK_CANNOTPAINT;
 	}
 	if (a_rTarget.m_eType == PriorityTarget::TARGET_ENTITY && a_rTarget.m_pObject != TNULL)

@@ -56,9 +56,9 @@ static_assert(APropHazard::SURFACE_HOT == ACollisionCommon::SURFACE_Hot &&
 namespace {
 
 // The hazard type's entity data: the despawn effect's name at byte 80 of an 84-byte record.
-constexpr TUINT32 DATA_DespawnEffectName = 80;
-constexpr TUINT32 DATA_RecordSize = DATA_DespawnEffectName + 4;
-constexpr TINT LEVELMODE_FreePaint = 1;
+constexpr TUINT32 PROP_HAZARD_DATA_DespawnEffectName = 80;
+constexpr TUINT32 PROP_HAZARD_DATA_RecordSize = PROP_HAZARD_DATA_DespawnEffectName + 4;
+constexpr TINT PROP_HAZARD_LEVELMODE_FreePaint = 1;
 constexpr const TCHAR* ELECTRIC_EFFECT = "Plom_ElectricTrap";
 constexpr const TCHAR* ELECTRIC_NODE_MODEL = "model/prop/haz_ET_1x1.vrb";
 constexpr const TCHAR* SEQ_ACTIVATE = "anim_activate";
@@ -120,7 +120,7 @@ const APropHazard::ElectricLayout s_aLayouts[APropHazard::NUM_ELECTRIC_CONFIGURA
     {ELECTRIC_NODE_MODEL, 4, {{0, 2}, {-2, 0}, {2, 0}, {0, -2}}, {18.0f, 0.75f, 18.0f}},
 };
 
-Varen::TParticleEffect* FindEffect(const TCHAR* a_szName)
+Varen::TParticleEffect* PropHazardFindEffect(const TCHAR* a_szName)
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
 	return pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(a_szName) : TNULL;
@@ -191,7 +191,7 @@ TUINT32 APropHazard::GetSurfaceFlagOfType(TINT a_eType)
 
 void APropHazard::LoadEffects()
 {
-	sm_pElectricEffect = FindEffect(ELECTRIC_EFFECT);
+	sm_pElectricEffect = PropHazardFindEffect(ELECTRIC_EFFECT);
 	sm_despawnEffect = TNULL;
 	sm_bDespawnEffectLookedUp = TFALSE;
 }
@@ -265,10 +265,10 @@ void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 		if (pType != TNULL && pType->m_pData != TNULL) {
 			AEntityData* pData = AEntityData::GetSingleton();
 			const AEnemyRecordView oRecord(pType->m_pData, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
-			                               DATA_RecordSize, pType->m_strName.GetString());
-			const TCHAR* szName = oRecord.GetText(DATA_DespawnEffectName);
+			                               PROP_HAZARD_DATA_RecordSize, pType->m_strName.GetString());
+			const TCHAR* szName = oRecord.GetText(PROP_HAZARD_DATA_DespawnEffectName);
 			if (szName != TNULL && szName[0] != '\0') {
-				sm_despawnEffect = FindEffect(szName);
+				sm_despawnEffect = PropHazardFindEffect(szName);
 				if (sm_despawnEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for hazard!", szName);
 			}
 		}
@@ -874,7 +874,7 @@ void APropHazard::OnUpdate(TFLOAT a_fDeltaTime)
 
 void APropHazard::SwitchForLevelStart()
 {
-	const TBOOL bOn = IsStartOn() && AEntityNeighbours::Get().GetLevelMode() != LEVELMODE_FreePaint;
+	const TBOOL bOn = IsStartOn() && AEntityNeighbours::Get().GetLevelMode() != PROP_HAZARD_LEVELMODE_FreePaint;
 	SetHazardState(bOn ? HAZARDSTATE_TURNINGON : HAZARDSTATE_TURNINGOFF);
 }
 

@@ -42,7 +42,7 @@ namespace {
 const TCHAR* const DAMAGE_BONES[APropTurret::NUM_DAMAGE_EFFECTS] = {"Tank_LB_Damage25", "Tank_LB_Damage50",
                                                                    "Tank_LB_Damage75"};
 constexpr TFLOAT DAMAGE_THRESHOLDS[APropTurret::NUM_DAMAGE_EFFECTS] = {0.25f, 0.5f, 0.75f};
-constexpr TINT SOUND_GROUP = 30;
+constexpr TINT PROP_TURRET_SOUND_GROUP = 30;
 constexpr TINT SOUND_Slam = 315;
 constexpr TINT SOUND_SmokeLoop = 319;
 constexpr TINT SOUND_Explode = 33;
@@ -54,14 +54,14 @@ constexpr TFLOAT SPLAT_REACH = 2.0f;
 constexpr TINT32 BODY_SHAPES[] = {Varen::TShapeBaseClass::SHAPE_CAPSULE, Varen::TShapeBaseClass::SHAPE_CAPSULE,
                                   Varen::TShapeBaseClass::SHAPE_CAPSULE};
 
-Varen::TParticleEffect* FindEffect(const TCHAR* a_szName)
+Varen::TParticleEffect* PropTurretFindEffect(const TCHAR* a_szName)
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
 	return pManager != TNULL ? pManager->FindEffect(a_szName) : TNULL;
 }
 
-Varen::TParticleEffectInstance* StartEffect(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rMatrix)
+Varen::TParticleEffectInstance* PropTurretStartEffect(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rMatrix)
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
@@ -77,13 +77,13 @@ AVarenAnimInterface2* AnimOf(const AModelInstance2* a_pModel)
 }
 
 // The animation of the sequence on the model's skeleton, or null.
-Varen::TAnimation* Playing(const AVarenAnimInterface2* a_pAnim, TINT16 a_iSequence)
+Varen::TAnimation* PropTurretPlaying(const AVarenAnimInterface2* a_pAnim, TINT16 a_iSequence)
 {
 	Varen::TSkeletonInstance* pSkeleton = a_pAnim != TNULL ? a_pAnim->GetSkeletonInstance() : TNULL;
 	return pSkeleton != TNULL && a_iSequence >= 0 ? pSkeleton->IsAnimating(a_iSequence) : TNULL;
 }
 
-TFLOAT DurationOf(const Varen::TAnimation* a_pAnimation)
+TFLOAT PropTurretDurationOf(const Varen::TAnimation* a_pAnimation)
 {
 	const Varen::TSkeletonSequence* pSequence = a_pAnimation != TNULL ? a_pAnimation->GetSkeletonSequence() : TNULL;
 	return pSequence != TNULL ? pSequence->GetDuration() : 0.0f;
@@ -106,7 +106,7 @@ APropTurret::APropTurret()
 APropTurret::~APropTurret()
 {
 	KillDamageEffects();
-	if (m_bSmokeLoop) AEnemyNeighbours::Get().RemoveEntitySound(this, SOUND_GROUP, SOUND_SmokeLoop);
+	if (m_bSmokeLoop) AEnemyNeighbours::Get().RemoveEntitySound(this, PROP_TURRET_SOUND_GROUP, SOUND_SmokeLoop);
 	if (m_pPedestal != TNULL)
 		if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->DestroyInstance(m_pPedestal);
 	m_oAim.StopSounds();
@@ -234,10 +234,10 @@ void APropTurret::OnLevelLoaded()
 	m_oAim.SetFacing(vFacing);
 	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton())
 		pProjectiles->CreatePool(PROJECTILE_TurretBullet, 6);
-	m_pExplosionEffect = FindEffect("Plom_Explosion");
-	m_pSplatEffect = FindEffect("Plom_SootySplat");
-	m_pSparksEffect = FindEffect("Plom_VehicleDamageSparks");
-	m_pSmokeEffect = FindEffect("Plom_VehicleDamageSmoke");
+	m_pExplosionEffect = PropTurretFindEffect("Plom_Explosion");
+	m_pSplatEffect = PropTurretFindEffect("Plom_SootySplat");
+	m_pSparksEffect = PropTurretFindEffect("Plom_VehicleDamageSparks");
+	m_pSmokeEffect = PropTurretFindEffect("Plom_VehicleDamageSmoke");
 }
 
 void APropTurret::EnterPedestal()
@@ -263,8 +263,8 @@ void APropTurret::StartOverlays()
 {
 	AVarenAnimInterface2* pAnim = AnimOf(GetModelInstance());
 	if (pAnim == TNULL) return;
-	if (m_iHAnim >= 0) m_fHAnimLength = DurationOf(pAnim->PlayAnimation(m_iHAnim, 0.0f, 1.0f, 0.0f));
-	if (m_iVAnim >= 0) m_fVAnimLength = DurationOf(pAnim->PlayAnimation(m_iVAnim, 0.0f, 1.0f, 0.0f));
+	if (m_iHAnim >= 0) m_fHAnimLength = PropTurretDurationOf(pAnim->PlayAnimation(m_iHAnim, 0.0f, 1.0f, 0.0f));
+	if (m_iVAnim >= 0) m_fVAnimLength = PropTurretDurationOf(pAnim->PlayAnimation(m_iVAnim, 0.0f, 1.0f, 0.0f));
 	PoseAim();
 }
 
@@ -272,9 +272,9 @@ void APropTurret::PoseAim()
 {
 	AVarenAnimInterface2* pAnim = AnimOf(GetModelInstance());
 	if (pAnim == TNULL) return;
-	if (Varen::TAnimation* pH = Playing(pAnim, m_iHAnim))
+	if (Varen::TAnimation* pH = PropTurretPlaying(pAnim, m_iHAnim))
 		pH->SetTime(m_fHAnimLength * m_oAim.GetYaw());
-	if (Varen::TAnimation* pV = Playing(pAnim, m_iVAnim))
+	if (Varen::TAnimation* pV = PropTurretPlaying(pAnim, m_iVAnim))
 		pV->SetTime(m_fVAnimLength * m_oAim.GetPitch());
 }
 
@@ -296,10 +296,10 @@ TBOOL APropTurret::IsTargetable()
 void APropTurret::UpdatePedestal(TFLOAT a_fDeltaTime)
 {
 	AVarenAnimInterface2* pAnim = AnimOf(m_pPedestal);
-	Varen::TAnimation* pSpawn = Playing(pAnim, m_iPedestalSpawnAnim);
+	Varen::TAnimation* pSpawn = PropTurretPlaying(pAnim, m_iPedestalSpawnAnim);
 	if (pSpawn == TNULL) return;
 	pSpawn->SetTime(pSpawn->GetTime() + a_fDeltaTime);
-	if (pSpawn->GetTime() >= DurationOf(pSpawn)) pAnim->StopAllAnimations(0.0f);
+	if (pSpawn->GetTime() >= PropTurretDurationOf(pSpawn)) pAnim->StopAllAnimations(0.0f);
 }
 
 void APropTurret::OnUpdate(TFLOAT a_fDeltaTime)
@@ -308,10 +308,10 @@ void APropTurret::OnUpdate(TFLOAT a_fDeltaTime)
 	UpdatePedestal(a_fDeltaTime);
 	if (m_iBaseSequence != m_iIdleAnim && !IsDead()) {
 		AVarenAnimInterface2* pAnim = AnimOf(GetModelInstance());
-		Varen::TAnimation* pBase = Playing(pAnim, m_iBaseSequence);
+		Varen::TAnimation* pBase = PropTurretPlaying(pAnim, m_iBaseSequence);
 		// A sequence that does not play counts as finished; "Spawn" frozen at speed 0 waits.
 		const TBOOL bWaiting = (m_uiTurretFlags & TURRETFLAG_SpawnsIn) && !(m_uiTurretFlags & TURRETFLAG_Active);
-		if (!bWaiting && (pBase == TNULL || pBase->GetTime() >= DurationOf(pBase))) PlayBase(m_iIdleAnim, 1.0f);
+		if (!bWaiting && (pBase == TNULL || pBase->GetTime() >= PropTurretDurationOf(pBase))) PlayBase(m_iIdleAnim, 1.0f);
 	}
 	if ((m_uiTurretFlags & TURRETFLAG_Active) && !IsShowingSpawn()) {
 		if (m_oAim.Update(a_fDeltaTime)) Fire();
@@ -346,9 +346,9 @@ void APropTurret::UpdateDamage()
 		m_bSmokeLoop = bSmoke;
 		AEnemyNeighbours& rN = AEnemyNeighbours::Get();
 		if (bSmoke)
-			rN.AddEntitySound(this, SOUND_GROUP, SOUND_SmokeLoop);
+			rN.AddEntitySound(this, PROP_TURRET_SOUND_GROUP, SOUND_SmokeLoop);
 		else
-			rN.RemoveEntitySound(this, SOUND_GROUP, SOUND_SmokeLoop);
+			rN.RemoveEntitySound(this, PROP_TURRET_SOUND_GROUP, SOUND_SmokeLoop);
 	}
 }
 
@@ -369,7 +369,7 @@ void APropTurret::SetDamageEffect(TINT a_iIndex, TBOOL a_bOn, Varen::TParticleEf
 	GetBonePosition(a_iBone, vBone);
 	oMatrix.SetTranslation(vBone);
 	if (rpInstance == TNULL) {
-		rpInstance = StartEffect(a_pEffect, oMatrix);
+		rpInstance = PropTurretStartEffect(a_pEffect, oMatrix);
 		// The instance forgets itself here when the effect system ends it.
 		if (rpInstance != TNULL)
 			rpInstance->SetCallback(
@@ -407,7 +407,7 @@ void APropTurret::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 	else if (iMessage == MESSAGE_Slam && !IsDead() && a_pCaller != TNULL && (rN.GetHeroFlags(a_pCaller) & HEROFLAG_Bouncing) == 0) {
 		const TUINT32 uiPrice = m_iHitPoints > 0 ? TUINT32(m_iHitPoints) : 0;
 		const TUINT32 uiMissing = rN.SpendHeroPaint(a_pCaller, uiPrice, TFALSE);
-		rN.PlaySound3D(SOUND_GROUP, SOUND_Slam, GetPosition());
+		rN.PlaySound3D(PROP_TURRET_SOUND_GROUP, SOUND_Slam, GetPosition());
 		if (uiMissing < 1) {
 			Explode();
 		}
@@ -431,7 +431,7 @@ void APropTurret::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 			TMatrix44 oMatrix = TMatrix44::IDENTITY;
 			oMatrix.RotateY(rN.GetRandomFloat() * Varen::TMath::TWO_PI);
 			oMatrix.SetTranslation(TVector4(oHit.m_vPosition.x, oHit.m_vPosition.y - 0.02f, oHit.m_vPosition.z, 1.0f));
-			StartEffect(m_pSplatEffect, oMatrix);
+			PropTurretStartEffect(m_pSplatEffect, oMatrix);
 		}
 	}
 	AProp::OnMessage(a_pCaller, a_pPacket);
@@ -448,7 +448,7 @@ void APropTurret::Explode()
 	m_Flags |= FLAG_DontTick;
 	TMatrix44 oMatrix = TMatrix44::IDENTITY;
 	oMatrix.SetTranslation(vFoot);
-	StartEffect(m_pExplosionEffect, oMatrix);
+	PropTurretStartEffect(m_pExplosionEffect, oMatrix);
 	m_Flags |= FLAG_Dead;
 	m_iHitPoints = 0;
 	m_oAim.SetState(ATurretHelper::STATE_Off);
@@ -463,7 +463,7 @@ void APropTurret::Explode()
 	KillDamageEffects();
 	if (m_bSmokeLoop) {
 		m_bSmokeLoop = TFALSE;
-		rN.RemoveEntitySound(this, SOUND_GROUP, SOUND_SmokeLoop);
+		rN.RemoveEntitySound(this, PROP_TURRET_SOUND_GROUP, SOUND_SmokeLoop);
 	}
 }
 
@@ -494,7 +494,7 @@ void APropTurret::OnReset(ABaseEntity* a_pCaller)
 	KillDamageEffects();
 	if (m_bSmokeLoop) {
 		m_bSmokeLoop = TFALSE;
-		AEnemyNeighbours::Get().RemoveEntitySound(this, SOUND_GROUP, SOUND_SmokeLoop);
+		AEnemyNeighbours::Get().RemoveEntitySound(this, PROP_TURRET_SOUND_GROUP, SOUND_SmokeLoop);
 	}
 	m_oAim.StopSounds();
 	m_oAim.Reset();

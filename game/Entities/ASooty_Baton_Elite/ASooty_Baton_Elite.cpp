@@ -11,7 +11,7 @@ TDEFINE_CLASS(ASooty_Baton_Elite, ASooty_Baton);
 namespace {
 
 // Mesh setting 1 is the soldier's body.
-constexpr TINT MESH_Body = 1;
+constexpr TINT SOOTY_BATON_ELITE_MESH_Body = 1;
 
 } // namespace
 
@@ -44,9 +44,9 @@ void ASooty_Baton_Elite::Tint()
 	// The maps hold an entry for every colour index; m_uiType is 1 to 7 here.
 	if (const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight))
 		pInstance->SetLightColour(puiLight[m_uiType]);
-	pInstance->SetMeshFlag(MESH_Body, AModelInstance2::MESHFLAG_Coloured, TTRUE);
+	pInstance->SetMeshFlag(SOOTY_BATON_ELITE_MESH_Body, AModelInstance2::MESHFLAG_Coloured, TTRUE);
 	if (const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody))
-		pInstance->SetMeshColour(MESH_Body, puiBody[m_uiType]);
+		pInstance->SetMeshColour(SOOTY_BATON_ELITE_MESH_Body, puiBody[m_uiType]);
 }
 
 void ASooty_Baton_Elite::PlayDeathSound()

@@ -42,15 +42,15 @@ namespace {
 
 // The motor's flag while its ground probing is off (a catching-up enemy climbs freely).
 constexpr TUINT32 MOTORFLAG_NoGroundProbe = 0x200;
-constexpr TFLOAT SHADOW_SIZE = 3.0f;
-constexpr TFLOAT SHADOW_ALPHA = 0.7f;
+constexpr TFLOAT ENEMY_SHADOW_SIZE = 3.0f;
+constexpr TFLOAT ENEMY_SHADOW_ALPHA = 0.7f;
 constexpr TFLOAT AMBIENT_SCALE = 1.0f;
 // Collision group of a live enemy and of a dead one, and their collide masks.
 constexpr TUINT16 GROUP_Alive = 2;
 constexpr TUINT16 GROUP_Dead = 4;
 constexpr TUINT8 COLLIDEMASK_Alive = 251;
 constexpr TUINT8 COLLIDEMASK_Dead = 8;
-constexpr TUINT8 COLLISION_ENABLE_FLAGS = ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged;
+constexpr TUINT8 ENEMY_COLLISION_ENABLE_FLAGS = ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged;
 // A killing combo is extended in this state and started in it otherwise.
 constexpr TINT COMBOSTATE_Kills = 2;
 constexpr TINT LEECHBOT_TYPE = ENEMYTYPE_LeechBot;
@@ -78,7 +78,7 @@ AEnemy::AEnemy()
 {
 	m_fAmbientScale = AMBIENT_SCALE;
 	m_Flags |= FLAG_NotWalkable | FLAG_Enemy | FLAG_Pooled | FLAG_CustomComponents;
-	CreateShadow(SHADOW_SIZE, SHADOW_ALPHA);
+	CreateShadow(ENEMY_SHADOW_SIZE, ENEMY_SHADOW_ALPHA);
 }
 
 AEnemy::~AEnemy()
@@ -606,7 +606,7 @@ void AEnemy::OnLevelLoaded()
 void AEnemy::SetBoundingExtents(TVector4 a_vHalfExtents)
 {
 	ABaseEntity::SetBoundingExtents(a_vHalfExtents);
-	if (m_pCollisionObject != TNULL) m_pCollisionObject->AddFlags(COLLISION_ENABLE_FLAGS);
+	if (m_pCollisionObject != TNULL) m_pCollisionObject->AddFlags(ENEMY_COLLISION_ENABLE_FLAGS);
 }
 
 void AEnemy::OnReset(ABaseEntity* a_pCaller)

@@ -43,7 +43,7 @@ TVector4 Horizontal(const TVector4& a_rvVector)
 	return v;
 }
 
-TVector4 Rotate(const TMatrix44& a_rRotation, const TVector4& a_rvVector)
+TVector4 EnemyGrapplerRotate(const TMatrix44& a_rRotation, const TVector4& a_rvVector)
 {
 	TVector4 vOut;
 	TMatrix44::RotateVector(vOut, a_rRotation, a_rvVector);
@@ -228,7 +228,7 @@ void AEnemyGrappler::PlaceBesideHero()
 	// The side turned a quarter about the vertical axis.
 	TMatrix44 oQuarter = TMatrix44::IDENTITY;
 	oQuarter.RotateY(Varen::TMath::HALF_PI);
-	TVector4 vAcross = Horizontal(Rotate(oQuarter, vSide));
+	TVector4 vAcross = Horizontal(EnemyGrapplerRotate(oQuarter, vSide));
 	const TVector4 vMinusAcross(-vAcross.x, 0.0f, -vAcross.z, 0.0f);
 	struct Probe
 	{
@@ -279,8 +279,8 @@ void AEnemyGrappler::GetAttachTransform(TMatrix44& a_rOut)
 {
 	TMatrix44 oBody;
 	AEnemyNeighbours::Get().GetHeroBodyMatrix(m_pPlayer, oBody);
-	TVector4 vRight = Rotate(oBody, m_vTangent);
-	TVector4 vUp = Rotate(oBody, m_vPlayerNormal);
+	TVector4 vRight = EnemyGrapplerRotate(oBody, m_vTangent);
+	TVector4 vUp = EnemyGrapplerRotate(oBody, m_vPlayerNormal);
 	vRight.w = 0.0f;
 	vUp.w = 0.0f;
 	TVector4 vForward;
@@ -328,8 +328,8 @@ TBOOL AEnemyGrappler::TryGrab(ABaseEntity* a_pToucher, const TVector4& a_rvNorma
 	rNeighbours.GetHeroBodyMatrix(a_pToucher, oBody);
 	TMatrix44 oInverse;
 	oInverse.InvertOrthogonal(oBody);
-	m_vPlayerNormal = Rotate(oInverse, vNormal);
-	m_vTangent = Rotate(oInverse, vTangent);
+	m_vPlayerNormal = EnemyGrapplerRotate(oInverse, vNormal);
+	m_vTangent = EnemyGrapplerRotate(oInverse, vTangent);
 	m_vPlayerNormal.w = 1.0f;
 	m_vTangent.w = 1.0f;
 	rNeighbours.OnLeechbotAttached(a_pToucher);

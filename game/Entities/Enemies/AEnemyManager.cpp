@@ -28,7 +28,7 @@ namespace {
 
 constexpr const TCHAR* s_aszTypeNames[ENEMYTYPE_COUNT] = {"ASooty_Baton", "ASooty_Pen", "ALeechBot2", "ASooty_Baton_Elite"};
 // The level mode in which no soldiers are pooled.
-constexpr TINT LEVELMODE_FreePaint = 1;
+constexpr TINT ENEMY_MANAGER_LEVELMODE_FreePaint = 1;
 // Kinds in the order PrepareComponents makes them: the model first.
 constexpr TINT s_aiPrepareOrder[AEnemy::COMPONENT_Count] = {1, 0, 2, 3, 4, 5, 6, 7};
 static_assert(AEnemyManager::MAX_POOLED_ENEMIES == AEntityFactory::MAX_ENTITY_FLAGS);
@@ -128,7 +128,7 @@ TINT AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 		                  a_eType, a_iCount, MAX_POOLED_ENEMIES - m_iNumPooled, MAX_POOLED_ENEMIES);
 		return 0;
 	}
-	if (AEntityNeighbours::Get().GetLevelMode() == LEVELMODE_FreePaint && IsSoldierType(a_eType)) return 0;
+	if (AEntityNeighbours::Get().GetLevelMode() == ENEMY_MANAGER_LEVELMODE_FreePaint && IsSoldierType(a_eType)) return 0;
 	TASSERT(m_aFreeLists[a_eType].IsEmpty());
 	AEntityFactory* pFactory = AEntityFactory::GetSingleton();
 	if (pFactory == TNULL) return 0;

@@ -43,7 +43,7 @@ constexpr TFLOAT GROUND_CLEARANCE = 0.06f;
 constexpr TUINT32 GROUND_LAYERS = 131;
 constexpr TUINT32 PHANTOM_FILTER_WORD = GROUND_LAYERS << 12;
 
-TBOOL IsMultiplayer()
+TBOOL ShadowIsMultiplayer()
 {
 	return AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer);
 }
@@ -154,7 +154,7 @@ TBOOL AShadow::Update(const TVector4& a_rvPosition, const TVector4& a_rvDirectio
 
 TINT AShadow::UpdateAndQueue(const TVector4& a_rvPosition, const TVector4& a_rvDirection, TBOOL a_bForce)
 {
-	const TBOOL bMultiplayer = IsMultiplayer();
+	const TBOOL bMultiplayer = ShadowIsMultiplayer();
 	TFLOAT fCameraDistSq = -1.0f;
 	if (!bMultiplayer) {
 		fCameraDistSq = CameraDistanceSq(a_rvPosition);

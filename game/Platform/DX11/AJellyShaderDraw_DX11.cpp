@@ -28,7 +28,7 @@ using namespace AJellyShaderDX11;
 
 namespace {
 
-typedef TWorldShaderPrograms Programs;
+typedef TWorldShaderPrograms WorldPrograms;
 
 // Solid animation rates: single player, multiplayer, single-player grass.
 constexpr TFLOAT SOLID_RATE = 3.5f;
@@ -42,7 +42,7 @@ constexpr TFLOAT JELLY_DEST_ALPHA = 131.0f / 255.0f;
 // splat's alpha sampled through texture-coordinate code 13 with black colour.
 constexpr TINT PIXELMODE_FLAT = 4;
 constexpr TINT PIXELMODE_SPLAT = 5;
-constexpr TINT PS_JELLY_COLOUR = Programs::PS_TEVREG2;
+constexpr TINT PS_JELLY_COLOUR = WorldPrograms::PS_TEVREG2;
 constexpr TINT VS_PROJECTOR = 12;
 constexpr const TCHAR* WINDOW_FILTER = "window";
 
@@ -169,7 +169,7 @@ void AJellyShader::PrepareConfig(BuildingConfig& a_rConfig, TFLOAT a_fDeltaTime)
 				if (t < TWorldMaterialHAL::s_iMaxPasses) {
 					pWorldMat->SetTextureNum(t + 1);
 					pWorldMat->SetTexture(t, GetSplatTexture(a_rConfig.m_iCurSplatTex));
-					pWorldMat->SetMultiPassBlendType(t, Programs::MULTIPASSBLENDTYPE_PROJECTEDTEX);
+					pWorldMat->SetMultiPassBlendType(t, WorldPrograms::MULTIPASSBLENDTYPE_PROJECTEDTEX);
 					pWorldMat->SetTexCoordGen(t, TWorldMaterialHAL::TEXCOORDGEN_PROJECTED);
 					TASSERT(a_rConfig.m_uiProjTexDataIndex > -1);
 					pWorldMat->SetUserDataIndex(TWorldMaterialHAL::UData_0, a_rConfig.m_uiProjTexDataIndex);
@@ -552,7 +552,7 @@ void AJellyShader::SetFlatColour(const TVector4& a_rvColour)
 	TWorldShaderHAL::s_NumTevStages = 1;
 	TWorldShaderHAL::s_iExtraPassMode = PIXELMODE_FLAT;
 	for (TINT i = 0; i < TWorldShaderHAL::NUM_CACHED_STAGES && i < 5; i++)
-		TWorldShaderHAL::s_aTexCoordGen[i] = (i & 1) ? Programs::TEXCOORD_UV1 : Programs::TEXCOORD_UV0;
+		TWorldShaderHAL::s_aTexCoordGen[i] = (i & 1) ? WorldPrograms::TEXCOORD_UV1 : WorldPrograms::TEXCOORD_UV0;
 	// The next material of another mode applies its own row of state again.
 	TWorldShaderHAL::s_oCache.m_iBlendMode = -1;
 	TRenderDX11::GetSingleton()->SetPixelShaderConstants(PS_JELLY_COLOUR, &a_rvColour, 1);
@@ -589,7 +589,7 @@ void AJellyShader::DrawSplatState(TWorldMaterialHAL* a_pMaterial, TBOOL a_bOverl
 	pRender->SetBlendMode(TTRUE, D3D11_BLEND_OP_ADD, D3D11_BLEND_DEST_ALPHA, D3D11_BLEND_SRC_ALPHA);
 	SetFlatColour(TVector4(1.0f, 1.0f, 1.0f, 1.0f));
 	TWorldShaderHAL::s_iExtraPassMode = PIXELMODE_SPLAT;
-	TWorldShaderHAL::s_aTexCoordGen[0] = Programs::TEXCOORD_POS_MTX0_3X4;
+	TWorldShaderHAL::s_aTexCoordGen[0] = WorldPrograms::TEXCOORD_POS_MTX0_3X4;
 
 	TASSERT(TTexture::ADDRESS_CLAMP == pSplat->GetAddressU() && TTexture::ADDRESS_CLAMP == pSplat->GetAddressV());
 	pSplat->Select(0);
@@ -599,5 +599,5 @@ void AJellyShader::DrawSplatState(TWorldMaterialHAL* a_pMaterial, TBOOL a_bOverl
 	    Product(rRecord.m_oMatrixA, ComputeProjectorProjection(pRender->GetAspectMode() == 1));
 	pRender->SetVertexShaderConstants(VS_PROJECTOR, &oProjector, 4);
 	const TVector4 vColour = ColourFromARGB(rRecord.m_uiColour);
-	pRender->SetPixelShaderConstants(Programs::PS_KCOLOR1, &vColour, 1);
+	pRender->SetPixelShaderConstants(WorldPrograms::PS_KCOLOR1, &vColour, 1);
 }

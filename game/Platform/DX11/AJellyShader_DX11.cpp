@@ -6,6 +6,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
+#include "engine/Math/TMath.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
@@ -45,7 +46,6 @@ constexpr TFLOAT PROJECTOR_DISTANCE_SCALE = 0.5f * 3.732051f * 2.0f;
 constexpr TFLOAT PROJECTOR_MAX_DISTANCE = 30.0f;
 constexpr TFLOAT PROJECTOR_DROP = 0.3f;
 constexpr TFLOAT PROJECTOR_HALF_FOV = 20.0f * 3.14159265f / 180.0f;
-constexpr TFLOAT TWO_PI = 6.2831853f;
 
 TVector4 Transform(const TMatrix44& a_rMatrix, const TVector4& a_rvPoint)
 {
@@ -61,7 +61,7 @@ TVector4 Rotate(const TMatrix44& a_rMatrix, const TVector4& a_rvVector)
 	return vOut;
 }
 
-TBOOL IsSinglePlayer()
+TBOOL JellyShaderIsSinglePlayer()
 {
 	return APaintNeighbours::Get().GetMultiPlayerGameType() == APaintNeighbours::GAMETYPE_MP_NONE;
 }
@@ -259,7 +259,7 @@ TOrderTable* AJellyShader::GetWindowOrderTable(TINT a_iPass)
 
 TINT AJellyShader::GetNumConfigs() const
 {
-	TINT iCount = IsSinglePlayer() ? 1 : APaintNeighbours::Get().GetNumActiveCameras();
+	TINT iCount = JellyShaderIsSinglePlayer() ? 1 : APaintNeighbours::Get().GetNumActiveCameras();
 	if (iCount > NUM_CONFIGS) iCount = NUM_CONFIGS;
 	if (iCount > 1) return iCount;
 	return m_iGrassCount > 0 ? 3 : 2;
@@ -377,7 +377,7 @@ AJellyShader::Footprint AJellyShader::ComputeFootprint(const TMatrix44& a_rWorld
 	TFLOAT fCos = fForwardLength > 0.0f ? vForward.z / fForwardLength : 1.0f;
 	fCos = std::fmax(-1.0f, std::fmin(1.0f, fCos));
 	TFLOAT fTurn = std::acos(fCos);
-	if (vForward.x < 0.0f) fTurn = TWO_PI - fTurn;
+	if (vForward.x < 0.0f) fTurn = TMath::TWO_PI - fTurn;
 	oResult.m_fTurn = fTurn;
 	return oResult;
 }
@@ -461,7 +461,7 @@ void AJellyShader::StartTransition(const Target& a_rTarget, TUINT32 a_uiOldColou
 
 	const TINT iNumConfigs = GetNumConfigs();
 	if (m_iCurrentConfig >= iNumConfigs) m_iCurrentConfig = 0;
-	if (IsSinglePlayer() && !bGrass && m_iCurrentConfig > 1) {
+	if (JellyShaderIsSinglePlayer() && !bGrass && m_iCurrentConfig > 1) {
 		// Slot 2 is grass's in single player: the building takes its colour at once.
 		a_rTarget.m_pModel->SetAmbientColour(a_uiNewColour);
 		return;

@@ -61,20 +61,20 @@ enum : TINT
 // Registers of one bone in each palette.
 constexpr TINT REGISTERS_PER_BONE = 3;
 constexpr TFLOAT OPAQUE_ALPHA_REF = 128.0f / 255.0f;
-constexpr TFLOAT JELLY_DEST_ALPHA = 131.0f / 255.0f;
+constexpr TFLOAT SKIN_SHADER_JELLY_DEST_ALPHA = 131.0f / 255.0f;
 constexpr TUINT32 JELLY_ALPHA_BYTE = 131;
 constexpr TFLOAT JELLY_FLAT = 128.0f / 255.0f;
 // The light stands this far against its direction: a point light as good as directional.
 constexpr TFLOAT FAR_LIGHT_DISTANCE = -1.0e11f;
 const TVector4 WHITE(1.0f, 1.0f, 1.0f, 1.0f);
 
-TRenderDX11* Renderer()
+TRenderDX11* SkinShaderRenderer()
 {
 	return TRenderDX11::GetSingleton();
 }
 
 // a x b in the row-vector sense: a acts first.
-TMatrix44 Product(const TMatrix44& a_rA, const TMatrix44& a_rB)
+TMatrix44 SkinShaderProduct(const TMatrix44& a_rA, const TMatrix44& a_rB)
 {
 	TMatrix44 oResult;
 	oResult.Multiply(a_rB, a_rA);
@@ -83,7 +83,7 @@ TMatrix44 Product(const TMatrix44& a_rA, const TMatrix44& a_rB)
 
 void SetPixel(TINT a_iRegister, const TVector4& a_rvValue)
 {
-	Renderer()->SetPixelShaderConstants(a_iRegister, &a_rvValue, 1);
+	SkinShaderRenderer()->SetPixelShaderConstants(a_iRegister, &a_rvValue, 1);
 }
 
 TBOOL IsJellyPass(TINT a_eBlendMode, TINT a_iPass, TINT a_iFirst, TINT a_iLast)
@@ -257,7 +257,7 @@ void ASkinShaderHAL::ResetFakeOpaqueFades()
 
 void ASkinShaderHAL::StartFlush()
 {
-	TRenderDX11* pRender = Renderer();
+	TRenderDX11* pRender = SkinShaderRenderer();
 	pRender->SetAlphaUpdate(0.0f);
 	pRender->SetColourWrite(TTRUE);
 	pRender->SetAlphaWrite(TTRUE);
@@ -291,7 +291,7 @@ void ASkinShaderHAL::StartFlush()
 
 void ASkinShaderHAL::EndFlush()
 {
-	TRenderDX11* pRender = Renderer();
+	TRenderDX11* pRender = SkinShaderRenderer();
 	s_vFogStartEnd.z = 0.0f;
 	s_NumTevStages = 1;
 	pRender->SetZMode(TTRUE, D3D11_COMPARISON_LESS_EQUAL, TTRUE);
@@ -326,7 +326,7 @@ void ASkinShaderHAL::Render(TRenderPacket* a_pRenderPacket)
 	TVector4 vLightColour(rvLight.x, rvLight.y, rvLight.z, 1.0f);
 	SetLighting(pMaterial, fAlpha, vAmbient, vLightColour, a_pRenderPacket->GetLightTexMag());
 
-	TRenderDX11* pRender = Renderer();
+	TRenderDX11* pRender = SkinShaderRenderer();
 	const TINT eBlendMode = pMaterial->GetBlendMode();
 	const TINT iPass = pMaterial->GetPass();
 	SetAlphaTest(pMaterial, iFade, eBlendMode == 0 || IsJellyPass(eBlendMode, iPass, 0, 0) ||
@@ -335,7 +335,7 @@ void ASkinShaderHAL::Render(TRenderPacket* a_pRenderPacket)
 		TASSERT(TFALSE);
 		pRender->SetAlphaWrite(TTRUE);
 		pRender->SetColourWrite(TTRUE);
-		pRender->SetAlphaUpdate(JELLY_DEST_ALPHA);
+		pRender->SetAlphaUpdate(SKIN_SHADER_JELLY_DEST_ALPHA);
 	} else if (IsJellyPass(eBlendMode, iPass, 4, 4)) {
 		TASSERT(TFALSE);
 		pRender->SetAlphaWrite(TTRUE);
@@ -410,13 +410,13 @@ void ASkinShaderHAL::SetAlphaTest(const ASkinMaterialHAL* a_pMaterial, TINT a_iA
 		s_vAlphaTest.y = TFLOAT(a_iAlpha) * 0.5f / 255.0f;
 	} else {
 		s_vAlphaTest.y = OPAQUE_ALPHA_REF;
-		Renderer()->SetBlendMode(TFALSE, D3D11_BLEND_OP_ADD, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA);
+		SkinShaderRenderer()->SetBlendMode(TFALSE, D3D11_BLEND_OP_ADD, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA);
 	}
 }
 
 void ASkinShaderHAL::SetStencilState(const ASkinMaterialHAL* a_pMaterial)
 {
-	TRenderDX11* pRender = Renderer();
+	TRenderDX11* pRender = SkinShaderRenderer();
 	const TINT iPass = a_pMaterial->GetPass();
 	TASSERT_SITE(GetStencilOrderTable(iPass) == a_pMaterial->GetOrderTable(),
 	             "GetStencilOrderTable( pMaterial->GetPass() ) == pMaterial->GetOrderTable()", "TASSERT");
@@ -442,7 +442,7 @@ void ASkinShaderHAL::SetStencilState(const ASkinMaterialHAL* a_pMaterial)
 
 void ASkinShaderHAL::SetJellyState(const ASkinMaterialHAL* a_pMaterial, const TVector4& a_rvAmbient)
 {
-	TRenderDX11* pRender = Renderer();
+	TRenderDX11* pRender = SkinShaderRenderer();
 	const TINT iPass = a_pMaterial->GetPass();
 	s_vFogStartEnd.z = 0.0f;
 	TASSERT_SITE(a_pMaterial->GetOrderTable() == GetJellyOrderTable(iPass),
@@ -463,7 +463,7 @@ void ASkinShaderHAL::SetJellyState(const ASkinMaterialHAL* a_pMaterial, const TV
 			const TUINT32 uiByte = fByte <= 0.0f ? 0 : (fByte >= 255.0f ? 255 : TUINT32(fByte));
 			afRegister[i] = TFLOAT((uiByte >> 1) | JELLY_ALPHA_BYTE) / 255.0f;
 		}
-		afRegister[3] = JELLY_DEST_ALPHA;
+		afRegister[3] = SKIN_SHADER_JELLY_DEST_ALPHA;
 		SetPixel(PS_TEVREG0, TVector4(afRegister[0], afRegister[1], afRegister[2], afRegister[3]));
 		return;
 	}
@@ -480,7 +480,7 @@ void ASkinShaderHAL::SetJellyState(const ASkinMaterialHAL* a_pMaterial, const TV
 
 TBOOL ASkinShaderHAL::BindVariants(const ASkinMaterialHAL* a_pMaterial)
 {
-	TRenderDX11* pRender = Renderer();
+	TRenderDX11* pRender = SkinShaderRenderer();
 	ID3D11DeviceContext* pContext = pRender->GetDeviceContext();
 	const TBOOL bFog = s_vFogStartEnd.z > 0.0f;
 
@@ -534,7 +534,7 @@ TBOOL ASkinShaderHAL::BindVariants(const ASkinMaterialHAL* a_pMaterial)
 
 void ASkinShaderHAL::SetMatrices(const TMatrix44& a_rModelView, TBOOL a_bSphereMap)
 {
-	TRenderDX11* pRender = Renderer();
+	TRenderDX11* pRender = SkinShaderRenderer();
 	TMatrix44 oInverse;
 	TBOOL bRes = oInverse.Invert(a_rModelView);
 	TASSERT(bRes);
@@ -556,12 +556,12 @@ void ASkinShaderHAL::SetMatrices(const TMatrix44& a_rModelView, TBOOL a_bSphereM
 		oScale.m_f33 = 0.0f;
 		TMatrix44 oTranslation = TMatrix44::IDENTITY;
 		oTranslation.SetTranslation(TVector4(0.5f, 0.5f, 1.0f, 1.0f));
-		const TMatrix44 oTexMtx1 = Product(Product(oN, oScale), oTranslation);
+		const TMatrix44 oTexMtx1 = SkinShaderProduct(SkinShaderProduct(oN, oScale), oTranslation);
 		pRender->SetVertexShaderConstants(VS_TEXMTX1, &oTexMtx1, 4);
 	}
 
 	const TRenderContextDX11* pContext = static_cast<const TRenderContextDX11*>(pRender->GetCurrentRenderContext());
-	const TMatrix44 oWVP = Product(a_rModelView, pContext->GetProjectionMatrix());
+	const TMatrix44 oWVP = SkinShaderProduct(a_rModelView, pContext->GetProjectionMatrix());
 	pRender->SetVertexShaderConstants(VS_MATWVP, &oWVP, 4);
 	pRender->SetVertexShaderConstants(VS_MATWV, &a_rModelView, 4);
 	pRender->SetVertexShaderConstants(VS_MATNORM, &oNormal, 3);
@@ -569,7 +569,7 @@ void ASkinShaderHAL::SetMatrices(const TMatrix44& a_rModelView, TBOOL a_bSphereM
 
 void ASkinShaderHAL::DrawSubMeshes(ASkinMesh* a_pMesh, TSkeletonInstance* a_pSkeleton)
 {
-	TRenderDX11* pRender = Renderer();
+	TRenderDX11* pRender = SkinShaderRenderer();
 	const TMatrix44* pBones = a_pSkeleton->GetBoneMatrices();
 	const TINT iBoneCount = a_pSkeleton->GetSkeleton() != TNULL ? a_pSkeleton->GetSkeleton()->GetBoneCount() : 0;
 	ID3D11Buffer* pVertexBuffer = a_pMesh->GetVertexBuffer();

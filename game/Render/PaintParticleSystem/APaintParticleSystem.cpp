@@ -37,7 +37,7 @@ struct LineVertex
 };
 static_assert(sizeof(LineVertex) == 16, "streak vertices are 16 bytes");
 
-constexpr TUINT32 ALPHA_MASK = 0xFF000000u;
+constexpr TUINT32 PAINT_PARTICLE_SYSTEM_ALPHA_MASK = 0xFF000000u;
 // Seconds for a streak end to fade from full alpha while 100 lines or fewer exist, and its
 // limit as the count nears 200.
 constexpr TFLOAT FADE_TIME = 0.0625f;
@@ -62,7 +62,7 @@ TUINT32 Alpha(TUINT32 a_uiColour)
 
 TUINT32 WithAlpha(TUINT32 a_uiColour, TUINT32 a_uiAlpha)
 {
-	return (a_uiColour & ~ALPHA_MASK) | (a_uiAlpha << 24);
+	return (a_uiColour & ~PAINT_PARTICLE_SYSTEM_ALPHA_MASK) | (a_uiAlpha << 24);
 }
 
 // Both points inside the phantom's box on every axis; no phantom is a box of size 0 at the

@@ -28,7 +28,7 @@ using namespace Varen;
 namespace {
 
 constexpr TFLOAT MIN_UP_LENGTH_SQ = 0.025f;
-const TVector4 OPAQUE_BLACK(0.0f, 0.0f, 0.0f, 1.0f);
+const TVector4 SKY_OPAQUE_BLACK(0.0f, 0.0f, 0.0f, 1.0f);
 const TVector4 ORIGIN(0.0f, 0.0f, 0.0f, 1.0f);
 
 TVector4 Lerp4(const TVector4& a_rvA, const TVector4& a_rvB, TFLOAT a_fT)
@@ -38,7 +38,7 @@ TVector4 Lerp4(const TVector4& a_rvA, const TVector4& a_rvB, TFLOAT a_fT)
 }
 
 // Colours come from the environment file: anything not a number packs as 0.
-TUINT32 ToByte(TFLOAT a_fValue)
+TUINT32 SkyToByte(TFLOAT a_fValue)
 {
 	const TFLOAT fClamped = !(a_fValue > 0.0f) ? 0.0f : (a_fValue > 1.0f ? 1.0f : a_fValue);
 	return TUINT32(fClamped * 255.0f + 0.5f);
@@ -46,7 +46,7 @@ TUINT32 ToByte(TFLOAT a_fValue)
 
 void Fill(ASky::ColourRecord& a_rRecord)
 {
-	for (TVector4& rvColour : a_rRecord.m_avColours) rvColour = OPAQUE_BLACK;
+	for (TVector4& rvColour : a_rRecord.m_avColours) rvColour = SKY_OPAQUE_BLACK;
 }
 
 // The render context's flag the background switches off while it draws.
@@ -63,7 +63,7 @@ struct BackgroundVertex
 // Corners in clip space: two at the top, two at the bottom, as a strip.
 constexpr TFLOAT CORNERS[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
 
-TWorldShaderHAL* WorldShader()
+TWorldShaderHAL* SkyWorldShader()
 {
 	TWorldShaderHAL* pShader = TObject::DynamicCast<TWorldShaderHAL>(TWorldShader::GetSingleton());
 	return pShader != TNULL && pShader->GetNumOrderTables() > 0 ? pShader : TNULL;
@@ -137,7 +137,7 @@ ASky::ASky()
 		Fill(m_aStars[i]);
 		BuildLayer(m_aDomes[i], i, TFALSE);
 	}
-	if (TWorldShaderHAL* pShader = WorldShader()) {
+	if (TWorldShaderHAL* pShader = SkyWorldShader()) {
 		m_pOrderTable = pShader->GetOrderTable(ORDER_TABLE);
 		m_pOrderTable->SetPreFlushCallback(FlushCallback, this);
 	}
@@ -164,7 +164,7 @@ void ASky::BuildLayer(Layer& a_rLayer, TINT a_iLayer, TBOOL a_bStars)
 	TModelManager* pModels = TModelManager::GetSingleton();
 	TModelPtr pModelPtr = pModels != TNULL ? pModels->FindModel(szName) : TModelPtr();
 	TModel* pModel = pModelPtr.IsValid() ? pModelPtr.Get() : TNULL;
-	TWorldShaderHAL* pShader = WorldShader();
+	TWorldShaderHAL* pShader = SkyWorldShader();
 	// A level without sky models draws the gradient alone.
 	if (pModel == TNULL || pShader == TNULL) return;
 	TASSERT(0 < pModel->GetLODCount());
@@ -236,8 +236,8 @@ void ASky::LoadSkySpace()
 
 TUINT32 ASky::Pack(const TVector4& a_rvColour, TFLOAT a_fAlphaScale)
 {
-	return (ToByte(a_rvColour.w * a_fAlphaScale) << 24) | (ToByte(a_rvColour.x) << 16) | (ToByte(a_rvColour.y) << 8) |
-	       ToByte(a_rvColour.z);
+	return (SkyToByte(a_rvColour.w * a_fAlphaScale) << 24) | (SkyToByte(a_rvColour.x) << 16) | (SkyToByte(a_rvColour.y) << 8) |
+	       SkyToByte(a_rvColour.z);
 }
 
 void ASky::MoveTowards(ColourRecord& a_rRecord, const ColourRecord& a_rTarget, TFLOAT a_fT)
@@ -256,7 +256,7 @@ void ASky::SetSlot(TINT a_iSlot, const ColourRecord& a_rRecord, TFLOAT a_fAlphaS
 {
 	m_aSlots[a_iSlot].m_uiColour0 = Pack(a_rRecord.m_avColours[0], a_fAlphaScale);
 	m_aSlots[a_iSlot].m_uiColour1 = Pack(a_rRecord.m_avColours[2], a_fAlphaScale);
-	if (TWorldShaderHAL* pShader = WorldShader()) {
+	if (TWorldShaderHAL* pShader = SkyWorldShader()) {
 		TWorldShaderHAL::ColourPair& rPair = pShader->GetColours(a_iSlot);
 		rPair.m_uiColour0 = m_aSlots[a_iSlot].m_uiColour0;
 		rPair.m_uiColour1 = m_aSlots[a_iSlot].m_uiColour1;

@@ -23,7 +23,7 @@ ARibbonTrailShader* ARibbonTrailShader::ms_pSingleton = TNULL;
 
 namespace {
 
-const TCHAR* const s_szPixelProgram = R"(
+const TCHAR* const s_szRibbonTrailShaderPixelProgram = R"(
 cbuffer PSConstants : register(b0) { float4 alphaTest : packoffset(c0); };
 Texture2D texture0 : register(t0);
 SamplerState sampler0 : register(s0);
@@ -66,7 +66,7 @@ TBOOL ARibbonTrailShader::Create()
 	m_pVertexShader = pRender->CreateVertexShaderFromSource(ATexturedPrograms::VERTEX_PROGRAM, "vs_4_0_level_9_3",
 	                                                        ATexturedPrograms::VERTEX_ELEMENTS,
 	                                                        ATexturedPrograms::NUM_VERTEX_ELEMENTS, &m_pInputLayout);
-	m_pPixelShader = pRender->CreatePixelShaderFromSource(s_szPixelProgram, "ps_4_0_level_9_3", TNULL);
+	m_pPixelShader = pRender->CreatePixelShaderFromSource(s_szRibbonTrailShaderPixelProgram, "ps_4_0_level_9_3", TNULL);
 	m_bCreated = TTRUE;
 	return TShader::Create();
 }
