@@ -69,7 +69,12 @@ APropTriggerHelp::APropTriggerHelp()
       m_fDisplayTime(DEFAULT_DISPLAY_TIME)
 {
 	ms_uiTutorialMask = 0;
-	AMemory::BindVRB(ms_oHelpVRB, AMemory::GetPool(AMemory::POOL_XUI));
+}
+
+Varen::TVRB* APropTriggerHelp::GetHelpVRB()
+{
+	if (ms_oHelpVRB.GetHeader() == TNULL) AMemory::BindVRB(ms_oHelpVRB, AMemory::GetPool(AMemory::POOL_XUI));
+	return &ms_oHelpVRB;
 }
 
 APropTriggerHelp::~APropTriggerHelp()
@@ -281,7 +286,7 @@ void APropTriggerHelp::ShowHelp(APropTriggerHelp* a_pTrigger, TINT a_iHelpType, 
 			rN.HideHelpBox(ms_pHudHelpBox);
 			ms_bBoxShowing = TFALSE;
 		}
-		pInGame->QueueFullscreenHelp(&ms_oHelpVRB, szPath, a_pTrigger);
+		pInGame->QueueFullscreenHelp(GetHelpVRB(), szPath, a_pTrigger);
 	}
 
 	if (pBox != TNULL) {

@@ -120,7 +120,9 @@ public:
 	static TINT GetFullscreenTopic() { return ms_iCurrFullscreenTopic; }
 	static TINT GetFullscreenMessageID() { return ms_iCurrFullscreenMessageID; }
 	static void SetReturnMenu(Varen::TXUIScene* a_pMenu) { ms_pReturnMenu = a_pMenu; }
-	static Varen::TVRB* GetHelpVRB() { return &ms_oHelpVRB; }
+	// The topic container, its memory bound to the running game's UI pool (the pools go with
+	// each run of the application, the container stays).
+	static Varen::TVRB* GetHelpVRB();
 	static TUINT32 GetTutorialMask() { return ms_uiTutorialMask; }
 	// Null for a topic outside the table.
 	static const TCHAR* GetTopicName(TINT a_iTopic);

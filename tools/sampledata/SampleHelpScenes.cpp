@@ -34,10 +34,14 @@ UIElement HelpElement(std::u16string a_strType, std::u16string a_strId, float a_
 	return oElement;
 }
 
+// A control of the type with these control-level values; a button or label has one absent
+// level of its own, a plain control none.
 UIElement HelpControl(std::u16string a_strType, std::u16string a_strId, std::vector<UIValue> a_vecValues = {})
 {
+	const bool bOwnLevel = a_strType != u"XuiControl";
 	UIElement oControl = HelpElement(std::move(a_strType), std::move(a_strId));
-	oControl.m_oControl = UIControl{std::move(a_vecValues), {std::nullopt}};
+	oControl.m_oControl = UIControl{std::move(a_vecValues), {}};
+	if (bOwnLevel) oControl.m_oControl->m_vecLevels.push_back(std::nullopt);
 	return oControl;
 }
 

@@ -13,6 +13,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/AInputMap.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 
@@ -98,6 +99,10 @@ void PauseAndResume(const std::function<bool()>& a_fnFrame, const std::function<
 	    << "Resume closed the root scene, which let the menu go";
 	EXPECT_FALSE(pGame->IsPaused());
 	EXPECT_NE(Varen::TObject::DynamicCast<APlomInGame>(pXUI->GetActiveScene()), pRoot);
+	ASSERT_TRUE(PauseStageFramesUntil(a_fnFrame, [&] {
+		const Varen::TXUIScene* pActive = pXUI->GetActiveScene();
+		return pActive != nullptr && pActive->IsA(&TGetClass(APlomHud)) && pXUI->GetTransToScene() == nullptr;
+	})) << "play is back on the main HUD; " << PauseStageState();
 	EXPECT_EQ(oLog.At(1), std::vector<std::string>{});
 	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
 }
