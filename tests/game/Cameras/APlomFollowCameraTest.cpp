@@ -277,7 +277,8 @@ TEST_F(APlomFollowCameraTest, SettlesNearItsDeathGoalOrOnAFlaggedTargetInAFixedC
 	const TUINT32 uiFlags = m_pHero->GetFlags();
 	for (const FollowCameraSettledCase& rCase : kFollowCameraSettledCases) {
 		const TVector4 vGoal(4.0f, 5.0f, 6.0f, 1.0f);
-		m_oCamera.SetPositionAndTarget(TVector4(4.0f, 5.0f, 6.0f - rCase.m_fFromGoal, 1.0f), TVector4(0.0f, 0.0f, 0.0f, 1.0f));
+		m_oCamera.SetPositionAndTarget(TVector4(4.0f, 5.0f, 6.0f - rCase.m_fFromGoal, 1.0f),
+		                               TVector4(0.0f, 0.0f, 0.0f, 1.0f));
 		Access::SetPlacement(m_oCamera, rCase.m_iPosType, vGoal);
 		m_pHero->SetFlags(rCase.m_bHeroFlagged ? (uiFlags | TUINT32(ABaseEntity::FLAG_HighLOD))
 		                                       : (uiFlags & ~TUINT32(ABaseEntity::FLAG_HighLOD)));

@@ -301,7 +301,8 @@ TEST_F(APlomChallengeSceneTest, TheHerosGuideRibbonIsHiddenWhileTheBriefingShows
 	APlomRibbonTrailComponent* pRibbon = pHero->GetRibbonTrailComponent();
 	ASSERT_NE(pRibbon, nullptr);
 	pRibbon->SetVisible(TTRUE);
-	auto pChallenge = MakeChallenge(m_oRecord, AChallenge::Type_Race, 13, ChallengeData::DATA_Quittable, kBriefingPlainText);
+	auto pChallenge =
+	    MakeChallenge(m_oRecord, AChallenge::Type_Race, 13, ChallengeData::DATA_Quittable, kBriefingPlainText);
 	m_oManager.SetPendingChallenge(pChallenge);
 	APlomChallengeScene* pScene = Open();
 	ASSERT_NE(pScene, nullptr);
