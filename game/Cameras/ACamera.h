@@ -67,6 +67,10 @@ public:
 	virtual void OnActivate();
 	virtual void OnDeactivate();
 	virtual void OnRemove();
+	// The follow camera's rests: in its death position type near its goal, or in its fixed
+	// position type following a flagged target. Other cameras never report them.
+	virtual TBOOL IsSettled() const { return TFALSE; }
+	virtual TBOOL IsFollowingFlaggedTarget() const { return TFALSE; }
 
 	CAMTYPE GetType() const { return m_eCamType; }
 	TBOOL IsActive() const { return m_bActive; }

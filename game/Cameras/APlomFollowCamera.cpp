@@ -119,6 +119,11 @@ void APlomFollowCamera::OnDeactivate() {}
 
 void APlomFollowCamera::OnRemove() {}
 
+TBOOL APlomFollowCamera::IsFollowingFlaggedTarget() const
+{
+	return m_iPosType == POS_HANDLE_FIXED && m_pPlom != TNULL && m_pPlom->IsFlagged(ABaseEntity::FLAG_HighLOD);
+}
+
 void APlomFollowCamera::ResetAlphaSlots()
 {
 	for (TINT i = 0; i < MAX_ALPHA_INSTANCES; i++) {

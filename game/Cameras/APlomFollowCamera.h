@@ -70,6 +70,8 @@ public:
 	void OnActivate() override;
 	void OnDeactivate() override;
 	void OnRemove() override;
+	TBOOL IsSettled() const override { return HasArrived(); }
+	TBOOL IsFollowingFlaggedTarget() const override;
 
 	void SetTarget(APlomEntity* a_pPlom);
 	void ClearTarget();
@@ -81,6 +83,9 @@ public:
 	void SetScriptedCamera(ACamera* a_pCamera) { m_pScriptedCam = a_pCamera; }
 	void StartRotationBlend();
 	void SetInputDisabled(TBOOL a_bDisabled);
+	// Leaving paint vision allows the first-person free look again.
+	void SetVisionExit(TBOOL a_bExit) { m_bFreeLookEnabled = a_bExit; }
+	TBOOL IsFreeLookEnabled() const { return m_bFreeLookEnabled; }
 	// The player manager's switch: the camera reads its player's input only while active; leaving
 	// it also ends a held manual turn.
 	void SetInputActive(TBOOL a_bActive);

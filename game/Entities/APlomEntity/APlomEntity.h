@@ -609,6 +609,9 @@ public:
 	void SetHoldTime(TFLOAT a_fSeconds) { m_fHoldTime = a_fSeconds; }
 	void SetBodyPosition(const Varen::TVector4& a_rvPosition);
 	void ZeroVelocities();
+	// The drawn motion restarts here: both kept physics matrices take the current position and
+	// nothing is blended between them.
+	void ResetMotion();
 	void WakeBody();
 	void ResetSquash();
 	void SetRespawnPoint(const Varen::TVector4& a_rvPosition, TFLOAT a_fQx, TFLOAT a_fQy, TFLOAT a_fQz,

@@ -126,6 +126,14 @@ void APlomEntity::ThreadList::Remove(PlomThread* a_pThread)
 	TASSERT(!IsInList(a_pThread));
 }
 
+void APlomEntity::ResetMotion()
+{
+	const TVector4 vPosition = GetPosition();
+	m_oPrevPhysicsMatrix.SetTranslation(vPosition);
+	m_oCurPhysicsMatrix.SetTranslation(vPosition);
+	m_iStepsBetween = 0;
+}
+
 void APlomEntity::GetSmoothedPhysicsMatrix(TMatrix44& a_rOut)
 {
 	const Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();

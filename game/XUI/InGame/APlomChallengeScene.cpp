@@ -13,6 +13,8 @@
 #include "game/Challenges/AChallengeData.h"
 #include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
+#include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/GUI/AGUIManager.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
@@ -100,6 +102,13 @@ TBOOL BriefingPlayerInSequence()
 void BriefingSetCutScene(TBOOL a_bOn)
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bCameraSequence = a_bOn;
+}
+
+// The hero's guide ribbon and its animation-timed sounds, off while the briefing shows.
+void BriefingHeroEffects(APlomEntity* a_pHero, TBOOL a_bOn)
+{
+	if (APlomRibbonTrailComponent* pRibbon = a_pHero->GetRibbonTrailComponent()) pRibbon->SetVisible(a_bOn);
+	if (APlomSoundComponent* pSound = a_pHero->GetSoundComponent()) pSound->SetAnimationSoundsEnabled(a_bOn);
 }
 
 void BriefingTellManager(APlomChallengeScene* a_pScene)
@@ -273,8 +282,7 @@ void APlomChallengeScene::FreezeHero()
 	BriefingTellManager(this);
 	if (APlomEntity* pHero = APlayerManager::FindPlayerPlom(0)) {
 		pHero->SetVisible(TFALSE);
-		// Not built yet: APlomRibbonTrailComponent flag 0x8 cleared and APlomSoundComponent's
-		// animation-timed sounds disabled while the briefing shows.
+		BriefingHeroEffects(pHero, TFALSE);
 		pHero->SuspendPhysics(TTRUE);
 	}
 	if (APaintParticleSystem* pParticles = APaintParticleSystem::GetInstance()) pParticles->SetEnabled(TFALSE);
@@ -288,8 +296,7 @@ void APlomChallengeScene::RestoreHero()
 	APlomEntity* pHero = APlayerManager::FindPlayerPlom(0);
 	if (pHero == TNULL) return;
 	if (!BriefingPlayerInSequence()) pHero->SuspendPhysics(TFALSE);
-	// Not built yet: APlomSoundComponent's animation-timed sounds enabled and
-	// APlomRibbonTrailComponent flag 0x8 set again.
+	BriefingHeroEffects(pHero, TTRUE);
 	pHero->SetHoldTime(pHero->GetHoldTime() > kBriefingHeroHold ? pHero->GetHoldTime() : kBriefingHeroHold);
 }
 

@@ -422,10 +422,10 @@ void APlomPauseMenu::ExitPaintVision()
 	pHero->ClearPlomVision();
 	if (APlomAnimationComponent* pAnimation = pHero->GetAnimationComponent())
 		pAnimation->SetTargetAlpha(VISION_EXIT_VISIBILITY, VISION_EXIT_RATE);
-	const ACamera* pCamera = pHero->GetCamera();
-	TASSERT_SITE(pCamera != TNULL && pCamera->IsA(&TGetClass(APlomFollowCamera)),
-	             "pCam->IsA( &TGetClass( APlomFollowCamera ) )", "TASSERT");
-	// Not built yet: APlomFollowCamera::SetVisionExit on that camera.
+	ACamera* pCamera = pHero->GetCamera();
+	const TBOOL bFollow = pCamera != TNULL && pCamera->IsA(&TGetClass(APlomFollowCamera));
+	TASSERT_SITE(bFollow, "pCam->IsA( &TGetClass( APlomFollowCamera ) )", "TASSERT");
+	if (bFollow) static_cast<APlomFollowCamera*>(pCamera)->SetVisionExit(TTRUE);
 
 	TXUIScene* pParent = ParentScene();
 	TXUIScene* pBack = pParent != TNULL ? pParent->GetBackScene() : TNULL;

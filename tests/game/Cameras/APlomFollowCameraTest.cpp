@@ -34,6 +34,11 @@ public:
 		return a_rCamera.m_mEntryTransform;
 	}
 	static ACamera*& ScriptedCam(APlomFollowCamera& a_rCamera) { return a_rCamera.m_pScriptedCam; }
+	static void SetPlacement(APlomFollowCamera& a_rCamera, TINT32 a_iPosType, const Varen::TVector4& a_rvGoal)
+	{
+		a_rCamera.m_iPosType = a_iPosType;
+		a_rCamera.m_vTargetPos = a_rvGoal;
+	}
 };
 
 namespace CameraTest {
@@ -245,6 +250,54 @@ TEST_F(APlomFollowCameraTest, TakesAnotherCamerasView)
 	EXPECT_EQ(m_oCamera.GetMatrix().m_mTransform, oOther.GetMatrix().m_mTransform);
 	EXPECT_EQ(Access::EntryTransform(m_oCamera), oOther.GetMatrix().m_mTransform);
 	ExpectNear(Access::TargetPos(m_oCamera), TVector4(3.0f, -7.0f, 9.0f, 1.0f));
+}
+
+// Position type, distance of the camera from its goal, hero flagged 0x800, and the two answers.
+struct FollowCameraSettledCase
+{
+	TINT32 m_iPosType;
+	TFLOAT m_fFromGoal;
+	TBOOL m_bHeroFlagged;
+	TBOOL m_bSettled;
+	TBOOL m_bFollowingFlagged;
+};
+
+const FollowCameraSettledCase kFollowCameraSettledCases[] = {
+    {APlomFollowCamera::POS_HANDLE_DEATH, 1.7f, TFALSE, TTRUE, TFALSE},
+    {APlomFollowCamera::POS_HANDLE_DEATH, 1.8f, TTRUE, TFALSE, TFALSE},
+    {APlomFollowCamera::POS_HANDLE_FOLLOW, 0.0f, TTRUE, TFALSE, TFALSE},
+    {APlomFollowCamera::POS_HANDLE_FIXED, 0.0f, TTRUE, TFALSE, TTRUE},
+    {APlomFollowCamera::POS_HANDLE_FIXED, 0.0f, TFALSE, TFALSE, TFALSE},
+};
+
+TEST_F(APlomFollowCameraTest, SettlesNearItsDeathGoalOrOnAFlaggedTargetInAFixedCamera)
+{
+	EXPECT_FALSE(m_oCamera.IsFollowingFlaggedTarget()) << "no hero";
+	m_oCamera.SetTarget(m_pHero);
+	const TUINT32 uiFlags = m_pHero->GetFlags();
+	for (const FollowCameraSettledCase& rCase : kFollowCameraSettledCases) {
+		const TVector4 vGoal(4.0f, 5.0f, 6.0f, 1.0f);
+		m_oCamera.SetPositionAndTarget(TVector4(4.0f, 5.0f, 6.0f - rCase.m_fFromGoal, 1.0f),
+		                               TVector4(0.0f, 0.0f, 0.0f, 1.0f));
+		Access::SetPlacement(m_oCamera, rCase.m_iPosType, vGoal);
+		m_pHero->SetFlags(rCase.m_bHeroFlagged ? (uiFlags | TUINT32(ABaseEntity::FLAG_HighLOD))
+		                                       : (uiFlags & ~TUINT32(ABaseEntity::FLAG_HighLOD)));
+		EXPECT_EQ(m_oCamera.IsSettled(), rCase.m_bSettled) << rCase.m_iPosType << " " << rCase.m_fFromGoal;
+		EXPECT_EQ(m_oCamera.IsFollowingFlaggedTarget(), rCase.m_bFollowingFlagged) << rCase.m_iPosType;
+	}
+	m_pHero->SetFlags(uiFlags);
+	const ACamera oPlain;
+	EXPECT_FALSE(oPlain.IsSettled());
+	EXPECT_FALSE(oPlain.IsFollowingFlaggedTarget());
+}
+
+TEST_F(APlomFollowCameraTest, LeavingVisionAllowsTheFreeLookAgain)
+{
+	EXPECT_TRUE(m_oCamera.IsFreeLookEnabled());
+	m_oCamera.SetVisionExit(TFALSE);
+	EXPECT_FALSE(m_oCamera.IsFreeLookEnabled());
+	m_oCamera.SetVisionExit(TTRUE);
+	EXPECT_TRUE(m_oCamera.IsFreeLookEnabled());
 }
 
 // The level's camera regions around the hero: a fixed camera for respawns that looks at the hero,

@@ -15,6 +15,7 @@
 #include "engine/XUI/XURXUIElementData.h"
 #include "tools/formats/XURWriter.h"
 #include "tools/sampledata/SamplePauseScenes.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Challenges/AChallenge.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -303,6 +304,24 @@ TEST_F(APlomChallengeEndHudTest, AFailureWaitsForAnAnswerWithTheCursorsOn)
 	EXPECT_TRUE(pHud->OnPress(Button(pHud, APlomChallengeEndHud::ID_CONTINUE), 0));
 	TickUntilGone(pHud);
 	EXPECT_FALSE(IsUp(pHud));
+}
+
+TEST_F(APlomChallengeEndHudTest, AFollowCameraStillOnItsWayHoldsTheResultBack)
+{
+	ACameraManager oCameras;
+	ACamera* pFollow = oCameras.CreateCamera(ACamera::CT_FOLLOW);
+	ASSERT_NE(pFollow, nullptr);
+	oCameras.SetCurrentCamera(pFollow, TTRUE);
+	AChallenge oChallenge(AChallenge::Type_Paint);
+	APlomChallengeEndHud* pHud = APlomChallengeEndHud::Create();
+	ASSERT_NE(pHud, nullptr);
+	pHud->SetChallenge(&oChallenge, TFALSE);
+	TXUI::GetSingleton()->PushScene(TNULL, pHud);
+	m_oDriver.TickSeconds(3.0f);
+	EXPECT_FALSE(pHud->IsShown()) << "the follow camera has not settled";
+	oCameras.DestroyCamera(pFollow);
+	TXUI::GetSingleton()->PopScene(pHud);
+	TickUntilGone(pHud);
 }
 
 TEST_F(APlomChallengeEndHudTest, RetryWaitsForBlackThenForTheWorldAndActsOnce)

@@ -17,11 +17,15 @@
 #include "game/Challenges/AChallengeManager.h"
 #include "game/Challenges/ANullChallenge.h"
 #include "game/Challenges/APaintChallenge.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/ElementTypes/APlomTextReveal.h"
 #include "game/XUI/InGame/APlomChallengeDesc.h"
 #include "game/XUI/InGame/APlomChallengeScene.h"
+#include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/XUI/HelpTestLocale.h"
 #include "tests/game/XUI/HudLivesTestScenes.h"
@@ -285,6 +289,33 @@ TEST_F(APlomChallengeSceneTest, ADeclineWhileTheTextRevealsIsTakenAtOnce)
 	m_oDriver.TickSeconds(1.0f);
 	EXPECT_FALSE(pChallenge->IsCompleted());
 	EXPECT_FALSE(m_oManager.IsBriefingOpen());
+}
+
+TEST_F(APlomChallengeSceneTest, TheHerosGuideRibbonIsHiddenWhileTheBriefingShows)
+{
+	HeroTest::HeroLevel oLevel;
+	APlomEntity* pHero = oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	APlayerManager oPlayers;
+	oPlayers.GetPlomData(TUINT8(0))->m_pPlom = pHero;
+	APlomRibbonTrailComponent* pRibbon = pHero->GetRibbonTrailComponent();
+	ASSERT_NE(pRibbon, nullptr);
+	pRibbon->SetVisible(TTRUE);
+	auto pChallenge =
+	    MakeChallenge(m_oRecord, AChallenge::Type_Race, 13, ChallengeData::DATA_Quittable, kBriefingPlainText);
+	m_oManager.SetPendingChallenge(pChallenge);
+	APlomChallengeScene* pScene = Open();
+	ASSERT_NE(pScene, nullptr);
+	EXPECT_EQ(pRibbon->GetFlags() & APlomRibbonTrailComponent::FLAG_Visible, 0u);
+	EXPECT_TRUE(pScene->OnPress(pScene->GetNo(), 0));
+	m_oDriver.TickSeconds(1.0f);
+	EXPECT_FALSE(m_oManager.IsBriefingOpen());
+	EXPECT_NE(pRibbon->GetFlags() & APlomRibbonTrailComponent::FLAG_Visible, 0u);
+	oPlayers.GetPlomData(TUINT8(0))->m_pPlom = nullptr;
+	oLevel.DestroyHero(pHero);
+	// Its trigger bodies go before the level's physics.
+	m_oManager.SetPendingChallenge(nullptr);
+	m_vecChallenges.clear();
 }
 
 TEST_F(APlomChallengeSceneTest, AcceptingWhileAnAbandonableChallengeRunsAsksFirst)

@@ -14,6 +14,7 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "game/App/ALevelInformation.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeData.h"
 #include "game/Challenges/AChallengeManager.h"
@@ -483,6 +484,25 @@ TEST_F(APlomPauseMenuTest, ResumingLeavesPaintVisionAndDropsItsOverlay)
 	EXPECT_EQ(pRoot->GetBackScene(), pBehind);
 	TickClosed();
 	m_oPlayers.GetPlomData(TUINT8(0))->m_pPlom = nullptr;
+}
+
+TEST_F(APlomPauseMenuTest, ResumingFromVisionGivesTheFollowCameraItsFreeLookBack)
+{
+	APlomEntity oHero;
+	APlomFollowCamera oCamera;
+	oCamera.SetVisionExit(TFALSE);
+	APlayerManager::PlomData* pData = m_oPlayers.GetPlomData(TUINT8(0));
+	pData->m_pPlom = &oHero;
+	pData->m_pPlomCamera = &oCamera;
+	APlomEntityTestAccess::PlomVisionOpen(oHero) = TTRUE;
+	APlomPauseMenu* pMenu = Pause();
+	ASSERT_NE(pMenu, nullptr);
+	EXPECT_TRUE(Press(pMenu, u"Resume"));
+	EXPECT_FALSE(oHero.IsInPlomVision());
+	EXPECT_TRUE(oCamera.IsFreeLookEnabled());
+	TickClosed();
+	pData->m_pPlomCamera = nullptr;
+	pData->m_pPlom = nullptr;
 }
 
 // Flags of the challenge data and the stars they show; type and icon frame.

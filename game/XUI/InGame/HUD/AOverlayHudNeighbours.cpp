@@ -5,12 +5,14 @@
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeManager.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/APropTriggerHudMessage.h"
 #include "game/Entities/APropWindCannon.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Entities/Enemies/AEnemyGrappler.h"
 #include "game/GUI/AGUICursor.h"
 #include "game/GUI/AGUIManager.h"
@@ -118,9 +120,10 @@ void AOverlayHudNeighbours::SuspendHeroPhysics(APlomEntity* a_pHero, TBOOL a_bSu
 	if (a_pHero != TNULL) a_pHero->SuspendPhysics(a_bSuspend);
 }
 
-void AOverlayHudNeighbours::FadeHeroModel(APlomEntity* /*a_pHero*/, TFLOAT /*a_fTarget*/, TFLOAT /*a_fRate*/)
+void AOverlayHudNeighbours::FadeHeroModel(APlomEntity* a_pHero, TFLOAT a_fTarget, TFLOAT a_fRate)
 {
-	// Not built yet: APlomAnimationComponent::SetVisibilityTarget.
+	APlomAnimationComponent* pAnimation = a_pHero != TNULL ? a_pHero->GetAnimationComponent() : TNULL;
+	if (pAnimation != TNULL) pAnimation->SetTargetAlpha(a_fTarget, a_fRate);
 }
 
 TBOOL AOverlayHudNeighbours::ProjectToHeroView(APlomEntity* a_pHero, TVector4& a_rvPoint)
@@ -137,8 +140,9 @@ TBOOL AOverlayHudNeighbours::ProjectToHeroView(APlomEntity* a_pHero, TVector4& a
 TBOOL AOverlayHudNeighbours::SetCameraVisionExit(APlomEntity* a_pHero)
 {
 	ACamera* pCamera = a_pHero != TNULL ? a_pHero->GetCamera() : TNULL;
-	// Not built yet: APlomFollowCamera::SetVisionExit on the follow camera.
-	return pCamera != TNULL && pCamera->IsA(&TGetClass(APlomFollowCamera));
+	if (pCamera == TNULL || !pCamera->IsA(&TGetClass(APlomFollowCamera))) return TFALSE;
+	static_cast<APlomFollowCamera*>(pCamera)->SetVisionExit(TTRUE);
+	return TTRUE;
 }
 
 // --- Z-jump component ---
@@ -155,15 +159,15 @@ TBOOL AOverlayHudNeighbours::HasZJumpTarget(APlomEntity* a_pHero)
 	return pZJump != TNULL && pZJump->GetCurrentTarget() != TNULL;
 }
 
+// The Z-jump component defines no swing or attack test of its lock; the prompt never offers
+// the swing or attack message for a lock.
 TBOOL AOverlayHudNeighbours::IsSwingTarget(APlomEntity* /*a_pHero*/)
 {
-	// Not built yet: APlomZJumpComponent::IsSwingTarget.
 	return TFALSE;
 }
 
 TBOOL AOverlayHudNeighbours::CanAttackTarget(APlomEntity* /*a_pHero*/)
 {
-	// Not built yet: APlomZJumpComponent::CanAttackTarget.
 	return TFALSE;
 }
 
@@ -174,10 +178,13 @@ TBOOL AOverlayHudNeighbours::GetLockedTargetPosition(APlomEntity* a_pHero, TVect
 	return pTarget != TNULL && pZJump->GetTargetPoint(*pTarget, a_rvOut);
 }
 
-TBOOL AOverlayHudNeighbours::GetZJumpPointInReach(APlomEntity* /*a_pHero*/, TVector4& /*a_rvOut*/)
+TBOOL AOverlayHudNeighbours::GetZJumpPointInReach(APlomEntity* a_pHero, TVector4& a_rvOut)
 {
-	// Not built yet: APlomZJumpComponent::GetPointInReach.
-	return TFALSE;
+	APlomZJumpComponent* pZJump = OverlayZJump(a_pHero);
+	const AZJumpData::Point* pPoint = pZJump != TNULL ? pZJump->FindNearbyPoint() : TNULL;
+	if (pPoint == TNULL) return TFALSE;
+	a_rvOut = AZJumpData::GetNodePosition(pPoint->m_pNode.Get());
+	return TTRUE;
 }
 
 // --- Props and challenges ---
@@ -204,16 +211,15 @@ TINT AOverlayHudNeighbours::GetHudMessageInteractionType(APlomEntity* a_pHero)
 	return pTrigger != TNULL ? pTrigger->GetInteractionType() : -1;
 }
 
+// The game status registers only the level's start and end gates, and the hero's common record
+// holds no interaction radius: the prompt has no door to offer.
 TBOOL AOverlayHudNeighbours::GetDoor(TVector4& /*a_rvPosition*/, TINT& /*a_riState*/)
 {
-	// Not built yet: AGameStatus::GetDoorProp.
 	return TFALSE;
 }
 
 TFLOAT AOverlayHudNeighbours::GetInteractionRadius()
 {
-	// Not built yet: the interaction radius of the hero's common properties
-	// (APlomEntity::GetCommonProperties).
 	return 0.0f;
 }
 

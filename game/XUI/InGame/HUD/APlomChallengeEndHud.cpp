@@ -75,15 +75,15 @@ TBOOL ChallengeEndWorldReady()
 	       !rServices.GetLevelFact(AGameStateServices::LEVELFACT_TerrainLoading);
 }
 
-// Not built yet: ACamera::IsSettled and ACamera::IsFollowingFlaggedTarget (the follow camera's
-// modes); until then a current follow camera counts as settled, and so does a program without
-// a camera manager.
+// The current follow camera has come to rest; a program without a camera manager counts as
+// settled.
 TBOOL ChallengeEndCameraSettled()
 {
 	const ACameraManager* pCameras = ACameraManager::GetSingleton();
 	if (pCameras == TNULL) return TTRUE;
 	const ACamera* pCamera = pCameras->GetCurrentCamera();
-	return pCamera != TNULL && pCamera->GetType() == ACamera::CT_FOLLOW;
+	return pCamera != TNULL && pCamera->GetType() == ACamera::CT_FOLLOW &&
+	       (pCamera->IsSettled() || pCamera->IsFollowingFlaggedTarget());
 }
 
 const TWCHAR* ChallengeEndString(TINT a_iStringId)
@@ -189,7 +189,7 @@ void APlomChallengeEndHud::OnCreated()
 	if (APlomEntity* pHero = ChallengeEndHero()) {
 		pHero->ZeroVelocities();
 		pHero->SuspendPhysics(TTRUE);
-		// Not built yet: APlomEntity::ResetMotion (the motion history takes the current position).
+		pHero->ResetMotion();
 	}
 	PlayNamedFrameRangeByName(u"Normal", u"EndNormal");
 }

@@ -119,6 +119,18 @@ TEST_F(APlomEntityDrawTest, TheSmoothedMatrixBlendsTheLastTwoStepsUnlessTheBodyJ
 	ExpectNear(oResult.GetTranslation(), TVector4(2, 0, 0, 1), 0.0f);
 }
 
+TEST_F(APlomEntityDrawTest, AResetMotionDrawsTheHeroWhereItIsWithoutBlending)
+{
+	const TMatrix44 oAfter = TurnedAboutY(0.0f, TVector4(2, 0, 0, 1));
+	const TMatrix44 oBlended = SmoothedAfter(1, TurnedAboutY(0.0f, TVector4(0, 0, 0, 1)), oAfter);
+	ASSERT_LT(oBlended.GetTranslation().x, 2.0f) << "the frame blends";
+	m_pHero->SetPosition(oAfter.GetTranslation());
+	m_pHero->ResetMotion();
+	TMatrix44 oOut;
+	m_pHero->GetSmoothedPhysicsMatrix(oOut);
+	ExpectNear(oOut.GetTranslation(), oAfter.GetTranslation(), 0.0f);
+}
+
 TEST_F(APlomEntityDrawTest, ADeformationScalesAlongItsAxisAndAcrossIt)
 {
 	const TFLOAT s = std::sqrt(0.5f);
