@@ -80,6 +80,7 @@ void DestroyShader(T*& a_rpShader)
 } // namespace
 
 TINT ARenderer::ms_iAntialias = ARenderer::DEFAULT_ANTIALIAS;
+TBOOL ARenderer::ms_bGlowEnabled = TTRUE;
 TINT ARenderer::s_iCurrentCamera = 0;
 TUINT32 ARenderer::s_uiMetricsFrames = 0;
 
@@ -399,7 +400,7 @@ void ARenderer::RenderViewport(TFLOAT a_fDeltaTime, TViewport* a_pViewport, TCam
 	m_pRender->PopTransform();
 	rServices.EndViewport(a_pViewport);
 	rServices.FlushOrderTables();
-	rServices.ApplyGlow();
+	if (ms_bGlowEnabled) rServices.ApplyGlow();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) {
 		a_pCameraObject->Render();
 		m_pRender->PushTransform(pContext->GetWorldViewMatrix());

@@ -132,6 +132,10 @@ public:
 	// The process-wide "antialias" setting of setup.ini: 0 turns the FXAA pass off.
 	static void SetAntialias(TINT a_iAntialias) { ms_iAntialias = a_iAntialias; }
 	static TINT GetAntialias() { return ms_iAntialias; }
+	// Whether each viewport's world gets the glow pass (on unless turned off). The in-process
+	// application tests turn it off: on the CPU's GL driver it is over a third of a frame.
+	static void SetGlowEnabled(TBOOL a_bEnabled) { ms_bGlowEnabled = a_bEnabled; }
+	static TBOOL IsGlowEnabled() { return ms_bGlowEnabled; }
 	// Where the FXAA pass goes: nowhere with antialias 0 or in the front-end movie state, else
 	// to the resolve target of a display of 2 or more samples, else to the main target.
 	static ARendererServices::FXAATARGET ChooseFXAATarget(TINT a_iAntialias, TBOOL a_bFrontEndMovie,
@@ -234,6 +238,7 @@ private:
 	ADisplayModes_Win m_oDisplayModes;
 
 	static TINT ms_iAntialias;
+	static TBOOL ms_bGlowEnabled;
 	static TINT s_iCurrentCamera;
 	static TUINT32 s_uiMetricsFrames;
 };

@@ -10,6 +10,7 @@
 #include "engine/Sound/TSound.h"
 #include "engine/Input/TInputDXInterface.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "game/Render/ARenderer.h"
 #include "engine/Varen/TSystemManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Memory/AMemory.h"
@@ -53,6 +54,8 @@ void SampleApplicationTest::Boot()
 	m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
 	m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
 	FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+	// No stage reads the glow, and on the CPU's GL driver it is over a third of a frame.
+	ARenderer::SetGlowEnabled(TFALSE);
 	m_dFrameMs = 0.0;
 	m_uiKitMs = 0;
 	m_pApplication = new AApplication;
@@ -67,6 +70,7 @@ void SampleApplicationTest::ShutDown()
 	delete m_pApplication;
 	m_pApplication = nullptr;
 	FMOD::Kit_SetForcedOutput(-1);
+	ARenderer::SetGlowEnabled(TTRUE);
 	Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
 	Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
 	Varen::T2Locale::SetStringHooks(TNULL, TNULL);

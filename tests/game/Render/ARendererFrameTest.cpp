@@ -380,6 +380,19 @@ TEST_F(ARendererFrameTest, FXAAGoesWhereTheSettingTheStateAndTheSampleCountSay)
 	EXPECT_EQ(std::count_if(vecLog.begin(), vecLog.end(), [](const std::string& a_rLine) { return a_rLine.rfind("FXAA", 0) == 0; }), 0);
 }
 
+// Turning the glow off drops that pass alone from each viewport's steps.
+TEST_F(ARendererFrameTest, TheGlowSwitchDropsOnlyTheGlowPass)
+{
+	const Log vecWithGlow = Draw();
+	ARenderer::SetGlowEnabled(TFALSE);
+	const Log vecWithoutGlow = Draw();
+	ARenderer::SetGlowEnabled(TTRUE);
+	Log vecExpected = vecWithGlow;
+	vecExpected.erase(std::remove(vecExpected.begin(), vecExpected.end(), "Glow"), vecExpected.end());
+	EXPECT_NE(vecExpected.size(), vecWithGlow.size());
+	EXPECT_EQ(vecWithoutGlow, vecExpected);
+}
+
 // The environment's fog passes to each viewport's context as the camera bounds it, also when
 // the range comes out reversed.
 TEST_F(ARendererFrameTest, TheFogRangeIsBoundedByTheCameraAndPassedUnchanged)
