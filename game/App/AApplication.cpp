@@ -37,6 +37,7 @@
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Console/AGameConsoleHost.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APickupManager.h"
@@ -399,6 +400,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	APlomMenuClasses::Register();
 	AFontManager::Create();
 	new AGUIManager;
+	AGameConsoleHost::Install();
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->SetRenderer(new A2GUIRenderer);
 	AGameState::CreateLoadIcon();
 	SetTickEntitiesWhilePaused(TTRUE);

@@ -3,11 +3,7 @@
 // application's paused flag, the current camera's lock (answered by the camera manager unless a
 // host says otherwise), the message font and the safe area that size the text lines, and the
 // drawing of one line. The owner of those installs an implementation with Set; without one no
-// console opens.
-//
-// Not built yet: the game's host, which answers from AFontManager's message font and
-// AGUIManager's safe area and keeps the console's layout text box (a T2GUITextBox, safe-area
-// width by one line, child of the console's panel) whose place DrawLine uses.
+// console opens. The game's host is AGameConsoleHost.
 
 #include "engine/Core/TTypes.h"
 
