@@ -254,9 +254,11 @@ public:
 		TBOOL m_bEntered;
 	};
 
+	// a_pavVelocities: A's and B's velocities as the step found the contact, before its solver;
+	// null reads the bodies' velocities now.
 	void RecordCollision(TPhysicsObjectContainer* a_pA, TPhysicsObjectContainer* a_pB, TUINT32 a_uiFlagsA,
 	                     TUINT32 a_uiFlagsB, const TVector4& a_rvPosition, const TVector4& a_rvNormal, TUINT16 a_uiKind,
-	                     TUINT16 a_uiKey);
+	                     TUINT16 a_uiKey, const TVector4* a_pavVelocities = TNULL);
 	void DispatchCollisionRecords(TINT a_iWorld);
 	// Marks every kept record of the step with this key cancelled.
 	void CancelCollisionRecords(TUINT16 a_uiKey);

@@ -12,6 +12,15 @@ namespace {
 
 TFLOAT CombinedMaterial(TFLOAT a_fMaterial, TFLOAT a_fBody) { return TMath::Sqrt(TMath::Max(a_fMaterial * a_fBody, 0.0f)); }
 
+// The sides' velocities as the step found the point, before its solver.
+struct FoundVelocities
+{
+	explicit FoundVelocities(const PhysicsKit::KitContactPoint& a_rPoint)
+	    : m_av{FromKitVector(a_rPoint.m_avVelocity[0], 1.0f), FromKitVector(a_rPoint.m_avVelocity[1], 1.0f)}
+	{}
+	TVector4 m_av[2];
+};
+
 } // namespace
 
 void* TPhysicsManagerCollisionListener::ContactPointAdded(PhysicsKit::KitContactPoint& a_rPoint)
@@ -30,7 +39,8 @@ void* TPhysicsManagerCollisionListener::ContactPointAdded(PhysicsKit::KitContact
 		pInfo->m_apBodies[1] = pB;
 	}
 	m_rManager.RecordCollision(pA, pB, uiFlagsA, uiFlagsB, FromKitVector(a_rPoint.m_vPosition, 1.0f),
-	                           FromKitVector(a_rPoint.m_vNormal, 1.0f), TPhysicsCollisionRecord::KIND_ADDED, 0);
+	                           FromKitVector(a_rPoint.m_vNormal, 1.0f), TPhysicsCollisionRecord::KIND_ADDED, 0,
+	                           FoundVelocities(a_rPoint).m_av);
 	return pInfo;
 }
 
@@ -72,7 +82,7 @@ void TPhysicsManagerCollisionListener::RecordPoint(const PhysicsKit::KitContactP
 	}
 	TUINT16 uiKey = a_rPoint.m_iId >= 0 ? TUINT16(a_rPoint.m_iId) : TPhysicsCollisionRecord::NO_KEY;
 	m_rManager.RecordCollision(pA, pB, auiFlags[0], auiFlags[1], FromKitVector(a_rPoint.m_vPosition, 1.0f),
-	                           FromKitVector(a_rPoint.m_vNormal, 1.0f), a_uiKind, uiKey);
+	                           FromKitVector(a_rPoint.m_vNormal, 1.0f), a_uiKind, uiKey, FoundVelocities(a_rPoint).m_av);
 }
 
 void TPhysicsManagerCollisionListener::ContactPointConfirmed(const PhysicsKit::KitContactPoint& a_rPoint)

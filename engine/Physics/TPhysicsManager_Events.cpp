@@ -102,7 +102,7 @@ void TPhysicsManager::FreeContactPointInfo(TPhysicsContactPointInfo* a_pInfo)
 
 void TPhysicsManager::RecordCollision(TPhysicsObjectContainer* a_pA, TPhysicsObjectContainer* a_pB, TUINT32 a_uiFlagsA,
                                       TUINT32 a_uiFlagsB, const TVector4& a_rvPosition, const TVector4& a_rvNormal,
-                                      TUINT16 a_uiKind, TUINT16 a_uiKey)
+                                      TUINT16 a_uiKind, TUINT16 a_uiKey, const TVector4* a_pavVelocities)
 {
 	if (m_pCollisionRecords == TNULL) return;
 	for (TINT i = 0; i < m_iNumCollisionCallbacks; i++) {
@@ -120,8 +120,12 @@ void TPhysicsManager::RecordCollision(TPhysicsObjectContainer* a_pA, TPhysicsObj
 	}
 
 	TVector4 avVelocity[2] = {TVector4(0, 0, 0, 1), TVector4(0, 0, 0, 1)};
-	if (IsDynamic(a_pA)) GetLinearVelocity(a_pA, avVelocity[0]);
-	if (IsDynamic(a_pB)) GetLinearVelocity(a_pB, avVelocity[1]);
+	TPhysicsObjectContainer* apBodies[2] = {a_pA, a_pB};
+	for (TINT iSide = 0; iSide < 2; iSide++) {
+		if (!IsDynamic(apBodies[iSide])) continue;
+		if (a_pavVelocities) avVelocity[iSide] = a_pavVelocities[iSide];
+		else GetLinearVelocity(apBodies[iSide], avVelocity[iSide]);
+	}
 	TFLOAT fSpeed = 0.0f;
 	if (IsDynamic(a_pA) && IsDynamic(a_pB)) fSpeed = (avVelocity[0] - avVelocity[1]).Magnitude();
 	else if (IsDynamic(a_pA)) fSpeed = avVelocity[0].Magnitude();

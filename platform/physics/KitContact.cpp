@@ -47,6 +47,8 @@ KitContactPoint PointOf(const btManifoldPoint& a_rPoint, KitRigidBody* a_pA, Kit
 	oPoint.m_aSides[1] = {a_pB, a_rPoint.m_partId1, a_rPoint.m_index1};
 	oPoint.m_vPosition = FromBullet(a_rPoint.m_positionWorldOnB, 1.0f);
 	oPoint.m_vNormal = FromBullet(a_rPoint.m_normalWorldOnB, 0.0f);
+	oPoint.m_avVelocity[0] = a_pA->GetStepLinearVelocity();
+	oPoint.m_avVelocity[1] = a_pB->GetStepLinearVelocity();
 	oPoint.m_iId = -1;
 	oPoint.m_pUserData = UserDataOf(a_rPoint.m_userPersistentData);
 	oPoint.m_fFriction = a_rPoint.m_combinedFriction;

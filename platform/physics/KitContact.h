@@ -5,7 +5,8 @@
 // touching pair (process) and when the point goes (removed). A trigger body takes part in no
 // contact response; its trigger listener hears which bodies start and stop overlapping it,
 // found after each step. A body's surface velocity makes its contacts act as if its surface
-// moved (see docs/physics.md).
+// moved (see docs/physics.md). A point carries each side's linear velocity as the step that
+// reports it began, before its solver: for a new point that is the speed the two approached with.
 
 #include "engine/Core/TTypes.h"
 #include "platform/physics/PhysicsKit.h"
@@ -28,6 +29,7 @@ struct KitContactPoint
 	KitContactSide m_aSides[2];
 	KitVector4 m_vPosition; // on side 1's surface
 	KitVector4 m_vNormal;   // from side 1 towards side 0
+	KitVector4 m_avVelocity[2]; // the sides' linear velocities before the step's solver (w = 0)
 	TINT m_iId;             // the point's slot in its pair, 0 to 3
 	void* m_pUserData;      // what the listener attached when the point was added; may be null
 	TFLOAT m_fFriction;     // combined; ContactPointMaterial may change them

@@ -50,7 +50,7 @@ KitRigidBody::KitRigidBody()
     : m_pBody(TNULL), m_pShape(TNULL), m_pOffsetShape(TNULL), m_pWorld(TNULL), m_pUserData(TNULL), m_uiFilterInfo(0),
       m_eMotionType(KITMOTION_DYNAMIC), m_eQualityType(KITQUALITY_MOVING), m_fMass(1.0f), m_vInertia{1, 1, 1, 0},
       m_vCentre{0, 0, 0, 0}, m_fMaxLinear(200.0f), m_fMaxAngular(200.0f), m_vKeyLinear{0, 0, 0, 0},
-      m_vKeyAngular{0, 0, 0, 0}, m_pContactListener(TNULL), m_pTriggerListener(TNULL), m_pOverlaps(TNULL),
+      m_vKeyAngular{0, 0, 0, 0}, m_vStepLinear{0, 0, 0, 0}, m_pContactListener(TNULL), m_pTriggerListener(TNULL), m_pOverlaps(TNULL),
       m_pSurfaceVelocity(TNULL)
 {}
 
@@ -124,7 +124,7 @@ void KitRigidBody::ApplyMotionType()
 		m_pBody->forceActivationState(ACTIVE_TAG);
 	}
 	m_pBody->updateInertiaTensor();
-	m_vKeyLinear = m_vKeyAngular = {0, 0, 0, 0};
+	m_vKeyLinear = m_vKeyAngular = m_vStepLinear = {0, 0, 0, 0};
 }
 
 // Moving and critical bodies collide continuously: a step that would carry the body further
@@ -271,6 +271,8 @@ void KitRigidBody::IntegrateKeyframed(TFLOAT a_fDeltaTime)
 	// The interpolation transform keeps the old pose, so Bullet derives the same velocity.
 	m_pBody->setWorldTransform(oNext);
 }
+
+void KitRigidBody::NoteStepVelocity() { m_vStepLinear = GetLinearVelocity(); }
 
 void KitRigidBody::ClampVelocities()
 {

@@ -72,6 +72,9 @@ public:
 	KitVector4 GetAngularVelocity() const;
 	void SetLinearVelocity(const KitVector4& a_rvVelocity);
 	void SetAngularVelocity(const KitVector4& a_rvVelocity);
+	// The linear velocity the body began its world's last step with, before the step's solver
+	// changed it: what its contacts of that step report. Zero for a fixed body.
+	KitVector4 GetStepLinearVelocity() const { return m_vStepLinear; }
 	TFLOAT GetMass() const { return m_fMass; }
 	KitVector4 GetLocalCentreOfMass() const { return m_vCentre; }
 	KitVector4 GetWorldCentreOfMass() const;
@@ -119,6 +122,7 @@ private:
 	TBOOL IsKeyframed() const;
 	// Keyframed bodies: moves the body along its velocities over a_fDeltaTime.
 	void IntegrateKeyframed(TFLOAT a_fDeltaTime);
+	void NoteStepVelocity();
 	void ClampVelocities();
 	void ApplyContactFlags();
 
@@ -137,6 +141,7 @@ private:
 	TFLOAT m_fMaxAngular;
 	KitVector4 m_vKeyLinear;  // velocities of a keyframed body
 	KitVector4 m_vKeyAngular;
+	KitVector4 m_vStepLinear;
 	KitContactListener* m_pContactListener;
 	KitTriggerListener* m_pTriggerListener;
 	KitTriggerOverlaps* m_pOverlaps;

@@ -150,8 +150,11 @@ void KitWorld::UpdateCollisionFilterOnBody(KitRigidBody* a_pBody)
 void KitWorld::Step(TFLOAT a_fDeltaTime)
 {
 	btAlignedObjectArray<btRigidBody*>& rBodies = m_pParts->m_oWorld.getNonStaticRigidBodies();
-	for (TINT i = 0; i < rBodies.size(); i++)
-		static_cast<KitRigidBody*>(rBodies[i]->getUserPointer())->IntegrateKeyframed(a_fDeltaTime);
+	for (TINT i = 0; i < rBodies.size(); i++) {
+		KitRigidBody* pBody = static_cast<KitRigidBody*>(rBodies[i]->getUserPointer());
+		pBody->IntegrateKeyframed(a_fDeltaTime);
+		pBody->NoteStepVelocity();
+	}
 	// No sub-steps: exactly one internal step of the given length.
 	m_pParts->m_oWorld.stepSimulation(a_fDeltaTime, 0);
 	ReportContacts(*this);

@@ -58,8 +58,8 @@ public:
 	// Drops the body's pairs and finds them again under the current filter words.
 	void UpdateCollisionFilterOnBody(KitRigidBody* a_pBody);
 
-	// One step of a_fDeltaTime seconds: keyframed bodies move along their velocities, then
-	// Bullet simulates, then speeds over the bodies' limits are clamped; then contacts and
+	// One step of a_fDeltaTime seconds: keyframed bodies move along their velocities and every
+	// moving body notes the velocity it begins with, then Bullet simulates, then speeds over the bodies' limits are clamped; then contacts and
 	// trigger overlaps are reported (KitContact.h).
 	void Step(TFLOAT a_fDeltaTime);
 	TINT GetNumSteps() const { return m_iNumSteps; }
