@@ -33,15 +33,14 @@ uint32_t FirstInstanceOfCell(const TerrainBuilder& a_rTerrain, int a_iCell)
 	return uiIndex;
 }
 
-// A dynamic box of the cube's size: static until knocked (no mover parameters: at once).
+// A dynamic box of the cube's size and the description's ordinary bounce: static until knocked (no
+// mover parameters: at once).
 uint32_t WriteCrateDescription(VarenFormats::RecordImage& a_rImage)
 {
 	VarenFormats::CollisionDescBuilder oBuilder;
 	VarenFormats::CollisionDescBuilder::Description oCrate;
 	oCrate.m_vecShapes = {VarenFormats::CollisionDescBuilder::Shape::Box(SAMPLE_CRATE_HALF, SAMPLE_CRATE_HALF, SAMPLE_CRATE_HALF)};
 	oCrate.m_bMotion = true;
-	// Springy: against a floor's 0.1 it comes back up a little as it lands.
-	oCrate.m_fRestitution = 1.0f;
 	oBuilder.m_vecDescriptions = {oCrate};
 	VarenFormats::CollisionDescBuilder::Layout oLayout;
 	oBuilder.Build(a_rImage, &oLayout);

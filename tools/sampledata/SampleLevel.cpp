@@ -658,8 +658,9 @@ TerrainBuilder::InstanceSpec Instance(uint32_t a_uiFlags, const char* a_szModel,
 	return oInstance;
 }
 
-// The tree of cell 6 grows "tree_live" from "tree_dead", the texture swap turns the cube's grey
-// into the flag's stripes, and the hidden toggle is paintable, scales and may come back.
+// The tree of cell 6 grows "tree_live" from "tree_dead", the texture swap (the world model
+// "building_box" in the cell's material list) turns the cube's grey into the flag's stripes, and
+// the hidden toggle is paintable, scales and may come back.
 void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstances)
 {
 	for (TerrainBuilder::InstanceSpec& rInstance : a_rInstances) {
@@ -668,6 +669,9 @@ void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstan
 			rInstance.m_fnTypeData = [](RecordImage& a_rImage) { return TreeSwapWriter::TreeData(a_rImage, "tree_dead", "tree_live"); };
 			break;
 		case 5:
+			rInstance.m_strModel = "building_box";
+			rInstance.m_uiFlags |= INSTANCE_STREAMED_MATERIALS;
+			rInstance.m_strSymbol = CELL_MATERIALS;
 			rInstance.m_fnTypeData = [](RecordImage& a_rImage) { return TreeSwapWriter::SwapList(a_rImage, {{"cube_grey", "flag_stripes"}}); };
 			break;
 		case 6: rInstance.m_uiFlags |= 0x400 | 0x1000 | 0x4000; break;

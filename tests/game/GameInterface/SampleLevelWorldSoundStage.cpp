@@ -9,7 +9,8 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Sound/TSound.h"
 #include "engine/Platform/DX11/TTexture.h"
-#include "game/Buildings/APaintNeighbours.h"
+#include "engine/Render/TMaterial.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionInstanceMover.h"
@@ -105,8 +106,9 @@ void CheckEmitterLoop(const WorldSoundTrace& a_rTrace)
 	EXPECT_FLOAT_EQ(vecStops[0].m_vPosition.z, SampleData::SAMPLE_EMITTER_POSITION[2]);
 }
 
-// Knocked as the hero's contact would, the crate falls onto the floor and its landing sounds as an
-// impact of its own.
+// Knocked as the hero's contact would, the crate falls onto the floor and its landing sounds as one
+// impact of its own: the contact hands on the speed it came down with, and the crate, of ordinary
+// bounce, settles without another.
 void CheckCrateLands(const std::function<bool()>& a_fnFrame)
 {
 	TerrainTypes::Instance* pCrate = WorldSoundInstance(SampleData::SAMPLE_CRATE_CELL, SampleData::SAMPLE_CRATE_INSTANCE);
@@ -132,7 +134,7 @@ void CheckCrateLands(const std::function<bool()>& a_fnFrame)
 	ASSERT_TRUE(pBody != nullptr && pBody->m_pTransform != nullptr);
 	EXPECT_NEAR(pBody->m_pTransform->GetTranslation().y, -SampleData::SAMPLE_CRATE_HALF, 0.05f) << "the crate rests on the floor";
 	EXPECT_TRUE(bCrateImpact) << "the impact is the crate's";
-	EXPECT_GE(WorldSoundStarts(TakeWorldSoundTrace(), strImpact).size(), 1u) << "an impact as the crate lands";
+	EXPECT_EQ(WorldSoundStarts(TakeWorldSoundTrace(), strImpact).size(), 1u) << "one impact as the crate lands";
 }
 
 // With a camera beside it, the walker's footstep sounds once in every loop of its walk.
@@ -152,8 +154,9 @@ void CheckWalkerSteps(const std::function<bool()>& a_fnFrame, float a_fFrame)
 	EXPECT_EQ(WorldSoundStarts(TakeWorldSoundTrace(), strStep).size(), size_t(WORLD_SOUND_WALK_LOOPS));
 }
 
-// What the swap instance does when painted: its swap record's new texture ("flag_stripes") goes to
-// the texture-swap sounds, whose entry plays.
+// Painted by the hero through the building manager's trigger, as a coloured touch paints it, the
+// swap instance swaps its material's texture for its swap record's new one ("flag_stripes"), whose
+// entry of the texture-swap sounds plays once; painted already, it plays nothing more.
 void CheckSwapSound(const std::function<bool()>& a_fnFrame, APlomEntity* a_pHero)
 {
 	TerrainTypes::Instance* pSwap = WorldSoundInstance(WORLD_SOUND_SWAP_CELL, WORLD_SOUND_SWAP_INSTANCE);
@@ -162,10 +165,22 @@ void CheckSwapSound(const std::function<bool()>& a_fnFrame, APlomEntity* a_pHero
 	ASSERT_NE(pRecord, nullptr);
 	ASSERT_NE(pRecord->GetTexture(), nullptr);
 	ASSERT_STREQ(pRecord->GetTexture()->GetName(), SampleData::SAMPLE_SWAP_SOUND_TEXTURE);
+	// The material list from the cell's file, its material wearing the texture the record matches.
+	const TerrainTypes::InstanceMaterialList* pList = pSwap->materials;
+	ASSERT_TRUE(pList != nullptr && pList->count == 1) << "the swap instance's materials";
+	const Varen::TMaterial* pMaterial = static_cast<const Varen::TMaterial*>(pList->entries.Get()[0].material.Get());
+	ASSERT_TRUE(pMaterial != nullptr && pMaterial->GetTexture(0) != nullptr);
+	EXPECT_STREQ(pMaterial->GetTexture(0)->GetName(), pRecord->m_szMatchName.Get());
+	ASSERT_FALSE(pSwap->m_uiFlags & TerrainTypes::InstanceFlags_Swapped);
+
+	const std::string strSwap = WorldSoundOneShot();
 	TakeWorldSoundTrace();
-	APaintNeighbours::Get().PlaySwapSound(pRecord->GetTexture()->GetName(), a_pHero->GetPosition());
-	ASSERT_TRUE(a_fnFrame());
-	EXPECT_EQ(WorldSoundStarts(TakeWorldSoundTrace(), WorldSoundOneShot()).size(), 1u);
+	for (int iPaint = 0; iPaint < 2; iPaint++) {
+		ABuildingManager::TriggerInstance(pSwap, a_pHero);
+		EXPECT_TRUE(pSwap->m_uiFlags & TerrainTypes::InstanceFlags_Swapped);
+		ASSERT_TRUE(a_fnFrame());
+		EXPECT_EQ(WorldSoundStarts(TakeWorldSoundTrace(), strSwap).size(), iPaint == 0 ? 1u : 0u) << "paint " << iPaint;
+	}
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Sample-level stage: the world's sounds in the audio kit's trace. The level's emitter loop
-// started in 3D at its place; the crate behind the start knocked loose, landing with an impact;
+// started in 3D at its place; the crate behind the start knocked loose, landing with one impact;
 // the walker's footstep once per walk loop while a camera stands by it; and the texture-swap
 // sound of the swap instance's new texture, as painting it plays.
 

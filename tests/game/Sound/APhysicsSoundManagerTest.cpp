@@ -14,9 +14,11 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/Physics/TPhysicsCollisionInfo.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Sound/TSound.h"
 #include "game/Collision/ACollisionCommon.h"
+#include "game/Collision/ACollisionInstanceResponder.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Sound/APhysicsSoundManager.h"
 #include "platform/sound/SoundKit.h"
@@ -274,6 +276,52 @@ TEST_F(PhysicsSoundTest, ASecondImpactWaitsForTheCooldown)
 	m_pManager->OnContact(HeadOn(5.5f));
 	EXPECT_EQ(APhysicsSoundManager::MAX_SOUNDS - 2, m_pManager->GetNumFreeSounds());
 	EXPECT_EQ(1, m_pManager->GetNumActiveEmitters());
+}
+
+// Through the physics manager and the instance's own responder: a mover without bounce dropped onto
+// the ground hands on the speed it came down with, though the step that confirms the contact has
+// stopped it, so its landing plays one impact at that speed's volume; lying still it plays no more.
+TEST_F(PhysicsSoundTest, ADeadLandingInThePhysicsWorldPlaysOneImpact)
+{
+	Make(VarenFormats::MakeBasicPhysicsSounds());
+	Varen::TPhysicsManager oPhysics;
+	oPhysics.Create(nullptr);
+	ASSERT_TRUE(oPhysics.IsInitialised());
+	Varen::TMatrix44 oGroundAt = Varen::TMatrix44::IDENTITY;
+	Varen::TMatrix44 oMoverAt = Varen::TMatrix44::IDENTITY;
+	oMoverAt.SetTranslation(TVector4(0.0f, -3.5f, 0.0f, 1.0f));
+	Varen::TPhysicsObjectContainer* pGround =
+	    oPhysics.CreatePOC(&oGroundAt, &m_aOwners[1], Varen::TPhysicsManager::MotionType_Static, 1);
+	Varen::TPhysicsManager::SetPlaneShape(pGround, TVector4(0.0f, -1.0f, 0.0f, 0.0f), TVector4(0.0f, 0.0f, 0.0f, 1.0f));
+	Varen::TPhysicsObjectContainer* pMover =
+	    oPhysics.CreatePOC(&oMoverAt, &m_aOwners[0], Varen::TPhysicsManager::MotionType_Dynamic, 1);
+	Varen::TPhysicsManager::SetBoxShape(pMover, TVector4(0.5f, 0.5f, 0.5f, 1.0f));
+	pMover->m_fRestitution = 0.0f;
+	ACollisionInstanceResponder oResponder(nullptr);
+	for (Varen::TPhysicsObjectContainer* pBody : {pGround, pMover}) {
+		oPhysics.SetCollisionLayer(pBody, 1);
+		oPhysics.SetCollisionTestFlags(pBody, 1);
+		oPhysics.AddBody(pBody);
+	}
+	oPhysics.SetResponder(pMover, &oResponder);
+
+	std::vector<FMOD::KitTraceEntry> vecTrace;
+	m_pSound->GetEventSystem()->takeTrace(&vecTrace);
+	TINT iImpacts = 0;
+	TFLOAT fVolume = -1.0f;
+	for (TINT i = 0; i < 120; i++) {
+		oPhysics.Update(1.0f / 60.0f + 1e-6f);
+		if (fVolume < 0.0f) fVolume = ImpactVolume();
+		m_pManager->Update(1.0f / 60.0f);
+		m_pSound->GetEventSystem()->takeTrace(&vecTrace);
+		for (const FMOD::KitTraceEntry& rEntry : vecTrace)
+			iImpacts += rEntry.m_eOp == FMOD::KitTraceEntry::OP_START && rEntry.m_strEvent == "physics/impacts/impact";
+	}
+	EXPECT_NEAR(oMoverAt.GetTranslation().y, -0.5f, 0.05f) << "the mover lies on the ground";
+	EXPECT_EQ(iImpacts, 1);
+	// About 7.7 units a second after a fall of 3 under 9.8: (7.7 - 1) / (10 - 1).
+	EXPECT_GT(fVolume, 0.6f);
+	oPhysics.Destroy();
 }
 
 TEST_F(PhysicsSoundTest, TheCooldownOutlivesAnImpactSoundThatEndsFirst)
