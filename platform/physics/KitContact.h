@@ -27,12 +27,12 @@ struct KitContactSide
 struct KitContactPoint
 {
 	KitContactSide m_aSides[2];
-	KitVector4 m_vPosition; // on side 1's surface
-	KitVector4 m_vNormal;   // from side 1 towards side 0
+	KitVector4 m_vPosition;     // on side 1's surface
+	KitVector4 m_vNormal;       // from side 1 towards side 0
 	KitVector4 m_avVelocity[2]; // the sides' linear velocities before the step's solver (w = 0)
-	TINT m_iId;             // the point's slot in its pair, 0 to 3
-	void* m_pUserData;      // what the listener attached when the point was added; may be null
-	TFLOAT m_fFriction;     // combined; ContactPointMaterial may change them
+	TINT m_iId;                 // the point's slot in its pair, 0 to 3
+	void* m_pUserData;          // what the listener attached when the point was added; may be null
+	TFLOAT m_fFriction;         // combined; ContactPointMaterial may change them
 	TFLOAT m_fRestitution;
 };
 

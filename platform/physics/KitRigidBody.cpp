@@ -50,8 +50,8 @@ KitRigidBody::KitRigidBody()
     : m_pBody(TNULL), m_pShape(TNULL), m_pOffsetShape(TNULL), m_pWorld(TNULL), m_pUserData(TNULL), m_uiFilterInfo(0),
       m_eMotionType(KITMOTION_DYNAMIC), m_eQualityType(KITQUALITY_MOVING), m_fMass(1.0f), m_vInertia{1, 1, 1, 0},
       m_vCentre{0, 0, 0, 0}, m_fMaxLinear(200.0f), m_fMaxAngular(200.0f), m_vKeyLinear{0, 0, 0, 0},
-      m_vKeyAngular{0, 0, 0, 0}, m_vStepLinear{0, 0, 0, 0}, m_pContactListener(TNULL), m_pTriggerListener(TNULL), m_pOverlaps(TNULL),
-      m_pSurfaceVelocity(TNULL)
+      m_vKeyAngular{0, 0, 0, 0}, m_vStepLinear{0, 0, 0, 0}, m_pContactListener(TNULL), m_pTriggerListener(TNULL),
+      m_pOverlaps(TNULL), m_pSurfaceVelocity(TNULL)
 {}
 
 KitRigidBody::~KitRigidBody()
