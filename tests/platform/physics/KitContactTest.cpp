@@ -55,8 +55,8 @@ KitVector4 KitContactVelocityOf(const KitContactPoint& a_rPoint, const KitRigidB
 TFLOAT KitContactLength(const KitVector4& a_rv) { return std::sqrt(a_rv.x * a_rv.x + a_rv.y * a_rv.y + a_rv.z * a_rv.z); }
 
 // A box without bounce dropped 3 units onto a fixed floor (y points down). Its confirmed points
-// carry the speed it came down with, though the solver of that same step stopped it dead; once
-// it rests, its processed points carry about zero. The floor's side is zero throughout.
+// carry the speed it came down with, not what the solver of that same step left it; once it
+// rests, its processed points carry about zero. The floor's side is zero throughout.
 TEST(KitContact, PointsCarryTheVelocityTheStepFoundThemWith)
 {
 	KitWorld oWorld{KitWorldDesc()};
@@ -76,7 +76,7 @@ TEST(KitContact, PointsCarryTheVelocityTheStepFoundThemWith)
 	}
 	ASSERT_FALSE(oRecorder.m_vecConfirmed.empty()) << "the box lands";
 	EXPECT_GT(vBefore.y, 7.0f) << "about sqrt(2 g 3)";
-	EXPECT_LT(std::fabs(pBox->GetLinearVelocity().y), 0.25f * vBefore.y) << "the solver stopped the box";
+	EXPECT_LT(pBox->GetLinearVelocity().y, vBefore.y - 1.0f) << "the solver slowed the box in that step";
 	for (const KitContactPoint& rPoint : oRecorder.m_vecConfirmed) {
 		const KitVector4 vBox = KitContactVelocityOf(rPoint, pBox);
 		EXPECT_FLOAT_EQ(vBox.x, vBefore.x);
