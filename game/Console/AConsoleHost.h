@@ -7,6 +7,10 @@
 
 #include "engine/Core/TTypes.h"
 
+namespace Varen {
+class T2GUIElement;
+}
+
 class AConsoleHost
 {
 public:
@@ -27,6 +31,8 @@ public:
 	// Draws one line, left aligned and word-wrapped in the layout text box, colour 0xFFFFFF00.
 	// a_iRow 0 is the prompt; row k lies k box heights above it.
 	virtual void DrawLine(const TWCHAR* a_wszText, TINT a_iRow) = 0;
+	// The console's panel is going: whatever the host put under it leaves it.
+	virtual void ReleasePanel(Varen::T2GUIElement& /*a_rPanel*/) {}
 
 	static AConsoleHost* Get() { return ms_pHost; }
 	static void Set(AConsoleHost* a_pHost) { ms_pHost = a_pHost; }

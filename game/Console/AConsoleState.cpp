@@ -326,7 +326,10 @@ AConsoleState::AConsoleState()
 	TASSERT(1 < m_iNumTextBoxes);
 }
 
-AConsoleState::~AConsoleState() = default;
+AConsoleState::~AConsoleState()
+{
+	if (AConsoleHost* pHost = AConsoleHost::Get()) pHost->ReleasePanel(m_oPanel);
+}
 
 void AConsoleState::CreatePanel()
 {

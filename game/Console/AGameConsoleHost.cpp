@@ -74,6 +74,11 @@ void AGameConsoleHost::PlaceLayout(T2GUIElement& a_rPanel, T2GUIFont* a_pFont)
 	m_oLayout.SetColour(LINE_COLOUR);
 }
 
+void AGameConsoleHost::ReleasePanel(T2GUIElement& a_rPanel)
+{
+	if (m_oLayout.GetParent() == &a_rPanel) m_oLayout.Unlink();
+}
+
 void AGameConsoleHost::DrawLine(const TWCHAR* a_wszText, TINT a_iRow)
 {
 	AConsoleState* pConsole = AConsoleState::GetSingleton();

@@ -29,8 +29,10 @@ public:
 	TFLOAT GetLineHeight() override;
 	// Nothing without the open console, the message font or the 2D GUI.
 	void DrawLine(const TWCHAR* a_wszText, TINT a_iRow) override;
+	void ReleasePanel(Varen::T2GUIElement& a_rPanel) override;
 
-	// The layout box; a child of the open console's panel once a line has been drawn.
+	// The layout box; a child of the open console's panel once a line has been drawn, until the
+	// console closes.
 	Varen::T2GUITextBox& GetLayoutBox() { return m_oLayout; }
 
 private:
