@@ -279,11 +279,13 @@ TEST_F(PhysicsSoundTest, ASecondImpactWaitsForTheCooldown)
 }
 
 // Through the physics manager and the instance's own responder: a mover without bounce dropped onto
-// the ground hands on the speed it came down with, though the step that confirms the contact has
-// stopped it, so its landing plays one impact at that speed's volume; lying still it plays no more.
+// the ground hands on the speed it came down with, though the solver of the step that confirms the
+// contact has slowed it, so its landing plays one impact at that speed's volume; lying still it
+// plays no more.
 TEST_F(PhysicsSoundTest, ADeadLandingInThePhysicsWorldPlaysOneImpact)
 {
-	Make(VarenFormats::MakeBasicPhysicsSounds());
+	const VarenFormats::PhysicsSoundSpec oSpec = VarenFormats::MakeBasicPhysicsSounds();
+	Make(oSpec);
 	Varen::TPhysicsManager oPhysics;
 	oPhysics.Create(nullptr);
 	ASSERT_TRUE(oPhysics.IsInitialised());
@@ -309,9 +311,12 @@ TEST_F(PhysicsSoundTest, ADeadLandingInThePhysicsWorldPlaysOneImpact)
 	m_pSound->GetEventSystem()->takeTrace(&vecTrace);
 	TINT iImpacts = 0;
 	TFLOAT fVolume = -1.0f;
+	TFLOAT fLandingSpeed = 0.0f;
 	for (TINT i = 0; i < 120; i++) {
+		TVector4 vBefore;
+		oPhysics.GetLinearVelocity(pMover, vBefore);
 		oPhysics.Update(1.0f / 60.0f + 1e-6f);
-		if (fVolume < 0.0f) fVolume = ImpactVolume();
+		if (fVolume < 0.0f && (fVolume = ImpactVolume()) >= 0.0f) fLandingSpeed = vBefore.Magnitude();
 		m_pManager->Update(1.0f / 60.0f);
 		m_pSound->GetEventSystem()->takeTrace(&vecTrace);
 		for (const FMOD::KitTraceEntry& rEntry : vecTrace)
@@ -319,8 +324,12 @@ TEST_F(PhysicsSoundTest, ADeadLandingInThePhysicsWorldPlaysOneImpact)
 	}
 	EXPECT_NEAR(oMoverAt.GetTranslation().y, -0.5f, 0.05f) << "the mover lies on the ground";
 	EXPECT_EQ(iImpacts, 1);
-	// About 7.7 units a second after a fall of 3 under 9.8: (7.7 - 1) / (10 - 1).
-	EXPECT_GT(fVolume, 0.6f);
+	// The speed it fell at into the step that met the ground (about 7.7 after 3 units under 9.8),
+	// not the one that step's solver left it with.
+	EXPECT_GT(fLandingSpeed, 7.0f);
+	const VarenFormats::PhysicsMaterialSpec& rMaterial = oSpec.m_vecMaterials[0];
+	const TFLOAT fRange = rMaterial.m_fFullVolumeSpeed - rMaterial.m_fMinImpactSpeed;
+	EXPECT_NEAR(fVolume, (fLandingSpeed - rMaterial.m_fMinImpactSpeed) / fRange, 1e-4f);
 	oPhysics.Destroy();
 }
 
