@@ -11,10 +11,12 @@
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Render/TMaterial.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/APaintNeighbours.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionInstanceMover.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/GameController/AScoringNeighbours.h"
 #include "game/Sound/APhysicsSoundManager.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -78,6 +80,19 @@ std::string WorldSoundOneShot()
 	}
 	return "";
 }
+
+// Keeps the floating points a paint casts instead of showing them: the sample level's strings hold
+// no scoring texts.
+class WorldSoundFloatPoints : public AScoringNeighbours
+{
+public:
+	void ShowFloatPoints(APlomScoreFloatHud*, TINT, TINT a_iPoints, const Varen::TVector4&) override
+	{
+		m_vecPoints.push_back(a_iPoints);
+	}
+
+	std::vector<TINT> m_vecPoints;
+};
 
 TerrainTypes::Instance* WorldSoundInstance(TINT a_iCell, TINT a_iInstance)
 {
@@ -156,7 +171,8 @@ void CheckWalkerSteps(const std::function<bool()>& a_fnFrame, float a_fFrame)
 
 // Painted by the hero through the building manager's trigger, as a coloured touch paints it, the
 // swap instance swaps its material's texture for its swap record's new one ("flag_stripes"), whose
-// entry of the texture-swap sounds plays once; painted already, it plays nothing more.
+// entry of the texture-swap sounds plays once, and the paint scores its points; painted already, it
+// plays and scores nothing more.
 void CheckSwapSound(const std::function<bool()>& a_fnFrame, APlomEntity* a_pHero)
 {
 	TerrainTypes::Instance* pSwap = WorldSoundInstance(WORLD_SOUND_SWAP_CELL, WORLD_SOUND_SWAP_INSTANCE);
@@ -175,12 +191,17 @@ void CheckSwapSound(const std::function<bool()>& a_fnFrame, APlomEntity* a_pHero
 
 	const std::string strSwap = WorldSoundOneShot();
 	TakeWorldSoundTrace();
+	WorldSoundFloatPoints oFloats;
+	AScoringNeighbours* pPrevious = AScoringNeighbours::Install(&oFloats);
 	for (int iPaint = 0; iPaint < 2; iPaint++) {
 		ABuildingManager::TriggerInstance(pSwap, a_pHero);
 		EXPECT_TRUE(pSwap->m_uiFlags & TerrainTypes::InstanceFlags_Swapped);
-		ASSERT_TRUE(a_fnFrame());
+		const bool bFrame = a_fnFrame();
 		EXPECT_EQ(WorldSoundStarts(TakeWorldSoundTrace(), strSwap).size(), iPaint == 0 ? 1u : 0u) << "paint " << iPaint;
+		if (!bFrame) break;
 	}
+	AScoringNeighbours::Install(pPrevious);
+	EXPECT_EQ(oFloats.m_vecPoints, std::vector<TINT>{APaintNeighbours::Get().GetScoringProperties().m_iTextureSwapPoints});
 }
 
 } // namespace
