@@ -130,7 +130,81 @@ const char* const s_aStrings[] = {
     "Gobbix", "Press any button", "New game", "Continue", "Options", "Quit",
     "Loading...", "Paused", "Resume", "Back", "Yes", "No",
 };
-constexpr uint32_t NUM_STRINGS = sizeof(s_aStrings) / sizeof(s_aStrings[0]);
+constexpr uint32_t NUM_NAMED_STRINGS = sizeof(s_aStrings) / sizeof(s_aStrings[0]);
+
+// The texts the game's screens ask for by id; every other id past the named ones reads "Text <id>".
+struct SampleGameString
+{
+	uint32_t m_uiId;
+	const char* m_szText;
+};
+const SampleGameString s_aGameStrings[] = {
+    {27, "+%d seconds"},
+    {56, "Set bonus"},
+    {76, "Quit level"},
+    {96, "Challenge already done"},
+    {104, "%s painted: %d %s, %d points"},
+    {105, "%s bonus: %d %s, %d points"},
+    {106, "colour"},
+    {107, "colours"},
+    {108, "House"},
+    {109, "Tower"},
+    {110, "Shop"},
+    {173, "Player"},
+    {180, "Close"},
+    {181, "Next"},
+    {183, "Challenge"},
+    {184, "Challenge locked"},
+    {185, "Quit this level?"},
+    {187, "Abandon this challenge?"},
+    {188, "No time limit"},
+    {189, "Time: %d"},
+    {190, "+%d"},
+    {192, "Lead"},
+    {197, "Unlocked a challenge"},
+    {198, "Unlocked challenges"},
+    {200, "Challenge complete"},
+    {201, "Challenge failed"},
+    {206, "Press to continue"},
+    {209, "Pattern"},
+    {222, "Close"},
+    {223, "Next page"},
+    {224, "Bronze"},
+    {225, "Silver"},
+    {226, "Gold"},
+    {228, "Combat challenge already done"},
+    {239, "Invulnerable"},
+    {240, "Vulnerable"},
+    {241, "More time"},
+    {244, "Levels unlocked"},
+    {246, "Group 2 unlocked"},
+    {247, "Group 3 unlocked"},
+    {248, "Extra life"},
+    {262, "No colour left"},
+    {282, "Music unlocked"},
+    {301, "Are you sure?"},
+    {369, "Time up"},
+    {383, "Restart level"},
+    {409, "Time left"},
+    {492, "Swing"},
+    {518, "Attack"},
+    {812, "Shake"},
+    {813, "Press the button shown"},
+    {877, "Key: "},
+    {892, "Out of ink: find a paint pickup"},
+    {2039, "Controller missing"},
+    {2040, "Reconnect controller %d"},
+};
+// One past the highest id the game reads.
+constexpr uint32_t NUM_STRINGS = 2048;
+
+std::string SampleString(uint32_t a_uiId)
+{
+	if (a_uiId < NUM_NAMED_STRINGS) return s_aStrings[a_uiId];
+	for (const SampleGameString& rString : s_aGameStrings)
+		if (rString.m_uiId == a_uiId) return rString.m_szText;
+	return "Text " + std::to_string(a_uiId);
+}
 
 uint32_t AppendText(VRBBuilder& a_rVRB, int a_iSection, const std::string& a_strText)
 {
@@ -208,7 +282,7 @@ std::vector<uint8_t> MakeStrings(const std::string& a_strLanguage)
 	uint32_t uiArray = oVRB.AppendZeros(iSection, NUM_STRINGS * 4);
 	oVRB.Pointer(iSection, uiArrayField, iSection, uiArray);
 	for (uint32_t i = 0; i < NUM_STRINGS; i++) {
-		std::string strText = (i == 0) ? s_aStrings[i] : std::string(s_aStrings[i]) + " [" + a_strLanguage + "]";
+		std::string strText = (i == 0) ? SampleString(i) : SampleString(i) + " [" + a_strLanguage + "]";
 		oVRB.Pointer(iSection, uiArray + 4 * i, iSection, AppendText16(oVRB, iSection, strText));
 	}
 	oVRB.Symbol("LocaleStrings", iSection, uiTable);
