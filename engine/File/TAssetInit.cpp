@@ -6,6 +6,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TMakeFour.h"
 #include "engine/File/TVRB.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TArray.h"
 
 namespace Varen {
@@ -21,7 +22,6 @@ TAssetInit::TypeEntry TAssetInit::ms_aTypes[NUM_TYPES] = {
 
 namespace {
 
-constexpr TUINTPTR RECORD_ALIGNMENT = 4;
 
 // A claimed byte range [m_uiStart, m_uiEnd).
 struct Span
@@ -284,7 +284,7 @@ void TAssetInit::InitAssetsOfType(TVRB* a_pVRB, TUINT32 a_uiTag, t_Handler a_fnH
 		TASSERT_MSG(pRecord != TNULL, "a record handled after its section was freed");
 		if (pRecord == TNULL) continue;
 		// Every record type is made of 4-byte fields.
-		if ((reinterpret_cast<TUINTPTR>(pRecord) & (RECORD_ALIGNMENT - 1)) != 0) {
+		if ((reinterpret_cast<TUINTPTR>(pRecord) & (TVRBSpan::RECORD_ALIGNMENT - 1)) != 0) {
 			TASSERT(!"a record is not aligned to 4 bytes: it is not handled");
 			continue;
 		}

@@ -8,10 +8,6 @@ namespace Varen {
 
 namespace {
 
-TBOOL IsSlash(TCHAR a_cCharacter)
-{
-	return a_cCharacter == '/' || a_cCharacter == '\\';
-}
 
 // Formatted text length to write: a text that did not fit keeps its first a_iSize - 1.
 TINT ClampFormatted(TINT a_iLength, TINT a_iSize)

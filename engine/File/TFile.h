@@ -97,6 +97,8 @@ public:
 	// Joins a_rPath to a_rBase unless it is absolute, keeping a device prefix ("x:"), and
 	// simplifies the result.
 	static TString8 ConcatPath(const TString8& a_rBase, const TString8& a_rPath);
+	// Either path separator.
+	static TBOOL IsSlash(TCHAR a_cCharacter) { return a_cCharacter == '/' || a_cCharacter == '\\'; }
 	// '\' becomes '/', "./" segments go and ".." segments take the one before them away.
 	static TString8 SimplifyPath(const TString8& a_rPath);
 	// Splits after the last ':', '/' or '\'.

@@ -7,10 +7,6 @@ namespace Varen {
 
 namespace {
 
-TBOOL NativeFileSystemIsSlash(TCHAR a_cCharacter)
-{
-	return a_cCharacter == '/' || a_cCharacter == '\\';
-}
 
 } // namespace
 
@@ -76,7 +72,7 @@ TString8 TNativeFileSystem::MakeInternalPath(const TString8& a_rName)
 	{
 		const TString8& rPrefix = GetPrefix();
 		TINT iPrefixLength = rPrefix.Length();
-		if (iPrefixLength > 0 && NativeFileSystemIsSlash(rPrefix[iPrefixLength - 1]))
+		if (iPrefixLength > 0 && TFile::IsSlash(rPrefix[iPrefixLength - 1]))
 			iPrefixLength--;
 		sPath.Copy(rPrefix, iPrefixLength);
 		TFileManager* pManager = TFileManager::GetSingleton();
@@ -96,7 +92,7 @@ TBOOL TNativeFileSystem::GetFirstFile(const TString8& a_rDirectory, TString8& a_
 	CloseSearch();
 	TString8 sPattern(a_rDirectory);
 	TINT iLength = sPattern.Length();
-	sPattern += (iLength > 0 && NativeFileSystemIsSlash(sPattern[iLength - 1])) ? "*" : "\\*";
+	sPattern += (iLength > 0 && TFile::IsSlash(sPattern[iLength - 1])) ? "*" : "\\*";
 	m_hFind = Win32::FindFirstFileA(sPattern, &m_oFindData);
 	if (m_hFind == Win32::INVALID_HANDLE_VALUE)
 		return TFALSE;

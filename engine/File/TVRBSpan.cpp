@@ -9,7 +9,6 @@ namespace Varen {
 
 namespace {
 
-constexpr TUINTPTR VRB_SPAN_RECORD_ALIGNMENT = 4;
 
 const TVRB* ContainerOf(const TVRB* a_pVRB)
 {
@@ -31,7 +30,7 @@ TUINTPTR SectionEnd(const TVRB& a_rVRB, const void* a_pData)
 
 TBOOL IsAligned(const void* a_pData)
 {
-	return (reinterpret_cast<TUINTPTR>(a_pData) & (VRB_SPAN_RECORD_ALIGNMENT - 1)) == 0;
+	return (reinterpret_cast<TUINTPTR>(a_pData) & (TVRBSpan::RECORD_ALIGNMENT - 1)) == 0;
 }
 
 } // namespace

@@ -17,6 +17,8 @@ class TVRB;
 class TVRBSpan
 {
 public:
+	// Stored records are made of 4-byte fields.
+	static constexpr TUINTPTR RECORD_ALIGNMENT = 4;
 	// a_uiSize bytes from a_pData lie inside one loaded section.
 	static TBOOL IsInside(const TVRB* a_pVRB, const void* a_pData, TUINT32 a_uiSize);
 	// A zero-terminated text starting and ending inside one loaded section.

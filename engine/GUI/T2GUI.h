@@ -26,6 +26,8 @@ public:
 	// Destroys the instance and its root; nothing when none is open.
 	static void Close();
 	static T2GUI* GetInstance() { return s_Instance; }
+	// The running GUI's renderer; none without a GUI.
+	static T2GUIRenderer* GetCurrentRenderer() { return s_Instance != TNULL ? s_Instance->m_pRenderer : TNULL; }
 
 	T2GUI(const T2GUI&) = delete;
 	T2GUI& operator=(const T2GUI&) = delete;

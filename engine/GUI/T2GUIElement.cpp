@@ -25,12 +25,6 @@ void GridDirection(TUINT8 a_uiIndex, TFLOAT& a_rfX, TFLOAT& a_rfY)
 	a_rfY = TFLOAT(a_uiIndex / 3) - 1.0f;
 }
 
-T2GUIRenderer* CurrentRenderer()
-{
-	T2GUI* pGUI = T2GUI::GetInstance();
-	return pGUI != TNULL ? pGUI->GetRenderer() : TNULL;
-}
-
 } // namespace
 
 void T2GUIElementNode::InsertAfter(T2GUIElementNode* a_pNode)
@@ -158,7 +152,7 @@ void T2GUIElement::GetAnchorPointAndPivotOffset(TVector2& a_rvAnchor, TVector2& 
 
 void T2GUIElement::PreRender()
 {
-	T2GUIRenderer* pRenderer = CurrentRenderer();
+	T2GUIRenderer* pRenderer = T2GUI::GetCurrentRenderer();
 	if (pRenderer == TNULL) return;
 	TVector2 vAnchor;
 	TVector2 vPivotOffset;
@@ -184,7 +178,7 @@ void T2GUIElement::Render()
 
 void T2GUIElement::PostRender()
 {
-	T2GUIRenderer* pRenderer = CurrentRenderer();
+	T2GUIRenderer* pRenderer = T2GUI::GetCurrentRenderer();
 	if (pRenderer != TNULL) pRenderer->PopTransform();
 }
 

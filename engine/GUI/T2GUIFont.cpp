@@ -108,12 +108,6 @@ TINT32 TruncateToInt(TFLOAT a_fValue)
 	return TINT32(a_fValue);
 }
 
-T2GUIRenderer* T2GUIFontCurrentRenderer()
-{
-	T2GUI* pGUI = T2GUI::GetInstance();
-	return (pGUI != TNULL) ? pGUI->GetRenderer() : TNULL;
-}
-
 } // namespace
 
 // How the glyphs of a line are coloured and which callbacks a line draw takes.
@@ -630,7 +624,7 @@ TINT T2GUIFont::PrepareLine(const TWCHAR* a_wszText, TINT a_iCount, TFLOAT a_fX,
 		}
 		return iLast;
 	}
-	T2GUIRenderer* pRenderer = T2GUIFontCurrentRenderer();
+	T2GUIRenderer* pRenderer = T2GUI::GetCurrentRenderer();
 	TFLOAT fSpacing = TFLOAT(GetCharSpacing());
 	TINT iCellHeight = GetHeight();
 	TFLOAT fPen = a_fX;
@@ -662,7 +656,7 @@ TFLOAT T2GUIFont::GetGlyphScale(TWCHAR a_wcCode, const T2GUIFontGlyph& a_rGlyph,
 void T2GUIFont::DrawLineStyled(const TWCHAR* a_wszText, TINT a_iCount, TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fScale,
                                const LineStyle& a_rStyle)
 {
-	T2GUIRenderer* pRenderer = T2GUIFontCurrentRenderer();
+	T2GUIRenderer* pRenderer = T2GUI::GetCurrentRenderer();
 	if (a_wszText == TNULL || a_iCount <= 0 || GetData() == TNULL || pRenderer == TNULL) return;
 	T2GUI* pGUI = T2GUI::GetInstance();
 

@@ -20,6 +20,7 @@ constexpr TFLOAT PI = 3.14159265358979323846f;
 constexpr TFLOAT HALF_PI = PI / 2.0f;
 constexpr TFLOAT TWO_PI = PI * 2.0f;
 constexpr TFLOAT ONEOVERTWO_PI = 0.159154937f;
+constexpr TFLOAT DEGREES_TO_RADIANS = PI / 180.0f;
 constexpr TFLOAT FLOATEPSILON = TFLOAT_EPSILON;
 // The integer limits TUINT16_MAX, TUINT8_MAX, TINT8_MIN and TINT8_MAX are the global
 // constants of TTypes.h (their names are macros there).

@@ -27,6 +27,9 @@ public:
 		FLAG_OwnerType2 = 0x20,
 	};
 
+	// A collide mask that meets every group.
+	static constexpr TUINT8 COLLIDE_ALL = 0xFF;
+
 	// The record's own owner numbering, which differs from the physics owner record's.
 	enum class OwnerType : TINT
 	{

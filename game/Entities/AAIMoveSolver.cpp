@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
 
 using Varen::TVector4;
 
@@ -11,7 +12,6 @@ namespace {
 constexpr TINT INITIAL_SIZE = 32;
 constexpr TINT GROW_SIZE = 32;
 constexpr TFLOAT DEGREES_PER_TURN = 360.0f;
-constexpr TFLOAT DEG_TO_RAD = 3.14159265358979f / 180.0f;
 // Weight lost per bucket away from the arc centre by an attracting arc.
 const TFLOAT s_fFallOff = 1.0f / 600.0f;
 // Fall-off on a constraint's soft side.
@@ -147,7 +147,7 @@ TBOOL AAIMoveSolver::FillBuckets(const ConstraintList& a_rExtra, Bucket* a_pBuck
 
 TINT AAIMoveSolver::YawFromDirection(const TVector4& a_rvDirection)
 {
-	TINT iYaw = static_cast<TINT>(std::lround(std::atan2(a_rvDirection.x, a_rvDirection.z) / DEG_TO_RAD));
+	TINT iYaw = static_cast<TINT>(std::lround(std::atan2(a_rvDirection.x, a_rvDirection.z) / Varen::TMath::DEGREES_TO_RADIANS));
 	WrapYaw(iYaw);
 	return iYaw;
 }
@@ -162,14 +162,14 @@ void AAIMoveSolver::WrapYaw(TINT& a_riYaw)
 TVector4 AAIMoveSolver::DirectionFromYaw(TINT a_iYaw)
 {
 	TASSERT(a_iYaw >= 0 && a_iYaw < 360);
-	const TFLOAT fRadians = static_cast<TFLOAT>(a_iYaw) * DEG_TO_RAD;
+	const TFLOAT fRadians = static_cast<TFLOAT>(a_iYaw) * Varen::TMath::DEGREES_TO_RADIANS;
 	return TVector4(std::sin(fRadians), 0.0f, std::cos(fRadians), 1.0f);
 }
 
 TVector4 AAIMoveSolver::DirectionFromYaw(TFLOAT a_fYaw)
 {
 	TASSERT(a_fYaw >= 0 && a_fYaw < 360);
-	const TFLOAT fRadians = a_fYaw * DEG_TO_RAD;
+	const TFLOAT fRadians = a_fYaw * Varen::TMath::DEGREES_TO_RADIANS;
 	return TVector4(std::sin(fRadians), 0.0f, std::cos(fRadians), 1.0f);
 }
 

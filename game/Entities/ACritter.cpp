@@ -28,7 +28,6 @@ constexpr TUINT32 FLAG_Unconfigured = ABaseEntity::FLAG_CustomComponents;
 constexpr TUINT16 CRITTER_COLLISION_GROUP = 0x20;
 constexpr TUINT8 CRITTER_COLLISION_FLAGS =
 	ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_FollowOwner;
-constexpr TUINT8 COLLIDE_ALL = 255;
 constexpr TINT CRITTER_MESH_Body = 0;
 constexpr TINT MESH_Second = 1;
 
@@ -79,7 +78,7 @@ void ACritter::OnLevelLoaded()
 {
 	TASSERT(m_pCollision == TNULL);
 	if (m_pCollision == TNULL) {
-		m_pCollision = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, COLLIDE_ALL);
+		m_pCollision = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, ACollisionObject::COLLIDE_ALL);
 		m_pCollision->AddFlags(CRITTER_COLLISION_FLAGS);
 	}
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | CRITTER_COLLISION_GROUP);

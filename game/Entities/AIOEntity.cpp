@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
 #include "engine/Math/TQuaternion.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Render/TModelInstance.h"
@@ -50,7 +51,6 @@ struct AIOEntity::EffectNode
 
 namespace {
 
-constexpr TFLOAT DEGREES_TO_RADIANS = 0.017453292f;
 // The low byte of an IO entity's group word.
 constexpr TUINT16 IO_GROUP = 0x20;
 
@@ -675,7 +675,7 @@ void AIOEntity::RotateAction(const AIOActionData* a_pAction, AIOEventData*)
 		StartUpdater(a_pAction, TNULL);
 		return;
 	}
-	const TFLOAT fRadians = pArgs->angle * DEGREES_TO_RADIANS;
+	const TFLOAT fRadians = pArgs->angle * Varen::TMath::DEGREES_TO_RADIANS;
 	TMatrix44 oTransform = GetTransform();
 	if (pArgs->absolute == 0) {
 		SetTransform(RotateAbout(oTransform, pArgs->axis, fRadians));

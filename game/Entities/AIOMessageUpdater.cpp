@@ -15,7 +15,6 @@ using Varen::TVector4;
 
 namespace {
 
-constexpr TFLOAT IO_MESSAGE_UPDATER_DEG_TO_RAD = 0.017453292f;
 constexpr TFLOAT RAD_TO_DEG = 57.29578f;
 // A duration of this value moves or turns at a speed instead of over a time.
 constexpr TFLOAT SPEED_MODE = -1.0f;
@@ -213,7 +212,7 @@ void IORotateUpdater::StartAbsolute()
 		m_fAngleToTurn = fCurrent >= fTarget ? std::fabs(fCurrent - fTarget) : 360.0f - fTarget + fCurrent;
 		break;
 	default: {
-		TFLOAT fDifference = Varen::TMath::AngleDifference(fCurrent * IO_MESSAGE_UPDATER_DEG_TO_RAD, fTarget * IO_MESSAGE_UPDATER_DEG_TO_RAD) * RAD_TO_DEG;
+		TFLOAT fDifference = Varen::TMath::AngleDifference(fCurrent * Varen::TMath::DEGREES_TO_RADIANS, fTarget * Varen::TMath::DEGREES_TO_RADIANS) * RAD_TO_DEG;
 		while (fDifference > 180.0f) fDifference -= 360.0f;
 		while (fDifference < -180.0f) fDifference += 360.0f;
 		m_fAngleToTurn = fDifference;
@@ -226,7 +225,7 @@ void IORotateUpdater::StartAbsolute()
 void IORotateUpdater::Turn(TFLOAT a_fDegrees)
 {
 	TMatrix44 mTransform = m_pOwner->GetTransform();
-	TurnAbout(mTransform, Arguments<AIORotateArgs>().axis, a_fDegrees * IO_MESSAGE_UPDATER_DEG_TO_RAD);
+	TurnAbout(mTransform, Arguments<AIORotateArgs>().axis, a_fDegrees * Varen::TMath::DEGREES_TO_RADIANS);
 	m_pOwner->SetTransform(mTransform);
 }
 
@@ -277,7 +276,7 @@ void IOShakeUpdater::Start()
 		}
 	}
 	const TINT iKind = AShakerComponent::ChooseAxis(vDirection);
-	TFLOAT fAngle = rArgs.swingAngle * IO_MESSAGE_UPDATER_DEG_TO_RAD;
+	TFLOAT fAngle = rArgs.swingAngle * Varen::TMath::DEGREES_TO_RADIANS;
 	// Away from the other entity: the -x and +z kinds swing the other way.
 	if (iKind == 1 || iKind == 3) fAngle = -fAngle;
 	m_aSwings[0] = {iKind, fAngle};

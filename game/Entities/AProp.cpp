@@ -23,7 +23,6 @@ TDEFINE_CLASS(AProp, AVisibleEntity);
 namespace {
 
 constexpr TUINT8 PROP_COLLISION_ACTIVE = ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged;
-constexpr TUINT8 PROP_COLLIDE_ALL = 255;
 // Everything but the group of pickups.
 constexpr TUINT8 COLLIDE_PLACED = 251;
 // The low byte of the group word: the prop's collision group.
@@ -89,7 +88,7 @@ void AProp::SetMesh(const TCHAR* a_szModelName)
 void AProp::CreateCollisionObject()
 {
 	if (m_pCollisionObject == TNULL) {
-		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, PROP_COLLIDE_ALL);
+		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, ACollisionObject::COLLIDE_ALL);
 		m_pCollisionObject->AddFlags(PROP_COLLISION_ACTIVE | ACollisionObject::FLAG_FollowOwner);
 	}
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | GROUP_PROP);

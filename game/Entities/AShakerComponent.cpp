@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/File/TVRBSpan.h"
+#include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/ABaseEntity.h"
@@ -24,7 +25,6 @@ constexpr TUINT32 SHAKER_DATA_OFFSET = 4;
 constexpr TFLOAT SHAKER_DEFAULT_BOUNCE_HEIGHT = 0.1f;
 // Without a caller, the parameter's structure holds its position this many bytes in.
 constexpr TUINT32 SHAKER_PARAM_POSITION_OFFSET = 4;
-constexpr TFLOAT SHAKER_DEGREES_TO_RADIANS = 3.14159265f / 180.0f;
 
 const TVector4 s_avShakerAxes[] = {
 	TVector4(1.0f, 0.0f, 0.0f, 1.0f),
@@ -119,7 +119,7 @@ void AShakerComponent::Start(TVector4 a_vDirection)
 {
 	if (!sm_bDataLoaded) return;
 	a_vDirection.Normalise();
-	TFLOAT fAngle = sm_oData.m_fSwingAngle * SHAKER_DEGREES_TO_RADIANS;
+	TFLOAT fAngle = sm_oData.m_fSwingAngle * Varen::TMath::DEGREES_TO_RADIANS;
 	const TINT iAxis = ChooseAxis(a_vDirection);
 	if (iAxis & 1) fAngle = -fAngle;
 	m_aSwings[0] = {iAxis, fAngle};

@@ -41,7 +41,6 @@ TBOOL ABoss::sm_bSkinMaterialReady = TFALSE;
 
 namespace {
 
-constexpr TFLOAT BOSS_DEGREES_TO_RADIANS = Varen::TMath::PI / 180.0f;
 // A turn-around ends with less than this many radians left.
 constexpr TFLOAT TURN_DONE = 0.001f;
 constexpr TINT BOSS_SHELL_POOL_SIZE = 6;
@@ -596,7 +595,7 @@ void ABoss::UpdateFight(TFLOAT a_fDeltaTime)
 void ABoss::UpdateTurnCheck()
 {
 	if (IsStateFinished()) {
-		m_fTurnAngleLeft = m_oData.m_fTurnAngle * BOSS_DEGREES_TO_RADIANS;
+		m_fTurnAngleLeft = m_oData.m_fTurnAngle * Varen::TMath::DEGREES_TO_RADIANS;
 		SetState(BOSS_Turn);
 	}
 	ABaseEntity* pHero = AEnemyNeighbours::Get().GetCurrentPlayerHero();
@@ -616,7 +615,7 @@ void ABoss::UpdateTurnCheck()
 
 void ABoss::UpdateTurn(TFLOAT a_fDeltaTime)
 {
-	TFLOAT fStep = m_oData.m_fTurnSpeed * BOSS_DEGREES_TO_RADIANS * a_fDeltaTime;
+	TFLOAT fStep = m_oData.m_fTurnSpeed * Varen::TMath::DEGREES_TO_RADIANS * a_fDeltaTime;
 	if (fStep > m_fTurnAngleLeft) fStep = m_fTurnAngleLeft;
 	RotateFacing(fStep);
 	m_fTurnAngleLeft -= fStep;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr TUINT8 JETBIKE_SPAWNER_COLLISION_ACTIVE =
     ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_FollowOwner;
-constexpr TUINT8 JETBIKE_SPAWNER_COLLIDE_ALL = 255;
 
 AModelInstance2* ModelOf(AEntityModelComponent* a_pComponent)
 {
@@ -75,7 +74,7 @@ void AJetbikeSpawner::OnCreate()
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
 	CreateCollision();
 	if (m_pCollisionObject == TNULL) {
-		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, JETBIKE_SPAWNER_COLLIDE_ALL);
+		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, ACollisionObject::COLLIDE_ALL);
 		m_pCollisionObject->AddFlags(JETBIKE_SPAWNER_COLLISION_ACTIVE);
 		m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | GROUP_Spawner);
 	}

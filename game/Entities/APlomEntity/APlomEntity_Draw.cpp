@@ -43,10 +43,6 @@ constexpr TFLOAT IDLE_LOOK_RADIUS = 30.0f;
 constexpr TFLOAT IDLE_LOOK_HEIGHT = 10.0f;
 constexpr TFLOAT IDLE_LOOK_REACH = 20.0f;
 constexpr TFLOAT SLOW_TURN = 0.25f;
-constexpr TINT ZJUMP_LOCKED = 1;
-constexpr TINT ZJUMP_WALL_FLIGHT = 3;
-constexpr TINT ZJUMP_ATTACHED = 4;
-constexpr TINT ZJUMP_LOCKED_ENTITY = 8;
 constexpr TINT ANIMSTATE_WALL = 10;
 constexpr TINT ANIMSTATE_FACE_CAMERA_A = 31;
 constexpr TINT ANIMSTATE_FACE_CAMERA_B = 32;
@@ -204,7 +200,7 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	GetSmoothedPhysicsMatrix(S);
 	TVector4 p = S.GetTranslation() + m_vSquashOffset;
 	p.w = 1.0f;
-	if (iZJump == ZJUMP_WALL_FLIGHT || iZJump == ZJUMP_ATTACHED) {
+	if (iZJump == APlomZJumpComponent::STATE_ONNODE || iZJump == APlomZJumpComponent::STATE_AIMNODE) {
 		const TVector4& n = m_oMotion.m_vWallNormal;
 		p = TVector4(p.x - n.x * R * WALL_CLING_SHIFT, p.y - n.y * R * WALL_CLING_SHIFT, p.z - n.z * R * WALL_CLING_SHIFT, 1.0f);
 	}
@@ -240,7 +236,8 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 
 	UpdateFacing();
 	TVector4 u = PLOM_ENTITY_DRAW_WORLD_UP;
-	if (m_eState == STATE_STUCKWALL && iZJump != ZJUMP_WALL_FLIGHT && iZJump != ZJUMP_ATTACHED) {
+	if (m_eState == STATE_STUCKWALL && iZJump != APlomZJumpComponent::STATE_ONNODE &&
+	    iZJump != APlomZJumpComponent::STATE_AIMNODE) {
 		const TVector4& n = m_oMotion.m_vWallNormal;
 		u = TVector4(n.x, n.y - 1.0f, n.z, 0.0f);
 		if (u.MagnitudeSq() > 0.0f) u.Normalise();
@@ -330,13 +327,13 @@ void APlomEntity::UpdateFacing()
 	const TINT iAnim = rN.GetAnimState(this);
 	TVector4 vTarget;
 	TFLOAT fHeightOffset = 0.0f;
-	if ((iZJump == ZJUMP_LOCKED || iZJump == ZJUMP_LOCKED_ENTITY) &&
+	if ((iZJump == APlomZJumpComponent::STATE_ATPOINT || iZJump == APlomZJumpComponent::STATE_TARGETING) &&
 	    m_pZJumpComponent->GetAimTarget(vTarget, fHeightOffset)) {
 		Horizontal(vTarget - GetBodyPosition(), m_vFacingDirection);
 		m_fTurnRate = fRate * 2.0f;
 		return;
 	}
-	if (iZJump == ZJUMP_WALL_FLIGHT || iZJump == ZJUMP_ATTACHED ||
+	if (iZJump == APlomZJumpComponent::STATE_ONNODE || iZJump == APlomZJumpComponent::STATE_AIMNODE ||
 	    (m_eState == STATE_STUCKWALL && iAnim == ANIMSTATE_WALL)) {
 		m_vFacingDirection = m_oMotion.m_vWallNormal;
 		m_vFacingDirection.w = 0.0f;

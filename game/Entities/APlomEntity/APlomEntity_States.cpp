@@ -33,8 +33,6 @@ constexpr TINT ANIM_LostLastLife = 30;
 
 constexpr TINT HOTPLATE_PROGRESS_TARGET = 16;
 constexpr TINT CAMSHAKE_HotPlate = 2;
-constexpr TINT PLOM_ENTITY_STATES_ZJUMP_AttackFlight = 9;
-constexpr TINT ZJUMP_LandmarkFlight = 11;
 
 // Locale strings of the landmark prompt.
 constexpr TINT TEXT_SwingRemote = 876;
@@ -86,7 +84,8 @@ void APlomEntity::LeaveState(TINT a_eNewState)
 		EndEffectSlot(EFFECT_WindCannonTrail, TFALSE);
 		SetEffectSlotEmission(EFFECT_RockslideDust, TFALSE);
 		const TINT iZJump = GetZJumpState();
-		if (iZJump == PLOM_ENTITY_STATES_ZJUMP_AttackFlight || iZJump == ZJUMP_LandmarkFlight) m_pZJumpComponent->OnAttackEnded(TFALSE);
+		if (iZJump == APlomZJumpComponent::STATE_ATTACKFLIGHT || iZJump == APlomZJumpComponent::STATE_ATTACKLMARK)
+			m_pZJumpComponent->OnAttackEnded(TFALSE);
 		m_uiFlags &= ~BFLAG_WALLJUMPED;
 		break;
 	}
@@ -344,7 +343,7 @@ void APlomEntity::EnterLandmark(void* a_pLandmark, TINT a_iTrigger)
 	SetBodyPosition(Varen::TVector4(vPoint.x + vAxis.x * fDistance, vPoint.y + vAxis.y * fDistance,
 	                                vPoint.z + vAxis.z * fDistance, 1.0f));
 
-	if (GetZJumpState() == ZJUMP_LandmarkFlight) m_pZJumpComponent->OnAttackEnded(TTRUE);
+	if (GetZJumpState() == APlomZJumpComponent::STATE_ATTACKLMARK) m_pZJumpComponent->OnAttackEnded(TTRUE);
 	rN.SetAnimState(this, ANIM_Landmark);
 	rN.PlayHeroSound(this, APlomNeighbours::HEROSOUND_ShakerLoop);
 	m_fDrainTime = 0.0f;

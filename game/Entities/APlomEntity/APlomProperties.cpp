@@ -6,6 +6,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
+#include "engine/Math/TMath.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr const TCHAR* BLOCK_NAME = "Entities/PlomProperties.vrb";
 constexpr TFLOAT BALL_VOLUME_FACTOR = 4.18879f; // 4/3 pi
-constexpr TFLOAT PLOM_PROPERTIES_DEGREES_TO_RADIANS = 3.14159265f / 180.0f;
 
 constexpr const TCHAR* s_aszColourMaps[APlomProperties::MAP_NumOf] = {
 	"PlomBodyColourMap",     "PlomLipColourMap",        "PlomLightColourMap", "PlomClearBodyColourMap",
@@ -76,7 +76,7 @@ void DeriveCommon(PlomEntityCommonProperties& a_rCommon)
 	a_rCommon.m_fJumpSpeed = JumpSpeed(a_rCommon.m_fWallClimbHeight);
 	a_rCommon.m_fWallJumpSpeed = std::sqrt(a_rCommon.m_fWallJumpDistance * g);
 	a_rCommon.m_fWallJumpAngleBlend =
-	    std::fmin(a_rCommon.m_fWallJumpAngleBlend, APlomProperties::WALL_JUMP_ANGLE_MAX) * PLOM_PROPERTIES_DEGREES_TO_RADIANS;
+	    std::fmin(a_rCommon.m_fWallJumpAngleBlend, APlomProperties::WALL_JUMP_ANGLE_MAX) * Varen::TMath::DEGREES_TO_RADIANS;
 	TASSERT(a_rCommon.m_fInkedPenalty > 0.0f);
 	// fmax also lifts a NaN penalty to the floor.
 	a_rCommon.m_fInkedPenalty = std::fmax(a_rCommon.m_fInkedPenalty, APlomProperties::INKED_PENALTY_MIN);

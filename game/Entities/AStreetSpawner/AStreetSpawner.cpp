@@ -31,7 +31,6 @@ namespace {
 
 constexpr TUINT8 STREET_SPAWNER_COLLISION_ACTIVE =
     ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_FollowOwner;
-constexpr TUINT8 STREET_SPAWNER_COLLIDE_ALL = 255;
 
 AModelInstance2* HatchOf(AEntityModelComponent* a_pComponent)
 {
@@ -113,7 +112,7 @@ void AStreetSpawner::OnCreate()
 	AVisibleEntity::OnCreate();
 	CreateHatchCollision();
 	if (m_pCollisionObject == TNULL) {
-		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, STREET_SPAWNER_COLLIDE_ALL);
+		m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, ACollisionObject::COLLIDE_ALL);
 		m_pCollisionObject->AddFlags(STREET_SPAWNER_COLLISION_ACTIVE);
 		m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | GROUP_Spawner);
 	}
