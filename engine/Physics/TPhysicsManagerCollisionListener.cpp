@@ -13,13 +13,11 @@ namespace {
 TFLOAT CombinedMaterial(TFLOAT a_fMaterial, TFLOAT a_fBody) { return TMath::Sqrt(TMath::Max(a_fMaterial * a_fBody, 0.0f)); }
 
 // The sides' velocities as the step found the point, before its solver.
-struct FoundVelocities
+void FoundVelocities(const PhysicsKit::KitContactPoint& a_rPoint, TVector4 (&a_rav)[2])
 {
-	explicit FoundVelocities(const PhysicsKit::KitContactPoint& a_rPoint)
-	    : m_av{FromKitVector(a_rPoint.m_avVelocity[0], 1.0f), FromKitVector(a_rPoint.m_avVelocity[1], 1.0f)}
-	{}
-	TVector4 m_av[2];
-};
+	a_rav[0] = FromKitVector(a_rPoint.m_avVelocity[0], 1.0f);
+	a_rav[1] = FromKitVector(a_rPoint.m_avVelocity[1], 1.0f);
+}
 
 } // namespace
 
@@ -38,9 +36,10 @@ void* TPhysicsManagerCollisionListener::ContactPointAdded(PhysicsKit::KitContact
 		pInfo->m_apBodies[0] = pA;
 		pInfo->m_apBodies[1] = pB;
 	}
+	TVector4 avVelocities[2];
+	FoundVelocities(a_rPoint, avVelocities);
 	m_rManager.RecordCollision(pA, pB, uiFlagsA, uiFlagsB, FromKitVector(a_rPoint.m_vPosition, 1.0f),
-	                           FromKitVector(a_rPoint.m_vNormal, 1.0f), TPhysicsCollisionRecord::KIND_ADDED, 0,
-	                           FoundVelocities(a_rPoint).m_av);
+	                           FromKitVector(a_rPoint.m_vNormal, 1.0f), TPhysicsCollisionRecord::KIND_ADDED, 0, avVelocities);
 	return pInfo;
 }
 
@@ -81,8 +80,10 @@ void TPhysicsManagerCollisionListener::RecordPoint(const PhysicsKit::KitContactP
 		auiFlags[1] = pInfo->m_auiSurfaceFlags[bSwapped ? 0 : 1];
 	}
 	TUINT16 uiKey = a_rPoint.m_iId >= 0 ? TUINT16(a_rPoint.m_iId) : TPhysicsCollisionRecord::NO_KEY;
+	TVector4 avVelocities[2];
+	FoundVelocities(a_rPoint, avVelocities);
 	m_rManager.RecordCollision(pA, pB, auiFlags[0], auiFlags[1], FromKitVector(a_rPoint.m_vPosition, 1.0f),
-	                           FromKitVector(a_rPoint.m_vNormal, 1.0f), a_uiKind, uiKey, FoundVelocities(a_rPoint).m_av);
+	                           FromKitVector(a_rPoint.m_vNormal, 1.0f), a_uiKind, uiKey, avVelocities);
 }
 
 void TPhysicsManagerCollisionListener::ContactPointConfirmed(const PhysicsKit::KitContactPoint& a_rPoint)

@@ -61,17 +61,23 @@ TFLOAT AGameConsoleHost::GetLineHeight()
 
 void AGameConsoleHost::PlaceLayout(T2GUIElement& a_rPanel, T2GUIFont* a_pFont)
 {
-	if (m_oLayout.GetParent() != &a_rPanel) {
+	T2GUIElement* pSafeArea = ConsoleHostSafeArea();
+	const TFLOAT fWidth = pSafeArea != TNULL ? pSafeArea->GetWidth() : a_rPanel.GetWidth();
+	const TFLOAT fHeight = GetLineHeight();
+	const TBOOL bPlaced = m_oLayout.GetParent() == &a_rPanel;
+	if (bPlaced && m_pLayoutFont == a_pFont && m_fLayoutWidth == fWidth && m_fLayoutHeight == fHeight) return;
+	if (!bPlaced) {
 		m_oLayout.Unlink();
 		a_rPanel.AddChildTail(&m_oLayout);
 	}
-	T2GUIElement* pSafeArea = ConsoleHostSafeArea();
-	const TFLOAT fWidth = pSafeArea != TNULL ? pSafeArea->GetWidth() : a_rPanel.GetWidth();
 	m_oLayout.Create(a_pFont, fWidth);
-	m_oLayout.SetBoxDimensions(fWidth, GetLineHeight(), TTRUE);
+	m_oLayout.SetBoxDimensions(fWidth, fHeight, TTRUE);
 	m_oLayout.SetAnchorAndPivot(T2GUIElement::ANCHOR_BOTTOMLEFT, T2GUIElement::ANCHOR_BOTTOMLEFT);
 	m_oLayout.SetAlignment(T2GUITextBox::ALIGN_LEFT);
 	m_oLayout.SetColour(LINE_COLOUR);
+	m_pLayoutFont = a_pFont;
+	m_fLayoutWidth = fWidth;
+	m_fLayoutHeight = fHeight;
 }
 
 void AGameConsoleHost::ReleasePanel(T2GUIElement& a_rPanel)

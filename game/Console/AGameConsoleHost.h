@@ -36,8 +36,12 @@ public:
 	Varen::T2GUITextBox& GetLayoutBox() { return m_oLayout; }
 
 private:
-	// Puts the box under the panel (once per panel) and sizes it from the safe area and the font.
+	// Puts the box under the panel and sizes it from the safe area and the font; again only when
+	// the panel, the font or the sizes changed.
 	void PlaceLayout(Varen::T2GUIElement& a_rPanel, Varen::T2GUIFont* a_pFont);
 
 	Varen::T2GUITextBox m_oLayout;
+	Varen::T2GUIFont* m_pLayoutFont = TNULL;
+	TFLOAT m_fLayoutWidth = 0.0f;
+	TFLOAT m_fLayoutHeight = 0.0f;
 };
