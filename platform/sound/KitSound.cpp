@@ -45,7 +45,7 @@ struct KitOpened
 	int m_iRate = 0;
 	uint64_t m_uiLengthFrames = 0;
 	// A bank's sub-sounds, made by the open and handed to the bank when it is published.
-	std::vector<SoundState*> m_vecSubSounds;
+	std::vector<SoundState*> m_vecSubSounds = {};
 };
 
 FMOD_RESULT ReadThroughCallbacks(const KitOpenJob& a_rJob, const char* a_szName, uint8_t** a_ppBytes, size_t* a_puiSize)

@@ -44,8 +44,8 @@ constinit TClass XCLPresetList::ms_oClass("XCLPresetList", &TGetClass(TXUICommon
 struct XCLStrings
 {
 	std::u16string m_strText;
-	std::u16string m_strImage;
-	std::u16string m_strNavPath;
+	std::u16string m_strImage = {};
+	std::u16string m_strNavPath = {};
 	TUINT32 m_uiPreset = 0;
 };
 

@@ -45,7 +45,7 @@ struct UiFrame
 	std::u16string m_strName;
 	uint32_t m_uiFrame = 0;
 	uint8_t m_uiCommand = 0;
-	std::u16string m_strTarget;
+	std::u16string m_strTarget = {};
 };
 
 // A value of a class level: its mask bit and its value at its byte width (1 bool, 2 string

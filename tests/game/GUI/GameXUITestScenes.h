@@ -30,7 +30,7 @@ struct GameXUITestScene
 {
 	std::u16string m_strId;
 	std::vector<std::u16string> m_vecChildren;
-	std::vector<GameXUITestFrame> m_vecFrames;
+	std::vector<GameXUITestFrame> m_vecFrames = {};
 	// The scene's class override (a registered class name); none when empty.
 	std::u16string m_strClass = {};
 };
