@@ -9,6 +9,7 @@
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIGroup.h"
 #include "engine/XUI/TXUITimelineControl.h"
+#include "game/Entities/APickupKinds.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/GameController/AGameStatus.h"
@@ -24,7 +25,8 @@ namespace SampleLevelHud {
 
 namespace {
 
-constexpr TINT SCRIPTED_POINTS = 250;
+// The sample's second placed pickup: energy, worth 100 points.
+constexpr TINT HUD_STAGE_ENERGY_PICKUP = 1;
 
 std::u16string HudStageNumber(int a_iValue)
 {
@@ -108,11 +110,21 @@ void CheckScoreCountsUp(const std::function<bool()>& a_fnFrame)
 	ASSERT_TRUE(pHud != nullptr && pStatus != nullptr);
 	APlomScoreHud* pScore = pHud->GetScoreHud();
 	ASSERT_NE(pScore, nullptr);
-	// Points as a pickup gives them, through the level data.
+	// The hero rests on an energy pickup until the pickup manager finds the touch.
+	APickupEnergy* pPickup = Varen::TObject::DynamicCast<APickupEnergy>(ABaseEntity::FindIDEntity(HUD_STAGE_ENERGY_PICKUP));
+	ASSERT_NE(pPickup, nullptr);
+	APlomEntity* pHero = APlayerManager::GetSingleton()->GetPlayerPlom(0);
+	ASSERT_NE(pHero, nullptr);
+	const Varen::TVector4 vHeroWas = pHero->GetBodyPosition();
 	const TINT iBefore = pStatus->GetLevelData().GetPoints(0);
-	pStatus->GetLevelData().AddPoints(0, SCRIPTED_POINTS, -1);
+	pHero->SetBodyPosition(pPickup->GetPosition());
+	pHero->ZeroVelocities();
+	for (int i = 0; i < 60 && pStatus->GetLevelData().GetPoints(0) == iBefore; ++i) ASSERT_TRUE(a_fnFrame());
 	const TINT iPoints = pStatus->GetLevelData().GetPoints(0);
-	EXPECT_EQ(iPoints - iBefore, SCRIPTED_POINTS) << "the running score adds the points at once";
+	EXPECT_EQ(iPoints - iBefore, pPickup->GetEnergy()) << "the running score adds the pickup's energy at once";
+	pHero->SetBodyPosition(vHeroWas);
+	pHero->ZeroVelocities();
+	APlomNeighbours::Get().RestartRibbonTrail(pHero, vHeroWas);
 	const std::u16string strPoints = HudStageNumber(iPoints);
 	for (int i = 0; i < 300 && std::u16string(pScore->GetScoreText()) != strPoints; ++i) ASSERT_TRUE(a_fnFrame());
 	EXPECT_EQ(std::u16string(pScore->GetScoreText()), strPoints) << "the score's text counts up to the points";

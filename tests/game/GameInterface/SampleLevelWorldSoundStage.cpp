@@ -16,7 +16,7 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionInstanceMover.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
-#include "game/GameController/AScoringNeighbours.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Sound/APhysicsSoundManager.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -80,19 +80,6 @@ std::string WorldSoundOneShot()
 	}
 	return "";
 }
-
-// Keeps the floating points a paint casts instead of showing them: the sample level's strings hold
-// no scoring texts.
-class WorldSoundFloatPoints : public AScoringNeighbours
-{
-public:
-	void ShowFloatPoints(APlomScoreFloatHud*, TINT, TINT a_iPoints, const Varen::TVector4&) override
-	{
-		m_vecPoints.push_back(a_iPoints);
-	}
-
-	std::vector<TINT> m_vecPoints;
-};
 
 TerrainTypes::Instance* WorldSoundInstance(TINT a_iCell, TINT a_iInstance)
 {
@@ -191,8 +178,9 @@ void CheckSwapSound(const std::function<bool()>& a_fnFrame, APlomEntity* a_pHero
 
 	const std::string strSwap = WorldSoundOneShot();
 	TakeWorldSoundTrace();
-	WorldSoundFloatPoints oFloats;
-	AScoringNeighbours* pPrevious = AScoringNeighbours::Install(&oFloats);
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	ASSERT_NE(pStatus, nullptr);
+	const TINT iPointsWere = pStatus->GetLevelData().GetPoints(0);
 	for (int iPaint = 0; iPaint < 2; iPaint++) {
 		ABuildingManager::TriggerInstance(pSwap, a_pHero);
 		EXPECT_TRUE(pSwap->m_uiFlags & TerrainTypes::InstanceFlags_Swapped);
@@ -200,8 +188,9 @@ void CheckSwapSound(const std::function<bool()>& a_fnFrame, APlomEntity* a_pHero
 		EXPECT_EQ(WorldSoundStarts(TakeWorldSoundTrace(), strSwap).size(), iPaint == 0 ? 1u : 0u) << "paint " << iPaint;
 		if (!bFrame) break;
 	}
-	AScoringNeighbours::Install(pPrevious);
-	EXPECT_EQ(oFloats.m_vecPoints, std::vector<TINT>{APaintNeighbours::Get().GetScoringProperties().m_iTextureSwapPoints});
+	EXPECT_EQ(pStatus->GetLevelData().GetPoints(0) - iPointsWere,
+	          APaintNeighbours::Get().GetScoringProperties().m_iTextureSwapPoints)
+	    << "only the first paint scores";
 }
 
 } // namespace
