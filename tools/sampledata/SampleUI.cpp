@@ -415,12 +415,12 @@ std::vector<UIPackage> UIPackages()
 	    {"commonskin.vrb", {CommonSkinFile(0xFF3050A0)}, {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))}, {}},
-	    // The showcase's textures stay loaded with the common package.
-	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile()}, ShowcaseTextures()},
+	    // The showcase's textures stay loaded with the common package; the yes/no dialog too, as the
+	    // front end and the pause menu both ask it.
+	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile(), ConfirmationSceneFile()}, ShowcaseTextures()},
 	    {"frontend.vrb",
 	     {FrontEndSceneFile(), PlainMenuFile(ShowcaseFile("splash.xur", u"Splash")),
-	      PlaceholderFile("mainmenu.xur", u"MainMenu"), ConfirmationSceneFile(), SaveLoadConfirmSceneFile(),
-	      ControllerScreenFile()},
+	      PlaceholderFile("mainmenu.xur", u"MainMenu"), SaveLoadConfirmSceneFile(), ControllerScreenFile()},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
 	    {"ingame.vrb",
