@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/XUI/TXUI.h"
 #include "game/ARevolutionary/ARevolutionary.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/ABuildingManager.h"
@@ -16,6 +17,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tools/sampledata/SampleLevel.h"
 
@@ -49,11 +51,18 @@ void PaintChallengeTarget(ABuildingInstance& a_rBuilding, TUINT8 a_uiColour)
 	APaintNeighbours::Get().NotifyBuildingPainted(&a_rBuilding);
 }
 
-bool FramesUntilChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrameTime, const std::function<bool()>& a_fnDone)
+bool FramesUntilChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrameTime, const std::function<bool()>& a_fnDone,
+                          TFLOAT a_fWait = kChallengeStageWait)
 {
-	for (TFLOAT fWaited = 0.0f; fWaited < kChallengeStageWait && !a_fnDone(); fWaited += a_fFrameTime)
+	for (TFLOAT fWaited = 0.0f; fWaited < a_fWait && !a_fnDone(); fWaited += a_fFrameTime)
 		if (!a_fnFrame()) return false;
 	return a_fnDone();
+}
+
+APlomChallengeEndHud* ChallengeStageEndHud()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	return pXUI != nullptr ? Varen::TObject::DynamicCast<APlomChallengeEndHud>(pXUI->GetActiveScene()) : nullptr;
 }
 
 } // namespace
@@ -110,7 +119,15 @@ void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrame
 	EXPECT_EQ(pManager->GetCurrentChallenge(), pPaint) << "one target is left";
 	EXPECT_FALSE(pPaint->IsCompleted());
 	PaintChallengeTarget(*pSecond, kChallengeStageOtherColour);
-	ASSERT_TRUE(FramesUntilChallenge(a_fnFrame, a_fFrameTime, [&] { return pPaint->IsCompleted(); }));
+	// The result screen shows the success for its time, then hands the challenge back.
+	ASSERT_TRUE(FramesUntilChallenge(a_fnFrame, a_fFrameTime, [&] { return ChallengeStageEndHud() != nullptr; }))
+	    << "the challenge's result screen";
+	EXPECT_EQ(ChallengeStageEndHud()->GetChallenge(), pPaint);
+	EXPECT_FALSE(ChallengeStageEndHud()->IsFailed());
+	EXPECT_FALSE(pPaint->IsCompleted()) << "completed when the screen closes";
+	ASSERT_TRUE(FramesUntilChallenge(a_fnFrame, a_fFrameTime, [&] { return pPaint->IsCompleted(); },
+	                                 APlomChallengeEndHud::RESULT_SHOW_TIME + kChallengeStageWait));
+	EXPECT_EQ(ChallengeStageEndHud(), nullptr);
 	EXPECT_EQ(pManager->GetCurrentChallenge(), nullptr);
 	EXPECT_FALSE(pManager->IsChallengeEnding());
 	EXPECT_EQ(pManager->GetTotalCompletedChallenges(), 1);
