@@ -8,6 +8,7 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
 #include "tools/sampledata/SampleHelpTopic.h"
@@ -414,7 +415,7 @@ std::vector<UIPackage> UIPackages()
 	return {
 	    {"commonskin.vrb", {CommonSkinFile(0xFF3050A0)}, {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
-	    {"skin.vrb", {WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))}, {}},
+	    {"skin.vrb", {WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030)))}, {}},
 	    // The showcase's textures stay loaded with the common package.
 	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile()}, ShowcaseTextures()},
 	    {"frontend.vrb",
@@ -428,7 +429,8 @@ std::vector<UIPackage> UIPackages()
 	      LoadTransitionFile()},
 	     {}},
 	    {"ingame_sp.vrb",
-	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile()},
+	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile(),
+	      ScoreMenuSceneFile(), RewardScreenSceneFile()},
 	     {}},
 	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
 	};

@@ -1,0 +1,217 @@
+#include "tools/sampledata/SampleEndScreens.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/XUI/XURXUIControlData.h"
+
+namespace SampleData {
+
+namespace {
+
+constexpr float kEndCanvasWidth = 1920.0f;
+constexpr float kEndCanvasHeight = 1080.0f;
+constexpr uint8_t kEndStop = 1;
+constexpr float kEndRowWidth = 560.0f;
+constexpr float kEndRowHeight = 44.0f;
+constexpr float kEndRewardRowHeight = 120.0f;
+// The award names of the rows' "gp" frames ("Medal<name>On" / "Medal<name>Off").
+const char16_t* const kEndAwardNames[] = {u"Paint25",   u"Paint50", u"Paint75", u"Paint100",  u"Challenge",
+                                          u"Time",      u"Styles",  u"Trees",   u"Landmarks", u"Bill",
+                                          u"Transform", u"Lumrin",  u"Vista"};
+
+std::u16string EndNumber(int a_iValue)
+{
+	const std::string str = std::to_string(a_iValue);
+	return std::u16string(str.begin(), str.end());
+}
+
+UIElement EndElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
+                     float a_fHeight)
+{
+	UIElement oElement;
+	oElement.m_strType = std::move(a_strType);
+	oElement.m_strId = std::move(a_strId);
+	oElement.m_fWidth = a_fWidth;
+	oElement.m_fHeight = a_fHeight;
+	oElement.m_oPosition = {{a_fX, a_fY}};
+	return oElement;
+}
+
+UIElement EndFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
+                    uint32_t a_uiColour)
+{
+	UIElement oFigure = EndElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
+	return oFigure;
+}
+
+// A plain control, dressed in the named visual when one is given.
+UIElement EndControl(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
+                     const char16_t* a_wszVisual = nullptr)
+{
+	UIElement oControl = EndElement(u"XuiControl", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	oControl.m_oControl = UIControl{};
+	if (a_wszVisual != nullptr)
+		oControl.m_oControl->m_vecControl.push_back({Varen::XURXUIControlData::Prop_Visual, a_wszVisual, std::nullopt});
+	return oControl;
+}
+
+UIElement EndText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
+{
+	UIElement oText = EndElement(u"XuiText", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	oText.m_oText = UIText{u"", 0xFFFFFFFF, 28.0f};
+	return oText;
+}
+
+// An element parked on each of the frames (one frame each, each stopping there).
+UIElement EndFrameElement(std::u16string a_strId, float a_fWidth, float a_fHeight, uint32_t a_uiColour,
+                          const std::vector<std::u16string>& a_rvecFrames)
+{
+	UIElement oElement = EndFigure(std::move(a_strId), 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour);
+	uint32_t uiFrame = 0;
+	for (const std::u16string& rFrame : a_rvecFrames) oElement.m_vecNamedFrames.push_back({rFrame, uiFrame++, kEndStop});
+	return oElement;
+}
+
+UIElement EndScene(std::u16string a_strId, const char16_t* a_wszClass)
+{
+	UIElement oScene = EndElement(u"XuiScene", std::move(a_strId), 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight);
+	oScene.m_oControl =
+	    UIControl{{{Varen::XURXUIControlData::Prop_ClassOverride, a_wszClass, std::nullopt}}, {std::nullopt}};
+	return oScene;
+}
+
+UIFile EndCanvasFile(std::string a_strResource, UIElement a_oScene)
+{
+	UIElement oCanvas = EndElement(u"XuiCanvas", u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight);
+	oCanvas.m_oPosition.reset();
+	oCanvas.m_vecChildren.push_back(std::move(a_oScene));
+	return {std::move(a_strResource), std::move(oCanvas)};
+}
+
+// Lays out children at their load-order numbers: named pads fill the numbers before each part.
+class EndLayout
+{
+public:
+	explicit EndLayout(std::vector<UIElement>& a_rvecChildren) : m_rvecChildren(a_rvecChildren) {}
+
+	void Add(int a_iId, UIElement a_oPart)
+	{
+		for (; m_iNext < a_iId; ++m_iNext)
+			m_rvecChildren.push_back(EndElement(u"XuiGroup", u"Pad" + EndNumber(m_iNext), 0.0f, 0.0f, 1.0f, 1.0f));
+		m_rvecChildren.push_back(std::move(a_oPart));
+		++m_iNext;
+	}
+	int Next() const { return m_iNext; }
+	void SetNext(int a_iNext) { m_iNext = a_iNext; }
+
+private:
+	std::vector<UIElement>& m_rvecChildren;
+	int m_iNext = 1;
+};
+
+UIElement ScorePanel(int& a_riNext)
+{
+	UIElement oPanel = EndElement(u"XuiGroup", u"Panel", 560.0f, 120.0f, 800.0f, 200.0f);
+	oPanel.m_vecNamedFrames = {{u"TransTo", 0},
+	                           {u"EndTransTo", END_PANEL_IN_FRAMES, kEndStop},
+	                           {u"TransFrom", END_PANEL_IN_FRAMES + 1},
+	                           {u"EndTransFrom", END_PANEL_IN_FRAMES + 1 + END_PANEL_OUT_FRAMES, kEndStop}};
+	oPanel.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, 800.0f, 200.0f, 0xE0203050));
+	EndLayout oLayout(oPanel.m_vecChildren);
+	oLayout.SetNext(a_riNext);
+	oLayout.Add(6, EndControl(u"LevelName", 20.0f, 20.0f, 760.0f, 50.0f));
+	oLayout.Add(10, EndText(u"Time", 20.0f, 120.0f, 300.0f, 50.0f));
+	oLayout.Add(12, EndText(u"Points", 420.0f, 120.0f, 360.0f, 50.0f));
+	a_riNext = oLayout.Next();
+	return oPanel;
+}
+
+} // namespace
+
+UIFile ScoreMenuSceneFile()
+{
+	UIElement oScene = EndScene(u"ScoreMenu", u"APlomScoreMenu");
+	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0000000));
+	EndLayout oLayout(oScene.m_vecChildren);
+	// The panel takes 2; its own parts follow it.
+	int iNext = 3;
+	UIElement oPanel = ScorePanel(iNext);
+	oLayout.Add(2, std::move(oPanel));
+	oLayout.SetNext(iNext);
+	oLayout.Add(13, EndFigure(u"BestScoreGlow", 1380.0f, 240.0f, 40.0f, 40.0f, 0xFFFFD040));
+	oLayout.Add(14, EndControl(u"BestScore", 1430.0f, 240.0f, 120.0f, 40.0f));
+	oLayout.Add(15, EndFigure(u"NewRecordGlow", 1380.0f, 160.0f, 40.0f, 40.0f, 0xFF40FFD0));
+	oLayout.Add(16, EndControl(u"NewRecord", 1430.0f, 160.0f, 120.0f, 40.0f));
+	oLayout.Add(17, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"EndMedal"));
+	oLayout.Add(39, EndControl(u"Continue", 860.0f, 960.0f, 200.0f, 50.0f));
+	for (int iId = 40; iId <= 49; ++iId) {
+		const int iRow = 49 - iId;
+		oLayout.Add(iId, EndControl(u"AwardRow" + EndNumber(iRow), 560.0f, 360.0f + 56.0f * float(iRow), kEndRowWidth,
+		                            kEndRowHeight, u"EndAwardRow"));
+	}
+	for (int i = 1; i <= 10; ++i)
+		oLayout.Add(oLayout.Next(), EndControl(u"Award" + EndNumber(i), 500.0f, 360.0f + 56.0f * float(i - 1), 40.0f, 40.0f));
+	return EndCanvasFile(UI_SCORE_MENU_FILE, std::move(oScene));
+}
+
+UIFile RewardScreenSceneFile()
+{
+	UIElement oScene = EndScene(u"RewardScreen", u"APlomRewardScreen");
+	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0101020));
+	EndLayout oLayout(oScene.m_vecChildren);
+	UIElement oPage = EndElement(u"XuiGroup", u"Page", 0.0f, 0.0f, 1.0f, 1.0f);
+	oPage.m_vecNamedFrames = {{u"Display", 0},
+	                          {u"Bling1", END_PAGE_FRAMES / 4},
+	                          {u"Bling2", END_PAGE_FRAMES / 2},
+	                          {u"Bling3", 3 * END_PAGE_FRAMES / 4},
+	                          {u"EndDisplay", END_PAGE_FRAMES, kEndStop}};
+	oLayout.Add(9, std::move(oPage));
+	for (int iRow = 0; iRow < 3; ++iRow)
+		oLayout.Add(10 + iRow, EndControl(u"Row" + EndNumber(iRow), 560.0f, 240.0f + 160.0f * float(iRow), 800.0f,
+		                                  kEndRewardRowHeight, u"EndRewardRow"));
+	return EndCanvasFile(UI_REWARD_SCREEN_FILE, std::move(oScene));
+}
+
+UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)
+{
+	UIElement oMedal = EndElement(u"XuiVisual", u"EndMedal", 0.0f, 0.0f, 160.0f, 160.0f);
+	oMedal.m_oPosition.reset();
+	oMedal.m_vecChildren.push_back(
+	    EndFrameElement(u"Medals", 160.0f, 160.0f, 0xFFC08030, {u"NoMedal", u"Bronze", u"Silver", u"Gold"}));
+
+	UIElement oRow = EndElement(u"XuiVisual", u"EndAwardRow", 0.0f, 0.0f, kEndRowWidth, kEndRowHeight);
+	oRow.m_oPosition.reset();
+	std::vector<std::u16string> vecFrames = {u"MedalPaintOff"};
+	for (const char16_t* wszName : kEndAwardNames) {
+		vecFrames.push_back(u"Medal" + std::u16string(wszName) + u"On");
+		vecFrames.push_back(u"Medal" + std::u16string(wszName) + u"Off");
+	}
+	oRow.m_vecChildren.push_back(EndFrameElement(u"gp", kEndRowHeight, kEndRowHeight, 0xFF60A0E0, vecFrames));
+	oRow.m_vecChildren.push_back(EndControl(u"Title", 60.0f, 0.0f, 300.0f, kEndRowHeight));
+	oRow.m_vecChildren.push_back(EndControl(u"100percent", 380.0f, 0.0f, 160.0f, kEndRowHeight));
+
+	UIElement oReward = EndElement(u"XuiVisual", u"EndRewardRow", 0.0f, 0.0f, 800.0f, kEndRewardRowHeight);
+	oReward.m_oPosition.reset();
+	uint32_t uiFrame = 0;
+	for (const char16_t* wszFrame : {u"Normal", u"EndNormal", u"Movie", u"Gallery", u"PlomParty"})
+		oReward.m_vecNamedFrames.push_back({wszFrame, uiFrame++, kEndStop});
+	oReward.m_vecChildren.push_back(EndFigure(u"Back", 0.0f, 0.0f, 800.0f, kEndRewardRowHeight, 0xFF304070));
+	oReward.m_vecChildren.push_back(EndControl(u"ItemType", 20.0f, 10.0f, 300.0f, 40.0f));
+	oReward.m_vecChildren.push_back(EndControl(u"Description", 20.0f, 60.0f, 600.0f, 40.0f));
+	UIElement oBling = EndElement(u"XuiGroup", u"Bling", 660.0f, 20.0f, 120.0f, 80.0f);
+	oBling.m_vecNamedFrames = {{u"Bling", 0}, {u"EndBling", 20, kEndStop}};
+	oBling.m_vecChildren.push_back(EndControl(u"Sparkle", 0.0f, 0.0f, 20.0f, 20.0f));
+	for (int i = 1; i <= 4; ++i)
+		oBling.m_vecChildren.push_back(EndControl(u"Sparkle" + EndNumber(i), 24.0f * float(i), 0.0f, 20.0f, 20.0f));
+	oReward.m_vecChildren.push_back(std::move(oBling));
+
+	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oMedal));
+	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oRow));
+	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oReward));
+	return a_oSkin;
+}
+
+} // namespace SampleData
