@@ -10,6 +10,7 @@
 #include "game/XUI/InGame/APlomHelp.h"
 #include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/APlomLoadingScreen.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
 #include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
@@ -48,7 +49,7 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomHelpFullScreen", "TXUIScene", &TGetClass(APlomHelpFullScreen)},
     {"APlomInGame", "TXUIScene", &TGetClass(APlomInGame)},
     {"APlomLevelProgress", "APlomMenu", TNULL},
-    {"APlomLoadingScreen", "TXUIScene", TNULL},
+    {"APlomLoadingScreen", "TXUIScene", &TGetClass(APlomLoadingScreen)},
     {"APlomMedals", "APlomMenu", TNULL},
     {"APlomMultiplayerGameOver", "APlomMenu", TNULL},
     {"APlomMultiplayerScoreMenu", "APlomMenu", TNULL},

@@ -14,6 +14,7 @@
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
+#include "tools/sampledata/SampleLoadingScreens.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
 #include "tools/sampledata/SamplePauseScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
@@ -438,12 +439,9 @@ std::vector<UIPackage> UIPackages()
 
 std::vector<UIPackage> UILoadingScreens()
 {
-	std::vector<UIPackage> vecScreens;
-	for (const char* szStem : {"loadingscreen", "loadingsprint", "loadingscreen_multi"}) {
-		const std::string strStem(szStem);
-		vecScreens.push_back({strStem + ".vrb", {PlaceholderFile(strStem + ".xur", u"LoadingScreen")}, {}});
-	}
-	return vecScreens;
+	return {{"loadingscreen.vrb", {LoadingScreenSceneFile()}, {}},
+	        {"loadingsprint.vrb", {LoadingSprintSceneFile()}, {}},
+	        {"loadingscreen_multi.vrb", {PlaceholderFile("loadingscreen_multi.xur", u"LoadingScreen")}, {}}};
 }
 
 std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile)
