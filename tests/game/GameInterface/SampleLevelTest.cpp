@@ -148,6 +148,7 @@
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/game/GameInterface/SampleLevelPlayersStage.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
+#include "tests/game/GameInterface/SampleLevelLoadingStage.h"
 #include "tests/game/GameInterface/SampleLevelMusicStage.h"
 #include "tests/game/GameInterface/SampleLevelSoundStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
@@ -318,7 +319,7 @@ protected:
 		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMin.x, -375.0f);
 		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMax.z, 975.0f);
 
-		pLoad->Continue();
+		ASSERT_NO_FATAL_FAILURE(SampleLevelLoading::ContinueFromLoadingScreen([&] { return Frame(); }, pLoad));
 		AInGameState* pGame = nullptr;
 		if (m_bShootDoor) {
 			ASSERT_TRUE(FramesUntil([&] { return Varen::TObject::DynamicCast<AInGameState>(Current()) != nullptr; }));
