@@ -12,6 +12,8 @@
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/APlomLoadingScreen.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
+#include "game/XUI/InGame/APlomRewardScreen.h"
+#include "game/XUI/InGame/APlomScoreMenu.h"
 #include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
@@ -54,8 +56,8 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomMultiplayerGameOver", "APlomMenu", TNULL},
     {"APlomMultiplayerScoreMenu", "APlomMenu", TNULL},
     {"APlomPauseMenu", "APlomMenu", &TGetClass(APlomPauseMenu)},
-    {"APlomRewardScreen", "APlomMenu", TNULL},
-    {"APlomScoreMenu", "APlomMenu", TNULL},
+    {"APlomRewardScreen", "APlomMenu", &TGetClass(APlomRewardScreen)},
+    {"APlomScoreMenu", "APlomMenu", &TGetClass(APlomScoreMenu)},
     {"APlomSprintGameOver", "APlomMenu", TNULL},
     {"APlomSprintSummaryMenu", "APlomMenu", TNULL},
     {"APlomTimeupMenu", "APlomMenu", TNULL},
