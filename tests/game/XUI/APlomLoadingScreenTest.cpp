@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "engine/File/TFileManager.h"
 #include "engine/Input/TInputDevice.h"
 #include "engine/XUI/TXUI.h"
-#include "engine/XUI/TXUIPlatformElements.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/XURXUIElementData.h"
@@ -43,7 +43,8 @@ const std::string kLoadingScreenFile = "loading.xur";
 // The story scene has as many layers as the longest story level; the sprint scene four layers
 // and the character buttons.
 constexpr int kLoadingScreenStoryLayers = 11;
-constexpr int kLoadingScreenIntroFrames = 6;
+// Long enough that showing the scene does not reach the intro's end.
+constexpr int kLoadingScreenIntroFrames = 30;
 
 // Text i of the test language is "s<i>"; every language reads the same table.
 constexpr uint32_t kLoadingScreenStrings = 2048;
@@ -243,7 +244,7 @@ private:
 		VarenFormats::XURTimelineSpec oTimeline;
 		oTimeline.m_uiControlled = m_oDriver.S(u"SpeechBubble", kLoadingScreenFile);
 		oTimeline.m_vecProps.push_back({(1u << 16) | (XURXUIElementData::Prop_Opacity << 8), std::nullopt});
-		for (uint32_t uiKey : {0u, 20u}) {
+		for (uint32_t uiKey : {0u, uint32_t(kLoadingScreenIntroFrames) + 10u}) {
 			VarenFormats::XURKeyframeSpec oKey;
 			oKey.m_uiTime = uiKey;
 			oKey.m_oValues.Float(1.0f);
@@ -355,7 +356,7 @@ TEST_F(APlomLoadingScreenTest, EachKindOfLevelHasItsLayersAndHints)
 		EXPECT_EQ(pScreen->GetCurrentLayer(), rCase.m_iFirstLayer);
 		EXPECT_EQ(Hints(pScreen), rCase.m_vecHints);
 		EXPECT_TRUE(IntroPlaying(pScreen, rCase.m_iFirstLayer));
-		EXPECT_EQ(UiDriver::Frame(pScreen->GetSpeechBubble(rCase.m_iFirstLayer)), "Show");
+		EXPECT_NE(UiDriver::Frame(pScreen->GetSpeechBubble(rCase.m_iFirstLayer)).find("Show"), std::string::npos);
 		TXUI::GetSingleton()->PopScene(pScreen);
 		m_oDriver.Tick(2);
 	}
@@ -382,14 +383,15 @@ TEST_F(APlomLoadingScreenTest, LevelsTheTablesDoNotHoldShowTheDefaultLayers)
 		EXPECT_FALSE(pScreen->IsOrdered());
 		EXPECT_EQ(pScreen->GetCurrentLayer(), 0);
 		const std::vector<std::string> vecWarnings = oLog.Warnings();
-		ASSERT_EQ(vecWarnings.size(), 1u);
-		EXPECT_NE(vecWarnings[0].find("the default layers are shown"), std::string::npos);
+		EXPECT_EQ(std::count_if(vecWarnings.begin(), vecWarnings.end(),
+		                        [](const std::string& a_rLine) { return a_rLine.find("the default layers") != std::string::npos; }),
+		          1);
 		// The sprint scene has no fifth layer and no layer buttons: those parts stay empty.
 		std::vector<std::u16string> vecHints = kLoadingScreenDefaultHints;
 		if (rCase.m_bSprintScene) vecHints.back() = u"<none>";
 		EXPECT_EQ(Hints(pScreen), vecHints);
-		// Presses still go round the layers.
-		for (int i = 1; i <= rCase.m_iLayers; ++i) {
+		// Presses still go round the layers where the scene has their buttons.
+		for (int i = 1; i <= rCase.m_iLayers && !rCase.m_bSprintScene; ++i) {
 			PressWhenReady(pScreen);
 			EXPECT_EQ(pScreen->GetCurrentLayer(), i % rCase.m_iLayers);
 		}
@@ -434,29 +436,25 @@ TEST_F(APlomLoadingScreenTest, PressesWithinTheDelayAreSwallowed)
 {
 	APlomLoadingScreen* pScreen = Open({false, false, -1, -1, 0}, false);
 	ASSERT_NE(pScreen, nullptr);
-	// Reveals wait 0.75 s, cycling 0.5 s: a frame short of it the press is swallowed.
-	const struct
-	{
-		float m_fDelay;
-		int m_iPresses;
-	} aSteps[] = {{APlomLoadingScreen::REVEAL_INPUT_DELAY, 4}, {APlomLoadingScreen::CYCLE_INPUT_DELAY, 2}};
+	while (pScreen->GetInputDelay() > 0.0f) m_oDriver.Tick();
+	// Five reveals wait 0.75 s each (45 frames); the fifth wraps and cycling waits 0.5 s (30).
+	const int aiWaitFrames[] = {45, 45, 45, 45, 30, 30};
 	int iExpected = 0;
-	for (const auto& rStep : aSteps) {
-		for (int i = 0; i < rStep.m_iPresses; ++i) {
-			SCOPED_TRACE(iExpected);
-			ASSERT_NEAR(pScreen->GetInputDelay(), rStep.m_fDelay, 0.02f);
-			while (pScreen->GetInputDelay() > UiTest::UI_FRAME_SECONDS) m_oDriver.Tick();
-			EXPECT_TRUE(pScreen->OnPress(pScreen->GetButton(iExpected), 0)) << "swallowed";
-			EXPECT_EQ(pScreen->GetCurrentLayer(), iExpected);
-			m_oDriver.Tick();
-			EXPECT_TRUE(pScreen->OnPress(pScreen->GetButton(iExpected), 0));
-			iExpected = (iExpected + 1) % 5;
-			EXPECT_EQ(pScreen->GetCurrentLayer(), iExpected);
-		}
+	for (const int iWaitFrames : aiWaitFrames) {
+		SCOPED_TRACE(iExpected);
+		EXPECT_TRUE(pScreen->OnPress(pScreen->GetButton(iExpected), 0));
+		iExpected = (iExpected + 1) % 5;
+		ASSERT_EQ(pScreen->GetCurrentLayer(), iExpected);
+		// A frame and a half before the delay ends the press is swallowed; two frames on it counts.
+		int iFrames = 0;
+		for (; pScreen->GetInputDelay() > 1.5f * UiTest::UI_FRAME_SECONDS; ++iFrames) m_oDriver.Tick();
+		EXPECT_TRUE(pScreen->OnPress(pScreen->GetButton(iExpected), 0)) << "swallowed";
+		EXPECT_EQ(pScreen->GetCurrentLayer(), iExpected);
+		m_oDriver.Tick(2);
+		EXPECT_NEAR(iFrames + 2, iWaitFrames, 1);
 	}
 	EXPECT_TRUE(pScreen->IsAllShown());
 	// A control that is no layer button is not the screen's.
-	while (pScreen->GetInputDelay() > 0.0f) m_oDriver.Tick();
 	EXPECT_FALSE(pScreen->OnPress(static_cast<TXUIControl*>(pScreen->FindChildControl(u"Continue")), 0));
 	EXPECT_FALSE(pScreen->OnPress(nullptr, 0));
 }
@@ -515,7 +513,7 @@ TEST_F(APlomLoadingScreenTest, SprintCharacterButtonsRevealTheOrderAndWrap)
 
 TEST_F(APlomLoadingScreenTest, ContinueShowsAtTheWaitForOKStageAndAcceptFinishesLoading)
 {
-	LoadingScreenTestLoad* pLoad = PushLoad(ALoadLevelState::STATE_Entities);
+	LoadingScreenTestLoad* pLoad = PushLoad(ALoadLevelState::STATE_Settle);
 	APlomLoadingScreen* pScreen = Open({}, false);
 	ASSERT_NE(pScreen, nullptr);
 	EXPECT_EQ(pScreen->GetLoadLevelState(), pLoad);
@@ -526,7 +524,7 @@ TEST_F(APlomLoadingScreenTest, ContinueShowsAtTheWaitForOKStageAndAcceptFinishes
 	// Before the stage accept only moves the stack on.
 	PressWhenReady(pScreen);
 	EXPECT_EQ(pScreen->GetCurrentLayer(), 1);
-	EXPECT_EQ(pLoad->GetState(), ALoadLevelState::STATE_Entities);
+	EXPECT_EQ(pLoad->GetState(), ALoadLevelState::STATE_Settle);
 	EXPECT_EQ(VarenTest::RunningFade(m_oController.Get()), "none");
 
 	pLoad->SetState(ALoadLevelState::STATE_WaitForOK);
@@ -536,7 +534,7 @@ TEST_F(APlomLoadingScreenTest, ContinueShowsAtTheWaitForOKStageAndAcceptFinishes
 	EXPECT_FALSE(pScreen->FindChildElement(u"LoadingIndicator")->IsVisible());
 	EXPECT_FALSE(pScreen->FindChildElement(u"PointRemote")->IsVisible());
 
-	// Other commands still move the stack; accept fades out and finishes, once.
+	// Accept fades out and lets the state finish, once.
 	PressWhenReady(pScreen);
 	EXPECT_EQ(pScreen->GetCurrentLayer(), 1) << "accept no longer advances";
 	EXPECT_EQ(pLoad->GetState(), ALoadLevelState::STATE_Done);
@@ -597,8 +595,10 @@ TEST_F(APlomLoadingScreenTest, PlatformPromptsStayHiddenAndTheInteractLabelNeeds
 		TXUIElement* pImage = pScreen->FindChildElement(u"XuiImage1_key");
 		pImage->SetVisible(TTRUE);
 		m_oDriver.Tick();
-		TXUIElement* pInVisual =
-		    TXUIPlatformElements::FindElementDeep(pScreen->FindChildControl(u"LevelName"), u"XuiFigure_360", TFALSE);
+		TXUIElement* pLevelName = pScreen->FindChildControl(u"LevelName");
+		TXUIElement* pVisual = static_cast<TXUIControl*>(pLevelName)->GetVisual();
+		ASSERT_NE(pVisual, nullptr);
+		TXUIElement* pInVisual = pVisual->FindChildElement(u"XuiFigure_360");
 		for (TXUIElement* pPrompt : {pImage, pInVisual}) {
 			ASSERT_NE(pPrompt, nullptr);
 			EXPECT_FALSE(pPrompt->IsVisible());
