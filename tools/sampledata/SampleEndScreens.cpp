@@ -145,12 +145,12 @@ UIFile ScoreMenuSceneFile()
 	oLayout.Add(14, EndControl(u"BestScore", 1430.0f, 240.0f, 120.0f, 40.0f));
 	oLayout.Add(15, EndFigure(u"NewRecordGlow", 1380.0f, 160.0f, 40.0f, 40.0f, 0xFF40FFD0));
 	oLayout.Add(16, EndControl(u"NewRecord", 1430.0f, 160.0f, 120.0f, 40.0f));
-	oLayout.Add(17, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"EndMedal"));
+	oLayout.Add(17, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(39, EndControl(u"Continue", 860.0f, 960.0f, 200.0f, 50.0f));
 	for (int iId = 40; iId <= 49; ++iId) {
 		const int iRow = 49 - iId;
 		oLayout.Add(iId, EndControl(u"AwardRow" + EndNumber(iRow), 560.0f, 360.0f + 56.0f * float(iRow), kEndRowWidth,
-		                            kEndRowHeight, u"EndAwardRow"));
+		                            kEndRowHeight, u"skin2EndAwardRow"));
 	}
 	for (int i = 1; i <= 10; ++i)
 		oLayout.Add(oLayout.Next(), EndControl(u"Award" + EndNumber(i), 500.0f, 360.0f + 56.0f * float(i - 1), 40.0f, 40.0f));
@@ -171,7 +171,7 @@ UIFile RewardScreenSceneFile()
 	oLayout.Add(9, std::move(oPage));
 	for (int iRow = 0; iRow < 3; ++iRow)
 		oLayout.Add(10 + iRow, EndControl(u"Row" + EndNumber(iRow), 560.0f, 240.0f + 160.0f * float(iRow), 800.0f,
-		                                  kEndRewardRowHeight, u"EndRewardRow"));
+		                                  kEndRewardRowHeight, u"skin2EndRewardRow"));
 	return EndCanvasFile(UI_REWARD_SCREEN_FILE, std::move(oScene));
 }
 

@@ -6,12 +6,13 @@
 // id: the panel group (2) holding the level title (6), the time text (10) and the points text
 // (12), whose timeline comes in ("TransTo", stopping at "EndTransTo") and slides out
 // ("TransFrom" to "EndTransFrom"); the best-score marker (14) and its glow (13), the new-record
-// marker (16) and its glow (15), the medal (17, dressed as "EndMedal"), the continue prompt
-// (39) and the award rows 49 (paint) down to 40, each dressed as "EndAwardRow"; then the
+// marker (16) and its glow (15), the medal (17, dressed in the in-game skin's "EndMedal"), the continue prompt
+// (39) and the award rows 49 (paint) down to 40, each dressed in "EndAwardRow"; then the
 // controls "Award1" to "Award10". Named pads take the numbers between.
 // "rewardscreen.xur": scene 0 "RewardScreen", an APlomRewardScreen: the page element (9), whose
 // "Display" range (stopping at "EndDisplay") passes "Bling1", "Bling2" and "Bling3", and the
-// three rows (10 to 12), each dressed as "EndRewardRow".
+// three rows (10 to 12), each dressed in "EndRewardRow". The visuals are asked for with the
+// "skin2" prefix: the in-game skin is the UI's second skin.
 
 #include "tools/sampledata/SampleUI.h"
 
