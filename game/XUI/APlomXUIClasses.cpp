@@ -14,6 +14,10 @@
 #include "game/XUI/InGame/APlomPauseMenu.h"
 #include "game/XUI/InGame/APlomRewardScreen.h"
 #include "game/XUI/InGame/APlomScoreMenu.h"
+#include "game/XUI/InGame/APlomSprintGameOver.h"
+#include "game/XUI/InGame/APlomSprintSummaryMenu.h"
+#include "game/XUI/InGame/APlomTimeupMenu.h"
+#include "game/XUI/InGame/APlomVistasMenu.h"
 #include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
@@ -58,10 +62,10 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomPauseMenu", "APlomMenu", &TGetClass(APlomPauseMenu)},
     {"APlomRewardScreen", "APlomMenu", &TGetClass(APlomRewardScreen)},
     {"APlomScoreMenu", "APlomMenu", &TGetClass(APlomScoreMenu)},
-    {"APlomSprintGameOver", "APlomMenu", TNULL},
-    {"APlomSprintSummaryMenu", "APlomMenu", TNULL},
-    {"APlomTimeupMenu", "APlomMenu", TNULL},
-    {"APlomVistasMenu", "APlomMenu", TNULL},
+    {"APlomSprintGameOver", "APlomMenu", &TGetClass(APlomSprintGameOver)},
+    {"APlomSprintSummaryMenu", "APlomMenu", &TGetClass(APlomSprintSummaryMenu)},
+    {"APlomTimeupMenu", "APlomMenu", &TGetClass(APlomTimeupMenu)},
+    {"APlomVistasMenu", "APlomMenu", &TGetClass(APlomVistasMenu)},
     {"APlomAmmoHud", "TXUIScene", &TGetClass(APlomAmmoHud)},
     {"APlomChallengeDifficultyHud", "TXUIScene", &TGetClass(APlomChallengeDifficultyHud)},
     {"APlomChallengeEndHud", "TXUIScene", &TGetClass(APlomChallengeEndHud)},
