@@ -141,6 +141,9 @@ struct SampleGameString
 const SampleGameString s_aGameStrings[] = {
     {27, "+%d seconds"},
     {56, "Set bonus"},
+    {57, "Bronze medal"},
+    {58, "Silver medal"},
+    {59, "Gold medal"},
     {60, "Challenges"},
     {61, "Styles"},
     {63, "A quarter painted"},
@@ -189,6 +192,7 @@ const SampleGameString s_aGameStrings[] = {
     {206, "Press to continue"},
     {208, "Time"},
     {209, "Pattern"},
+    {210, "Finished"},
     {212, "Cutscene unlocked"},
     {213, "Movie unlocked"},
     {214, "Gallery unlocked"},

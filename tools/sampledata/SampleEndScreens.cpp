@@ -65,11 +65,12 @@ UIElement EndText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth
 	return oText;
 }
 
-// An element parked on each of the frames (one frame each, each stopping there).
+// A group over a figure, parked on each of the frames (one frame each, each stopping there).
 UIElement EndFrameElement(std::u16string a_strId, float a_fWidth, float a_fHeight, uint32_t a_uiColour,
                           const std::vector<std::u16string>& a_rvecFrames)
 {
-	UIElement oElement = EndFigure(std::move(a_strId), 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour);
+	UIElement oElement = EndElement(u"XuiGroup", std::move(a_strId), 0.0f, 0.0f, a_fWidth, a_fHeight);
+	oElement.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour));
 	uint32_t uiFrame = 0;
 	for (const std::u16string& rFrame : a_rvecFrames) oElement.m_vecNamedFrames.push_back({rFrame, uiFrame++, kEndStop});
 	return oElement;
@@ -173,6 +174,50 @@ UIFile RewardScreenSceneFile()
 		oLayout.Add(10 + iRow, EndControl(u"Row" + EndNumber(iRow), 560.0f, 240.0f + 160.0f * float(iRow), 800.0f,
 		                                  kEndRewardRowHeight, u"skin2EndRewardRow"));
 	return EndCanvasFile(UI_REWARD_SCREEN_FILE, std::move(oScene));
+}
+
+UIFile SprintSummarySceneFile()
+{
+	UIElement oScene = EndScene(u"SprintSummary", u"APlomSprintSummaryMenu");
+	// The summary plays once it is made; its last frame enables Continue, after the fade-in.
+	oScene.m_vecNamedFrames = {{u"SprintsSum", 0}, {u"EndSprintsSum", END_SPRINT_SUMMARY_FRAMES, kEndStop}};
+	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0102030));
+	EndLayout oLayout(oScene.m_vecChildren);
+	oLayout.Add(3, EndControl(u"Continue", 860.0f, 960.0f, 200.0f, 50.0f));
+	oLayout.Add(4, EndControl(u"MedalText", 1380.0f, 500.0f, 300.0f, 50.0f));
+	oLayout.Add(5, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
+	oLayout.Add(6, EndControl(u"Result", 560.0f, 420.0f, 400.0f, 60.0f));
+	oLayout.Add(7, EndFrameElement(u"Kind", 80.0f, 80.0f, 0xFF60A0E0, {u"Landmark", u"Paint", u"Combat", u"Race"}));
+	oLayout.Add(12, EndControl(u"Time", 560.0f, 320.0f, 400.0f, 60.0f));
+	oLayout.Add(14, EndControl(u"NewRecord", 1000.0f, 320.0f, 200.0f, 60.0f));
+	oLayout.Add(16, EndControl(u"Title", 560.0f, 160.0f, 800.0f, 80.0f));
+	return EndCanvasFile(UI_SPRINT_SUMMARY_FILE, std::move(oScene));
+}
+
+UIFile SprintGameOverSceneFile()
+{
+	UIElement oScene = EndScene(u"SprintGameOver", u"APlomSprintGameOver");
+	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0102030));
+	EndLayout oLayout(oScene.m_vecChildren);
+	oLayout.Add(5, EndControl(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f));
+	oLayout.Add(6, EndControl(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f));
+	return EndCanvasFile(UI_SPRINT_GAME_OVER_FILE, std::move(oScene));
+}
+
+UIFile TimeupMenuSceneFile()
+{
+	UIElement oScene = EndScene(u"TimeupMenu", u"APlomTimeupMenu");
+	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0301010));
+	EndLayout oLayout(oScene.m_vecChildren);
+	UIElement oTitle = EndText(u"Title", 560.0f, 200.0f, 800.0f, 80.0f);
+	oTitle.m_oText->m_strText = u"Time up";
+	UIElement oAltTitle = EndText(u"AltTitle", 560.0f, 200.0f, 800.0f, 80.0f);
+	oAltTitle.m_oText->m_strText = u"Game over";
+	oLayout.Add(2, std::move(oTitle));
+	oLayout.Add(3, std::move(oAltTitle));
+	oLayout.Add(4, EndControl(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f));
+	oLayout.Add(5, EndControl(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f));
+	return EndCanvasFile(UI_TIMEUP_MENU_FILE, std::move(oScene));
 }
 
 UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)

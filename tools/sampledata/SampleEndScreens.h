@@ -28,6 +28,23 @@ constexpr uint32_t END_PAGE_FRAMES = 40;
 UIFile ScoreMenuSceneFile();
 UIFile RewardScreenSceneFile();
 
+// "sprintsummarymenu.xur": scene 0 "SprintSummary", an APlomSprintSummaryMenu whose own timeline
+// plays from its start to "EndSprintsSum" (stopping there, a second in: past the fade-in). By
+// load-order id: Continue (3), the medal text (4), the medal (5, dressed in "EndMedal"), the
+// result (6), the kind element (7, a frame per kind), the time (12), the new-record marker (14)
+// and the title (16).
+// "sprintgameover.xur": scene 0 "SprintGameOver", an APlomSprintGameOver: Retry (5), Quit (6).
+// "timeupmenu.xur": scene 0 "TimeupMenu", an APlomTimeupMenu: the title (2) and the alternative
+// title (3), texts; Quit (4) and Retry (5).
+constexpr const char* UI_SPRINT_SUMMARY_FILE = "sprintsummarymenu.xur";
+constexpr const char* UI_SPRINT_GAME_OVER_FILE = "sprintgameover.xur";
+constexpr const char* UI_TIMEUP_MENU_FILE = "timeupmenu.xur";
+constexpr uint32_t END_SPRINT_SUMMARY_FRAMES = 60;
+
+UIFile SprintSummarySceneFile();
+UIFile SprintGameOverSceneFile();
+UIFile TimeupMenuSceneFile();
+
 // The skin's "EndMedal" (its element "Medals" with a frame per medal), "EndAwardRow" (the
 // controls "Title" and "100percent" and the element "gp" with an on and an off frame per award)
 // and "EndRewardRow" (the controls "ItemType" and "Description" and the element "Bling" holding

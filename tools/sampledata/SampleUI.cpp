@@ -431,7 +431,8 @@ std::vector<UIPackage> UIPackages()
 	     {}},
 	    {"ingame_sp.vrb",
 	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile(),
-	      ScoreMenuSceneFile(), RewardScreenSceneFile()},
+	      ScoreMenuSceneFile(), RewardScreenSceneFile(), SprintSummarySceneFile(), SprintGameOverSceneFile(),
+	      TimeupMenuSceneFile()},
 	     {}},
 	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
 	};
