@@ -10,7 +10,11 @@
 #include "game/XUI/InGame/APlomHelp.h"
 #include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/APlomLevelProgress.h"
 #include "game/XUI/InGame/APlomLoadingScreen.h"
+#include "game/XUI/InGame/APlomMedals.h"
+#include "game/XUI/InGame/APlomMultiplayerGameOver.h"
+#include "game/XUI/InGame/APlomMultiplayerScoreMenu.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
 #include "game/XUI/InGame/APlomRewardScreen.h"
 #include "game/XUI/InGame/APlomScoreMenu.h"
@@ -54,11 +58,11 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomHelp", "APlomMenu", &TGetClass(APlomHelp)},
     {"APlomHelpFullScreen", "TXUIScene", &TGetClass(APlomHelpFullScreen)},
     {"APlomInGame", "TXUIScene", &TGetClass(APlomInGame)},
-    {"APlomLevelProgress", "APlomMenu", TNULL},
+    {"APlomLevelProgress", "APlomMenu", &TGetClass(APlomLevelProgress)},
     {"APlomLoadingScreen", "TXUIScene", &TGetClass(APlomLoadingScreen)},
-    {"APlomMedals", "APlomMenu", TNULL},
-    {"APlomMultiplayerGameOver", "APlomMenu", TNULL},
-    {"APlomMultiplayerScoreMenu", "APlomMenu", TNULL},
+    {"APlomMedals", "APlomMenu", &TGetClass(APlomMedals)},
+    {"APlomMultiplayerGameOver", "APlomMenu", &TGetClass(APlomMultiplayerGameOver)},
+    {"APlomMultiplayerScoreMenu", "APlomMenu", &TGetClass(APlomMultiplayerScoreMenu)},
     {"APlomPauseMenu", "APlomMenu", &TGetClass(APlomPauseMenu)},
     {"APlomRewardScreen", "APlomMenu", &TGetClass(APlomRewardScreen)},
     {"APlomScoreMenu", "APlomMenu", &TGetClass(APlomScoreMenu)},
