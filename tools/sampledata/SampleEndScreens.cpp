@@ -16,6 +16,8 @@ constexpr uint8_t kEndStop = 1;
 constexpr float kEndRowWidth = 560.0f;
 constexpr float kEndRowHeight = 44.0f;
 constexpr float kEndRewardRowHeight = 120.0f;
+// Opacity (property 6) of a controlled child's element level, one object below its own level.
+constexpr uint32_t kEndChildOpacity = (1u << 16) | (6u << 8);
 // The award names of the rows' "gp" frames ("Medal<name>On" / "Medal<name>Off").
 const char16_t* const kEndAwardNames[] = {u"Paint25",   u"Paint50", u"Paint75", u"Paint100",  u"Challenge",
                                           u"Time",      u"Styles",  u"Trees",   u"Landmarks", u"Bill",
@@ -70,9 +72,11 @@ UIElement EndFrameElement(std::u16string a_strId, float a_fWidth, float a_fHeigh
                           const std::vector<std::u16string>& a_rvecFrames)
 {
 	UIElement oElement = EndElement(u"XuiGroup", std::move(a_strId), 0.0f, 0.0f, a_fWidth, a_fHeight);
-	oElement.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour));
+	oElement.m_vecChildren.push_back(EndFigure(u"Fill", 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour));
 	uint32_t uiFrame = 0;
 	for (const std::u16string& rFrame : a_rvecFrames) oElement.m_vecNamedFrames.push_back({rFrame, uiFrame++, kEndStop});
+	// A timeline's length is its last key: the fill stays opaque over every frame.
+	oElement.m_vecTimelines.push_back({u"Fill", kEndChildOpacity, {{0, 1.0f}, {uiFrame, 1.0f}}});
 	return oElement;
 }
 
@@ -120,6 +124,12 @@ UIElement ScorePanel(int& a_riNext)
 	                           {u"EndTransTo", END_PANEL_IN_FRAMES, kEndStop},
 	                           {u"TransFrom", END_PANEL_IN_FRAMES + 1},
 	                           {u"EndTransFrom", END_PANEL_IN_FRAMES + 1 + END_PANEL_OUT_FRAMES, kEndStop}};
+	oPanel.m_vecTimelines.push_back({u"LevelName",
+	                                 kEndChildOpacity,
+	                                 {{0, 0.0f},
+	                                  {END_PANEL_IN_FRAMES, 1.0f},
+	                                  {END_PANEL_IN_FRAMES + 1, 1.0f},
+	                                  {END_PANEL_IN_FRAMES + 1 + END_PANEL_OUT_FRAMES, 0.0f}}});
 	oPanel.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, 800.0f, 200.0f, 0xE0203050));
 	EndLayout oLayout(oPanel.m_vecChildren);
 	oLayout.SetNext(a_riNext);
@@ -163,16 +173,20 @@ UIFile RewardScreenSceneFile()
 	UIElement oScene = EndScene(u"RewardScreen", u"APlomRewardScreen");
 	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0101020));
 	EndLayout oLayout(oScene.m_vecChildren);
-	UIElement oPage = EndElement(u"XuiGroup", u"Page", 0.0f, 0.0f, 1.0f, 1.0f);
+	// The page holds the rows, whose first one its timeline keeps lit.
+	UIElement oPage = EndElement(u"XuiGroup", u"Page", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight);
 	oPage.m_vecNamedFrames = {{u"Display", 0},
 	                          {u"Bling1", END_PAGE_FRAMES / 4},
 	                          {u"Bling2", END_PAGE_FRAMES / 2},
 	                          {u"Bling3", 3 * END_PAGE_FRAMES / 4},
 	                          {u"EndDisplay", END_PAGE_FRAMES, kEndStop}};
-	oLayout.Add(9, std::move(oPage));
+	oPage.m_vecTimelines.push_back({u"Row0", kEndChildOpacity, {{0, 1.0f}, {END_PAGE_FRAMES, 1.0f}}});
+	EndLayout oRows(oPage.m_vecChildren);
+	oRows.SetNext(10);
 	for (int iRow = 0; iRow < 3; ++iRow)
-		oLayout.Add(10 + iRow, EndControl(u"Row" + EndNumber(iRow), 560.0f, 240.0f + 160.0f * float(iRow), 800.0f,
-		                                  kEndRewardRowHeight, u"skin2EndRewardRow"));
+		oRows.Add(10 + iRow, EndControl(u"Row" + EndNumber(iRow), 560.0f, 240.0f + 160.0f * float(iRow), 800.0f,
+		                                kEndRewardRowHeight, u"skin2EndRewardRow"));
+	oLayout.Add(9, std::move(oPage));
 	return EndCanvasFile(UI_REWARD_SCREEN_FILE, std::move(oScene));
 }
 
@@ -243,11 +257,13 @@ UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)
 	uint32_t uiFrame = 0;
 	for (const char16_t* wszFrame : {u"Normal", u"EndNormal", u"Movie", u"Gallery", u"PlomParty"})
 		oReward.m_vecNamedFrames.push_back({wszFrame, uiFrame++, kEndStop});
+	oReward.m_vecTimelines.push_back({u"Back", kEndChildOpacity, {{0, 1.0f}, {uiFrame, 1.0f}}});
 	oReward.m_vecChildren.push_back(EndFigure(u"Back", 0.0f, 0.0f, 800.0f, kEndRewardRowHeight, 0xFF304070));
 	oReward.m_vecChildren.push_back(EndControl(u"ItemType", 20.0f, 10.0f, 300.0f, 40.0f));
 	oReward.m_vecChildren.push_back(EndControl(u"Description", 20.0f, 60.0f, 600.0f, 40.0f));
 	UIElement oBling = EndElement(u"XuiGroup", u"Bling", 660.0f, 20.0f, 120.0f, 80.0f);
 	oBling.m_vecNamedFrames = {{u"Bling", 0}, {u"EndBling", 20, kEndStop}};
+	oBling.m_vecTimelines.push_back({u"Sparkle", kEndChildOpacity, {{0, 0.0f}, {10, 1.0f}, {20, 0.0f}}});
 	oBling.m_vecChildren.push_back(EndControl(u"Sparkle", 0.0f, 0.0f, 20.0f, 20.0f));
 	for (int i = 1; i <= 4; ++i)
 		oBling.m_vecChildren.push_back(EndControl(u"Sparkle" + EndNumber(i), 24.0f * float(i), 0.0f, 20.0f, 20.0f));

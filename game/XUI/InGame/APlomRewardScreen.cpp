@@ -5,7 +5,9 @@
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIGroup.h"
 #include "engine/XUI/TXUITimelineControl.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "game/App/ALevelInformation.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/ABossEndSeqState.h"
@@ -228,7 +230,19 @@ void APlomRewardScreen::Sparkle(TINT a_iRow)
 
 TBOOL APlomRewardScreen::IsPageShowing() const
 {
-	const TXUITimelineControl* pTimeline = m_pPage != TNULL ? m_pPage->GetTimelineControl() : TNULL;
+	return IsTimelinePlaying(m_pPage);
+}
+
+TBOOL APlomRewardScreen::IsTimelinePlaying(TXUIElement* a_pElement)
+{
+	if (a_pElement == TNULL) return TFALSE;
+	const TXUITimelineControl* pTimeline = TNULL;
+	if (a_pElement->IsA(&TGetClass(TXUIGroup)))
+		pTimeline = static_cast<TXUIGroup*>(a_pElement)->GetTimelineControl();
+	else if (a_pElement->IsA(&TGetClass(TXUIScene)))
+		pTimeline = static_cast<TXUIScene*>(a_pElement)->GetTimelineControl();
+	else if (a_pElement->IsA(&TGetClass(TXUIVisual)))
+		pTimeline = static_cast<TXUIVisual*>(a_pElement)->GetTimelineControl();
 	return pTimeline != TNULL && pTimeline->IsPlaying();
 }
 

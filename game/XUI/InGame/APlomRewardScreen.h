@@ -80,6 +80,8 @@ public:
 	// Ends the level from an end screen: the boss end sequence finishes, play returns to the
 	// front end's level selection.
 	static void LeaveLevel();
+	// Whether the own timeline of a group, scene or visual plays; false for other elements.
+	static TBOOL IsTimelinePlaying(Varen::TXUIElement* a_pElement);
 
 	// The text a row shows for a reward; empty for a type or value outside the tables.
 	static const TWCHAR* GetRewardText(const Reward& a_rReward);

@@ -9,7 +9,6 @@
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIText.h"
-#include "engine/XUI/TXUITimelineControl.h"
 #include "game/GUI/AGUIManager.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -60,6 +59,13 @@ TXUIControl* ScoreAsControl(TXUIElement* a_pElement)
 {
 	return a_pElement != TNULL && a_pElement->IsA(&TGetClass(TXUIControl)) ? static_cast<TXUIControl*>(a_pElement)
 	                                                                        : TNULL;
+}
+
+// A row's parts are in its visual, whose elements take no load-order ids.
+TXUIElement* ScoreVisualOf(TXUIElement* a_pElement)
+{
+	TXUIControl* pControl = ScoreAsControl(a_pElement);
+	return pControl != TNULL ? pControl->GetVisual() : TNULL;
 }
 
 // Controls and text elements show a text; the text must outlive its showing.
@@ -225,8 +231,8 @@ void APlomScoreMenu::ShowAwards()
 {
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	const TUINT32 uiAwards = pStatus != TNULL ? pStatus->GetLevelData().m_aPlayerData[0].m_uiAwards : 0;
-	if (TXUIControl* pMedal = ScoreAsControl(FindChildControlByID(ID_Medal)); pMedal != TNULL && pMedal->GetVisual())
-		ScorePlayFrame(pMedal->GetVisual()->FindChildElement(u"Medals"), GetMedalFrame(uiAwards));
+	if (TXUIElement* pMedal = ScoreVisualOf(FindChildControlByID(ID_Medal)))
+		ScorePlayFrame(pMedal->FindChildElement(u"Medals"), GetMedalFrame(uiAwards));
 	ShowPaintRow(uiAwards);
 	for (TINT iAward = kScoreFirstCountedAward; iAward < APlomHud::NUMAWARDS; ++iAward) {
 		if (APlomHud::s_aAwards[iAward].m_wszName[0] == 0) continue;
@@ -247,7 +253,7 @@ void APlomScoreMenu::ShowPaintRow(TUINT32 a_uiAwards)
 		m_abAchieved[0] = 1;
 		break;
 	}
-	TXUIElement* pRow = m_apAwardRows[0];
+	TXUIElement* pRow = ScoreVisualOf(m_apAwardRows[0]);
 	if (pRow == TNULL) return;
 	ScoreSetText(pRow->FindChildControl(u"Title"), ScoreString(STRING_PAINT_TITLE));
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
@@ -278,7 +284,7 @@ void APlomScoreMenu::ShowAwardRow(TINT a_iRow, TINT a_iAward, TUINT32 a_uiAwards
 	else if (FormatAwardCount(a_iRow, rAward.m_uiFlag, a_uiAwards)) {
 		m_abAchieved[a_iRow] = bEarned;
 	}
-	TXUIElement* pRow = m_apAwardRows[a_iRow];
+	TXUIElement* pRow = ScoreVisualOf(m_apAwardRows[a_iRow]);
 	if (pRow == TNULL) return;
 	ScorePlayFrame(pRow->FindChildElement(u"gp"), wszFrame);
 	ScoreSetText(pRow->FindChildControl(u"Title"), ScoreString(rAward.m_iNameStringID));
@@ -396,8 +402,7 @@ void APlomScoreMenu::UpdateFlow()
 
 TBOOL APlomScoreMenu::IsPanelPlaying() const
 {
-	const TXUITimelineControl* pTimeline = m_pPanel != TNULL ? m_pPanel->GetTimelineControl() : TNULL;
-	return pTimeline != TNULL && pTimeline->IsPlaying();
+	return APlomRewardScreen::IsTimelinePlaying(m_pPanel);
 }
 
 void APlomScoreMenu::SetDefaultFocusEnabled(TBOOL a_bEnabled)
