@@ -106,6 +106,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
+#include "tests/game/GameInterface/SampleLevelEndStage.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
 #include "tests/game/GameInterface/SampleLevelHelpStage.h"
@@ -1808,6 +1809,7 @@ protected:
 			EXPECT_GT(iMostOrange, 500) << "the flag's stripes";
 			AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 		}
+		ASSERT_NO_FATAL_FAILURE(SampleLevel::CompleteLevel([&] { return Frame(); }, [&](TINT a_iCode, TBOOL a_bDown) { Key(a_iCode, a_bDown); }));
 		m_pApplication->GetStateController()->ResetToBase();
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}
