@@ -186,11 +186,13 @@ public:
 			if (a_pScreen->GetButton(i) != nullptr && a_pScreen->GetButton(i)->IsEnabled()) vecLive.push_back(i);
 		return vecLive;
 	}
+	// The layer's timeline runs and has not reached "EndIntro" yet.
 	static bool IntroPlaying(APlomLoadingScreen* a_pScreen, int a_iLayer)
 	{
 		TXUIControl* pLayer = a_pScreen->GetLayer(a_iLayer);
-		return pLayer != nullptr && pLayer->IsA(&TGetClass(TXUIScene)) &&
-		       static_cast<TXUIScene*>(pLayer)->GetTimelineControl()->IsPlaying();
+		if (pLayer == nullptr || !pLayer->IsA(&TGetClass(TXUIScene))) return false;
+		const TXUITimelineControl* pTimeline = static_cast<TXUIScene*>(pLayer)->GetTimelineControl();
+		return pTimeline->IsPlaying() && pTimeline->GetTime() < float(kLoadingScreenIntroFrames) * UiTest::UI_FRAME_SECONDS;
 	}
 	static bool IsOnTop(APlomLoadingScreen* a_pScreen, TXUIElement* a_pElement)
 	{
@@ -265,9 +267,9 @@ private:
 		vecParts.push_back(m_oDriver.Control(u"XuiControl", u"Continue", {600.0f, 540.0f, 100.0f, 40.0f}, {}, {}, {},
 		                                     kLoadingScreenFile));
 		vecParts.push_back(m_oDriver.Control(u"XuiLabel", u"LevelName", {20.0f, 20.0f, 300.0f, 40.0f},
-		                                     Visual(u"LoadingPrompted"), {}, {}, kLoadingScreenFile));
-		vecParts.push_back(m_oDriver.Control(u"XuiLabel", u"XuiLabel_Interact", {20.0f, 540.0f, 60.0f, 40.0f}, {}, {},
-		                                     {}, kLoadingScreenFile));
+		                                     Visual(u"LoadingPrompted"), {UiDriver::Absent()}, {}, kLoadingScreenFile));
+		vecParts.push_back(m_oDriver.Control(u"XuiLabel", u"XuiLabel_Interact", {20.0f, 540.0f, 60.0f, 40.0f}, {},
+		                                     {UiDriver::Absent()}, {}, kLoadingScreenFile));
 		return vecParts;
 	}
 
