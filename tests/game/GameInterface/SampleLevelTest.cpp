@@ -107,6 +107,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/SampleLevelEndStage.h"
+#include "tests/game/GameInterface/SampleLevelSprintEndStage.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
 #include "tests/game/GameInterface/SampleLevelHelpStage.h"
@@ -1844,6 +1845,7 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
 	ASSERT_NO_FATAL_FAILURE(PlayTutorialFromCache());
 	EXPECT_EQ(CacheFiles(), vecWritten);
+	ASSERT_NO_FATAL_FAILURE(SampleLevel::EndSprintOnSummary([&] { return Frame(); }));
 	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
 }
 
