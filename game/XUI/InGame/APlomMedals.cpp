@@ -11,6 +11,7 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
+#include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/GUI/AGUIManager.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
@@ -48,6 +49,16 @@ TXUIElement* MedalsVisualPart(TXUIControl* a_pControl, const TWCHAR* a_wszName)
 {
 	TXUIElement* pVisual = a_pControl != TNULL ? a_pControl->GetVisual() : TNULL;
 	return pVisual != TNULL ? pVisual->FindChildElement(a_wszName) : TNULL;
+}
+
+// Texts go to controls and to plain text elements alike.
+void MedalsSetText(TXUIElement* a_pElement, const TWCHAR* a_wszText)
+{
+	if (a_pElement == TNULL) return;
+	if (a_pElement->IsA(&TGetClass(TXUIControl)))
+		static_cast<TXUIControl*>(a_pElement)->SetText(a_wszText, -1);
+	else if (a_pElement->IsA(&TGetClass(TXUIText)))
+		static_cast<TXUIText*>(a_pElement)->SetText(a_wszText);
 }
 
 void MedalsSetVisible(TXUIControl* a_pControl, TBOOL a_bVisible)
@@ -234,8 +245,7 @@ void APlomMedals::ShowSlot(TINT a_iSlot, const TWCHAR* a_wszFrame, TINT a_iTitle
 	TXUIControl* pSlot = m_apAchievements[a_iSlot];
 	if (TXUIElement* pFrames = MedalsVisualPart(pSlot, u"gp"); pFrames != TNULL && a_wszFrame != TNULL)
 		pFrames->PlayNamedFrameRangeByName(a_wszFrame, a_wszFrame);
-	if (TXUIControl* pTitle = MedalsControl(MedalsVisualPart(pSlot, u"Title")))
-		pTitle->SetText(MedalsString(a_iTitleString), -1);
+	MedalsSetText(MedalsVisualPart(pSlot, u"Title"), MedalsString(a_iTitleString));
 }
 
 void APlomMedals::FocusFirstSlot()
