@@ -201,7 +201,7 @@ void APlomRewardScreen::ShowReward(TINT a_iRow, const Reward& a_rReward)
 	if (m_apItemTypes[a_iRow] != TNULL)
 		m_apItemTypes[a_iRow]->SetText(RewardString(GetKindStringID(a_rReward.m_iType)), -1);
 	T2String16::Format(m_awszDescriptions[a_iRow], DESCRIPTION_SIZE, u"%ls", GetRewardText(a_rReward));
-	if (m_apDescriptionControls[a_iRow] != TNULL) m_apDescriptionControls[a_iRow]->SetText(m_awszDescriptions[a_iRow], -1);
+	if (TXUIControl* pDescription = m_apDescriptionControls[a_iRow]) pDescription->SetText(m_awszDescriptions[a_iRow], -1);
 }
 
 TBOOL APlomRewardScreen::ProcessEvent(TINT a_iEvent, const TWCHAR* a_wszName)
@@ -267,15 +267,13 @@ TBOOL APlomRewardScreen::HandleButtonDown(TINT a_iButton, TINT a_iController)
 void APlomRewardScreen::OpenSprintGameOver()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
-	TXUIScene* pScene = pXUI != TNULL ? pXUI->CreateSceneByIndex(pXUI->FindResource(kRewardSprintGameOverFile), 0) : TNULL;
+	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(kRewardSprintGameOverFile) : TNULL;
+	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pScene == TNULL) {
 		TDebug_Printf("APlomRewardScreen: no scene in \"%s\"\n", kRewardSprintGameOverFile);
 		return;
 	}
-	if (TXUIElement* pParent = GetParentControl()) {
-		pScene->Unlink();
-		pParent->AddChildTail(pScene);
-	}
+	if (TXUIElement* pParent = GetParentControl()) pParent->AddChildTail(pScene);
 	pXUI->PushScene(this, pScene);
 }
 
