@@ -14,8 +14,8 @@ namespace {
 constexpr float kLoadingCanvasWidth = 1920.0f;
 constexpr float kLoadingCanvasHeight = 1080.0f;
 // The part of the canvas the zoomed screen shows.
-constexpr float kLoadingViewX = 480.0f;
-constexpr float kLoadingViewY = 270.0f;
+constexpr float kLoadingViewX = 320.0f;
+constexpr float kLoadingViewY = 180.0f;
 constexpr uint32_t kLoadingIntroFrames = 15;
 constexpr uint32_t kLoadingOpacity = (1u << 16) | (Varen::XURXUIElementData::Prop_Opacity << 8);
 constexpr float kLoadingLayerWidth = 640.0f;
