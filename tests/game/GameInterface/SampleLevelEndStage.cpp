@@ -10,12 +10,15 @@
 #include "engine/XUI/TXUI.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/AInputMap.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/APlomRewardScreen.h"
 #include "game/XUI/InGame/APlomScoreMenu.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
+#include "tools/sampledata/SampleEndScreens.h"
 
 namespace VarenTest {
 namespace SampleLevel {
@@ -47,15 +50,57 @@ bool EndStageAccept(const std::function<bool()>& a_fnFrame, const std::function<
 	return bFrame && a_fnFrame();
 }
 
+// The screen of that id under the root, as its class; null while there is none.
 template <class T>
-T* EndStageActive()
+T* EndStageScreen(const TWCHAR* a_wszId)
 {
-	return Varen::TObject::DynamicCast<T>(Varen::TXUI::GetSingleton()->GetActiveScene());
+	APlomInGame* pRoot = APlomInGame::Find();
+	return pRoot != nullptr ? Varen::TObject::DynamicCast<T>(pRoot->FindChildElement(a_wszId)) : nullptr;
 }
 
 bool EndStagePageShowing(APlomRewardScreen* a_pScreen)
 {
 	return APlomRewardScreen::IsTimelinePlaying(a_pScreen->GetPage());
+}
+
+// Where the end of the level stands, for a failure's message.
+std::string EndStageState()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	const Varen::TXUIScene* pActive = pXUI->GetActiveScene();
+	const AInGameState* pGame = AInGameState::GetCurrent();
+	std::string str = "active ";
+	str += pActive != nullptr ? pActive->GetClass()->GetName() : "none";
+	str += pXUI->GetTransToScene() != nullptr ? ", a transition to" : "";
+	str += pGame != nullptr ? ", countdown " + std::to_string(pGame->GetEndCountdown()) : ", no in-game state";
+	str += pGame != nullptr && pGame->IsPaused() ? ", paused" : "";
+	str += rServices.GetLevelFact(AGameStateServices::LEVELFACT_LevelOver) ? ", over" : ", not over";
+	str += rServices.GetLevelFact(AGameStateServices::LEVELFACT_LevelCompleted) ? ", won" : ", not won";
+	str += rServices.GetLevelFact(AGameStateServices::LEVELFACT_CurrentCellReady) ? "" : ", cell not ready";
+	str += APlomInGame::Find() != nullptr ? "" : ", no root";
+	str += Varen::TXUI::GetSingleton()->FindResource(SampleData::UI_SCORE_MENU_FILE) != nullptr ? "" : ", no score file";
+	const TINT iController = pXUI->GetDefaultController();
+	const Varen::TXUIElement* pFocus = pActive != nullptr ? pActive->GetFocusElement(iController) : nullptr;
+	str += ", controller " + std::to_string(iController) + " focus ";
+	str += pFocus != nullptr ? pFocus->GetClass()->GetName() : "none";
+	const AGameStateController* pController = AGameStateController::GetSingleton();
+	str += ", fade " + std::to_string(pController->GetFadeAlpha(0)) + (pController->IsFading(0) ? " fading" : "");
+	if (const APlomScoreMenu* pScore = EndStageScreen<APlomScoreMenu>(u"ScoreMenu")) {
+		str += ", score screen";
+		str += pScore->IsWaitingForFade() ? " waiting for its fade" : "";
+		str += pScore->IsCommitting() ? " committing" : "";
+		str += pScore->IsDone() ? " done" : "";
+		str += pScore->IsContinueRequested() ? " continue requested" : "";
+		str += pScore->IsLeaving() ? " leaving" : "";
+		str += pScore->GetRewardScreen() != nullptr ? " with its reward screen" : "";
+		if (const APlomRewardScreen* pRewards = pScore->GetRewardScreen())
+			str += " at reward " + std::to_string(pRewards->GetNextReward()) + (pRewards->IsLeaving() ? " leaving" : "");
+	}
+	else {
+		str += ", no score screen";
+	}
+	return str;
 }
 
 void EndStageShot(const char* a_szFile, TUINT32 a_uiColour, int a_iAtLeast)
@@ -90,10 +135,11 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 
 	APlomScoreMenu* pScore = nullptr;
 	ASSERT_TRUE(EndStageFramesUntil(a_fnFrame, [&] {
-		pScore = EndStageActive<APlomScoreMenu>();
+		pScore = EndStageScreen<APlomScoreMenu>(u"ScoreMenu");
 		return pScore != nullptr && pScore->IsDone();
-	})) << "the level's end opens the score screen, which records the result";
+	})) << "the level's end opens the score screen, which records the result; " << EndStageState();
 	EXPECT_TRUE(pGame->IsPaused());
+	EXPECT_EQ(pScore->GetParent(), APlomInGame::Find()) << "hosted by the in-game root";
 	EXPECT_TRUE(pProfile->GetData()->HasLevelRank4(kEndStageFirstStoryLevel));
 	ASSERT_NE(pScore->GetRewardScreen(), nullptr);
 	EXPECT_EQ(pScore->GetRewardScreen()->GetNumRewards(), kEndStageFirstGoldRewards);
@@ -102,9 +148,9 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 	ASSERT_TRUE(EndStageAccept(a_fnFrame, a_fnKey));
 	APlomRewardScreen* pRewards = nullptr;
 	ASSERT_TRUE(EndStageFramesUntil(a_fnFrame, [&] {
-		pRewards = EndStageActive<APlomRewardScreen>();
+		pRewards = EndStageScreen<APlomRewardScreen>(u"RewardScreen");
 		return pRewards != nullptr && pRewards->GetNextReward() > 0 && !EndStagePageShowing(pRewards);
-	})) << "Continue pushes the reward screen, whose first page plays";
+	})) << "Continue pushes the reward screen, whose first page plays; " << EndStageState();
 	ASSERT_NO_FATAL_FAILURE(EndStageShot("tutorial_rewards.png", kEndStageRewardRow, 10000));
 
 	ASSERT_TRUE(EndStageAccept(a_fnFrame, a_fnKey));
@@ -118,6 +164,8 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 	ASSERT_NE(pController, nullptr);
 	ASSERT_NE(pController->GetCurrentGameState(), nullptr);
 	EXPECT_STREQ(pController->GetCurrentGameState()->GetClass()->GetName(), "AXUIState") << "the front end";
+	// The front end streams its carousel: the stage ends once that load is in.
+	EXPECT_TRUE(EndStageFramesUntil(a_fnFrame, [] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	EXPECT_EQ(oLog.At(1), std::vector<std::string>{});
 	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
 }
