@@ -193,15 +193,22 @@ UIFile RewardScreenSceneFile()
 UIFile SprintSummarySceneFile()
 {
 	UIElement oScene = EndScene(u"SprintSummary", u"APlomSprintSummaryMenu");
-	// The summary plays once it is made; its last frame enables Continue, after the fade-in.
-	oScene.m_vecNamedFrames = {{u"SprintsSum", 0}, {u"EndSprintsSum", END_SPRINT_SUMMARY_FRAMES, kEndStop}};
-	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0102030));
+	// The summary plays once it is made. "EndSprintsSum", after the fade-in, carries no command,
+	// so that reaching it is told to the screen (which enables Continue); the frame after stops.
+	oScene.m_vecNamedFrames = {{u"SprintsSum", 0},
+	                           {u"EndSprintsSum", END_SPRINT_SUMMARY_FRAMES},
+	                           {u"StopSprintsSum", END_SPRINT_SUMMARY_FRAMES + 1, kEndStop}};
+	oScene.m_vecTimelines.push_back(
+	    {u"Backdrop", kEndChildOpacity, {{0, 0.5f}, {END_SPRINT_SUMMARY_FRAMES + 1, 1.0f}}});
 	EndLayout oLayout(oScene.m_vecChildren);
+	oLayout.Add(1, EndFigure(u"Backdrop", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0102030));
 	oLayout.Add(3, EndControl(u"Continue", 860.0f, 960.0f, 200.0f, 50.0f));
 	oLayout.Add(4, EndControl(u"MedalText", 1380.0f, 500.0f, 300.0f, 50.0f));
 	oLayout.Add(5, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(6, EndControl(u"Result", 560.0f, 420.0f, 400.0f, 60.0f));
 	oLayout.Add(7, EndFrameElement(u"Kind", 80.0f, 80.0f, 0xFF60A0E0, {u"Landmark", u"Paint", u"Combat", u"Race"}));
+	// The kind's fill takes 8.
+	oLayout.SetNext(oLayout.Next() + 1);
 	oLayout.Add(12, EndControl(u"Time", 560.0f, 320.0f, 400.0f, 60.0f));
 	oLayout.Add(14, EndControl(u"NewRecord", 1000.0f, 320.0f, 200.0f, 60.0f));
 	oLayout.Add(16, EndControl(u"Title", 560.0f, 160.0f, 800.0f, 80.0f));

@@ -29,10 +29,10 @@ UIFile ScoreMenuSceneFile();
 UIFile RewardScreenSceneFile();
 
 // "sprintsummarymenu.xur": scene 0 "SprintSummary", an APlomSprintSummaryMenu whose own timeline
-// plays from its start to "EndSprintsSum" (stopping there, a second in: past the fade-in). By
-// load-order id: Continue (3), the medal text (4), the medal (5, dressed in "EndMedal"), the
-// result (6), the kind element (7, a frame per kind), the time (12), the new-record marker (14)
-// and the title (16).
+// plays from its start past "EndSprintsSum" (a second in: after the fade-in) and stops a frame
+// later. By load-order id: the backdrop (1), Continue (3), the medal text (4), the medal (5,
+// dressed in "EndMedal"), the result (6), the kind element (7, a frame per kind, its fill 8), the
+// time (12), the new-record marker (14) and the title (16).
 // "sprintgameover.xur": scene 0 "SprintGameOver", an APlomSprintGameOver: Retry (5), Quit (6).
 // "timeupmenu.xur": scene 0 "TimeupMenu", an APlomTimeupMenu: the title (2) and the alternative
 // title (3), texts; Quit (4) and Retry (5).

@@ -1845,6 +1845,13 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
 	ASSERT_NO_FATAL_FAILURE(PlayTutorialFromCache());
 	EXPECT_EQ(CacheFiles(), vecWritten);
+	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
+}
+
+TEST_F(SampleLevelTest, HarbourSprintEndsOnTheSprintSummary)
+{
+	VarenTest::AssertCapture oCapture;
+	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
 	ASSERT_NO_FATAL_FAILURE(SampleLevel::EndSprintOnSummary([&] { return Frame(); }));
 	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
 }
