@@ -126,6 +126,13 @@ UIFile LoadingScreenSceneFile()
 	return LoadingFile("loadingscreen.xur", u"LoadingScreen", std::move(vecParts));
 }
 
+UIFile LoadingMultiSceneFile()
+{
+	std::vector<UIElement> vecParts = LoadingCommonParts();
+	for (int i = 0; i < 4; ++i) vecParts.push_back(LoadingLayer(i, true));
+	return LoadingFile("loadingscreen_multi.xur", u"LoadingScreenMulti", std::move(vecParts));
+}
+
 UIFile LoadingSprintSceneFile()
 {
 	std::vector<UIElement> vecParts = LoadingCommonParts();

@@ -5,6 +5,7 @@
 //   its "SpeechBubble" label, its "Button" and "Intro".."EndIntro" (a quarter second) on its own
 //   timeline; the level name, the loading indicator, the pointer hint, "Continue" and the
 //   platform prompts.
+// "loadingscreen_multi.xur": "LoadingScreenMulti", the same with four layers.
 // "loadingsprint.xur": "LoadingSprint", the same with four layers without buttons and a row of
 //   four character buttons, each with its pulse ring.
 
@@ -13,6 +14,7 @@
 namespace SampleData {
 
 UIFile LoadingScreenSceneFile();
+UIFile LoadingMultiSceneFile();
 UIFile LoadingSprintSceneFile();
 
 } // namespace SampleData

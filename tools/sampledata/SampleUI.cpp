@@ -442,7 +442,7 @@ std::vector<UIPackage> UILoadingScreens()
 {
 	return {{"loadingscreen.vrb", {LoadingScreenSceneFile()}, {}},
 	        {"loadingsprint.vrb", {LoadingSprintSceneFile()}, {}},
-	        {"loadingscreen_multi.vrb", {PlaceholderFile("loadingscreen_multi.xur", u"LoadingScreen")}, {}}};
+	        {"loadingscreen_multi.vrb", {LoadingMultiSceneFile()}, {}}};
 }
 
 std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile)
