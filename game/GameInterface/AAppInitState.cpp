@@ -59,7 +59,7 @@ TBOOL IsStreaming()
 // The achievements' unlocks go to the store services; refused while there are none.
 TBOOL StoreUnlock(const TCHAR* a_szIdentifier)
 {
-	SteamManager* pSteam = SteamManager::GetInstance();
+	SteamManager* pSteam = SteamManager::IsCreated() ? SteamManager::GetInstance() : TNULL;
 	return pSteam != TNULL && pSteam->SetAchievement(a_szIdentifier);
 }
 

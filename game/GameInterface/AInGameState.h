@@ -59,6 +59,12 @@ public:
 	TBOOL IsPaused() const { return m_bPaused; }
 	void SetPaused(TBOOL a_bPaused) { m_bPaused = a_bPaused; }
 	void RequestExit() { m_bExitRequested = TTRUE; }
+	// Leaves for the front end with the level selection in front of the main menu.
+	void RequestExitToFrontEnd()
+	{
+		m_bExitRequested = TTRUE;
+		m_bReturnToLevelSelection = TTRUE;
+	}
 	TBOOL IsExitRequested() const { return m_bExitRequested; }
 	// a_iStringId: localised display name, -1 for none. The name is kept, not copied.
 	void SetNextLevel(const TCHAR* a_szName, TINT a_iStringId, TINT a_iLevelIndex);

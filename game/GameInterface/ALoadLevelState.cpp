@@ -60,6 +60,7 @@
 #include "game/Sound/ASoundMap.h"
 #include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
+#include "game/XUI/InGame/APlomLoadingScreen.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -118,14 +119,15 @@ TBOOL LoadLevelStateIsMultiplayer()
 
 ALoadLevelState::ALoadLevelState()
     : m_wszDisplayName(TNULL), m_pNextState(TNULL), m_State(STATE_WaitForStreaming), m_levelProperties(TNULL),
-      m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL), m_pTerrainHeader(TNULL)
+      m_bFadeInPending(TTRUE), m_bLoadingScreenPushed(TFALSE), m_pEntityLoader(TNULL), m_pTerrainHeader(TNULL)
 {
 }
 
 ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInformation::LevelProperties* a_pLevel,
                                  const TWCHAR* a_wszDisplayName)
     : m_wszDisplayName(a_wszDisplayName), m_pNextState(a_pNextState), m_State(STATE_WaitForStreaming),
-      m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL), m_pTerrainHeader(TNULL)
+      m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE), m_bLoadingScreenPushed(TFALSE), m_pEntityLoader(TNULL),
+      m_pTerrainHeader(TNULL)
 {
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusicImmediately();
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
@@ -413,9 +415,11 @@ void ALoadLevelState::BuildLoadingScreen()
 	TAssetInit::InitAssets(&m_oLoadingScreenVRB, TTRUE, 0);
 	AGameStateServices& rServices = AGameStateServices::Get();
 	Varen::TXUIScene* pScreen = rServices.CreateScene(GetLoadingScreenName(TTRUE, bSprint, iStoryLevel, LoadLevelStateIsMultiplayer(), iMode), TNULL);
-	// Not built yet: APlomLoadingScreen, the class the scene is asserted to be, given the
-	// display name (SetLevelName).
+	APlomLoadingScreen* pLoading = Varen::TObject::DynamicCast<APlomLoadingScreen>(pScreen);
+	TASSERT_SITE(pScreen == TNULL || pLoading != TNULL, "pScene->IsA( &TGetClass( APlomLoadingScreen ) )", "TASSERT");
+	if (pLoading != TNULL) pLoading->SetLevelName(m_wszDisplayName);
 	rServices.PushScene(pScreen);
+	m_bLoadingScreenPushed = pLoading != TNULL;
 	// The services find the popup again by its id.
 	rServices.CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
 }
@@ -650,8 +654,11 @@ void ALoadLevelState::GetPhysicsWorldBounds(const TCHAR* a_szLevelName, TFLOAT a
 
 void ALoadLevelState::OnRemoval()
 {
-	// Not built yet: APlomLoadingScreen, the pushed screen that a finished load asserts to be
-	// the active scene ("TNULL != pScene || ( m_State != STATE_Done )").
+	if (m_bLoadingScreenPushed) {
+		const APlomLoadingScreen* pScene =
+		    Varen::TObject::DynamicCast<APlomLoadingScreen>(AGameStateServices::Get().GetActiveScene());
+		TASSERT_SITE(pScene != TNULL || m_State != STATE_Done, "TNULL != pScene || ( m_State != STATE_Done )", "TASSERT");
+	}
 	AGameStateServices::Get().DestroyActiveScenes();
 	if (IsLoadingScreenLoaded()) {
 		TAssetInit::DeinitAssets(&m_oLoadingScreenVRB);

@@ -171,6 +171,8 @@ private:
 	const ALevelInformation::LevelProperties* m_levelProperties;
 	TBOOL m_bFadeInPending;
 	Varen::TVRB m_oLoadingScreenVRB;
+	// BuildLoadingScreen pushed an APlomLoadingScreen, which a finished load leaves in front.
+	TBOOL m_bLoadingScreenPushed;
 	// Alive through the entity stage.
 	AEntityLoader* m_pEntityLoader;
 	// The level's checked terrain header, in its data block; null without a sound one.

@@ -70,6 +70,8 @@ public:
 
 	static void Create();
 	static SteamManager* GetInstance();
+	// Whether Create has run (GetInstance reports a missing instance).
+	static TBOOL IsCreated() { return m_instance != TNULL; }
 	static void Destroy();
 
 	// False only when the store library is present and fails to start.

@@ -6,7 +6,7 @@
 #include "engine/Core/TMemory.h"
 #include "engine/File/TFile.h"
 #include "engine/Varen/TUtil.h"
-#include "game/XUI/APlomRewardScreen.h"
+#include "game/XUI/InGame/APlomRewardScreen.h"
 
 using namespace Varen;
 
@@ -203,7 +203,7 @@ void EnSaveData::ProfileData::UnlockLevel(TINT a_iLevel, APlomRewardScreen* a_pL
 	if (m_uiLevelsUnlocked & Bit(a_iLevel)) return;
 	m_uiLevelsUnlocked |= Bit(a_iLevel);
 	if (IsStoryLevel(a_iLevel)) SetNewFlags(NEWFLAG_LevelUnlocked << a_iLevel);
-	Reward(a_pListener, APlomRewardScreen::REWARD_LevelUnlocked, a_iLevel);
+	Reward(a_pListener, APlomRewardScreen::REWARD_LEVEL_UNLOCKED, a_iLevel);
 }
 
 void EnSaveData::ProfileData::SetLevelStateBit(TINT a_iLevel, TINT a_iBit, APlomRewardScreen* a_pListener)
@@ -215,7 +215,7 @@ void EnSaveData::ProfileData::SetLevelStateBit(TINT a_iLevel, TINT a_iBit, APlom
 	rState |= TUINT8(1u << a_iBit);
 	if (a_iBit != LEVELSTATE_Completed) return;
 	SetNewFlags(NEWFLAG_LevelCompleted | (NEWFLAG_LevelCompletedFirst << a_iLevel));
-	Reward(a_pListener, APlomRewardScreen::REWARD_LevelCompleted, a_iLevel);
+	Reward(a_pListener, APlomRewardScreen::REWARD_LEVEL_COMPLETED, a_iLevel);
 }
 
 void EnSaveData::ProfileData::UnlockSprint(TINT a_iLevel, TINT a_iSprint, APlomRewardScreen* a_pListener)
@@ -226,7 +226,7 @@ void EnSaveData::ProfileData::UnlockSprint(TINT a_iLevel, TINT a_iSprint, APlomR
 	m_uiSprintNewFlags |= uiBit;
 	m_uiSprintRevealFlags |= uiBit;
 	if (IsStoryLevel(a_iLevel)) SetNewFlags(NEWFLAG_LevelUnlocked << a_iLevel);
-	Reward(a_pListener, APlomRewardScreen::REWARD_SprintUnlocked, a_iSprint);
+	Reward(a_pListener, APlomRewardScreen::REWARD_SPRINT_UNLOCKED, a_iSprint);
 }
 
 void EnSaveData::ProfileData::UnlockCutscene(TINT a_iIndex, APlomRewardScreen* a_pListener)
@@ -234,7 +234,7 @@ void EnSaveData::ProfileData::UnlockCutscene(TINT a_iIndex, APlomRewardScreen* a
 	if (m_uiCutscenesUnlocked & Bit(a_iIndex)) return;
 	m_uiCutscenesUnlocked |= Bit(a_iIndex);
 	SetNewFlags(NEWFLAG_Cutscene | NEWFLAG_Extras);
-	Reward(a_pListener, APlomRewardScreen::REWARD_Cutscene, a_iIndex);
+	Reward(a_pListener, APlomRewardScreen::REWARD_CUTSCENE_UNLOCKED, a_iIndex);
 }
 
 void EnSaveData::ProfileData::UnlockMovie(TINT a_iIndex, APlomRewardScreen* a_pListener)
@@ -242,7 +242,7 @@ void EnSaveData::ProfileData::UnlockMovie(TINT a_iIndex, APlomRewardScreen* a_pL
 	if (m_uiMoviesUnlocked & Bit(a_iIndex)) return;
 	m_uiMoviesUnlocked |= Bit(a_iIndex);
 	SetNewFlags(NEWFLAG_Movie | NEWFLAG_Extras);
-	Reward(a_pListener, APlomRewardScreen::REWARD_Movie, a_iIndex);
+	Reward(a_pListener, APlomRewardScreen::REWARD_MOVIE_UNLOCKED, a_iIndex);
 }
 
 void EnSaveData::ProfileData::UnlockGallery(TINT a_iIndex, APlomRewardScreen* a_pListener)
@@ -252,7 +252,7 @@ void EnSaveData::ProfileData::UnlockGallery(TINT a_iIndex, APlomRewardScreen* a_
 	if (usBit == 0 || (m_usGalleriesUnlocked & usBit)) return;
 	m_usGalleriesUnlocked |= usBit;
 	SetNewFlags(NEWFLAG_Gallery | NEWFLAG_Extras);
-	Reward(a_pListener, APlomRewardScreen::REWARD_Gallery, a_iIndex);
+	Reward(a_pListener, APlomRewardScreen::REWARD_GALLERY_UNLOCKED, a_iIndex);
 }
 
 void EnSaveData::ProfileData::UnlockMPLevel(TINT a_iIndex, APlomRewardScreen* a_pListener)
@@ -261,7 +261,7 @@ void EnSaveData::ProfileData::UnlockMPLevel(TINT a_iIndex, APlomRewardScreen* a_
 	m_uiMPLevelsUnlocked |= Bit(a_iIndex);
 	m_uiNewFlagsExtended |= Bit(a_iIndex) | NEWFLAGEXT_Multiplayer;
 	m_uiRevealFlagsExtended |= Bit(a_iIndex) | NEWFLAGEXT_Multiplayer;
-	Reward(a_pListener, APlomRewardScreen::REWARD_MPLevel, a_iIndex);
+	Reward(a_pListener, APlomRewardScreen::REWARD_PARTY_UNLOCKED, a_iIndex);
 }
 
 void EnSaveData::ProfileData::SetTopicSeen(TINT a_iTopic)

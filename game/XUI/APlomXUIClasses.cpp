@@ -10,7 +10,18 @@
 #include "game/XUI/InGame/APlomHelp.h"
 #include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/APlomInGame.h"
+#include "game/XUI/InGame/APlomLevelProgress.h"
+#include "game/XUI/InGame/APlomLoadingScreen.h"
+#include "game/XUI/InGame/APlomMedals.h"
+#include "game/XUI/InGame/APlomMultiplayerGameOver.h"
+#include "game/XUI/InGame/APlomMultiplayerScoreMenu.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
+#include "game/XUI/InGame/APlomRewardScreen.h"
+#include "game/XUI/InGame/APlomScoreMenu.h"
+#include "game/XUI/InGame/APlomSprintGameOver.h"
+#include "game/XUI/InGame/APlomSprintSummaryMenu.h"
+#include "game/XUI/InGame/APlomTimeupMenu.h"
+#include "game/XUI/InGame/APlomVistasMenu.h"
 #include "game/XUI/InGame/HUD/APlomAmmoHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeDifficultyHud.h"
 #include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
@@ -47,18 +58,18 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomHelp", "APlomMenu", &TGetClass(APlomHelp)},
     {"APlomHelpFullScreen", "TXUIScene", &TGetClass(APlomHelpFullScreen)},
     {"APlomInGame", "TXUIScene", &TGetClass(APlomInGame)},
-    {"APlomLevelProgress", "APlomMenu", TNULL},
-    {"APlomLoadingScreen", "TXUIScene", TNULL},
-    {"APlomMedals", "APlomMenu", TNULL},
-    {"APlomMultiplayerGameOver", "APlomMenu", TNULL},
-    {"APlomMultiplayerScoreMenu", "APlomMenu", TNULL},
+    {"APlomLevelProgress", "APlomMenu", &TGetClass(APlomLevelProgress)},
+    {"APlomLoadingScreen", "TXUIScene", &TGetClass(APlomLoadingScreen)},
+    {"APlomMedals", "APlomMenu", &TGetClass(APlomMedals)},
+    {"APlomMultiplayerGameOver", "APlomMenu", &TGetClass(APlomMultiplayerGameOver)},
+    {"APlomMultiplayerScoreMenu", "APlomMenu", &TGetClass(APlomMultiplayerScoreMenu)},
     {"APlomPauseMenu", "APlomMenu", &TGetClass(APlomPauseMenu)},
-    {"APlomRewardScreen", "APlomMenu", TNULL},
-    {"APlomScoreMenu", "APlomMenu", TNULL},
-    {"APlomSprintGameOver", "APlomMenu", TNULL},
-    {"APlomSprintSummaryMenu", "APlomMenu", TNULL},
-    {"APlomTimeupMenu", "APlomMenu", TNULL},
-    {"APlomVistasMenu", "APlomMenu", TNULL},
+    {"APlomRewardScreen", "APlomMenu", &TGetClass(APlomRewardScreen)},
+    {"APlomScoreMenu", "APlomMenu", &TGetClass(APlomScoreMenu)},
+    {"APlomSprintGameOver", "APlomMenu", &TGetClass(APlomSprintGameOver)},
+    {"APlomSprintSummaryMenu", "APlomMenu", &TGetClass(APlomSprintSummaryMenu)},
+    {"APlomTimeupMenu", "APlomMenu", &TGetClass(APlomTimeupMenu)},
+    {"APlomVistasMenu", "APlomMenu", &TGetClass(APlomVistasMenu)},
     {"APlomAmmoHud", "TXUIScene", &TGetClass(APlomAmmoHud)},
     {"APlomChallengeDifficultyHud", "TXUIScene", &TGetClass(APlomChallengeDifficultyHud)},
     {"APlomChallengeEndHud", "TXUIScene", &TGetClass(APlomChallengeEndHud)},

@@ -57,8 +57,11 @@ const char16_t* const s_apFuzzScreensIds[] = {
     u"ColourEnergy", u"LandmarkShake", u"ProgressBody", u"Paint", u"Threat", u"PlayerMarker", u"Medal", u"ScaleGroup",
     u"MusicScene", u"Locked", u"Static", u"XuiMPFrame",
     u"TabScene", u"Tab1", u"Tab2", u"Tab3", u"Message", u"Next", u"Prev", u"XuiNineGridColored", u"bg1", u"bg2",
-    u"RevHead1", u"RevHead4", u"Resume", u"Quit", u"Reset", u"Options", u"Challenge", u"Difficulty", u"Type",
-    u"Summary",
+    u"Award1", u"Award2", u"Medals", u"gp", u"100percent", u"ItemType", u"Description", u"Bling", u"Sparkle",
+    u"Sparkle1", u"RevHead1", u"RevHead4", u"Resume", u"Quit", u"Reset", u"Options", u"Challenge", u"Difficulty", u"Type",
+    u"Summary", u"Layer1", u"Layer2", u"Layer3", u"Layer4", u"Layer5", u"SpeechBubble", u"Button", u"Continue",
+    u"LoadingIndicator", u"LevelName", u"RaceButton", u"PlainButton", u"RacePulse", u"XuiLabel_Interact", u"XuiImage1_key",
+    u"Achievement1", u"Achievement6", u"bgshape", u"XuiButton1", u"XuiButton4", u"XuiNavButton1", u"LevelName2",
 };
 
 std::vector<const TClass*> FuzzScreensClasses()

@@ -8,11 +8,13 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
+#include "tools/sampledata/SampleLoadingScreens.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
 #include "tools/sampledata/SamplePauseScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
@@ -414,7 +416,7 @@ std::vector<UIPackage> UIPackages()
 	return {
 	    {"commonskin.vrb", {CommonSkinFile(0xFF3050A0)}, {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
-	    {"skin.vrb", {WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))}, {}},
+	    {"skin.vrb", {WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030)))}, {}},
 	    // The showcase's textures stay loaded with the common package; the yes/no dialog too, as the
 	    // front end and the pause menu both ask it.
 	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile(), ConfirmationSceneFile()}, ShowcaseTextures()},
@@ -428,7 +430,9 @@ std::vector<UIPackage> UIPackages()
 	      LoadTransitionFile()},
 	     {}},
 	    {"ingame_sp.vrb",
-	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile()},
+	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile(),
+	      ScoreMenuSceneFile(), RewardScreenSceneFile(), SprintSummarySceneFile(), SprintGameOverSceneFile(),
+	      TimeupMenuSceneFile()},
 	     {}},
 	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
 	};
@@ -436,12 +440,9 @@ std::vector<UIPackage> UIPackages()
 
 std::vector<UIPackage> UILoadingScreens()
 {
-	std::vector<UIPackage> vecScreens;
-	for (const char* szStem : {"loadingscreen", "loadingsprint", "loadingscreen_multi"}) {
-		const std::string strStem(szStem);
-		vecScreens.push_back({strStem + ".vrb", {PlaceholderFile(strStem + ".xur", u"LoadingScreen")}, {}});
-	}
-	return vecScreens;
+	return {{"loadingscreen.vrb", {LoadingScreenSceneFile()}, {}},
+	        {"loadingsprint.vrb", {LoadingSprintSceneFile()}, {}},
+	        {"loadingscreen_multi.vrb", {LoadingMultiSceneFile()}, {}}};
 }
 
 std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile)

@@ -63,7 +63,7 @@ TEST(APlomXUIClassesTest, SwitchedOnRowsAreFoundInAnyCaseAndAreTheirParents)
 	EXPECT_EQ(APlomXUIClasses::Register(), iOn);
 	EXPECT_EQ(APlomXUIClasses::Register(), iOn);
 	EXPECT_EQ(oAsserts.Count(), 0u);
-	EXPECT_GE(iOn, 1) << "the GUI material at least";
+	EXPECT_EQ(iOn, APlomXUIClasses::s_iNumRows) << "every screen and HUD class is in the program";
 	// Scene files name the element classes through the override table, in any case.
 	for (int i = 0; i < APlomXUIClasses::s_iNumRows; ++i) {
 		const APlomXUIClasses::Row& rRow = APlomXUIClasses::s_aRows[i];

@@ -106,6 +106,8 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
+#include "tests/game/GameInterface/SampleLevelEndStage.h"
+#include "tests/game/GameInterface/SampleLevelSprintEndStage.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
 #include "tests/game/GameInterface/SampleLevelHelpStage.h"
@@ -148,6 +150,7 @@
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/game/GameInterface/SampleLevelPlayersStage.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
+#include "tests/game/GameInterface/SampleLevelLoadingStage.h"
 #include "tests/game/GameInterface/SampleLevelMusicStage.h"
 #include "tests/game/GameInterface/SampleLevelSoundStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
@@ -318,7 +321,7 @@ protected:
 		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMin.x, -375.0f);
 		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMax.z, 975.0f);
 
-		pLoad->Continue();
+		ASSERT_NO_FATAL_FAILURE(SampleLevelLoading::ContinueFromLoadingScreen([&] { return Frame(); }, pLoad));
 		AInGameState* pGame = nullptr;
 		if (m_bShootDoor) {
 			ASSERT_TRUE(FramesUntil([&] { return Varen::TObject::DynamicCast<AInGameState>(Current()) != nullptr; }));
@@ -1807,6 +1810,7 @@ protected:
 			EXPECT_GT(iMostOrange, 500) << "the flag's stripes";
 			AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 		}
+		ASSERT_NO_FATAL_FAILURE(SampleLevel::CompleteLevel([&] { return Frame(); }, [&](TINT a_iCode, TBOOL a_bDown) { Key(a_iCode, a_bDown); }));
 		m_pApplication->GetStateController()->ResetToBase();
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}
@@ -1841,6 +1845,14 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
 	ASSERT_NO_FATAL_FAILURE(PlayTutorialFromCache());
 	EXPECT_EQ(CacheFiles(), vecWritten);
+	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
+}
+
+TEST_F(SampleLevelTest, HarbourSprintEndsOnTheSprintSummary)
+{
+	VarenTest::AssertCapture oCapture;
+	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
+	ASSERT_NO_FATAL_FAILURE(SampleLevel::EndSprintOnSummary([&] { return Frame(); }));
 	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
 }
 

@@ -10,7 +10,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
-#include "game/XUI/APlomRewardScreen.h"
+#include "game/XUI/InGame/APlomRewardScreen.h"
 #include "tests/support/AssertCapture.h"
 
 namespace {

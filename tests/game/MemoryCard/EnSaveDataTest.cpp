@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/MemoryCard/EnSaveData.h"
-#include "game/XUI/APlomRewardScreen.h"
+#include "game/XUI/InGame/APlomRewardScreen.h"
 
 namespace {
 

@@ -1,0 +1,77 @@
+#include "tests/game/GameInterface/SampleLevelLoadingStage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Platform/DX11/DevShot.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/T2Locale/T2Locale.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIControl.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/ALoadLevelState.h"
+#include "game/XUI/InGame/APlomLoadingScreen.h"
+#include "tests/game/GameInterface/SampleLevelTestSupport.h"
+
+namespace SampleLevelLoading {
+
+namespace {
+
+// The sample screen's backdrop and its first layer's picture (0xAARRGGBB), as the frame's pixels
+// hold them (red in the lowest byte).
+constexpr TUINT32 kLoadingStageBackdrop = 0x38241C;
+constexpr TUINT32 kLoadingStageFirstLayer = 0xA56E3A;
+// Frames the wait-for-OK stage takes to show on the screen.
+constexpr int kLoadingStageFrames = 10;
+
+std::u16string LoadingStageText(Varen::TXUIElement* a_pElement)
+{
+	if (a_pElement == nullptr || !a_pElement->IsControl()) return u"<none>";
+	const TWCHAR* wszText = static_cast<Varen::TXUIControl*>(a_pElement)->GetText();
+	return wszText != nullptr ? wszText : u"<null>";
+}
+
+} // namespace
+
+void ContinueFromLoadingScreen(const std::function<bool()>& a_fnFrame, ALoadLevelState* a_pLoad)
+{
+	VarenTest::SampleLevel::LogLines oLog;
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	ASSERT_NE(pXUI, nullptr);
+	auto* pScreen = Varen::TObject::DynamicCast<APlomLoadingScreen>(pXUI->GetActiveScene());
+	ASSERT_NE(pScreen, nullptr) << "the loading screen is in front";
+	EXPECT_EQ(pScreen->GetLoadLevelState(), a_pLoad) << "made while the loading state stood in front";
+	EXPECT_EQ(LoadingStageText(pScreen->FindChildControl(u"LevelName")), u"Tutorial");
+	ASSERT_EQ(pScreen->GetNumLayers(), APlomLoadingScreen::NUM_DEFAULT_LAYERS);
+	EXPECT_FALSE(pScreen->IsOrdered());
+	for (int i = 0; i < pScreen->GetNumLayers(); ++i) {
+		SCOPED_TRACE(i);
+		ASSERT_NE(pScreen->GetButton(i), nullptr);
+		EXPECT_EQ(LoadingStageText(pScreen->GetSpeechBubble(i)),
+		          Varen::T2Locale::GetSingleton()->GetString(APlomLoadingScreen::sm_aiDefaultTexts[i]));
+	}
+
+	for (int i = 0; i < kLoadingStageFrames && !pScreen->IsWaitingForOK(); ++i) ASSERT_TRUE(a_fnFrame());
+	ASSERT_TRUE(pScreen->IsWaitingForOK());
+	EXPECT_TRUE(pScreen->FindChildElement(u"Continue")->IsVisible());
+	EXPECT_FALSE(pScreen->FindChildElement(u"LoadingIndicator")->IsVisible());
+	EXPECT_FALSE(pScreen->FindChildElement(u"XuiFigure_key")->IsVisible());
+	ASSERT_TRUE(a_fnFrame());
+	Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+	ASSERT_NE(pRender, nullptr);
+	EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
+	                                              pRender->GetBackBuffer(), "tutorial_loading.png"));
+	EXPECT_GT(VarenTest::SampleLevel::CountPixelsNear(pRender, kLoadingStageBackdrop), 10000) << "the backdrop";
+	EXPECT_GT(VarenTest::SampleLevel::CountPixelsNear(pRender, kLoadingStageFirstLayer), 10000) << "the first layer";
+
+	// The player's accept, as the input listener sends it.
+	pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_ACCEPT, pXUI->GetDefaultController());
+	EXPECT_EQ(a_pLoad->GetState(), ALoadLevelState::STATE_Done);
+	EXPECT_TRUE(AGameStateController::GetSingleton()->IsFadingOut(0));
+	EXPECT_EQ(oLog.At(1), std::vector<std::string>{});
+	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
+}
+
+} // namespace SampleLevelLoading

@@ -1,0 +1,54 @@
+#pragma once
+// The sample's end-of-level screens (single-player in-game package) and the skin visuals they
+// are dressed in.
+//
+// "scoremenu.xur": scene 0 "ScoreMenu", an APlomScoreMenu over the whole canvas. By load-order
+// id: the panel group (2) holding the level title (6), the time text (10) and the points text
+// (12), whose timeline comes in ("TransTo", stopping at "EndTransTo") and slides out
+// ("TransFrom" to "EndTransFrom"); the best-score marker (14) and its glow (13), the new-record
+// marker (16) and its glow (15), the medal (17, dressed in the in-game skin's "EndMedal"), the continue prompt
+// (39) and the award rows 49 (paint) down to 40, each dressed in "EndAwardRow"; then the
+// controls "Award1" to "Award10". Named pads take the numbers between.
+// "rewardscreen.xur": scene 0 "RewardScreen", an APlomRewardScreen: the page element (9), whose
+// "Display" range (stopping at "EndDisplay") passes "Bling1", "Bling2" and "Bling3", and the
+// three rows (10 to 12), each dressed in "EndRewardRow". The visuals are asked for with the
+// "skin2" prefix: the in-game skin is the UI's second skin.
+
+#include "tools/sampledata/SampleUI.h"
+
+namespace SampleData {
+
+constexpr const char* UI_SCORE_MENU_FILE = "scoremenu.xur";
+constexpr const char* UI_REWARD_SCREEN_FILE = "rewardscreen.xur";
+// Frames of the score panel's entry and exit, and of the reward page.
+constexpr uint32_t END_PANEL_IN_FRAMES = 20;
+constexpr uint32_t END_PANEL_OUT_FRAMES = 15;
+constexpr uint32_t END_PAGE_FRAMES = 40;
+
+UIFile ScoreMenuSceneFile();
+UIFile RewardScreenSceneFile();
+
+// "sprintsummarymenu.xur": scene 0 "SprintSummary", an APlomSprintSummaryMenu whose own timeline
+// plays from its start past "EndSprintsSum" (a second in: after the fade-in) and stops a frame
+// later. By load-order id: the backdrop (1), Continue (3), the medal text (4), the medal (5,
+// dressed in "EndMedal"), the result (6), the kind element (7, a frame per kind, its fill 8), the
+// time (12), the new-record marker (14) and the title (16).
+// "sprintgameover.xur": scene 0 "SprintGameOver", an APlomSprintGameOver: Retry (5), Quit (6).
+// "timeupmenu.xur": scene 0 "TimeupMenu", an APlomTimeupMenu: the title (2) and the alternative
+// title (3), texts; Quit (4) and Retry (5).
+constexpr const char* UI_SPRINT_SUMMARY_FILE = "sprintsummarymenu.xur";
+constexpr const char* UI_SPRINT_GAME_OVER_FILE = "sprintgameover.xur";
+constexpr const char* UI_TIMEUP_MENU_FILE = "timeupmenu.xur";
+constexpr uint32_t END_SPRINT_SUMMARY_FRAMES = 60;
+
+UIFile SprintSummarySceneFile();
+UIFile SprintGameOverSceneFile();
+UIFile TimeupMenuSceneFile();
+
+// The skin's "EndMedal" (its element "Medals" with a frame per medal), "EndAwardRow" (the
+// controls "Title" and "100percent" and the element "gp" with an on and an off frame per award)
+// and "EndRewardRow" (the controls "ItemType" and "Description" and the element "Bling" holding
+// the controls "Sparkle" and "Sparkle1" to "Sparkle4").
+UIFile WithEndScreenSkinVisuals(UIFile a_oSkin);
+
+} // namespace SampleData

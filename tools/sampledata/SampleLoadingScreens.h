@@ -1,0 +1,20 @@
+#pragma once
+// The sample's loading screens, each scene 0 of its own container, of class APlomLoadingScreen
+// over the whole canvas (the screen zooms to its middle 1280 x 720):
+// "loadingscreen.xur": "LoadingScreen", five layers "Layer1".."Layer5", stacked panels each with
+//   its "SpeechBubble" label, its "Button" and "Intro".."EndIntro" (a quarter second) on its own
+//   timeline; the level name, the loading indicator, the pointer hint, "Continue" and the
+//   platform prompts.
+// "loadingscreen_multi.xur": "LoadingScreenMulti", the same with four layers.
+// "loadingsprint.xur": "LoadingSprint", the same with four layers without buttons and a row of
+//   four character buttons, each with its pulse ring.
+
+#include "tools/sampledata/SampleUI.h"
+
+namespace SampleData {
+
+UIFile LoadingScreenSceneFile();
+UIFile LoadingMultiSceneFile();
+UIFile LoadingSprintSceneFile();
+
+} // namespace SampleData
