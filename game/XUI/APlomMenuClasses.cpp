@@ -15,6 +15,7 @@
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/ElementTypes/APlomTextReveal.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomOptionsMenu.h"
 
 using namespace Varen;
 
@@ -47,7 +48,7 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomMainMenu", "APlomMenu", TNULL},
     {"APlomMovies", "APlomMenu", TNULL},
     {"APlomMusicMixer", "APlomMenu", TNULL},
-    {"APlomOptionsMenu", "APlomMenu", TNULL},
+    {"APlomOptionsMenu", "APlomMenu", &TGetClass(APlomOptionsMenu)},
     {"APlomPopupMusicMixer", "APlomMenu", TNULL},
     {"APlomSplash", "APlomMenu", TNULL},
     {"APlomTrackList", "APlomCarouselList", TNULL},
