@@ -113,6 +113,26 @@ void AXUIState::OnRemoval()
 	AGameState::OnRemoval();
 }
 
+TBOOL AXUIState::LoadCommonSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName)
+{
+	return AXUIPackages::LoadCommonSkin(a_szFileName, a_szResourceName);
+}
+
+TBOOL AXUIState::LoadFrontEndSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName)
+{
+	return AXUIPackages::LoadSkin(a_szFileName, a_szResourceName);
+}
+
+TBOOL AXUIState::LoadCommonPackage(const TCHAR* a_szFileName)
+{
+	return AXUIPackages::LoadCommonPackage(a_szFileName);
+}
+
+TBOOL AXUIState::LoadFrontEndPackage(const TCHAR* a_szFileName, TBOOL a_bStreamed)
+{
+	return AXUIPackages::LoadModePackage(a_szFileName, a_bStreamed);
+}
+
 void AXUIState::StartMusicStream(const TCHAR* a_szFile, TFLOAT a_fVolume)
 {
 	Varen::TSound* pSound = Varen::TSound::GetSingleton();
