@@ -13,6 +13,7 @@
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
+#include "tools/sampledata/SampleOptionsScene.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
 #include "tools/sampledata/SamplePauseScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
@@ -287,7 +288,8 @@ XURLevelSpec ValueLevel(XURBuilder& a_rFile, std::vector<UIValue> a_vecValues, u
 	oLevel.m_uiMaskBytes = a_uiMaskBytes;
 	for (const UIValue& rValue : a_vecValues) {
 		oLevel.m_uiMask |= 1u << rValue.m_uiBit;
-		if (rValue.m_oNumber) oLevel.m_oValues.U32(*rValue.m_oNumber);
+		if (rValue.m_oNumber && rValue.m_bByte) oLevel.m_oValues.U8(uint8_t(*rValue.m_oNumber));
+		else if (rValue.m_oNumber) oLevel.m_oValues.U32(*rValue.m_oNumber);
 		else oLevel.m_oValues.U16(a_rFile.String(rValue.m_strText));
 	}
 	return oLevel;
@@ -420,7 +422,7 @@ std::vector<UIPackage> UIPackages()
 	    {"frontend.vrb",
 	     {FrontEndSceneFile(), PlainMenuFile(ShowcaseFile("splash.xur", u"Splash")),
 	      PlaceholderFile("mainmenu.xur", u"MainMenu"), ConfirmationSceneFile(), SaveLoadConfirmSceneFile(),
-	      ControllerScreenFile()},
+	      ControllerScreenFile(), OptionsSceneFile()},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
 	    {"ingame.vrb",

@@ -69,12 +69,13 @@ struct UIText
 };
 
 // One value of a control's class level: a string (an index into the file's strings) when
-// m_oNumber is empty, else a 32-bit number.
+// m_oNumber is empty, else a 32-bit number, or one byte for a flag (m_bByte).
 struct UIValue
 {
 	uint32_t m_uiBit = 0;
 	std::u16string m_strText;
 	std::optional<uint32_t> m_oNumber;
+	bool m_bByte = false;
 };
 
 // A class level: absent (its presence byte 0) or its set values.
