@@ -200,6 +200,7 @@ const SampleGameString s_aGameStrings[] = {
     {892, "Out of ink: find a paint pickup"},
     {2039, "Controller missing"},
     {2040, "Reconnect controller %d"},
+    {2046, "Your options could not be saved. They stay in use until you quit."},
 };
 // One past the highest id the game reads.
 constexpr uint32_t NUM_STRINGS = 2048;
