@@ -19,6 +19,7 @@
 #include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/XUI/ElementTypes/AGUIMusicScene.h"
+#include "game/XUI/FrontEnd/APlomOptionsMenu.h"
 #include "tests/engine/XUI/UiDriver.h"
 
 using namespace Varen;
@@ -46,7 +47,8 @@ constexpr FuzzScreensType s_aFuzzScreensTypes[] = {
     {u"XuiControl", 0, true}, {u"XuiButton", 1, true},  {u"XuiLabel", 1, true},   {u"XuiProgressBar", 1, true},
     {u"XuiScene", 1, true},   {u"XuiTabScene", 2, true},
     {u"XuiLabel", 1, true, u"APlomTextReveal"}, {u"XuiControl", 0, true, u"APlomBackgroundImage"},
-    {u"XuiList", 1, true, u"APlomCarouselList"},
+    {u"XuiList", 1, true, u"APlomCarouselList"}, {u"XuiSlider", 1, true}, {u"XuiCheckbox", 1, true},
+    {u"XuiBackButton", 2, true},
 };
 
 // Child ids the screens look their parts up by; a screen class adds the names it finds.
@@ -69,6 +71,7 @@ std::vector<const TClass*> FuzzScreensClasses()
 		if (pClass != TNULL && pClass->IsA(&TGetClass(TXUIScene))) vecClasses.push_back(pClass);
 	}
 	vecClasses.push_back(&TGetClass(AGUIMusicScene));
+	vecClasses.push_back(&TGetClass(APlomOptionsMenu));
 	return vecClasses;
 }
 
