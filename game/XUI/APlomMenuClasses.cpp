@@ -20,10 +20,13 @@
 #include "game/XUI/FrontEnd/APlomGermanicNameEntry.h"
 #include "game/XUI/FrontEnd/APlomJPNNameEntryScene.h"
 #include "game/XUI/FrontEnd/APlomKONameSelect.h"
+#include "game/XUI/FrontEnd/APlomLanguageMenu.h"
+#include "game/XUI/FrontEnd/APlomMainMenu.h"
 #include "game/XUI/FrontEnd/Lists/APlomAlphabetModifiers.h"
 #include "game/XUI/FrontEnd/Lists/APlomGermanicAlphabetList.h"
 #include "game/XUI/FrontEnd/Lists/APlomJPNAlphabetList.h"
 #include "game/XUI/FrontEnd/APlomOptionsMenu.h"
+#include "game/XUI/FrontEnd/APlomSplash.h"
 
 using namespace Varen;
 
@@ -51,14 +54,14 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomGermanicNameEntry", "APlomMenu", &TGetClass(APlomGermanicNameEntry)},
     {"APlomJPNNameEntryScene", "APlomMenu", &TGetClass(APlomJPNNameEntryScene)},
     {"APlomKONameSelect", "APlomMenu", &TGetClass(APlomKONameSelect)},
-    {"APlomLanguageMenu", "APlomMenu", TNULL},
+    {"APlomLanguageMenu", "APlomMenu", &TGetClass(APlomLanguageMenu)},
     {"APlomLevelSelection", "APlomMenu", TNULL},
-    {"APlomMainMenu", "APlomMenu", TNULL},
+    {"APlomMainMenu", "APlomMenu", &TGetClass(APlomMainMenu)},
     {"APlomMovies", "APlomMenu", TNULL},
     {"APlomMusicMixer", "APlomMenu", TNULL},
     {"APlomOptionsMenu", "APlomMenu", &TGetClass(APlomOptionsMenu)},
     {"APlomPopupMusicMixer", "APlomMenu", TNULL},
-    {"APlomSplash", "APlomMenu", TNULL},
+    {"APlomSplash", "APlomMenu", &TGetClass(APlomSplash)},
     {"APlomTrackList", "APlomCarouselList", TNULL},
     {"APlomTrackSelection", "APlomMenu", TNULL},
     {"APlomAlphabetModifiers", "TXUICommonList", &TGetClass(APlomAlphabetModifiers)},

@@ -19,6 +19,9 @@
 #include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/XUI/ElementTypes/AGUIMusicScene.h"
+#include "game/XUI/FrontEnd/APlomLanguageMenu.h"
+#include "game/XUI/FrontEnd/APlomMainMenu.h"
+#include "game/XUI/FrontEnd/APlomSplash.h"
 #include "game/XUI/FrontEnd/APlomOptionsMenu.h"
 #include "tests/engine/XUI/UiDriver.h"
 
@@ -72,6 +75,8 @@ std::vector<const TClass*> FuzzScreensClasses()
 	}
 	vecClasses.push_back(&TGetClass(AGUIMusicScene));
 	vecClasses.push_back(&TGetClass(APlomOptionsMenu));
+	for (const TClass* pTitle : {&TGetClass(APlomSplash), &TGetClass(APlomMainMenu), &TGetClass(APlomLanguageMenu)})
+		vecClasses.push_back(pTitle);
 	return vecClasses;
 }
 
