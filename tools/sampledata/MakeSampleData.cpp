@@ -141,6 +141,7 @@ struct SampleGameString
 const SampleGameString s_aGameStrings[] = {
     {27, "+%d seconds"},
     {56, "Set bonus"},
+    {75, "Quit game"},
     {76, "Quit level"},
     {96, "Challenge already done"},
     {104, "%s painted: %d %s, %d points"},
@@ -161,6 +162,7 @@ const SampleGameString s_aGameStrings[] = {
     {189, "Time: %d"},
     {190, "+%d"},
     {192, "Lead"},
+    {196, "Do you really want to quit?"},
     {197, "Unlocked a challenge"},
     {198, "Unlocked challenges"},
     {200, "Challenge complete"},
@@ -198,6 +200,7 @@ const SampleGameString s_aGameStrings[] = {
     {870, "Delete profile"},
     {877, "Key: "},
     {892, "Out of ink: find a paint pickup"},
+    {2031, "%d colours to find"},
     {2039, "Controller missing"},
     {2040, "Reconnect controller %d"},
     {2046, "Your options could not be saved. They stay in use until you quit."},
