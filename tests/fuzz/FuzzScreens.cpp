@@ -19,6 +19,11 @@
 #include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/XUI/ElementTypes/AGUIMusicScene.h"
+#include "game/XUI/FrontEnd/APlomChooseProfileMenu.h"
+#include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
+#include "game/XUI/FrontEnd/APlomGermanicNameEntry.h"
+#include "game/XUI/FrontEnd/APlomJPNNameEntryScene.h"
+#include "game/XUI/FrontEnd/APlomKONameSelect.h"
 #include "game/XUI/FrontEnd/APlomLanguageMenu.h"
 #include "game/XUI/FrontEnd/APlomMainMenu.h"
 #include "game/XUI/FrontEnd/APlomSplash.h"
@@ -77,6 +82,10 @@ std::vector<const TClass*> FuzzScreensClasses()
 	vecClasses.push_back(&TGetClass(APlomOptionsMenu));
 	for (const TClass* pTitle : {&TGetClass(APlomSplash), &TGetClass(APlomMainMenu), &TGetClass(APlomLanguageMenu)})
 		vecClasses.push_back(pTitle);
+	for (const TClass* pProfile : {&TGetClass(APlomChooseProfileMenu), &TGetClass(APlomDeleteProfileMenu),
+	                               &TGetClass(APlomGermanicNameEntry), &TGetClass(APlomJPNNameEntryScene),
+	                               &TGetClass(APlomKONameSelect)})
+		vecClasses.push_back(pProfile);
 	return vecClasses;
 }
 

@@ -16,6 +16,7 @@
 #include "tools/sampledata/SampleOptionsScene.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
 #include "tools/sampledata/SamplePauseScenes.h"
+#include "tools/sampledata/SampleProfileScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
@@ -422,7 +423,8 @@ std::vector<UIPackage> UIPackages()
 	    {"frontend.vrb",
 	     {FrontEndSceneFile(), PlainMenuFile(ShowcaseFile("splash.xur", u"Splash")),
 	      PlaceholderFile("mainmenu.xur", u"MainMenu"), ConfirmationSceneFile(), SaveLoadConfirmSceneFile(),
-	      ControllerScreenFile(), OptionsSceneFile()},
+	      ControllerScreenFile(), OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(),
+	      GermanicNameEntrySceneFile(), JPNNameEntrySceneFile(), KONameSelectSceneFile()},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
 	    {"ingame.vrb",
