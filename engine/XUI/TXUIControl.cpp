@@ -327,14 +327,6 @@ void TXUIControl::SetNavLink(TINT a_iDirection, TXUIControl* a_pTarget)
 	m_apNavTargets[a_iDirection] = a_pTarget;
 }
 
-void TXUIControl::SetNavLink(TINT a_iDirection, TXUIControl* a_pTarget)
-{
-	TASSERT(a_iDirection >= 0 && a_iDirection < XURXUIControlData::NAV_NUMOF);
-	if (a_iDirection < 0 || a_iDirection >= XURXUIControlData::NAV_NUMOF) return;
-	m_awszNavNames[a_iDirection] = TNULL;
-	m_apNavTargets[a_iDirection] = a_pTarget;
-}
-
 void TXUIControl::ResolveNavLinks(TXUIElement* a_pRoot)
 {
 	if (a_pRoot == TNULL) return;
