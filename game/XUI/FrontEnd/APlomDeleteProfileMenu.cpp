@@ -1,5 +1,6 @@
 #include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
 
+#include "engine/Core/TDebug.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/TUtil.h"
