@@ -231,8 +231,13 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 	{
 		ALevelInformation oLevels;
 		ASSERT_TRUE(oLevels.Load("data/Levels.vrb"));
-		EXPECT_EQ(oLevels.GetNumLevels(), 5);
+		EXPECT_EQ(oLevels.GetNumLevels(), 6);
 		EXPECT_EQ(oLevels.GetLevelIndex("tutorial"), 0);
+		// The first story level runs on the sample level's data and has no intro movie.
+		const TINT iFirstStory = oLevels.GetLevelIndex("LastResort");
+		ASSERT_GE(iFirstStory, 0);
+		EXPECT_STREQ(oLevels.GetLevel(iFirstStory)->m_directory.Get(), "Tutorial");
+		EXPECT_EQ(oLevels.GetLevel(iFirstStory)->m_introMovie.Get(), nullptr);
 		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex("mp_yard"))->m_directory.Get(), "Yard");
 		TINT iSprint = oLevels.GetLevelIndex("harbour_sprint");
 		ASSERT_EQ(iSprint, 3);
