@@ -224,9 +224,17 @@ protected:
 		pMenuScene->SetVisible(TFALSE);
 		pXUI->PushScene(m_pHost, pMenuScene);
 		Settle();
-		return pXUI->GetActiveScene() == pMenuScene ? static_cast<APlomOptionsMenu*>(pMenuScene) : nullptr;
+		return Shown() == pMenuScene ? static_cast<APlomOptionsMenu*>(pMenuScene) : nullptr;
 	}
-	bool MenuLeft() const { return TXUI::GetSingleton()->GetActiveScene() == m_pHost; }
+	// The scene the player sees: under the front-end root, which stays the active scene, the
+	// one its focus entry names.
+	static Varen::TXUIElement* Shown()
+	{
+		TXUIScene* pActive = TXUI::GetSingleton()->GetActiveScene();
+		if (pActive != nullptr && pActive->IsA(&TGetClass(APlomFrontEnd))) return pActive->GetFocusElement(0);
+		return pActive;
+	}
+	bool MenuLeft() const { return Shown() == m_pHost; }
 
 	// The last volumes the music manager was given: music and effects.
 	std::pair<std::string, std::string> LastVolumes()
@@ -430,7 +438,7 @@ TEST_F(APlomOptionsMenuTest, AFailedSaveKeepsTheOptionsLogsAndLeavesAfterTheNoti
 	EXPECT_EQ(m_oLog.Count(Varen::TUtil::LOGLEVEL_ERROR, "saving the options failed (result -6)"), 1u);
 	TXUIScene* pNotice = pMenu->GetSaveNotice();
 	ASSERT_NE(pNotice, nullptr);
-	EXPECT_EQ(TXUI::GetSingleton()->GetActiveScene(), pNotice);
+	EXPECT_EQ(Shown(), pNotice);
 	EXPECT_FALSE(MenuLeft());
 
 	// Accept on the notice answers it; the menu then leaves.
@@ -478,7 +486,7 @@ TEST_F(APlomOptionsMenuTest, AHeaderMovesTheTabsOneStepAndTheLinksFollowTheTab)
 	}
 
 	// The links of each tab: headers down into it, the save button up into it.
-	APlomOptionsMenu* pMenu = static_cast<APlomOptionsMenu*>(TXUI::GetSingleton()->GetActiveScene());
+	APlomOptionsMenu* pMenu = static_cast<APlomOptionsMenu*>(Shown());
 	const Varen::TXUIControl* const aFirst[] = {pMenu->GetMusicSlider(), pMenu->GetCameraSpeedSlider(),
 	                                             pMenu->GetHelpCheckBox()};
 	const Varen::TXUIControl* const aLast[] = {pMenu->GetSFXSlider(), pMenu->GetInvertCheckBox(),
