@@ -17,6 +17,9 @@
 #include "game/XUI/FrontEnd/APlomChooseProfileMenu.h"
 #include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomLevelSelection.h"
+#include "game/XUI/FrontEnd/APlomTrackList.h"
+#include "game/XUI/FrontEnd/APlomTrackSelection.h"
 #include "game/XUI/FrontEnd/APlomGermanicNameEntry.h"
 #include "game/XUI/FrontEnd/APlomJPNNameEntryScene.h"
 #include "game/XUI/FrontEnd/APlomKONameSelect.h"
@@ -55,15 +58,15 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomJPNNameEntryScene", "APlomMenu", &TGetClass(APlomJPNNameEntryScene)},
     {"APlomKONameSelect", "APlomMenu", &TGetClass(APlomKONameSelect)},
     {"APlomLanguageMenu", "APlomMenu", &TGetClass(APlomLanguageMenu)},
-    {"APlomLevelSelection", "APlomMenu", TNULL},
+    {"APlomLevelSelection", "APlomMenu", &TGetClass(APlomLevelSelection)},
     {"APlomMainMenu", "APlomMenu", &TGetClass(APlomMainMenu)},
     {"APlomMovies", "APlomMenu", TNULL},
     {"APlomMusicMixer", "APlomMenu", TNULL},
     {"APlomOptionsMenu", "APlomMenu", &TGetClass(APlomOptionsMenu)},
     {"APlomPopupMusicMixer", "APlomMenu", TNULL},
     {"APlomSplash", "APlomMenu", &TGetClass(APlomSplash)},
-    {"APlomTrackList", "APlomCarouselList", TNULL},
-    {"APlomTrackSelection", "APlomMenu", TNULL},
+    {"APlomTrackList", "APlomCarouselList", &TGetClass(APlomTrackList)},
+    {"APlomTrackSelection", "APlomMenu", &TGetClass(APlomTrackSelection)},
     {"APlomAlphabetModifiers", "TXUICommonList", &TGetClass(APlomAlphabetModifiers)},
     {"APlomDebugLevelSelect", "TXUIList", TNULL},
     {"APlomDebugMPMode", "TXUICommonList", TNULL},
