@@ -25,9 +25,11 @@
 #include "game/XUI/FrontEnd/APlomJPNNameEntryScene.h"
 #include "game/XUI/FrontEnd/APlomKONameSelect.h"
 #include "game/XUI/FrontEnd/APlomLanguageMenu.h"
+#include "game/XUI/FrontEnd/APlomLevelSelection.h"
 #include "game/XUI/FrontEnd/APlomMainMenu.h"
 #include "game/XUI/FrontEnd/APlomSplash.h"
 #include "game/XUI/FrontEnd/APlomOptionsMenu.h"
+#include "game/XUI/FrontEnd/APlomTrackSelection.h"
 #include "tests/engine/XUI/UiDriver.h"
 
 using namespace Varen;
@@ -56,6 +58,7 @@ constexpr FuzzScreensType s_aFuzzScreensTypes[] = {
     {u"XuiScene", 1, true},   {u"XuiTabScene", 2, true},
     {u"XuiLabel", 1, true, u"APlomTextReveal"}, {u"XuiControl", 0, true, u"APlomBackgroundImage"},
     {u"XuiList", 1, true, u"APlomCarouselList"}, {u"XuiSlider", 1, true}, {u"XuiCheckbox", 1, true},
+    {u"XuiList", 1, true, u"APlomTrackList"},
     {u"XuiBackButton", 2, true},
 };
 
@@ -86,6 +89,8 @@ std::vector<const TClass*> FuzzScreensClasses()
 	                               &TGetClass(APlomGermanicNameEntry), &TGetClass(APlomJPNNameEntryScene),
 	                               &TGetClass(APlomKONameSelect)})
 		vecClasses.push_back(pProfile);
+	vecClasses.push_back(&TGetClass(APlomLevelSelection));
+	vecClasses.push_back(&TGetClass(APlomTrackSelection));
 	return vecClasses;
 }
 
