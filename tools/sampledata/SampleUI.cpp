@@ -14,6 +14,7 @@
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
 #include "tools/sampledata/SampleOptionsScene.h"
+#include "tools/sampledata/SampleLevelSelection.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
 #include "tools/sampledata/SamplePauseScenes.h"
 #include "tools/sampledata/SampleProfileScenes.h"
@@ -426,7 +427,7 @@ std::vector<UIPackage> UIPackages()
 	      ControllerScreenFile(), OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(),
 	      GermanicNameEntrySceneFile(), JPNNameEntrySceneFile(), KONameSelectSceneFile()},
 	     {}},
-	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
+	    {"frontendcarousel.vrb", {LevelSelectionSceneFile()}, {}},
 	    {"ingame.vrb",
 	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile(),
 	      LoadTransitionFile()},
