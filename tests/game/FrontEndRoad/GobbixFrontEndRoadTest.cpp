@@ -38,16 +38,18 @@ const char* const kRoadSaveFolder = "RoadSaves";
 const char* const kRoadShotPrefix = "road";
 
 // The legal screen (5 s), the three intro clips and the splash's "Show" end well before the
-// first press; every later press waits four seconds or more for its screen (transitions, the
-// level panel's "Display", the streamed level selection). Each press is held half a second, so
-// that the splash, which polls the keys, sees it down on some frame.
-const char* const kRoadKeys = "RETURN:24-24.5,RETURN:30-30.5,RETURN:38-38.5,RETURN:46-46.5,RETURN:54-54.5";
-// Enough frames (1/60 s or longer each) for the last press, the level's load and some play.
-const char* const kRoadFrames = "3600";
+// first press (the sanitizer build on the CPU's GL driver shows the splash at about 25 s); every
+// later press waits eight seconds for its screen (transitions, the level panel's "Display", the
+// streamed level selection). Each press is held half a second, so that the splash, which polls
+// the keys, sees it down on some frame.
+const char* const kRoadKeys = "RETURN:34-34.5,RETURN:42-42.5,RETURN:50-50.5,RETURN:58-58.5,RETURN:66-66.5";
+// Frames take 1/60 s or longer: enough for the last press, the level's load and some play.
+const char* const kRoadFrames = "6000";
 // Splash, then five steps down from the story button to quit, quit, and yes (focused first).
 const char* const kRoadQuitKeys =
-    "RETURN:24-24.5,DOWN:30-30.3,DOWN:31-31.3,DOWN:32-32.3,DOWN:33-33.3,DOWN:34-34.3,RETURN:36-36.5,RETURN:42-42.5";
-const char* const kRoadQuitFrames = "7200";
+    "RETURN:34-34.5,DOWN:42-42.3,DOWN:43-43.3,DOWN:44-44.3,DOWN:45-45.3,DOWN:46-46.3,RETURN:48-48.5,RETURN:54-54.5";
+// Far more than the quit needs: a run that does not quit ends at the limit, which the test sees.
+const char* const kRoadQuitFrames = "6000";
 
 std::string RoadProgramPath(const char* a_szName)
 {
@@ -141,11 +143,12 @@ std::string RoadShotScreen(const std::string& a_strFile)
 // The screens of the run's shots in time order, each change once.
 std::vector<std::string> RoadScreens()
 {
-	std::vector<std::pair<int, std::string>> vecShots;
-	const std::regex oShot(std::string(kRoadShotPrefix) + R"(_([0-9]+)\.png)");
+	// "<prefix>_<seconds>.png"; after a slow frame the seconds have a fraction.
+	std::vector<std::pair<double, std::string>> vecShots;
+	const std::regex oShot(std::string(kRoadShotPrefix) + R"(_([0-9]+(\.[0-9]+)?)\.png)");
 	for (const std::string& rName : VarenTest::ListWorkingFolder()) {
 		std::smatch oMatch;
-		if (std::regex_match(rName, oMatch, oShot)) vecShots.push_back({std::stoi(oMatch[1]), rName});
+		if (std::regex_match(rName, oMatch, oShot)) vecShots.push_back({std::stod(oMatch[1]), rName});
 	}
 	std::sort(vecShots.begin(), vecShots.end());
 	std::vector<std::string> vecScreens;
