@@ -210,9 +210,9 @@ void AXUIState::ShowDeferredScene()
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
 	rServices.PushScene(m_pScene);
-	// Not built yet: with m_bFrontEndTransition, the main-menu and level-selection hand-over
-	// (APlomFrontEnd, APlomMainMenu, APlomLevelSelection: transition scenes, back scenes and
-	// background movie 37 + the profile's progress bits 0..9).
+	if (m_bFrontEndTransition) rServices.EnterFrontEndScene(m_pDeferredParent, m_pScene);
+	// Not built yet: with m_bFrontEndTransition, the main-menu hand-over (APlomMainMenu: its
+	// "TransTo" transition scene and its back scene, the front end's "Splash").
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;

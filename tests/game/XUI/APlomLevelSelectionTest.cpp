@@ -80,7 +80,9 @@ protected:
 		UiControlProps oRoot;
 		oRoot.m_strClassOverride = u"APlomFrontEnd";
 		rUi.AddScene(rUi.Control(u"XuiScene", u"FrontEnd", {0, 0, 1280, 720}, oRoot, {UiDriver::Level({})},
-		                         {rUi.Element(u"XuiVideo", u"Backdrop", {0, 0, 1280, 720}, {UiDriver::Absent()})}));
+		                         {rUi.Element(u"XuiVideo", u"Backdrop", {0, 0, 1280, 720}, {UiDriver::Absent()}),
+		                          rUi.Control(u"XuiScene", u"Splash", {0, 0, 1280, 720}, {}, {UiDriver::Level({})}),
+		                          rUi.Control(u"XuiScene", u"MainMenu", {0, 0, 1280, 720}, {}, {UiDriver::Level({})})}));
 		TXUI::GetSingleton()->SetCreateMovieCallback(&LevelSelectionCreateMovie);
 		ASSERT_TRUE(rUi.Load());
 		s_vecLevelSelectionMovies.clear();
@@ -332,6 +334,29 @@ TEST_F(APlomLevelSelectionTest, ASprintStartsAtOnceAndIsRefusedWithoutTheMenuSta
 	pScene->OnPress(pScene->GetSprintButton(0), 0);
 	EXPECT_EQ(pState->GetExitAction(), AXUIState::EXITACTION_LoadLevel);
 	EXPECT_EQ(RunMenuState(pState), (std::vector<std::string>{"load Plom_In_Venice_Sprint"}));
+}
+
+TEST_F(APlomLevelSelectionTest, AfterALevelItEntersOverTheMainMenuWithTheStagesLoop)
+{
+	APlomLevelSelection* pScene = Enter(1, 0x07F);
+	ASSERT_NE(pScene, nullptr);
+	TXUIScene* pMainMenu = APlomMenu::FindSceneByID(m_pFrontEnd, u"MainMenu");
+	TXUIScene* pSplash = APlomMenu::FindSceneByID(m_pFrontEnd, u"Splash");
+	ASSERT_NE(pMainMenu, nullptr);
+	ASSERT_NE(pSplash, nullptr);
+	s_vecLevelSelectionMovies.clear();
+	// The menu state hands the scene over through its services; other scenes and roots are passed by.
+	m_oServices.AGameStateServices::EnterFrontEndScene(m_pFrontEnd, pMainMenu);
+	m_oServices.AGameStateServices::EnterFrontEndScene(pMainMenu, pScene);
+	EXPECT_TRUE(pMainMenu->IsVisible());
+	EXPECT_TRUE(s_vecLevelSelectionMovies.empty());
+
+	m_oServices.AGameStateServices::EnterFrontEndScene(m_pFrontEnd, pScene);
+	EXPECT_FALSE(pMainMenu->IsVisible());
+	EXPECT_EQ(pScene->GetBackScene(), pMainMenu);
+	EXPECT_EQ(pMainMenu->GetBackScene(), pSplash);
+	// Seven levels unlocked: the loop of stage 7, without the free-paint step down.
+	EXPECT_EQ(s_vecLevelSelectionMovies, std::vector<std::string>{LevelSelectionMoviePath(44) + "|"});
 }
 
 namespace {
