@@ -65,16 +65,21 @@ TEST_F(APlomDeleteProfileMenuTest, NoLeavesEverythingAndAllowsANewChoiceAtOnce)
 	ASSERT_NE(pQuestion, nullptr);
 	EXPECT_EQ(pQuestion->GetOwner(), pMenu);
 	EXPECT_EQ(pMenu->GetPendingProfile(), 0);
+	ASSERT_TRUE(TickUntilSettled());
 	EXPECT_TRUE(pMenu->OnPress(pMenu->GetSlotButton(2), 0)) << "swallowed while the question is open";
 	EXPECT_EQ(pMenu->GetPendingProfile(), 0);
 
-	pMenu->OnConfirm(TFALSE);
+	pQuestion->OnPress(pQuestion->GetNoButton(), 0);
 	EXPECT_EQ(pMenu->GetPendingProfile(), APlomDeleteProfileMenu::NO_PROFILE);
 	EXPECT_EQ(std::memcmp(&Slot(0), &oBefore, sizeof(oBefore)), 0);
 	EXPECT_TRUE(m_pProfiles->IsProfileInUse(0));
+	// The question closes as its back command closes it.
+	Varen::TXUI::GetSingleton()->PopScene(pQuestion);
+	ASSERT_TRUE(TickUntilSettled());
 	EXPECT_EQ(Writes(), 0);
 	EXPECT_TRUE(pMenu->OnPress(pMenu->GetSlotButton(2), 0));
 	EXPECT_EQ(pMenu->GetPendingProfile(), 2);
+	EXPECT_NE(Question(), nullptr);
 }
 
 TEST_P(APlomDeleteProfileMenuSaveTest, YesDeletesAndAFailedSaveBringsTheProfileBack)

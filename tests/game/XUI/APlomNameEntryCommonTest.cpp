@@ -44,6 +44,7 @@ TEST_F(APlomNameEntryCommonTest, EachSceneStopsAtItsLongestNameAndBackspaceEmpti
 		const char* m_szFile;
 		int m_iLongest;
 	} aScenes[] = {{"nameentry.xur", 11}, {"nameentry_jpn.xur", 10}, {"nameselect_ko.xur", 12}};
+	m_pProfiles->SetCurrentSaveSlot(0);
 	for (const auto& rScene : aScenes) {
 		SCOPED_TRACE(rScene.m_szFile);
 		APlomNameEntryCommon* pEntry = EnterScene(rScene.m_szFile);
