@@ -78,7 +78,7 @@ TInputDeviceController* SplashAttachedPad(TInputInterface* a_pInput, TINT a_iInd
 APlomSplash::APlomSplash()
     : APlomMenu(NO_MOVIE), m_bProceed(TFALSE), m_bShowDone(TFALSE), m_pPromptElement(TNULL), m_fProceedDelay(-1.0f),
       m_fPromptTimer(0.0f), m_bShowStarted(TFALSE), m_bSaving(TFALSE), m_bProfileCreated(TFALSE), m_oSlotBackup(),
-      m_bControllerWarningOpen(TFALSE), m_pControllerWarning(TNULL), m_pInfoLabel(TNULL), m_wszInfoText{}
+      m_bControllerWarningOpen(TFALSE), m_pControllerWarning(TNULL), m_pInfoLabel(TNULL), m_wszInfoText{}, m_wszProfileName{}
 {
 }
 
@@ -290,7 +290,9 @@ void APlomSplash::OpenMainMenu()
 	TASSERT_SITE(bFrontEnd, "pActiveScene->IsA( &TGetClass( APlomFrontEnd ) )", "TASSERT");
 	if (bFrontEnd) {
 		const TString16 strName = APlayerProfileManager::GetSingleton()->GetCurrentProfileName();
-		static_cast<APlomFrontEnd*>(pActive)->SetProfileNameText(strName.GetString());
+		T2String16::CopySafe(m_wszProfileName, strName.GetString() != TNULL ? strName.GetString() : u"",
+		                    EnSaveData::NAME_LENGTH + 1);
+		static_cast<APlomFrontEnd*>(pActive)->SetProfileNameText(m_wszProfileName);
 	}
 
 	TXUIScene* pMainMenu = pXUI->CreateSceneByIndex(pXUI->FindResource("mainmenu.xur"), 0);

@@ -118,6 +118,8 @@ private:
 	Varen::TXUIScene* m_pControllerWarning;
 	Varen::TXUIElement* m_pInfoLabel;
 	TWCHAR m_wszInfoText[INFO_TEXT_SIZE];
+	// The profile's name as the front end shows it: the text element keeps the pointer.
+	TWCHAR m_wszProfileName[EnSaveData::NAME_LENGTH + 1];
 
 	// The splash works on profile slot 0 only.
 	static constexpr TINT s_iSaveSlot = 0;
