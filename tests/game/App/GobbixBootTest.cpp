@@ -284,7 +284,8 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 	for (TINT iLanguage = 0; iLanguage < LOCALE_LANG_NUMOF; iLanguage++) {
 		pLocale->SetLanguage(iLanguage);
 		EXPECT_EQ(pLocale->GetLanguage(), iLanguage);
-		EXPECT_EQ(pLocale->GetNumStrings(), 12) << iLanguage;
+		// The sample locale holds every id the game reads, 0..2047.
+		EXPECT_EQ(pLocale->GetNumStrings(), 2048) << iLanguage;
 		EXPECT_TRUE(pLocale->HasFormats()) << iLanguage;
 		EXPECT_EQ(std::u16string(pLocale->GetString(0)), u"Gobbix");
 	}
