@@ -189,6 +189,17 @@ void APlomMainMenu::OpenQuitConfirmation()
 	pXUI->PushPopup(this, pDialog);
 }
 
+void APlomMainMenu::EnterAfterLevel(APlomFrontEnd* a_pFrontEnd)
+{
+	SetTransition(TRANSITION_TO, AFTER_LEVEL_TRANSITION);
+	TXUIElement* pSplash = a_pFrontEnd != TNULL ? a_pFrontEnd->FindChildElement(SPLASH_SCENE) : TNULL;
+	if (pSplash == TNULL || !pSplash->IsA(&TGetClass(APlomSplash))) {
+		TUtil::Log(2, "MainMenu: the front end holds no splash; back leads nowhere");
+		return;
+	}
+	SetBackScene(static_cast<APlomSplash*>(pSplash));
+}
+
 void APlomMainMenu::OnConfirm(TBOOL a_bYes)
 {
 	if (!a_bYes) return;

@@ -40,6 +40,8 @@ public:
 	static constexpr TINT LEVELS_TRANSITION_VARIANT = 5;
 	static constexpr const TWCHAR* LEVELS_SCENE = u"LevelSelection";
 	static constexpr const TWCHAR* LEVELS_TRANSITION = u"TransTo3";
+	static constexpr const TWCHAR* AFTER_LEVEL_TRANSITION = u"TransTo";
+	static constexpr const TWCHAR* SPLASH_SCENE = u"Splash";
 
 	enum : TINT
 	{
@@ -72,6 +74,10 @@ public:
 	// Yes to the quit question ends the main loop.
 	void OnConfirm(TBOOL a_bYes) override;
 	void ResumeAfterIdleLevel() override;
+
+	// After a level the menu state enters the menu as the first scene; then its transition is
+	// the skin's "TransTo" and back leads to the front end's splash.
+	void EnterAfterLevel(APlomFrontEnd* a_pFrontEnd);
 
 	Varen::TXUIControl* GetStoryButton() const { return m_pStoryButton; }
 	Varen::TXUIControl* GetFreePaintButton() const { return m_pFreePaintButton; }

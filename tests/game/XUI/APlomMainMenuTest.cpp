@@ -203,6 +203,20 @@ TEST_F(APlomMainMenuTest, TheLoopMovieStartsAtOnceAfterALevelAndAtTheEndOfTheWay
 	EXPECT_EQ(LoopStarts(), 1u);
 }
 
+TEST_F(APlomMainMenuTest, AfterALevelBackLeadsToTheSplashOfTheFrontEnd)
+{
+	// The menu state makes the splash under the root and enters the menu as the first scene.
+	m_pSplash = MakeChildScene("splash.xur");
+	APlomMainMenu* pMenu = MakeMainMenu();
+	ASSERT_NE(pMenu, nullptr);
+	m_pXUI->PushScene(nullptr, pMenu);
+	pMenu->EnterAfterLevel(Root());
+	ASSERT_TRUE(SettleTransitions());
+	EXPECT_EQ(pMenu->GetBackScene(), m_pSplash);
+	EXPECT_TRUE(pMenu->HandleButtonDown(TXUIScene::BUTTON_BACK, 0));
+	EXPECT_EQ(m_pXUI->GetTransToScene(), m_pSplash);
+}
+
 TEST_F(APlomMainMenuTest, EnteredFromTheNameEntryItFreesTheProfileScenesAndBackLeadsToTheSplash)
 {
 	m_pSplash = MakeChildScene("splash.xur");
