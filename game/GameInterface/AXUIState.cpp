@@ -211,8 +211,6 @@ void AXUIState::ShowDeferredScene()
 	AGameStateServices& rServices = AGameStateServices::Get();
 	rServices.PushScene(m_pScene);
 	if (m_bFrontEndTransition) rServices.EnterFrontEndScene(m_pDeferredParent, m_pScene);
-	// Not built yet: with m_bFrontEndTransition, the main-menu hand-over (APlomMainMenu: its
-	// "TransTo" transition scene and its back scene, the front end's "Splash").
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
