@@ -16,6 +16,8 @@ using namespace Varen;
 
 namespace {
 
+TWCHAR s_wszNameEntryShownName[APlomNameEntryCommon::NAME_LENGTH + 1];
+
 // The slot record of the live save image; null outside 0..3 or without the image.
 EnSaveData::SaveGameSlot* NameEntrySaveSlot(TINT a_iSlot)
 {
@@ -92,7 +94,9 @@ APlomFrontEnd* APlomNameEntryCommon::GetActiveFrontEnd()
 
 void APlomNameEntryCommon::ApplyName()
 {
-	if (APlomFrontEnd* pFrontEnd = GetActiveFrontEnd()) pFrontEnd->SetProfileNameText(m_wszName);
+	// The front end keeps the pointer; the main menu deletes this scene.
+	T2String16::CopySafe(s_wszNameEntryShownName, m_wszName, NAME_LENGTH + 1);
+	if (APlomFrontEnd* pFrontEnd = GetActiveFrontEnd()) pFrontEnd->SetProfileNameText(s_wszNameEntryShownName);
 	if (APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton())
 		pProfiles->SetCurrentProfileName(m_wszName);
 }

@@ -102,6 +102,11 @@ TEST_P(APlomNameEntryCommonSaveTest, AConfirmedNameIsStoredInTheChosenSlotAndThe
 	EXPECT_EQ(ProfileText(), u"Kari");
 	EXPECT_EQ(std::u16string(Slot(0).m_oData.m_wszName), u"Ola") << "slot 0 is not the one";
 	EXPECT_TRUE(MainMenuEnteredFrom(pEntry));
+	// The main menu deletes the scene; the front end's text stays.
+	ASSERT_TRUE(TickUntilSettled());
+	delete pEntry;
+	ASSERT_EQ(APlomMenu::FindSceneByID(m_pRoot, u"NameEntry"), nullptr);
+	EXPECT_EQ(ProfileText(), u"Kari");
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveModes, APlomNameEntryCommonSaveTest,
