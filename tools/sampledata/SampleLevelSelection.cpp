@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUISceneData.h"
 
 namespace SampleData {
@@ -14,6 +15,9 @@ namespace {
 
 using LevelSelectionControlData = Varen::XURXUIControlData;
 
+constexpr uint32_t kLevelSelectionOpacity = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
+constexpr float kLevelSelectionItemWidth = 160.0f;
+constexpr float kLevelSelectionItemHeight = 90.0f;
 constexpr float kLevelSelectionCanvasWidth = 1920.0f;
 constexpr float kLevelSelectionCanvasHeight = 1080.0f;
 constexpr int kLevelSelectionLevels = 10;
@@ -99,7 +103,8 @@ void LevelSelectionLayout(UIElement& a_rParent, int& a_riNext, std::vector<Level
 std::vector<LevelSelectionNode> LevelSelectionMusicPanel()
 {
 	UIElement oTracks = LevelSelectionControl(u"XuiList", u"Tracks", 0.0f, 0.0f, 480.0f, 120.0f,
-	                                          {LevelSelectionValue(LevelSelectionControlData::Prop_ClassOverride, u"APlomTrackList")});
+	                                          {LevelSelectionValue(LevelSelectionControlData::Prop_ClassOverride, u"APlomTrackList"),
+	                                           LevelSelectionValue(LevelSelectionControlData::Prop_Visual, u"TrackCarousel")});
 	return {
 	    {58, std::move(oTracks), {}},
 	    {59, LevelSelectionControl(u"XuiButton", u"TrackField", 51.0f, 12.0f, 300.0f, 60.0f), {}},
@@ -127,7 +132,50 @@ std::vector<LevelSelectionNode> LevelSelectionPanelParts()
 	};
 }
 
+// The item's visual: the standard frames over one second, the flips, its back and the three
+// overlays the carousel shows and hides.
+UIElement LevelSelectionTrackItemVisual()
+{
+	UIElement oVisual = LevelSelectionElement(u"XuiVisual", u"TrackItem", 0.0f, 0.0f, kLevelSelectionItemWidth,
+	                                          kLevelSelectionItemHeight);
+	oVisual.m_oPosition.reset();
+	oVisual.m_vecNamedFrames = {
+	    {u"Normal", 0},      {u"EndNormal", 10},       {u"Focus", 11},          {u"EndFocus", 20},   {u"Flip1", 20},
+	    {u"Press", 21},      {u"EndPress", 30},        {u"NormalDisable", 31},  {u"EndNormalDisable", 40},
+	    {u"Flip2", 40},      {u"TransFrom", 41},       {u"EndTransFrom", 45},   {u"TransTo", 46},    {u"EndTransTo", 50},
+	    {u"TransBackFrom", 51}, {u"EndTransBackFrom", 55}, {u"TransBackTo", 56}, {u"EndTransBackTo", 60},
+	};
+	oVisual.m_vecChildren = {
+	    LevelSelectionFigure(u"Back", 0.0f, 0.0f, kLevelSelectionItemWidth, kLevelSelectionItemHeight, 0xFF405080),
+	    LevelSelectionFigure(u"Locked", 60.0f, 25.0f, 40.0f, 40.0f, 0xFF202020),
+	    LevelSelectionFigure(u"Static", 0.0f, 0.0f, kLevelSelectionItemWidth, 8.0f, 0xFF808080),
+	    LevelSelectionFigure(u"XuiMPFrame", 0.0f, 0.0f, kLevelSelectionItemWidth, 4.0f, 0xFFFFC000),
+	};
+	oVisual.m_vecTimelines.push_back({u"Back", kLevelSelectionOpacity, {{0, 0.2f}, {30, 1.0f}, {60, 0.2f}}});
+	return oVisual;
+}
+
+UIElement LevelSelectionTrackCarouselVisual()
+{
+	UIElement oVisual = LevelSelectionElement(u"XuiVisual", u"TrackCarousel", 0.0f, 0.0f, 480.0f, 120.0f);
+	oVisual.m_oPosition.reset();
+	UIElement oItem = LevelSelectionElement(u"XuiListItem", u"Item", 160.0f, 0.0f, kLevelSelectionItemWidth,
+	                                        kLevelSelectionItemHeight);
+	// Check-box level absent, list-item level present with its defaults.
+	oItem.m_oControl = UIControl{{LevelSelectionValue(LevelSelectionControlData::Prop_Visual, u"TrackItem")},
+	                             {std::nullopt, std::vector<UIValue>{}}};
+	oVisual.m_vecChildren.push_back(std::move(oItem));
+	return oVisual;
+}
+
 } // namespace
+
+UIFile WithTrackCarouselVisuals(UIFile a_oSkin)
+{
+	a_oSkin.m_oRoot.m_vecChildren.push_back(LevelSelectionTrackCarouselVisual());
+	a_oSkin.m_oRoot.m_vecChildren.push_back(LevelSelectionTrackItemVisual());
+	return a_oSkin;
+}
 
 UIFile LevelSelectionSceneFile()
 {
