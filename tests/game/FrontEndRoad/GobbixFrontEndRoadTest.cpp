@@ -94,14 +94,18 @@ int RoadRun(const char* a_szProgram, std::vector<std::string> a_vecArguments)
 	return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }
 
-// The lines of the one log the run left in the working folder.
+// The non-empty lines of the one log the run left in the working folder.
 std::vector<std::string> RoadLog()
 {
 	std::vector<std::string> vecLogs;
 	for (const std::string& rName : VarenTest::ListWorkingFolder())
 		if (std::regex_match(rName, std::regex(R"(gobbix_[0-9_]+\.log)"))) vecLogs.push_back(rName);
 	EXPECT_EQ(vecLogs.size(), 1u);
-	return vecLogs.empty() ? std::vector<std::string>() : VarenTest::ReadLines(vecLogs.front());
+	std::vector<std::string> vecLines;
+	if (!vecLogs.empty())
+		for (std::string& rLine : VarenTest::ReadLines(vecLogs.front()))
+			if (!rLine.empty()) vecLines.push_back(std::move(rLine));
+	return vecLines;
 }
 
 std::vector<std::string> RoadMatching(const std::vector<std::string>& a_rLines, const char* a_szPattern)
