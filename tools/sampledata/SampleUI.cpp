@@ -416,8 +416,8 @@ void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
 std::vector<UIPackage> UIPackages()
 {
 	return {
-	    {"commonskin.vrb", {CommonSkinFile(0xFF3050A0)}, {}},
-	    {"frontendskin.vrb", {WithTrackCarouselVisuals(SkinFile("frontendskin.xur", 0xFF50A030))}, {}},
+	    {"commonskin.vrb", {WithTrackCarouselVisuals(CommonSkinFile(0xFF3050A0))}, {}},
+	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))}, {}},
 	    // The showcase's textures stay loaded with the common package.
 	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile()}, ShowcaseTextures()},
