@@ -79,6 +79,10 @@ UIElement TitleMenuButtonAt(size_t a_uiRow)
 	if (a_uiRow + 1 < std::size(TITLE_MENU_BUTTONS))
 		vecControl.push_back(TitleValue(TitleControlData::Prop_NavDown, TITLE_MENU_BUTTONS[a_uiRow + 1].m_wszId));
 	oButton.m_oControl = UIControl{std::move(vecControl), {std::nullopt}};
+	if (rButton.m_wszScene == nullptr) return oButton;
+	// A navigation button opens its scene file itself.
+	oButton.m_strType = u"XuiNavButton";
+	oButton.m_oControl->m_vecLevels.push_back(std::vector<UIValue>{TitleValue(0, rButton.m_wszScene)});
 	return oButton;
 }
 

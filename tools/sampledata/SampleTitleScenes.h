@@ -9,7 +9,8 @@
 // "mainmenu.xur" (front-end package): "MainMenu", an APlomMainMenu whose parts stand at the
 // load-order ids the class reads: a column of buttons from the story button (6, the default
 // focus) down to quit (14), linked up and down, the three "new" markers (10 to 12) beside
-// their buttons and control 3, shown in the file and hidden at creation.
+// their buttons and control 3, shown in the file and hidden at creation. "Extras" opens the
+// user interface's showcase.
 // None of them covers the points where the backdrop movies show: the left third of the
 // screen holds the menus, the rest shows the backdrop.
 
@@ -29,10 +30,16 @@ struct TitleMenuButton
 	const char16_t* m_wszId;
 	int m_iLoadOrderId;
 	const char16_t* m_wszText;
+	// The scene file a navigation button opens; null for a plain button.
+	const char16_t* m_wszScene = nullptr;
 };
 constexpr TitleMenuButton TITLE_MENU_BUTTONS[] = {
-    {u"Story", 6, u"Story"},          {u"FreePaint", 9, u"Free paint"}, {u"Extras", 8, u"Extras"},
-    {u"Multiplayer", 5, u"Multiplayer"}, {u"Options", 7, u"Options"},    {u"Quit", 14, u"Quit"},
+    {u"Story", 6, u"Story"},
+    {u"FreePaint", 9, u"Free paint"},
+    {u"Extras", 8, u"Extras", u"Showcase.xur"},
+    {u"Multiplayer", 5, u"Multiplayer"},
+    {u"Options", 7, u"Options"},
+    {u"Quit", 14, u"Quit"},
 };
 constexpr float TITLE_MENU_X = 160.0f;
 constexpr float TITLE_MENU_Y = 300.0f;
