@@ -1,0 +1,501 @@
+#include "tools/sampledata/SampleUI.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "tools/formats/SkinModelWriter.h"
+#include "tools/formats/VRBBuilder.h"
+#include "tools/formats/XUIStringTableWriter.h"
+#include "tools/formats/XURBuilder.h"
+#include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
+#include "tools/sampledata/SampleHelpScenes.h"
+#include "tools/sampledata/SampleHelpTopic.h"
+#include "tools/sampledata/SampleHudScenes.h"
+#include "tools/sampledata/SampleInGameScenes.h"
+#include "tools/sampledata/SampleOptionsScene.h"
+#include "tools/sampledata/SampleLevelSelection.h"
+#include "tools/sampledata/SampleOverlayScenes.h"
+#include "tools/sampledata/SamplePauseScenes.h"
+#include "tools/sampledata/SampleProfileScenes.h"
+#include "tools/sampledata/SampleTitleScenes.h"
+#include "engine/XUI/XURXUICommonListData.h"
+#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUISceneData.h"
+#include "engine/XUI/XURXUISliderBarData.h"
+
+namespace SampleData {
+
+namespace {
+
+using namespace VarenFormats;
+
+// A "txui" asset record: unused, name, scene file, then three words the game fills in.
+constexpr uint32_t TXUI_RECORD_SIZE = 24;
+// Opacity (property 6) of a controlled figure's element level, object 1 below its figure level.
+constexpr uint32_t CHILD_OPACITY = (1u << 16) | (6u << 8);
+
+// A named frame's command that stops the timeline there.
+constexpr uint8_t STOP_COMMAND = 1;
+
+// The visual states and transitions every skin visual names, on a 60-frame timeline.
+const UINamedFrame s_aSkinFrames[] = {
+    {u"Normal", 0},         {u"EndNormal", 10},       {u"Focus", 11},          {u"EndFocus", 20},
+    {u"Press", 21},         {u"EndPress", 30},        {u"NormalDisable", 31},  {u"EndNormalDisable", 40},
+    {u"TransFrom", 41},     {u"EndTransFrom", 45},    {u"TransTo", 46},        {u"EndTransTo", 50},
+    {u"TransBackFrom", 51}, {u"EndTransBackFrom", 55}, {u"TransBackTo", 56},   {u"EndTransBackTo", 60},
+};
+
+UIElement Element(std::u16string a_strType, std::u16string a_strId, float a_fWidth, float a_fHeight)
+{
+	UIElement oElement;
+	oElement.m_strType = std::move(a_strType);
+	oElement.m_strId = std::move(a_strId);
+	oElement.m_fWidth = a_fWidth;
+	oElement.m_fHeight = a_fHeight;
+	return oElement;
+}
+
+UIElement Rectangle(std::u16string a_strId, float a_fWidth, float a_fHeight, uint32_t a_uiColour)
+{
+	UIElement oFigure = Element(u"XuiFigure", std::move(a_strId), a_fWidth, a_fHeight);
+	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
+	return oFigure;
+}
+
+// A skin visual: the standard named frames over a backing figure whose opacity they animate.
+UIElement SkinVisual(std::u16string a_strName, uint32_t a_uiColour)
+{
+	UIElement oVisual = Element(u"XuiVisual", std::move(a_strName), 200.0f, 50.0f);
+	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
+	oVisual.m_vecChildren.push_back(Rectangle(u"Back", 200.0f, 50.0f, a_uiColour));
+	oVisual.m_vecTimelines.push_back({u"Back", CHILD_OPACITY, {{0, 0.8f}, {20, 1.0f}, {40, 0.4f}, {60, 0.0f}}});
+	return oVisual;
+}
+
+// A list item's visual: the focus frame, shown over the focus range only, under the inset back.
+UIElement ListItemVisual()
+{
+	UIElement oVisual = Element(u"XuiVisual", u"XuiListItem", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
+	// The focus ranges stop at their ends, so that the frame stays while the item has the focus;
+	// the item focused with its list shows it as well.
+	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
+	for (UINamedFrame& rFrame : oVisual.m_vecNamedFrames)
+		if (rFrame.m_strName == u"EndFocus") rFrame.m_uiCommand = STOP_COMMAND;
+	oVisual.m_vecNamedFrames.push_back({u"InitFocus", 11});
+	oVisual.m_vecNamedFrames.push_back({u"EndInitFocus", 20, STOP_COMMAND});
+	oVisual.m_vecChildren.push_back(Rectangle(u"FocusFrame", UI_ITEM_WIDTH, UI_ITEM_HEIGHT, UI_FOCUS_FRAME_COLOUR));
+	UIElement oBack = Rectangle(u"Back", UI_ITEM_WIDTH - 2.0f * UI_FOCUS_FRAME_WIDTH,
+	                            UI_ITEM_HEIGHT - 2.0f * UI_FOCUS_FRAME_WIDTH, UI_ITEM_COLOUR);
+	oBack.m_oPosition = {{UI_FOCUS_FRAME_WIDTH, UI_FOCUS_FRAME_WIDTH}};
+	oVisual.m_vecChildren.push_back(oBack);
+	oVisual.m_vecTimelines.push_back(
+	    {u"FocusFrame", CHILD_OPACITY, {{0, 0.0f}, {10, 0.0f}, {11, 1.0f}, {20, 1.0f}, {21, 0.0f}, {60, 0.0f}}});
+	return oVisual;
+}
+
+// A list's visual, whose list-item control is the template of the list's items.
+UIElement ListVisual()
+{
+	UIElement oVisual = Element(u"XuiVisual", u"XuiList", UI_ITEM_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS);
+	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
+	UIElement oItem = Element(u"XuiListItem", u"Item", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
+	// Check-box level absent, list-item level present with its defaults (a column).
+	oItem.m_oControl = UIControl{{}, {std::nullopt, std::vector<UIValue>{}}};
+	oVisual.m_vecChildren.push_back(oItem);
+	return oVisual;
+}
+
+UIElement Canvas(std::vector<UIElement> a_vecChildren)
+{
+	UIElement oCanvas = Element(u"XuiCanvas", u"", 1920.0f, 1080.0f);
+	oCanvas.m_vecChildren = std::move(a_vecChildren);
+	return oCanvas;
+}
+
+UIElement Scene(std::u16string a_strId, std::vector<UIElement> a_vecChildren)
+{
+	UIElement oScene = Element(u"XuiScene", std::move(a_strId), 1920.0f, 1080.0f);
+	oScene.m_vecChildren = std::move(a_vecChildren);
+	return oScene;
+}
+
+UIFile SkinFile(const std::string& a_strResource, uint32_t a_uiColour)
+{
+	return {a_strResource, Canvas({SkinVisual(u"XuiControl", a_uiColour), SkinVisual(u"XuiScene", a_uiColour),
+	                               SkinVisual(u"XuiElement", a_uiColour)})};
+}
+
+// The common skin also dresses the showcase's list and its items.
+UIFile CommonSkinFile(uint32_t a_uiColour)
+{
+	UIFile oFile = SkinFile("commonskin.xur", a_uiColour);
+	oFile.m_oRoot.m_vecChildren.push_back(ListVisual());
+	oFile.m_oRoot.m_vecChildren.push_back(ListItemVisual());
+	return oFile;
+}
+
+UIValue Text(uint32_t a_uiBit, std::u16string a_strText)
+{
+	return {a_uiBit, std::move(a_strText), std::nullopt};
+}
+
+UIValue Number(uint32_t a_uiBit, int32_t a_iNumber)
+{
+	return {a_uiBit, u"", uint32_t(a_iNumber)};
+}
+
+UIElement Control(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
+                  float a_fHeight, UIControl a_oControl)
+{
+	UIElement oControl = Element(std::move(a_strType), std::move(a_strId), a_fWidth, a_fHeight);
+	oControl.m_oPosition = {{a_fX, a_fY}};
+	oControl.m_oControl = std::move(a_oControl);
+	return oControl;
+}
+
+// The showcase's controls: the language list (focused first), the navigation button to the
+// second scene on its right, a slider and a check box below it.
+std::vector<UIElement> MenuControls()
+{
+	using Data = Varen::XURXUIControlData;
+	const float fListHeight = UI_ITEM_HEIGHT * UI_LIST_ITEMS;
+	return {
+	    Control(u"XuiCommonList", u"Languages", UI_LIST_X, UI_LIST_Y, UI_ITEM_WIDTH, fListHeight,
+	            {{Text(Data::Prop_NavRight, u"Next")},
+	             {std::nullopt, std::vector<UIValue>{Text(Varen::XURXUICommonListData::Prop_ItemsText,
+	                                                      u"English\r\nFrench\r\nGerman\r\nItalian\r\nSpanish\r\n")}}}),
+	    Control(u"XuiNavButton", u"Next", UI_LIST_X + UI_ITEM_WIDTH + 40.0f, UI_LIST_Y, 160.0f, 60.0f,
+	            {{Text(Data::Prop_NavLeft, u"Languages"), Text(Data::Prop_Text, u"Next")},
+	             {std::nullopt, std::vector<UIValue>{Text(0, u"Second.xur")}}}),
+	    Control(u"XuiSlider", u"Volume", UI_LIST_X, UI_LIST_Y + fListHeight + 40.0f, UI_ITEM_WIDTH, 30.0f,
+	            {{Text(Data::Prop_NavUp, u"Languages"), Text(Data::Prop_NavDown, u"Subtitles")},
+	             {std::vector<UIValue>{Number(Varen::XURXUISliderBarData::Prop_RangeMin, 0),
+	                                   Number(Varen::XURXUISliderBarData::Prop_RangeMax, 10),
+	                                   Number(Varen::XURXUISliderBarData::Prop_Value, 5),
+	                                   Number(Varen::XURXUISliderBarData::Prop_Step, 1)}}}),
+	    Control(u"XuiCheckbox", u"Subtitles", UI_LIST_X, UI_LIST_Y + fListHeight + 100.0f, 40.0f, 40.0f,
+	            {{Text(Data::Prop_NavUp, u"Volume")}, {std::nullopt}}),
+	};
+}
+
+// A placeholder: one scene with a title text, which later work fills.
+UIFile PlaceholderFile(const std::string& a_strResource, const std::u16string& a_strScene)
+{
+	UIElement oTitle = Element(u"XuiText", u"Title", 800.0f, 60.0f);
+	oTitle.m_oPosition = {{560.0f, 100.0f}};
+	oTitle.m_oText = UIText{a_strScene, 0xFFFFFFFF, 24.0f};
+	return {a_strResource, Canvas({Scene(a_strScene, {oTitle})})};
+}
+
+// The showcase: a filled figure, an image of a package texture, a nine grid and a text.
+UIFile ShowcaseFile(const std::string& a_strResource, const std::u16string& a_strScene)
+{
+	UIElement oPanel = Rectangle(u"Panel", 1200.0f, 400.0f, 0xFF203060);
+	oPanel.m_oPosition = {{160.0f, 160.0f}};
+	UIElement oImage = Element(u"XuiImage", u"Picture", UI_IMAGE_SIZE, UI_IMAGE_SIZE);
+	oImage.m_oPosition = {{UI_IMAGE_X, UI_IMAGE_Y}};
+	oImage.m_oImage = UIImage{u"UI\\Splash\\Splash_Quads.tga", 4};
+	UIElement oGrid = Element(u"XuiNineGrid", u"Frame", UI_NINEGRID_WIDTH, UI_NINEGRID_HEIGHT);
+	oGrid.m_oPosition = {{UI_NINEGRID_X, UI_NINEGRID_Y}};
+	oGrid.m_oNineGrid = UINineGrid{u"UI\\Splash\\Splash_Frame.tga",
+	                               {UI_NINEGRID_OFFSET, UI_NINEGRID_OFFSET, UI_NINEGRID_OFFSET, UI_NINEGRID_OFFSET}};
+	UIElement oText = Element(u"XuiText", u"Prompt", 800.0f, 60.0f);
+	oText.m_oPosition = {{560.0f, 700.0f}};
+	oText.m_oText = UIText{u"Press any button", 0xFFFFFFFF, 24.0f};
+	return {a_strResource, Canvas({Scene(a_strScene, {oPanel, oImage, oGrid, oText})})};
+}
+
+// The showcase menu: the showcase and the controls, the list focused first.
+UIFile MenuFile(const std::string& a_strResource, const std::u16string& a_strScene)
+{
+	UIFile oFile = ShowcaseFile(a_strResource, a_strScene);
+	UIElement& rScene = oFile.m_oRoot.m_vecChildren.front();
+	rScene.m_oControl =
+	    UIControl{{}, {std::vector<UIValue>{Text(Varen::XURXUISceneData::Prop_DefaultFocus, u"Languages")}}};
+	for (UIElement& rControl : MenuControls()) rScene.m_vecChildren.push_back(std::move(rControl));
+	return oFile;
+}
+
+// The scene the showcase's navigation button opens: a backdrop over the whole canvas.
+UIFile SecondFile()
+{
+	UIFile oFile = PlaceholderFile(UI_SECOND_SCENE_FILE, u"Second");
+	UIElement& rScene = oFile.m_oRoot.m_vecChildren.front();
+	rScene.m_vecChildren.insert(rScene.m_vecChildren.begin(), Rectangle(u"Backdrop", 1920.0f, 1080.0f, UI_SECOND_SCENE_COLOUR));
+	return oFile;
+}
+
+std::vector<UITexture> ShowcaseTextures()
+{
+	UITexture oQuads{"splash_quads.tga", UI_TEXTURE_SIZE, UI_TEXTURE_SIZE, {}};
+	UITexture oFrame{"splash_frame.tga", UI_TEXTURE_SIZE, UI_TEXTURE_SIZE, {}};
+	constexpr uint32_t HALF = UI_TEXTURE_SIZE / 2;
+	for (uint32_t y = 0; y < UI_TEXTURE_SIZE; ++y)
+		for (uint32_t x = 0; x < UI_TEXTURE_SIZE; ++x) {
+			oQuads.m_vecTexels.push_back(UI_IMAGE_TEXELS[(y >= HALF ? 2 : 0) + (x >= HALF ? 1 : 0)]);
+			const bool bCorner = (x < UI_NINEGRID_OFFSET || x >= UI_TEXTURE_SIZE - UI_NINEGRID_OFFSET) &&
+			                     (y < UI_NINEGRID_OFFSET || y >= UI_TEXTURE_SIZE - UI_NINEGRID_OFFSET);
+			oFrame.m_vecTexels.push_back(bCorner ? UI_NINEGRID_CORNER : UI_NINEGRID_REST);
+		}
+	return {oQuads, oFrame};
+}
+
+// ---- Writing ----
+
+XURLevelSpec OwnLevel(XURBuilder& a_rFile, const UIElement& a_rElement)
+{
+	XURLevelSpec oLevel;
+	if (a_rElement.m_oFigure) {
+		const UIFigure& rFigure = *a_rElement.m_oFigure;
+		XURFigureSpec oSpec;
+		oSpec.m_oFill = XURFillSpec{};
+		oSpec.m_oFill->m_oFillType = 1;
+		oSpec.m_oFill->m_oColour = rFigure.m_uiFillColour;
+		oSpec.m_oClosed = 1;
+		oSpec.m_oPointsOffset = a_rFile.Tables().CustData(
+		    MakeFigurePoints(a_rElement.m_fWidth, a_rElement.m_fHeight, FigurePolygon(rFigure.m_vecCorners)));
+		return MakeFigureLevel(oSpec, 1);
+	}
+	if (a_rElement.m_oText) {
+		XURTextProps oProps;
+		oProps.m_oText = a_rFile.String(a_rElement.m_oText->m_strText);
+		oProps.m_oTextColour = a_rElement.m_oText->m_uiColour;
+		oProps.m_oPointSize = a_rElement.m_oText->m_fPointSize;
+		return MakeTextLevel(oProps);
+	}
+	if (a_rElement.m_oImage) {
+		oLevel.m_bPresent = true;
+		oLevel.m_uiMask = 3;
+		oLevel.m_oValues.U32(a_rElement.m_oImage->m_uiSizeMode);
+		oLevel.m_oValues.U16(a_rFile.String(a_rElement.m_oImage->m_strPath));
+		return oLevel;
+	}
+	if (a_rElement.m_oNineGrid) {
+		oLevel.m_bPresent = true;
+		oLevel.m_uiMask = 0x1F;
+		oLevel.m_oValues.U16(a_rFile.String(a_rElement.m_oNineGrid->m_strTexture));
+		for (uint32_t uiOffset : a_rElement.m_oNineGrid->m_auiOffsets) oLevel.m_oValues.U32(uiOffset);
+		return oLevel;
+	}
+	return oLevel;
+}
+
+// A present level of the values, each in its bit's place.
+XURLevelSpec ValueLevel(XURBuilder& a_rFile, std::vector<UIValue> a_vecValues, uint32_t a_uiMaskBytes)
+{
+	std::sort(a_vecValues.begin(), a_vecValues.end(),
+	          [](const UIValue& a_rA, const UIValue& a_rB) { return a_rA.m_uiBit < a_rB.m_uiBit; });
+	XURLevelSpec oLevel;
+	oLevel.m_bPresent = true;
+	oLevel.m_uiMaskBytes = a_uiMaskBytes;
+	for (const UIValue& rValue : a_vecValues) {
+		oLevel.m_uiMask |= 1u << rValue.m_uiBit;
+		if (rValue.m_oNumber && rValue.m_bByte) oLevel.m_oValues.U8(uint8_t(*rValue.m_oNumber));
+		else if (rValue.m_oNumber) oLevel.m_oValues.U32(*rValue.m_oNumber);
+		else oLevel.m_oValues.U16(a_rFile.String(rValue.m_strText));
+	}
+	return oLevel;
+}
+
+std::vector<XURLevelSpec> ControlLevels(XURBuilder& a_rFile, const UIControl& a_rControl)
+{
+	std::vector<XURLevelSpec> vecLevels = {ValueLevel(a_rFile, a_rControl.m_vecControl, 2)};
+	for (const UILevel& rLevel : a_rControl.m_vecLevels)
+		vecLevels.push_back(rLevel ? ValueLevel(a_rFile, *rLevel, 1) : XURLevelSpec{});
+	return vecLevels;
+}
+
+// The levels after the element level: a control's levels, or the own level where the type has
+// one and absent others.
+std::vector<XURLevelSpec> DerivedLevels(XURBuilder& a_rFile, const UIElement& a_rElement)
+{
+	if (a_rElement.m_oControl) return ControlLevels(a_rFile, *a_rElement.m_oControl);
+	const std::optional<uint32_t> oCount = XURDerivedLevelCount(a_rElement.m_strType);
+	std::vector<XURLevelSpec> vecLevels(oCount ? *oCount : 1);
+	vecLevels.back() = OwnLevel(a_rFile, a_rElement);
+	return vecLevels;
+}
+
+XURBlockSpec Block(XURBuilder& a_rFile, const UIElement& a_rElement)
+{
+	XURBlockSpec oBlock;
+	oBlock.m_uiType = a_rFile.Type(a_rElement.m_strType);
+	XURElementProps oProps;
+	if (!a_rElement.m_strId.empty()) oProps.m_oId = a_rFile.String(a_rElement.m_strId);
+	oProps.m_oWidth = a_rElement.m_fWidth;
+	oProps.m_oHeight = a_rElement.m_fHeight;
+	if (a_rElement.m_oPosition)
+		oProps.m_oPosition = a_rFile.Tables().Vector(a_rElement.m_oPosition->first, a_rElement.m_oPosition->second);
+	oBlock.m_vecLevels.push_back(MakeElementLevel(oProps));
+	const std::vector<XURLevelSpec> vecDerived = DerivedLevels(a_rFile, a_rElement);
+	oBlock.m_vecLevels.insert(oBlock.m_vecLevels.end(), vecDerived.begin(), vecDerived.end());
+	for (const UIElement& rChild : a_rElement.m_vecChildren) oBlock.m_vecChildren.push_back(Block(a_rFile, rChild));
+	for (const UINamedFrame& rFrame : a_rElement.m_vecNamedFrames)
+		oBlock.m_vecNamedFrames.push_back({a_rFile.String(rFrame.m_strName), rFrame.m_uiFrame, rFrame.m_uiCommand,
+		                                   uint16_t(rFrame.m_uiCommand != 0 ? a_rFile.String(rFrame.m_strName) : 0)});
+	for (const UITimeline& rTimeline : a_rElement.m_vecTimelines) {
+		XURTimelineSpec oTimeline;
+		oTimeline.m_uiControlled = a_rFile.String(rTimeline.m_strControlled);
+		oTimeline.m_vecProps.push_back({rTimeline.m_uiProperty, std::nullopt});
+		for (const auto& [uiFrame, fValue] : rTimeline.m_vecKeys) {
+			XURKeyframeSpec oKey;
+			oKey.m_uiTime = uiFrame;
+			oKey.m_oValues.Float(fValue);
+			oTimeline.m_vecKeyframes.push_back(std::move(oKey));
+		}
+		oBlock.m_vecTimelines.push_back(WriteTimeline(oTimeline));
+	}
+	return oBlock;
+}
+
+// ---- Describing ----
+
+std::string Narrow(const std::u16string& a_strText)
+{
+	std::string strText;
+	for (char16_t c : a_strText) {
+		if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\') {
+			strText += char(c);
+			continue;
+		}
+		char szEscape[8];
+		std::snprintf(szEscape, sizeof(szEscape), "\\u%04X", unsigned(c));
+		strText += szEscape;
+	}
+	return strText;
+}
+
+std::string Format(const char* a_szFormat, double a_dA, double a_dB)
+{
+	char szText[64];
+	std::snprintf(szText, sizeof(szText), a_szFormat, a_dA, a_dB);
+	return szText;
+}
+
+void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
+{
+	const std::string strIndent(size_t(a_iDepth) * 2, ' ');
+	a_rText += strIndent + Narrow(a_rElement.m_strType) + " \"" + Narrow(a_rElement.m_strId) + "\" " +
+	           Format("%gx%g", a_rElement.m_fWidth, a_rElement.m_fHeight);
+	if (a_rElement.m_oPosition)
+		a_rText += Format(" at (%g, %g)", a_rElement.m_oPosition->first, a_rElement.m_oPosition->second);
+	char szLevel[160] = "";
+	if (a_rElement.m_oFigure)
+		std::snprintf(szLevel, sizeof(szLevel), " figure %zu points closed fill 0x%08X",
+		              a_rElement.m_oFigure->m_vecCorners.size(), a_rElement.m_oFigure->m_uiFillColour);
+	else if (a_rElement.m_oImage)
+		std::snprintf(szLevel, sizeof(szLevel), " image \"%s\" mode %u", Narrow(a_rElement.m_oImage->m_strPath).c_str(),
+		              a_rElement.m_oImage->m_uiSizeMode);
+	else if (a_rElement.m_oNineGrid) {
+		const auto& rOffsets = a_rElement.m_oNineGrid->m_auiOffsets;
+		std::snprintf(szLevel, sizeof(szLevel), " ninegrid \"%s\" %u %u %u %u",
+		              Narrow(a_rElement.m_oNineGrid->m_strTexture).c_str(), rOffsets[0], rOffsets[1], rOffsets[2],
+		              rOffsets[3]);
+	}
+	else if (a_rElement.m_oText)
+		std::snprintf(szLevel, sizeof(szLevel), " text \"%s\" 0x%08X %u", Narrow(a_rElement.m_oText->m_strText).c_str(),
+		              a_rElement.m_oText->m_uiColour, unsigned(a_rElement.m_oText->m_fPointSize));
+	a_rText += std::string(szLevel) + "\n";
+	const std::string strInner = strIndent + "  ";
+	for (const UINamedFrame& rFrame : a_rElement.m_vecNamedFrames) {
+		a_rText += strInner + "frame \"" + Narrow(rFrame.m_strName) + "\" " + std::to_string(rFrame.m_uiFrame);
+		if (rFrame.m_uiCommand != 0)
+			a_rText += " command " + std::to_string(rFrame.m_uiCommand) + " \"" + Narrow(rFrame.m_strName) + "\"";
+		a_rText += "\n";
+	}
+	for (const UITimeline& rTimeline : a_rElement.m_vecTimelines) {
+		a_rText += strInner + "timeline \"" + Narrow(rTimeline.m_strControlled) + "\" 1 props, keys";
+		for (const auto& rKey : rTimeline.m_vecKeys) a_rText += " " + std::to_string(rKey.first);
+		a_rText += "\n";
+	}
+	for (const UIElement& rChild : a_rElement.m_vecChildren) Describe(a_rText, rChild, a_iDepth + 1);
+}
+
+} // namespace
+
+std::vector<UIPackage> UIPackages()
+{
+	return {
+	    {"commonskin.vrb", {WithTrackCarouselVisuals(CommonSkinFile(0xFF3050A0))}, {}},
+	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
+	    {"skin.vrb", {WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))}, {}},
+	    // The showcase's textures stay loaded with the common package.
+	    {"common.vrb", {LanguageSceneFile(), MenuFile(UI_SHOWCASE_SCENE_FILE, u"Showcase"), SecondFile()},
+	     ShowcaseTextures()},
+	    {"frontend.vrb",
+	     {FrontEndSceneFile(), SplashSceneFile(), MainMenuSceneFile(), ConfirmationSceneFile(), SaveLoadConfirmSceneFile(),
+	      ControllerScreenFile(), OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(),
+	      GermanicNameEntrySceneFile(), JPNNameEntrySceneFile(), KONameSelectSceneFile()},
+	     {}},
+	    {"frontendcarousel.vrb", {LevelSelectionSceneFile()}, {}},
+	    {"ingame.vrb",
+	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile(),
+	      LoadTransitionFile()},
+	     {}},
+	    {"ingame_sp.vrb",
+	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile()},
+	     {}},
+	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
+	};
+}
+
+std::vector<UIPackage> UILoadingScreens()
+{
+	std::vector<UIPackage> vecScreens;
+	for (const char* szStem : {"loadingscreen", "loadingsprint", "loadingscreen_multi"}) {
+		const std::string strStem(szStem);
+		vecScreens.push_back({strStem + ".vrb", {PlaceholderFile(strStem + ".xur", u"LoadingScreen")}, {}});
+	}
+	return vecScreens;
+}
+
+std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile)
+{
+	XURBuilder oFile;
+	oFile.SetRoot(Block(oFile, a_rFile.m_oRoot));
+	return oFile.Build();
+}
+
+std::vector<uint8_t> WriteUIPackage(const UIPackage& a_rPackage)
+{
+	SkinModelWriter oWriter;
+	for (const UITexture& rTexture : a_rPackage.m_vecTextures) {
+		SkinModelWriter::Texture oTexture;
+		oTexture.m_strName = rTexture.m_strName;
+		oTexture.m_uiWidth = rTexture.m_uiWidth;
+		oTexture.m_uiHeight = rTexture.m_uiHeight;
+		oTexture.m_vecPixels = rTexture.m_vecTexels;
+		oWriter.AddTexture(oTexture);
+	}
+	VRBBuilder& rBuilder = oWriter.Models().Builder();
+	for (const UIFile& rFile : a_rPackage.m_vecFiles) {
+		// A section of its own, so that the scene file runs to the section's end.
+		const int iSection = rBuilder.AddSection(16);
+		const uint32_t uiRecord = rBuilder.AppendZeros(iSection, TXUI_RECORD_SIZE);
+		const uint32_t uiName = rBuilder.Append(iSection, rFile.m_strResource.c_str(), rFile.m_strResource.size() + 1);
+		rBuilder.AppendZeros(iSection, (16 - (rFile.m_strResource.size() + 1) % 16) % 16);
+		const std::vector<uint8_t> vecBytes = WriteUIFile(rFile);
+		const uint32_t uiData = rBuilder.Append(iSection, vecBytes.data(), vecBytes.size());
+		rBuilder.Pointer(iSection, uiRecord + 4, iSection, uiName);
+		rBuilder.Pointer(iSection, uiRecord + 8, iSection, uiData);
+		rBuilder.Symbol("txui_" + rFile.m_strResource.substr(0, rFile.m_strResource.find('.')), iSection, uiRecord);
+	}
+	return oWriter.Finish();
+}
+
+std::string DescribeUIFile(const UIFile& a_rFile)
+{
+	std::string strText;
+	Describe(strText, a_rFile.m_oRoot, 0);
+	return strText;
+}
+
+std::vector<uint8_t> UIStringTable()
+{
+	return WriteXUIStringTable({{u"Press any button", u"Splash.Prompt.Text"},
+	                            {u"Gobbix", u"FrontEnd.Title.Text"},
+	                            {u"Choose a language", u"Language.Prompt.Text"}});
+}
+
+} // namespace SampleData
