@@ -1,6 +1,5 @@
 #include "game/XUI/FrontEnd/APlomLanguageMenu.h"
 
-#include "engine/Core/TDebug.h"
 #include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AXUIState.h"
@@ -31,6 +30,12 @@ void APlomLanguageMenu::Render()
 
 void APlomLanguageMenu::Tick(TFLOAT)
 {
+	// The step belongs to the menu state that shows it: while another state covers that one,
+	// it waits.
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	AGameState* pState = pController != TNULL ? pController->GetCurrentGameState() : TNULL;
+	if (pState == TNULL || !pState->IsA(&TGetClass(AXUIState)) || static_cast<AXUIState*>(pState)->GetScene() != this)
+		return;
 	if (ALocaleManager* pLocale = ALocaleManager::GetSingleton()) pLocale->SetLanguage(GetGameLanguage());
 	// The language folder of every path below follows the language just set.
 	AXUIState::LoadCommonSkin("commonskin.vrb", "commonskin.xur");
@@ -38,10 +43,5 @@ void APlomLanguageMenu::Tick(TFLOAT)
 	AXUIState::LoadCommonPackage("common.vrb");
 	AXUIState::LoadFrontEndPackage("frontend.vrb", TFALSE);
 	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->ResetCursor();
-
-	AGameStateController* pController = AGameStateController::GetSingleton();
-	AGameState* pState = pController != TNULL ? pController->GetCurrentGameState() : TNULL;
-	const TBOOL bMenuState = pState != TNULL && pState->IsA(&TGetClass(AXUIState));
-	TASSERT_SITE(bMenuState, "pCurrentState->IsA( &TGetClass( AXUIState ) )", "TASSERT");
-	if (bMenuState) static_cast<AXUIState*>(pState)->SetExitAction(AXUIState::EXITACTION_LoadSaveFile);
+	static_cast<AXUIState*>(pState)->SetExitAction(AXUIState::EXITACTION_LoadSaveFile);
 }

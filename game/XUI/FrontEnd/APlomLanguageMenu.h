@@ -14,7 +14,8 @@ public:
 	APlomLanguageMenu();
 
 	// ---- T2GUIElement ----
-	// Not the scene's own tick: the step runs until the state ends.
+	// Not the scene's own tick: the step runs until the state ends, and only while the menu
+	// state holding this scene is the current state.
 	void Tick(TFLOAT a_fDeltaTime) override;
 	void Render() override;
 
