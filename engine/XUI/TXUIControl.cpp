@@ -319,6 +319,14 @@ void TXUIControl::ClearNavLink(TINT a_iDirection)
 	m_apNavTargets[a_iDirection] = TNULL;
 }
 
+void TXUIControl::SetNavLink(TINT a_iDirection, TXUIControl* a_pTarget)
+{
+	TASSERT(a_iDirection >= 0 && a_iDirection < XURXUIControlData::NAV_NUMOF);
+	if (a_iDirection < 0 || a_iDirection >= XURXUIControlData::NAV_NUMOF) return;
+	m_awszNavNames[a_iDirection] = a_pTarget != TNULL ? a_pTarget->GetID() : TNULL;
+	m_apNavTargets[a_iDirection] = a_pTarget;
+}
+
 void TXUIControl::ResolveNavLinks(TXUIElement* a_pRoot)
 {
 	if (a_pRoot == TNULL) return;

@@ -119,6 +119,8 @@ public:
 	const TWCHAR* GetNavName(TINT a_iDirection) const;
 	// Forgets the direction's link name and resolved target.
 	void ClearNavLink(TINT a_iDirection);
+	// Links the direction to a_pTarget under the target's id; null clears the link.
+	void SetNavLink(TINT a_iDirection, TXUIControl* a_pTarget);
 	// The controller that started the current press, NO_CONTROLLER for none.
 	TINT GetPressController() const { return m_iPressController; }
 	void SetPressController(TINT a_iController);

@@ -110,6 +110,7 @@ public:
 	TXUIElement* GetFocusElement(TINT a_iController) const;
 	void SetFocusElement(TXUIElement* a_pElement, TINT a_iController);
 	TXUIControl* GetDefaultFocus() const { return m_pDefaultFocus; }
+	void SetDefaultFocus(TXUIControl* a_pControl) { m_pDefaultFocus = a_pControl; }
 	TXUIControl* GetBackButton() const { return m_pBackButton; }
 	TXUIScene* GetBackScene() const { return m_pBackScene; }
 	void SetBackScene(TXUIScene* a_pScene) { m_pBackScene = a_pScene; }

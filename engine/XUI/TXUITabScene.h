@@ -62,6 +62,8 @@ public:
 	TXUIScene* GetCurrentTabScene() const { return GetTab(m_uiCurrentTab); }
 	TBOOL IsWrap() const { return m_bWrap; }
 	TBOOL IsVerticalTabs() const { return m_bVerticalTabs; }
+	// While set, left and right go to the current page instead of switching pages.
+	void SetVerticalTabs(TBOOL a_bVertical) { m_bVerticalTabs = a_bVertical; }
 	TBOOL IsSwitching() const { return GetState() == STATE_SWITCHINGTABS; }
 	// The end frame the running switch waits for; empty when none runs.
 	const TWCHAR* GetPendingEndName() const { return m_wszEndName; }

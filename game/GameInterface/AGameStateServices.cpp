@@ -35,6 +35,8 @@
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/APlomControllerPopup.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomLevelSelection.h"
+#include "game/XUI/FrontEnd/APlomMainMenu.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
@@ -280,6 +282,15 @@ void AGameStateServices::SetFrontEndTrailsVisible(Varen::TXUIScene* a_pScene, TB
 {
 	if (a_pScene != TNULL && a_pScene->IsA(&TGetClass(APlomFrontEnd)))
 		static_cast<APlomFrontEnd*>(a_pScene)->SetCursorTrailsVisible(a_bVisible);
+}
+
+void AGameStateServices::EnterFrontEndScene(Varen::TXUIScene* a_pFrontEnd, Varen::TXUIScene* a_pScene)
+{
+	if (a_pFrontEnd == TNULL || !a_pFrontEnd->IsA(&TGetClass(APlomFrontEnd)) || a_pScene == TNULL) return;
+	if (a_pScene->IsA(&TGetClass(APlomLevelSelection)))
+		static_cast<APlomLevelSelection*>(a_pScene)->EnterAfterLevel(static_cast<APlomFrontEnd*>(a_pFrontEnd));
+	else if (a_pScene->IsA(&TGetClass(APlomMainMenu)))
+		static_cast<APlomMainMenu*>(a_pScene)->EnterAfterLevel(static_cast<APlomFrontEnd*>(a_pFrontEnd));
 }
 
 Varen::TXUIScene* AGameStateServices::CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene)

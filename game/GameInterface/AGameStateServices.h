@@ -133,6 +133,9 @@ public:
 	// The cursor trails of a front-end root scene (APlomFrontEnd) shown or hidden; nothing for
 	// any other scene.
 	virtual void SetFrontEndTrailsVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible);
+	// A front end rebuilt after a level (an APlomFrontEnd a_pFrontEnd): its first scene a_pScene
+	// enters as its class needs (the level selection over the main menu); nothing otherwise.
+	virtual void EnterFrontEndScene(Varen::TXUIScene* a_pFrontEnd, Varen::TXUIScene* a_pScene);
 	// The persistent scene of that id, made from the resource the first time and found after
 	// that, taken off the canvas; null when the resource or the scene is missing.
 	virtual Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene);

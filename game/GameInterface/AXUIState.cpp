@@ -113,6 +113,26 @@ void AXUIState::OnRemoval()
 	AGameState::OnRemoval();
 }
 
+TBOOL AXUIState::LoadCommonSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName)
+{
+	return AXUIPackages::LoadCommonSkin(a_szFileName, a_szResourceName);
+}
+
+TBOOL AXUIState::LoadFrontEndSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName)
+{
+	return AXUIPackages::LoadSkin(a_szFileName, a_szResourceName);
+}
+
+TBOOL AXUIState::LoadCommonPackage(const TCHAR* a_szFileName)
+{
+	return AXUIPackages::LoadCommonPackage(a_szFileName);
+}
+
+TBOOL AXUIState::LoadFrontEndPackage(const TCHAR* a_szFileName, TBOOL a_bStreamed)
+{
+	return AXUIPackages::LoadModePackage(a_szFileName, a_bStreamed);
+}
+
 void AXUIState::StartMusicStream(const TCHAR* a_szFile, TFLOAT a_fVolume)
 {
 	Varen::TSound* pSound = Varen::TSound::GetSingleton();
@@ -190,9 +210,7 @@ void AXUIState::ShowDeferredScene()
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
 	rServices.PushScene(m_pScene);
-	// Not built yet: with m_bFrontEndTransition, the main-menu and level-selection hand-over
-	// (APlomFrontEnd, APlomMainMenu, APlomLevelSelection: transition scenes, back scenes and
-	// background movie 37 + the profile's progress bits 0..9).
+	if (m_bFrontEndTransition) rServices.EnterFrontEndScene(m_pDeferredParent, m_pScene);
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;

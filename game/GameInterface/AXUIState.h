@@ -74,6 +74,14 @@ public:
 	Varen::TXUIScene* GetScene() const { return m_pScene; }
 	TBOOL IsSceneActive() const { return m_bSceneActive; }
 
+	// The user interface's language data, over AXUIPackages: each replaces what it loaded before
+	// and answers false when the load failed. The front-end skin is the XUI system's second skin
+	// and the front-end package its mode package; a streamed front-end package is queued.
+	static TBOOL LoadCommonSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName);
+	static TBOOL LoadFrontEndSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName);
+	static TBOOL LoadCommonPackage(const TCHAR* a_szFileName);
+	static TBOOL LoadFrontEndPackage(const TCHAR* a_szFileName, TBOOL a_bStreamed);
+
 private:
 	void CreateDeferredScene();
 	void ShowDeferredScene();

@@ -8,6 +8,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIScene.h"
 #include "game/IO/AAssetLoader.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
@@ -110,6 +111,14 @@ void AXUIPackages::OnPackageStreamed(TVRB* a_pVRB, void* a_pUserData)
 	}
 	TAssetInit::InitAssets(a_pVRB, TTRUE, 0);
 	ms_abLoaded[eSlot] = TTRUE;
+	if (eSlot == SLOT_FrontEndCarousel) {
+		// The level selection lives as long as the carousel: made once, kept off the canvas until a
+		// menu pushes it.
+		TXUI* pXUI = TXUI::GetSingleton();
+		TXUIScene* pLevels =
+		    pXUI != TNULL ? pXUI->CreateScene(pXUI->FindResource("levelselection.xur"), u"LevelSelection", TTRUE) : TNULL;
+		if (pLevels != TNULL) pLevels->Unlink();
+	}
 }
 
 TBOOL AXUIPackages::LoadCommonSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName)

@@ -21,6 +21,7 @@
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/XUI/APlomConfirmationMenu.h"
+#include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 using namespace Varen;
@@ -433,7 +434,7 @@ void APlomMenu::LeaveBeatScene()
 
 void APlomMenu::PlayNormalFrames(APlomFrontEnd* a_pFrontEnd)
 {
-	// Not built yet: APlomDeleteProfileMenu, which skips the front end's "Normal" frames.
+	if (IsA(&TGetClass(APlomDeleteProfileMenu))) return;
 	a_pFrontEnd->PlayNormalFrames();
 }
 

@@ -14,7 +14,22 @@
 #include "game/XUI/ElementTypes/APlomBackgroundImage.h"
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/ElementTypes/APlomTextReveal.h"
+#include "game/XUI/FrontEnd/APlomChooseProfileMenu.h"
+#include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomLevelSelection.h"
+#include "game/XUI/FrontEnd/APlomTrackList.h"
+#include "game/XUI/FrontEnd/APlomTrackSelection.h"
+#include "game/XUI/FrontEnd/APlomGermanicNameEntry.h"
+#include "game/XUI/FrontEnd/APlomJPNNameEntryScene.h"
+#include "game/XUI/FrontEnd/APlomKONameSelect.h"
+#include "game/XUI/FrontEnd/APlomLanguageMenu.h"
+#include "game/XUI/FrontEnd/APlomMainMenu.h"
+#include "game/XUI/FrontEnd/Lists/APlomAlphabetModifiers.h"
+#include "game/XUI/FrontEnd/Lists/APlomGermanicAlphabetList.h"
+#include "game/XUI/FrontEnd/Lists/APlomJPNAlphabetList.h"
+#include "game/XUI/FrontEnd/APlomOptionsMenu.h"
+#include "game/XUI/FrontEnd/APlomSplash.h"
 
 using namespace Varen;
 
@@ -29,36 +44,36 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomBackgroundImage", "TXUIControl", &TGetClass(APlomBackgroundImage)},
     {"APlomCarouselList", "TXUIList", &TGetClass(APlomCarouselList)},
     {"APlomTextReveal", "TXUILabel", &TGetClass(APlomTextReveal)},
-    {"APlomChooseProfileMenu", "APlomMenu", TNULL},
+    {"APlomChooseProfileMenu", "APlomMenu", &TGetClass(APlomChooseProfileMenu)},
     {"APlomConceptsMenu", "APlomMenu", TNULL},
     {"APlomCreditsMenu", "APlomMenu", TNULL},
     {"APlomCutscenes", "APlomMenu", TNULL},
     {"APlomDebugLevelSelectMenu", "APlomMenu", TNULL},
-    {"APlomDeleteProfileMenu", "APlomMenu", TNULL},
+    {"APlomDeleteProfileMenu", "APlomMenu", &TGetClass(APlomDeleteProfileMenu)},
     {"APlomExtrasMenu", "APlomMenu", TNULL},
     {"APlomFrontEnd", "TXUIScene", &TGetClass(APlomFrontEnd)},
     {"APlomGalleries", "APlomMenu", TNULL},
     {"APlomGallery", "APlomMenu", TNULL},
-    {"APlomGermanicNameEntry", "APlomMenu", TNULL},
-    {"APlomJPNNameEntryScene", "APlomMenu", TNULL},
-    {"APlomKONameSelect", "APlomMenu", TNULL},
-    {"APlomLanguageMenu", "APlomMenu", TNULL},
-    {"APlomLevelSelection", "APlomMenu", TNULL},
-    {"APlomMainMenu", "APlomMenu", TNULL},
+    {"APlomGermanicNameEntry", "APlomMenu", &TGetClass(APlomGermanicNameEntry)},
+    {"APlomJPNNameEntryScene", "APlomMenu", &TGetClass(APlomJPNNameEntryScene)},
+    {"APlomKONameSelect", "APlomMenu", &TGetClass(APlomKONameSelect)},
+    {"APlomLanguageMenu", "APlomMenu", &TGetClass(APlomLanguageMenu)},
+    {"APlomLevelSelection", "APlomMenu", &TGetClass(APlomLevelSelection)},
+    {"APlomMainMenu", "APlomMenu", &TGetClass(APlomMainMenu)},
     {"APlomMovies", "APlomMenu", TNULL},
     {"APlomMusicMixer", "APlomMenu", TNULL},
-    {"APlomOptionsMenu", "APlomMenu", TNULL},
+    {"APlomOptionsMenu", "APlomMenu", &TGetClass(APlomOptionsMenu)},
     {"APlomPopupMusicMixer", "APlomMenu", TNULL},
-    {"APlomSplash", "APlomMenu", TNULL},
-    {"APlomTrackList", "APlomCarouselList", TNULL},
-    {"APlomTrackSelection", "APlomMenu", TNULL},
-    {"APlomAlphabetModifiers", "TXUICommonList", TNULL},
+    {"APlomSplash", "APlomMenu", &TGetClass(APlomSplash)},
+    {"APlomTrackList", "APlomCarouselList", &TGetClass(APlomTrackList)},
+    {"APlomTrackSelection", "APlomMenu", &TGetClass(APlomTrackSelection)},
+    {"APlomAlphabetModifiers", "TXUICommonList", &TGetClass(APlomAlphabetModifiers)},
     {"APlomDebugLevelSelect", "TXUIList", TNULL},
     {"APlomDebugMPMode", "TXUICommonList", TNULL},
     {"APlomDebugMenuList", "TXUICommonList", TNULL},
     {"APlomDebugNumberPlayers", "TXUICommonList", TNULL},
-    {"APlomGermanicAlphabetList", "TXUIList", TNULL},
-    {"APlomJPNAlphabetList", "TXUIList", TNULL},
+    {"APlomGermanicAlphabetList", "TXUIList", &TGetClass(APlomGermanicAlphabetList)},
+    {"APlomJPNAlphabetList", "TXUIList", &TGetClass(APlomJPNAlphabetList)},
     {"APlomChoosePatternsMenu", "APlomMenu", TNULL},
     {"APlomColourSelectMenu", "APlomMenu", TNULL},
     {"APlomMPLevelSelection", "APlomMenu", TNULL},

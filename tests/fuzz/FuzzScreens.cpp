@@ -19,6 +19,17 @@
 #include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/XUI/ElementTypes/AGUIMusicScene.h"
+#include "game/XUI/FrontEnd/APlomChooseProfileMenu.h"
+#include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
+#include "game/XUI/FrontEnd/APlomGermanicNameEntry.h"
+#include "game/XUI/FrontEnd/APlomJPNNameEntryScene.h"
+#include "game/XUI/FrontEnd/APlomKONameSelect.h"
+#include "game/XUI/FrontEnd/APlomLanguageMenu.h"
+#include "game/XUI/FrontEnd/APlomLevelSelection.h"
+#include "game/XUI/FrontEnd/APlomMainMenu.h"
+#include "game/XUI/FrontEnd/APlomSplash.h"
+#include "game/XUI/FrontEnd/APlomOptionsMenu.h"
+#include "game/XUI/FrontEnd/APlomTrackSelection.h"
 #include "tests/engine/XUI/UiDriver.h"
 
 using namespace Varen;
@@ -46,7 +57,9 @@ constexpr FuzzScreensType s_aFuzzScreensTypes[] = {
     {u"XuiControl", 0, true}, {u"XuiButton", 1, true},  {u"XuiLabel", 1, true},   {u"XuiProgressBar", 1, true},
     {u"XuiScene", 1, true},   {u"XuiTabScene", 2, true},
     {u"XuiLabel", 1, true, u"APlomTextReveal"}, {u"XuiControl", 0, true, u"APlomBackgroundImage"},
-    {u"XuiList", 1, true, u"APlomCarouselList"},
+    {u"XuiList", 1, true, u"APlomCarouselList"}, {u"XuiSlider", 1, true}, {u"XuiCheckbox", 1, true},
+    {u"XuiList", 1, true, u"APlomTrackList"},
+    {u"XuiBackButton", 2, true},
 };
 
 // Child ids the screens look their parts up by; a screen class adds the names it finds.
@@ -72,6 +85,15 @@ std::vector<const TClass*> FuzzScreensClasses()
 		if (pClass != TNULL && pClass->IsA(&TGetClass(TXUIScene))) vecClasses.push_back(pClass);
 	}
 	vecClasses.push_back(&TGetClass(AGUIMusicScene));
+	vecClasses.push_back(&TGetClass(APlomOptionsMenu));
+	for (const TClass* pTitle : {&TGetClass(APlomSplash), &TGetClass(APlomMainMenu), &TGetClass(APlomLanguageMenu)})
+		vecClasses.push_back(pTitle);
+	for (const TClass* pProfile : {&TGetClass(APlomChooseProfileMenu), &TGetClass(APlomDeleteProfileMenu),
+	                               &TGetClass(APlomGermanicNameEntry), &TGetClass(APlomJPNNameEntryScene),
+	                               &TGetClass(APlomKONameSelect)})
+		vecClasses.push_back(pProfile);
+	vecClasses.push_back(&TGetClass(APlomLevelSelection));
+	vecClasses.push_back(&TGetClass(APlomTrackSelection));
 	return vecClasses;
 }
 

@@ -153,14 +153,6 @@ UIFile ControllerScreenFile()
 	return {"controllerscreen.xur", FrontEndCanvas({std::move(oScene)})};
 }
 
-UIFile PlainMenuFile(UIFile a_oFile)
-{
-	UIElement& rScene = a_oFile.m_oRoot.m_vecChildren.front();
-	if (!rScene.m_oControl) rScene.m_oControl = UIControl{{}, {std::nullopt}};
-	rScene.m_oControl->m_vecControl.push_back(FrontEndText(ControlData::Prop_ClassOverride, u"APlomMenu"));
-	return a_oFile;
-}
-
 std::string BackdropClipPath(const BackdropClip& a_rClip)
 {
 	std::string strName = a_rClip.m_szName;

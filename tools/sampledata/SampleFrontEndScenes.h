@@ -48,8 +48,6 @@ UIFile FrontEndSceneFile();
 UIFile ConfirmationSceneFile();
 UIFile SaveLoadConfirmSceneFile();
 UIFile ControllerScreenFile();
-// The file's first scene made an APlomMenu (the splash, until its own class exists).
-UIFile PlainMenuFile(UIFile a_oFile);
 
 // Below the data folder: "Movies/<name in lower case>.bik.ogv".
 std::string BackdropClipPath(const BackdropClip& a_rClip);

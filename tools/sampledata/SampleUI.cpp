@@ -14,9 +14,13 @@
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
+#include "tools/sampledata/SampleLevelSelection.h"
 #include "tools/sampledata/SampleLoadingScreens.h"
+#include "tools/sampledata/SampleOptionsScene.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
 #include "tools/sampledata/SamplePauseScenes.h"
+#include "tools/sampledata/SampleProfileScenes.h"
+#include "tools/sampledata/SampleTitleScenes.h"
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
@@ -124,7 +128,7 @@ UIFile SkinFile(const std::string& a_strResource, uint32_t a_uiColour)
 	                               SkinVisual(u"XuiElement", a_uiColour)})};
 }
 
-// The common skin also dresses the first menu's list and its items.
+// The common skin also dresses the showcase's list and its items.
 UIFile CommonSkinFile(uint32_t a_uiColour)
 {
 	UIFile oFile = SkinFile("commonskin.xur", a_uiColour);
@@ -152,7 +156,7 @@ UIElement Control(std::u16string a_strType, std::u16string a_strId, float a_fX, 
 	return oControl;
 }
 
-// The first menu's controls: the language list (focused first), the navigation button to the
+// The showcase's controls: the language list (focused first), the navigation button to the
 // second scene on its right, a slider and a check box below it.
 std::vector<UIElement> MenuControls()
 {
@@ -186,7 +190,7 @@ UIFile PlaceholderFile(const std::string& a_strResource, const std::u16string& a
 	return {a_strResource, Canvas({Scene(a_strScene, {oTitle})})};
 }
 
-// The splash: a filled figure, an image of a package texture, a nine grid and a text.
+// The showcase: a filled figure, an image of a package texture, a nine grid and a text.
 UIFile ShowcaseFile(const std::string& a_strResource, const std::u16string& a_strScene)
 {
 	UIElement oPanel = Rectangle(u"Panel", 1200.0f, 400.0f, 0xFF203060);
@@ -204,7 +208,7 @@ UIFile ShowcaseFile(const std::string& a_strResource, const std::u16string& a_st
 	return {a_strResource, Canvas({Scene(a_strScene, {oPanel, oImage, oGrid, oText})})};
 }
 
-// The first menu: the showcase and the controls, the list focused first.
+// The showcase menu: the showcase and the controls, the list focused first.
 UIFile MenuFile(const std::string& a_strResource, const std::u16string& a_strScene)
 {
 	UIFile oFile = ShowcaseFile(a_strResource, a_strScene);
@@ -215,7 +219,7 @@ UIFile MenuFile(const std::string& a_strResource, const std::u16string& a_strSce
 	return oFile;
 }
 
-// The scene the first menu's navigation button opens: a backdrop over the whole canvas.
+// The scene the showcase's navigation button opens: a backdrop over the whole canvas.
 UIFile SecondFile()
 {
 	UIFile oFile = PlaceholderFile(UI_SECOND_SCENE_FILE, u"Second");
@@ -289,7 +293,8 @@ XURLevelSpec ValueLevel(XURBuilder& a_rFile, std::vector<UIValue> a_vecValues, u
 	oLevel.m_uiMaskBytes = a_uiMaskBytes;
 	for (const UIValue& rValue : a_vecValues) {
 		oLevel.m_uiMask |= 1u << rValue.m_uiBit;
-		if (rValue.m_oNumber) oLevel.m_oValues.U32(*rValue.m_oNumber);
+		if (rValue.m_oNumber && rValue.m_bByte) oLevel.m_oValues.U8(uint8_t(*rValue.m_oNumber));
+		else if (rValue.m_oNumber) oLevel.m_oValues.U32(*rValue.m_oNumber);
 		else oLevel.m_oValues.U16(a_rFile.String(rValue.m_strText));
 	}
 	return oLevel;
@@ -414,17 +419,20 @@ void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
 std::vector<UIPackage> UIPackages()
 {
 	return {
-	    {"commonskin.vrb", {CommonSkinFile(0xFF3050A0)}, {}},
+	    {"commonskin.vrb", {WithTrackCarouselVisuals(CommonSkinFile(0xFF3050A0))}, {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030)))}, {}},
 	    // The showcase's textures stay loaded with the common package; the yes/no dialog too, as the
 	    // front end and the pause menu both ask it.
-	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile(), ConfirmationSceneFile()}, ShowcaseTextures()},
+	    {"common.vrb",
+	     {LanguageSceneFile(), MenuFile(UI_SHOWCASE_SCENE_FILE, u"Showcase"), SecondFile(), ConfirmationSceneFile()},
+	     ShowcaseTextures()},
 	    {"frontend.vrb",
-	     {FrontEndSceneFile(), PlainMenuFile(ShowcaseFile("splash.xur", u"Splash")),
-	      PlaceholderFile("mainmenu.xur", u"MainMenu"), SaveLoadConfirmSceneFile(), ControllerScreenFile()},
+	     {FrontEndSceneFile(), SplashSceneFile(), MainMenuSceneFile(), SaveLoadConfirmSceneFile(), ControllerScreenFile(),
+	      OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(), GermanicNameEntrySceneFile(),
+	      JPNNameEntrySceneFile(), KONameSelectSceneFile()},
 	     {}},
-	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
+	    {"frontendcarousel.vrb", {LevelSelectionSceneFile()}, {}},
 	    {"ingame.vrb",
 	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile(),
 	      LoadTransitionFile()},

@@ -69,12 +69,13 @@ struct UIText
 };
 
 // One value of a control's class level: a string (an index into the file's strings) when
-// m_oNumber is empty, else a 32-bit number.
+// m_oNumber is empty, else a 32-bit number, or one byte for a flag (m_bByte).
 struct UIValue
 {
 	uint32_t m_uiBit = 0;
 	std::u16string m_strText;
 	std::optional<uint32_t> m_oNumber;
+	bool m_bByte = false;
 };
 
 // A class level: absent (its presence byte 0) or its set values.
@@ -128,7 +129,7 @@ struct UIPackage
 	std::vector<UITexture> m_vecTextures;
 };
 
-// Where the splash's showcase stands, in authored (1920 x 1080) pixels.
+// Where the showcase stands, in authored (1920 x 1080) pixels.
 constexpr float UI_IMAGE_X = 200.0f;
 constexpr float UI_IMAGE_Y = 200.0f;
 constexpr float UI_IMAGE_SIZE = 240.0f;
@@ -145,7 +146,7 @@ constexpr uint32_t UI_IMAGE_TEXELS[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xF
 // The nine grid's texture: its corners (16 x 16) in one colour, the rest in another.
 constexpr uint32_t UI_NINEGRID_CORNER = 0xFFFF00FF;
 constexpr uint32_t UI_NINEGRID_REST = 0xFF404040;
-// The first menu's controls: a column of five list items, with the navigation button to its
+// The showcase's controls: a column of five list items, with the navigation button to its
 // right (the list's NavRight) and a slider and a check box below.
 constexpr float UI_LIST_X = 1400.0f;
 constexpr float UI_LIST_Y = 160.0f;
@@ -163,9 +164,12 @@ constexpr uint32_t UI_SECOND_SCENE_COLOUR = 0xFF30A050;
 // The string table's file in each language folder.
 constexpr const char* UI_STRING_TABLE_FILE = "splash.xus";
 
-// The packages of one language folder (the same for every language). The boot's first menu
-// ("language.xur", common package) and the splash ("splash.xur", front-end package) show the
-// same showcase, whose textures the common package carries.
+// The showcase of the user interface's elements and controls (common package), which the main
+// menu's "Extras" opens.
+constexpr const char* UI_SHOWCASE_SCENE_FILE = "showcase.xur";
+
+// The packages of one language folder (the same for every language). The showcase's textures
+// stay loaded with the common package.
 std::vector<UIPackage> UIPackages();
 // The loading screens' containers ("loadingscreen.vrb", "loadingsprint.vrb",
 // "loadingscreen_multi.vrb"), each with its scene file of the same stem.

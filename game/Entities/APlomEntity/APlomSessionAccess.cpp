@@ -13,6 +13,7 @@
 #include "game/GameInterface/AXUIState.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/SaveLoad.h"
+#include "game/XUI/FrontEnd/APlomMainMenu.h"
 
 APlomSessionAccess::APlomSessionAccess() : m_apHeroes{}, m_iNumPlayers(0), m_iCurrentPlayer(-1) {}
 
@@ -47,6 +48,22 @@ TBOOL APlomSessionAccess::IsPlainXUIState()
 {
 	const AGameState* pState = CurrentGameState();
 	return pState != TNULL && pState->IsExactly(&TGetClass(AXUIState));
+}
+
+ACheatGameAccess::MENU APlomSessionAccess::GetMenu()
+{
+	const AGameState* pState = CurrentGameState();
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (!IsPlainXUIState() || !static_cast<const AXUIState*>(pState)->IsSceneActive() || pXUI == TNULL) return MENU_None;
+	if (pXUI->GetTransToScene() != TNULL || pXUI->GetTransBackFromScene() != TNULL || pXUI->IsPressPending())
+		return MENU_None;
+	Varen::TXUIScene* pActive = pXUI->GetActiveScene();
+	const TINT iController = pXUI->GetDefaultController();
+	const TBOOL bController = iController >= 0 && iController < Varen::TXUIScene::MAXCONTROLLERS;
+	const Varen::TXUIElement* pFocus = pActive != TNULL && bController ? pActive->GetFocusElement(iController) : TNULL;
+	const TBOOL bMainMenu = (pActive != TNULL && pActive->IsA(&TGetClass(APlomMainMenu))) ||
+	                        (pFocus != TNULL && pFocus->IsA(&TGetClass(APlomMainMenu)));
+	return bMainMenu ? MENU_MainMenu : MENU_FrontEnd;
 }
 
 // The colour operations: the hero's colour component, or nothing for a player without one.

@@ -63,9 +63,9 @@ public:
 	// The current game state's class: an in-game state, or a menu state that is exactly AXUIState.
 	TBOOL IsInGameState() override;
 	TBOOL IsPlainXUIState() override;
-	// Not built yet: APlomMainMenu, the scene class by which the front end's focused menu is told
-	// to be the main menu.
-	MENU GetMenu() override { return MENU_None; }
+	// Within a plain menu state with its scene shown and no transition or press pending: the
+	// main menu when the active scene or its focused scene is one.
+	MENU GetMenu() override;
 	// AGameStatus: its existence, the sprint flag of its level properties and the level mode.
 	TBOOL HasGameStatus() override;
 	TBOOL IsSprintLevel() override;

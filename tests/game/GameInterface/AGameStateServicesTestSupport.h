@@ -82,6 +82,7 @@ public:
 	}
 	// The recorded scenes are tokens, never front ends.
 	void SetFrontEndTrailsVisible(Varen::TXUIScene*, TBOOL) override {}
+	void EnterFrontEndScene(Varen::TXUIScene*, Varen::TXUIScene*) override {}
 	Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR*) override
 	{
 		Note(std::string("detached ") + a_szResource);

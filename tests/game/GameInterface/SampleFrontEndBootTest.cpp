@@ -1,7 +1,8 @@
 // The booted application on the sample data set from the start-up load to the front end, as the
 // language step hands over to it: the legal screen, the three intro movies, then the front-end
-// root of "frontend.xur" under the splash. Shots are taken on the frames' clock inside each
-// movie and once the splash has faded in, and read back for their colours.
+// root of "frontend.xur" under the splash and its title loop, the root's backdrop clips, and the
+// user interface's showcase over the front end. Shots are taken on the frames' clock inside each
+// movie, once the splash has faded in and on each later screen, and read back for their colours.
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,30 @@
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIImage.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateController.h"
-#include "game/GameInterface/ASaveLoadStartAppState.h"
 #include "game/GameInterface/AXUIState.h"
 #include "game/IO/AXUIPackages.h"
 #include "game/Main/SteamManager.h"
-#include "game/Memory/AMemory.h"
 #include "game/MemoryCard/SaveLoad.h"
 #include "game/XUI/APlomCursorTrail.h"
 #include "game/XUI/APlomMenu.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomSplash.h"
 #include "platform/win32/Win32Debug.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/support/LogCapture.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleMovies.h"
+#include "tools/sampledata/SampleUI.h"
 
 namespace VarenTest {
 namespace {
 
 // Shots are named by the clock's value when due: the three movies are 1 to 3, the front end 4,
-// the backdrop clips 5 on.
-constexpr const char* kFrontEndBootArguments = "gobbix -devshot feboot -devshotat 1,2,3,4,5,6,7";
+// the backdrop clips 5 to 7, the showcase 8 to 10.
+constexpr const char* kFrontEndBootArguments = "gobbix -devshot feboot -devshotat 1,2,3,4,5,6,7,8,9,10";
 // Frames into a movie before its shot: a second, half way through its three.
 constexpr int kFrontEndBootMovieFrames = 60;
 // Frames after the splash's fade-in before the shot, and after a backdrop clip starts.
@@ -88,6 +90,64 @@ struct FrontEndBootShot
 		return true;
 	}
 };
+
+// A colour as 0xRRGGBB: texels are 0xAABBGGRR, figures 0xAARRGGBB.
+uint32_t FrontEndBootTexelRGB(uint32_t a_uiTexel)
+{
+	return (a_uiTexel & 0xFF) << 16 | (a_uiTexel & 0xFF00) | ((a_uiTexel >> 16) & 0xFF);
+}
+
+uint32_t FrontEndBootFigureRGB(uint32_t a_uiColour)
+{
+	return a_uiColour & 0xFFFFFF;
+}
+
+// The showcase's shots: 8 its image and nine grid with the list's first item focused, 9 the
+// third item focused, 10 the second scene over the whole canvas.
+void ExpectShowcaseShots()
+{
+	using namespace SampleData;
+	FrontEndBootShot aShots[3];
+	for (int i = 0; i < 3; ++i) ASSERT_TRUE(aShots[i].Load("feboot_" + std::to_string(8 + i) + ".png")) << 8 + i;
+	const FrontEndBootShot& rFirst = aShots[0];
+	// Images are drawn tinted light grey.
+	auto fnTinted = [](uint32_t a_uiTexel) {
+		const uint32_t uiTint = Varen::TXUIImage::TINT_RGB & 0xFF;
+		uint32_t uiRGB = 0;
+		for (int c = 0; c < 3; ++c) uiRGB |= (((FrontEndBootTexelRGB(a_uiTexel) >> (8 * c)) & 0xFF) * uiTint / 0xFF) << (8 * c);
+		return uiRGB;
+	};
+	const double dQuarter = UI_IMAGE_SIZE / 4.0;
+	for (int i = 0; i < 4; ++i) {
+		const double dX = UI_IMAGE_X + dQuarter * ((i & 1) ? 3 : 1);
+		const double dY = UI_IMAGE_Y + dQuarter * ((i & 2) ? 3 : 1);
+		EXPECT_TRUE(rFirst.Shows(dX, dY, fnTinted(UI_IMAGE_TEXELS[i]))) << "quadrant " << i << ": " << std::hex << rFirst.At(dX, dY);
+	}
+	// The nine grid's corners, not its edges.
+	const double dCorner = UI_NINEGRID_OFFSET / 2.0;
+	const double dRight = UI_NINEGRID_X + UI_NINEGRID_WIDTH - dCorner;
+	const double dBottom = UI_NINEGRID_Y + UI_NINEGRID_HEIGHT - dCorner;
+	for (auto [dX, dY] : {std::pair(UI_NINEGRID_X + dCorner, UI_NINEGRID_Y + dCorner), std::pair(dRight, dBottom)})
+		EXPECT_TRUE(rFirst.Shows(dX, dY, FrontEndBootTexelRGB(UI_NINEGRID_CORNER))) << dX << ", " << dY << ": " << std::hex << rFirst.At(dX, dY);
+	const double dMiddleX = UI_NINEGRID_X + UI_NINEGRID_WIDTH / 2.0;
+	EXPECT_TRUE(rFirst.Shows(dMiddleX, UI_NINEGRID_Y + dCorner, FrontEndBootTexelRGB(UI_NINEGRID_REST)));
+
+	// The left edge of each item lies inside its focus frame while it has the focus.
+	const std::vector<bool> avecFramed[2] = {{true, false, false, false, false}, {false, false, true, false, false}};
+	for (int s = 0; s < 2; ++s) {
+		std::vector<bool> vecFramed;
+		for (uint32_t i = 0; i < UI_LIST_ITEMS; ++i)
+			vecFramed.push_back(aShots[s].Shows(UI_LIST_X + UI_FOCUS_FRAME_WIDTH / 2.0, UI_LIST_Y + UI_ITEM_HEIGHT * (i + 0.5),
+			                                    FrontEndBootFigureRGB(UI_FOCUS_FRAME_COLOUR)));
+		EXPECT_EQ(vecFramed, avecFramed[s]) << "shot " << 8 + s;
+		EXPECT_TRUE(aShots[s].Shows(UI_LIST_X + UI_ITEM_WIDTH / 2.0, UI_LIST_Y + UI_ITEM_HEIGHT * 2.5,
+		                            FrontEndBootFigureRGB(UI_ITEM_COLOUR)))
+		    << "shot " << 8 + s;
+	}
+	for (auto [dX, dY] : {std::pair(100.0, 1000.0), std::pair(double(UI_LIST_X) + 2.0, double(UI_LIST_Y) + 100.0)})
+		EXPECT_TRUE(aShots[2].Shows(dX, dY, FrontEndBootFigureRGB(UI_SECOND_SCENE_COLOUR)))
+		    << dX << ", " << dY << ": " << std::hex << aShots[2].At(dX, dY);
+}
 
 class SampleFrontEndBootTest : public SampleApplicationTest
 {
@@ -142,9 +202,8 @@ TEST_F(SampleFrontEndBootTest, TheIntroMoviesLeadToTheSampleFrontEndAndItsBackdr
 	const TCHAR* aszArgs[] = {"gobbix", "-devsavedir", "Saves"};
 	SteamManager::ReadCommandLine(3, aszArgs);
 	ASSERT_TRUE(FramesUntil([] { return SaveLoad::GetInstance() != nullptr; }));
+	// The language step hands over to the save/load start state by itself.
 	StartShots();
-	m_pApplication->GetStateController()->PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations))
-	                                                    ASaveLoadStartAppState);
 
 	// Each movie's shot a second into it.
 	const AFrontEndMovieState::STAGE aeStages[] = {AFrontEndMovieState::STAGE_PublisherLogo,
@@ -158,7 +217,7 @@ TEST_F(SampleFrontEndBootTest, TheIntroMoviesLeadToTheSampleFrontEndAndItsBackdr
 		ASSERT_TRUE(ShotFrame(i + 1));
 	}
 
-	// The splash, a plain menu under the front-end root, once its fade-in has ended.
+	// The splash under the front-end root, once its fade-in has ended.
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	// A menu under the root makes the root the active scene, the menu its focus.
 	auto fnFrontEnd = [&]() -> APlomFrontEnd* {
@@ -172,7 +231,7 @@ TEST_F(SampleFrontEndBootTest, TheIntroMoviesLeadToTheSampleFrontEndAndItsBackdr
 	ASSERT_NE(pFrontEnd, nullptr);
 	Varen::TXUIScene* pSplash = APlomMenu::FindSceneByID(pFrontEnd, u"Splash");
 	ASSERT_NE(pSplash, nullptr);
-	EXPECT_TRUE(pSplash->IsA(&TGetClass(APlomMenu)));
+	EXPECT_TRUE(pSplash->IsA(&TGetClass(APlomSplash)));
 	EXPECT_TRUE(pSplash->IsVisible());
 	EXPECT_NE(pFrontEnd->GetMovieElement(), nullptr);
 	EXPECT_NE(pFrontEnd->GetProfileNameText(), nullptr);
@@ -180,9 +239,13 @@ TEST_F(SampleFrontEndBootTest, TheIntroMoviesLeadToTheSampleFrontEndAndItsBackdr
 		ASSERT_NE(pFrontEnd->GetCursorTrail(i), nullptr) << i;
 		EXPECT_TRUE(pFrontEnd->GetCursorTrail(i)->IsVisible()) << i;
 	}
-	EXPECT_EQ(pFrontEnd->GetCurrentMovie(), -1) << "a plain menu starts no backdrop movie";
+	// The sample has no title cut, so the title loop follows at once.
+	EXPECT_EQ(pFrontEnd->GetCurrentMovie(), APlomSplash::MOVIE_LOOP_TITLE);
+	EXPECT_TRUE(pFrontEnd->IsBackgroundMoviePlaying());
 
-	// The title, main-menu and first map loops, each started on the root's movie element.
+	// The title, main-menu and first map loops, each started on the root's movie element; the
+	// splash, which keeps its title loop going, leaves the root meanwhile.
+	pSplash->Unlink();
 	const struct
 	{
 		TINT m_iMovie;
@@ -201,7 +264,28 @@ TEST_F(SampleFrontEndBootTest, TheIntroMoviesLeadToTheSampleFrontEndAndItsBackdr
 	}
 	pFrontEnd->StopBackgroundMovie();
 
-	// Away from the splash's showcase, the pointer and the profile text.
+	// The showcase, as the main menu's "Extras" opens it: the image and the nine grid at their
+	// pixels with the list's first item focused, then two steps down, then the navigation
+	// button's second scene.
+	Varen::TXUIScene* pShowcase =
+	    pXUI->CreateSceneByIndex(pXUI->FindResource(SampleData::UI_SHOWCASE_SCENE_FILE), 0);
+	ASSERT_NE(pShowcase, nullptr);
+	pXUI->PushScene(nullptr, pShowcase);
+	ASSERT_TRUE(Frames(kFrontEndBootSettleFrames));
+	ASSERT_TRUE(ShotFrame(8));
+	for (TINT iButton : {Varen::TXUIScene::BUTTON_DOWN, Varen::TXUIScene::BUTTON_DOWN}) {
+		pXUI->HandleButtonDown(iButton, 0);
+		ASSERT_TRUE(Frames(kFrontEndBootSettleFrames));
+	}
+	ASSERT_TRUE(ShotFrame(9));
+	for (TINT iButton : {Varen::TXUIScene::BUTTON_RIGHT, Varen::TXUIScene::BUTTON_ACCEPT}) {
+		pXUI->HandleButtonDown(iButton, 0);
+		ASSERT_TRUE(Frames(kFrontEndBootSettleFrames));
+	}
+	ASSERT_TRUE(ShotFrame(10));
+	pFrontEnd->AddChildTail(pSplash);
+
+	// Away from the splash's title and prompt, the pointer and the profile text.
 	const double aadPoints[][2] = {{1700.0, 900.0}, {1750.0, 120.0}};
 	auto fnExpectShot = [&](int a_iShot, uint32_t a_uiRGB) {
 		const std::string strFile = "feboot_" + std::to_string(a_iShot) + ".png";
@@ -213,8 +297,9 @@ TEST_F(SampleFrontEndBootTest, TheIntroMoviesLeadToTheSampleFrontEndAndItsBackdr
 			    << " for " << a_uiRGB;
 	};
 	for (int i = 0; i < 3; ++i) fnExpectShot(i + 1, SampleData::SAMPLE_MOVIES[i].m_uiColourRGB);
-	fnExpectShot(4, SampleData::FRONTEND_BACKDROP_COLOUR & 0xFFFFFF);
+	fnExpectShot(4, aFrontEndBootClips[0].m_uiRGB);
 	for (int i = 0; i < 3; ++i) fnExpectShot(5 + i, aFrontEndBootClips[i].m_uiRGB);
+	ExpectShowcaseShots();
 	EXPECT_TRUE(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).empty()) << oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).front();
 }
 

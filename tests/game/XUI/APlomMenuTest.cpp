@@ -27,6 +27,7 @@
 #include "game/XUI/APlomConfirmationMenu.h"
 #include "game/XUI/APlomMenu.h"
 #include "game/XUI/APlomMenuClasses.h"
+#include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
@@ -524,7 +525,9 @@ TEST(APlomMenuTest, MenuClassTableFindsRecordsInAnyCaseAndLinksEachOnce)
 		SCOPED_TRACE(rRow.m_szName);
 		EXPECT_EQ(TClass::Find(rRow.m_szName), rRow.m_pClass);
 		EXPECT_STREQ(rRow.m_pClass->GetParent()->GetName(), rRow.m_szParent);
-		EXPECT_TRUE(rRow.m_pClass->IsA(&TGetClass(TXUIScene)) || std::string(rRow.m_szParent).rfind("TXUI", 0) == 0);
+		// Scenes, and controls of the engine's types or of the game's own (the carousel's track list).
+		EXPECT_TRUE(rRow.m_pClass->IsA(&TGetClass(TXUIScene)) || std::string(rRow.m_szParent).rfind("TXUI", 0) == 0 ||
+		            rRow.m_pClass->IsA(&TGetClass(APlomCarouselList)));
 		EXPECT_EQ(rRow.m_pClass->GetVersion(), 65536u);
 	}
 	EXPECT_TRUE(TGetClass(APlomConfirmationMenu).IsA(&TGetClass(APlomMenu)));

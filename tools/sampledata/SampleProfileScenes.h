@@ -1,0 +1,29 @@
+#pragma once
+// The sample's profile scenes (front-end package):
+// "chooseprofile.xur": "ChooseProfile", an APlomChooseProfileMenu: the four slot buttons
+//   "Profile1".."Profile4" in a column (the first focused).
+// "deleteprofile.xur": "DeleteProfile", an APlomDeleteProfileMenu: the same four buttons and
+//   a back button.
+// "nameentry.xur": "NameEntry", an APlomGermanicNameEntry: the alphabet "Alphabet" (1), the
+//   title (2), the command list (3, an APlomAlphabetModifiers of three items), and the name
+//   text (7) in its box; a back button.
+// "nameentry_jpn.xur": "NameEntryJPN", an APlomJPNNameEntryScene: the kana keyboard
+//   "JPNAlphabet", its nine named buttons, the name "Name", "DoneEnterName" and a back button.
+// "nameselect_ko.xur": "NameSelectKO", an APlomKONameSelect: "lblSaveDisplay", "btnOK" and the
+//   back button "XuiBackButton1".
+
+#include <vector>
+
+#include "tools/sampledata/SampleUI.h"
+
+namespace SampleData {
+
+UIFile ChooseProfileSceneFile();
+UIFile DeleteProfileSceneFile();
+UIFile GermanicNameEntrySceneFile();
+UIFile JPNNameEntrySceneFile();
+UIFile KONameSelectSceneFile();
+// All five, for the front-end package.
+std::vector<UIFile> ProfileSceneFiles();
+
+} // namespace SampleData

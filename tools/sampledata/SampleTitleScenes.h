@@ -1,0 +1,54 @@
+#pragma once
+// The sample's title scenes: the language step, the splash and the main menu.
+//
+// "language.xur" (common package): "Language", an APlomLanguageMenu with nothing in it.
+// "splash.xur" (front-end package): "Splash", an APlomSplash: its title (1), the prompt (2),
+// a group whose frames "Incorrect" to "EndIncorrect" pulse its text, and "XuiLabel1", the
+// label of locale string 2031. The scene's frames "Show" to "EndShow" fade the title in and
+// stop there.
+// "mainmenu.xur" (front-end package): "MainMenu", an APlomMainMenu whose parts stand at the
+// load-order ids the class reads: a column of buttons from the story button (6, the default
+// focus) down to quit (14), linked up and down, the three "new" markers (10 to 12) beside
+// their buttons and control 3, shown in the file and hidden at creation. "Extras" opens the
+// user interface's showcase.
+// None of them covers the points where the backdrop movies show: the left third of the
+// screen holds the menus, the rest shows the backdrop.
+
+#include <cstdint>
+
+#include "tools/sampledata/SampleUI.h"
+
+namespace SampleData {
+
+// Frames of the splash's "Show" (60 a second).
+constexpr uint32_t TITLE_SHOW_FRAMES = 30;
+constexpr uint32_t TITLE_PROMPT_FRAMES = 30;
+
+// The main menu's buttons, top to bottom, with their load-order ids.
+struct TitleMenuButton
+{
+	const char16_t* m_wszId;
+	int m_iLoadOrderId;
+	const char16_t* m_wszText;
+	// The scene file a navigation button opens; null for a plain button.
+	const char16_t* m_wszScene = nullptr;
+};
+constexpr TitleMenuButton TITLE_MENU_BUTTONS[] = {
+    {u"Story", 6, u"Story"},
+    {u"FreePaint", 9, u"Free paint"},
+    {u"Extras", 8, u"Extras", u"Showcase.xur"},
+    {u"Multiplayer", 5, u"Multiplayer"},
+    {u"Options", 7, u"Options"},
+    {u"Quit", 14, u"Quit"},
+};
+constexpr float TITLE_MENU_X = 160.0f;
+constexpr float TITLE_MENU_Y = 300.0f;
+constexpr float TITLE_BUTTON_WIDTH = 360.0f;
+constexpr float TITLE_BUTTON_HEIGHT = 60.0f;
+constexpr float TITLE_BUTTON_GAP = 20.0f;
+
+UIFile LanguageSceneFile();
+UIFile SplashSceneFile();
+UIFile MainMenuSceneFile();
+
+} // namespace SampleData
