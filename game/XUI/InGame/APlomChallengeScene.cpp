@@ -387,7 +387,7 @@ TBOOL APlomChallengeScene::HandleButtonDown(TINT a_iButton, TINT a_iController)
 	return TXUIScene::HandleButtonDown(a_iButton, a_iController);
 }
 
-TBOOL APlomChallengeScene::OnPress(TXUIControl* a_pControl, TINT a_iController)
+TBOOL APlomChallengeScene::OnPress(TXUIControl* a_pControl, TINT)
 {
 	if (BriefingIsVisible(m_pButtons)) PlayPressSound(a_pControl);
 	if (m_eAnswer != ANSWER_NONE || a_pControl == TNULL) return TFALSE;

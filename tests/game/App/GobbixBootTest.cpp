@@ -369,16 +369,6 @@ TEST_F(GobbixBootTest, AScreenshotOfTheRunHasTheDisplaysSize)
 	EXPECT_EQ(PNGSize(vecShots[0]), std::make_pair(1280u, 720u));
 }
 
-// The screenshots a run left in the working folder under the prefix.
-std::vector<std::string> FindShots(const std::string& a_strPrefix)
-{
-	std::vector<std::string> vecShots;
-	for (const std::string& rName : ListWorkingFolder())
-		if (rName.rfind(a_strPrefix + "_", 0) == 0 && rName.size() > 4 && rName.compare(rName.size() - 4, 4, ".png") == 0)
-			vecShots.push_back(rName);
-	return vecShots;
-}
-
 // xurdump prints the scene files of a sample package and of a plain scene file, and says when a
 // file cannot be read.
 TEST_F(GobbixBootTest, XurdumpPrintsTheSamplePackagesSceneFiles)
