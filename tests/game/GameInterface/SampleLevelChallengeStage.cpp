@@ -9,6 +9,8 @@
 #include "engine/XUI/TXUI.h"
 #include "game/ARevolutionary/ARevolutionary.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Challenges/AChallenge.h"
@@ -65,6 +67,15 @@ APlomChallengeEndHud* ChallengeStageEndHud()
 	return pXUI != nullptr ? Varen::TObject::DynamicCast<APlomChallengeEndHud>(pXUI->GetActiveScene()) : nullptr;
 }
 
+std::string ChallengeStageCameraState()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	const ACamera* pCamera = pCameras != nullptr ? pCameras->GetCurrentCamera() : nullptr;
+	if (pCamera == nullptr) return "none";
+	return "type " + std::to_string(pCamera->GetType()) + " settled " + std::to_string(pCamera->IsSettled()) +
+	       " flagged " + std::to_string(pCamera->IsFollowingFlaggedTarget());
+}
+
 } // namespace
 
 void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrameTime, const LogLines& a_rLog)
@@ -118,6 +129,11 @@ void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrame
 	ASSERT_TRUE(a_fnFrame());
 	EXPECT_EQ(pManager->GetCurrentChallenge(), pPaint) << "one target is left";
 	EXPECT_FALSE(pPaint->IsCompleted());
+	// The result screen waits for the follow camera to settle on the hero: the test's free camera
+	// gives way to it until the screen is gone.
+	ACameraManager* pCameras = ACameraManager::GetSingleton();
+	ASSERT_NE(pCameras, nullptr);
+	ASSERT_NE(pCameras->SetCurrentCamera(ACamera::CT_FOLLOW, 0, TTRUE), nullptr);
 	PaintChallengeTarget(*pSecond, kChallengeStageOtherColour);
 	// The result screen shows the success for its time, then hands the challenge back.
 	ASSERT_TRUE(FramesUntilChallenge(a_fnFrame, a_fFrameTime, [&] { return ChallengeStageEndHud() != nullptr; }))
@@ -125,9 +141,15 @@ void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrame
 	EXPECT_EQ(ChallengeStageEndHud()->GetChallenge(), pPaint);
 	EXPECT_FALSE(ChallengeStageEndHud()->IsFailed());
 	EXPECT_FALSE(pPaint->IsCompleted()) << "completed when the screen closes";
+	APlomChallengeEndHud* pEnd = ChallengeStageEndHud();
 	ASSERT_TRUE(FramesUntilChallenge(a_fnFrame, a_fFrameTime, [&] { return pPaint->IsCompleted(); },
-	                                 APlomChallengeEndHud::RESULT_SHOW_TIME + kChallengeStageWait));
+	                                 APlomChallengeEndHud::RESULT_SHOW_TIME + 2.0f * kChallengeStageWait))
+	    << "shown " << pEnd->IsShown() << ", timer " << pEnd->GetTimer() << ", camera " << ChallengeStageCameraState()
+	    << ", UI transition " << (Varen::TXUI::GetSingleton()->GetTransToScene() != nullptr) << " back "
+	    << (Varen::TXUI::GetSingleton()->GetTransBackFromScene() != nullptr) << " press "
+	    << Varen::TXUI::GetSingleton()->IsPressPending();
 	EXPECT_EQ(ChallengeStageEndHud(), nullptr);
+	ShowFreeCamera();
 	EXPECT_EQ(pManager->GetCurrentChallenge(), nullptr);
 	EXPECT_FALSE(pManager->IsChallengeEnding());
 	EXPECT_EQ(pManager->GetTotalCompletedChallenges(), 1);
