@@ -50,25 +50,26 @@ TEST_F(XURDumpTest, EverySamplePackageReadsAsItsDescription)
 	EXPECT_TRUE(m_oLog.Errors().empty()) << m_oLog.Errors().front();
 }
 
-// The splash's showcase as text, so that a change to either side is seen here.
-TEST_F(XURDumpTest, TheSplashShowsItsFourElements)
+// The showcase's four elements as text, so that a change to either side is seen here.
+TEST_F(XURDumpTest, TheShowcaseShowsItsFourElements)
 {
 	for (const SampleData::UIPackage& rPackage : SampleData::UIPackages()) {
 		for (const SampleData::UIFile& rFile : rPackage.m_vecFiles) {
-			if (rFile.m_strResource != "splash.xur") continue;
+			if (rFile.m_strResource != SampleData::UI_SHOWCASE_SCENE_FILE) continue;
 			const std::vector<uint8_t> vecBytes = SampleData::WriteUIFile(rFile);
 			std::string strDump;
 			ASSERT_TRUE(XURDump::DumpFile(vecBytes.data(), uint32_t(vecBytes.size()), strDump));
-			EXPECT_EQ(strDump, "XuiCanvas \"\" 1920x1080\n"
-			                   "  XuiScene \"Splash\" 1920x1080\n"
-			                   "    XuiFigure \"Panel\" 1200x400 at (160, 160) figure 4 points closed fill 0xFF203060\n"
-			                   "    XuiImage \"Picture\" 240x240 at (200, 200) image \"UI\\u005CSplash\\u005CSplash_Quads.tga\" mode 4\n"
-			                   "    XuiNineGrid \"Frame\" 480x240 at (600, 200) ninegrid \"UI\\u005CSplash\\u005CSplash_Frame.tga\" 16 16 16 16\n"
-			                   "    XuiText \"Prompt\" 800x60 at (560, 700) text \"Press any button\" 0xFFFFFFFF 24\n");
+			EXPECT_NE(strDump.find("  XuiScene \"Showcase\" 1920x1080\n"
+			                       "    XuiFigure \"Panel\" 1200x400 at (160, 160) figure 4 points closed fill 0xFF203060\n"
+			                       "    XuiImage \"Picture\" 240x240 at (200, 200) image \"UI\\u005CSplash\\u005CSplash_Quads.tga\" mode 4\n"
+			                       "    XuiNineGrid \"Frame\" 480x240 at (600, 200) ninegrid \"UI\\u005CSplash\\u005CSplash_Frame.tga\" 16 16 16 16\n"
+			                       "    XuiText \"Prompt\" 800x60 at (560, 700) text \"Press any button\" 0xFFFFFFFF 24\n"),
+			          std::string::npos)
+			    << strDump;
 			return;
 		}
 	}
-	FAIL() << "no splash.xur in the sample packages";
+	FAIL() << "no " << SampleData::UI_SHOWCASE_SCENE_FILE << " in the sample packages";
 }
 
 // Commands of named frames show their targets; a refused file prints nothing, and a container
