@@ -14,6 +14,7 @@
 #include "game/XUI/ElementTypes/APlomBackgroundImage.h"
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/ElementTypes/APlomTextReveal.h"
+#include "game/XUI/FrontEnd/APlomCreditsMenu.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 
 using namespace Varen;
@@ -31,7 +32,7 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomTextReveal", "TXUILabel", &TGetClass(APlomTextReveal)},
     {"APlomChooseProfileMenu", "APlomMenu", TNULL},
     {"APlomConceptsMenu", "APlomMenu", TNULL},
-    {"APlomCreditsMenu", "APlomMenu", TNULL},
+    {"APlomCreditsMenu", "APlomMenu", &TGetClass(APlomCreditsMenu)},
     {"APlomCutscenes", "APlomMenu", TNULL},
     {"APlomDebugLevelSelectMenu", "APlomMenu", TNULL},
     {"APlomDeleteProfileMenu", "APlomMenu", TNULL},

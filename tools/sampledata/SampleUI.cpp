@@ -8,6 +8,7 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
 #include "tools/sampledata/SampleHelpTopic.h"
@@ -420,7 +421,7 @@ std::vector<UIPackage> UIPackages()
 	    {"frontend.vrb",
 	     {FrontEndSceneFile(), PlainMenuFile(ShowcaseFile("splash.xur", u"Splash")),
 	      PlaceholderFile("mainmenu.xur", u"MainMenu"), ConfirmationSceneFile(), SaveLoadConfirmSceneFile(),
-	      ControllerScreenFile()},
+	      ControllerScreenFile(), CreditsSceneFile()},
 	     {}},
 	    {"frontendcarousel.vrb", {PlaceholderFile("levelselection.xur", u"LevelSelection")}, {}},
 	    {"ingame.vrb",
