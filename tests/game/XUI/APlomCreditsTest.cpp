@@ -20,6 +20,7 @@
 #include "tests/game/GUI/GameXUITestScenes.h"
 #include "tests/game/XUI/HelpTestLocale.h"
 #include "tools/formats/CreditsWriter.h"
+#include "tools/sampledata/SampleCredits.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ std::u16string CreditsSceneText(Varen::TXUIScene* a_pScene)
 	Varen::TXUIControl* pName = Varen::TXUICastControl(a_pScene->FindChildControl(u"Name"));
 	const TWCHAR* wszText = pName != TNULL ? pName->GetText() : TNULL;
 	return wszText != TNULL ? std::u16string(wszText) : std::u16string();
+}
+
+Varen::T2GUIElement* CreditsLastChild(const Varen::T2GUIElement& a_rParent)
+{
+	Varen::T2GUIElement* pLast = a_rParent.GetFirstChild();
+	for (Varen::T2GUIElement* pNext = pLast; pNext != TNULL; pNext = a_rParent.GetNextChild(pNext)) pLast = pNext;
+	return pLast;
 }
 
 class APlomCreditsTest : public testing::Test
@@ -105,7 +113,7 @@ protected:
 	// The menu's last child when it is a line scene newly shown, with its text.
 	Varen::TXUIScene* NewestLine()
 	{
-		Varen::TXUIScene* pLast = static_cast<Varen::TXUIScene*>(m_pMenu->GetLastChild());
+		Varen::TXUIScene* pLast = static_cast<Varen::TXUIScene*>(CreditsLastChild(*m_pMenu));
 		if (pLast == m_pLastSeen) return TNULL;
 		m_pLastSeen = pLast;
 		return pLast;
@@ -189,13 +197,13 @@ TEST_F(APlomCreditsTest, TheThirtyThirdLiveLineReusesTheFirstNameScene)
 	EXPECT_GT(fScrolled, 0.0f);
 
 	rMenu.Tick(kCreditsFrame);
-	EXPECT_EQ(rMenu.GetLastChild(), pFirst);
+	EXPECT_EQ(CreditsLastChild(rMenu), pFirst);
 	EXPECT_EQ(CreditsSceneText(pFirst), CreditsText(100 + APlomCreditsMenu::NUM_NAME_SCENES));
 	EXPECT_LT(pFirst->GetTimelineControl()->GetTime(), fScrolled);
 	EXPECT_EQ(CreditsSceneText(rMenu.GetNameScene(1)), CreditsText(101));
 	// Taken from its place, not linked twice: 32 names and the title.
 	TINT iChildren = 0;
-	for (Varen::T2GUIElement* pChild = rMenu.GetFirstChild(); pChild != TNULL; pChild = pChild->GetNextSibling())
+	for (Varen::T2GUIElement* pChild = rMenu.GetFirstChild(); pChild != TNULL; pChild = rMenu.GetNextChild(pChild))
 		iChildren++;
 	EXPECT_EQ(iChildren, APlomCreditsMenu::NUM_NAME_SCENES + 1);
 }
@@ -300,6 +308,38 @@ TEST_F(APlomCreditsTest, MissingCreditsCloseAtOnce)
 	EXPECT_EQ(rMenu.GetBlocks(), nullptr);
 	rMenu.Tick(kCreditsFrame);
 	EXPECT_TRUE(IsClosing());
+}
+
+// The sample's scenes and container: the container passes against the sample locale's 2048
+// strings, and with its ids moved into the test locale the credits roll to their end.
+TEST_F(APlomCreditsTest, TheSampleCreditsRollToTheirEndAndClose)
+{
+	{
+		std::vector<uint8_t> vecSample = SampleData::CreditsContainer();
+		Varen::TVRB oVRB;
+		ASSERT_EQ(oVRB.LoadFromFile(m_oFiles.System().Wrap(vecSample)), Varen::TVRB::ERROR_OK);
+		EXPECT_NE(APlomCreditsMenu::ReadBlocks(oVRB, 2048), nullptr);
+		EXPECT_EQ(APlomCreditsMenu::ReadBlocks(oVRB, SampleData::CREDITS_FIRST_STRING + 6), nullptr);
+		oVRB.Close();
+	}
+	SampleData::UIPackage oPackage{"samplecredits.vrb", {SampleData::CreditsSceneFile()}, {}};
+	m_oFiles.System().Bytes("samplecredits.vrb") = SampleData::WriteUIPackage(oPackage);
+	ASSERT_TRUE(Varen::TXUI::GetSingleton()->LoadCommonSkin("mem:samplecredits.vrb", "credits.xur"));
+
+	CreditsSpec oSpec = SampleData::CreditsSpec();
+	for (CreditsBlockSpec& rBlock : oSpec.m_vecBlocks) {
+		rBlock.m_uiTitle -= 1000;
+		for (uint32_t& ruiLine : rBlock.m_vecLines) ruiLine -= 1000;
+	}
+	APlomCreditsMenu& rMenu = Enter(oSpec);
+	ASSERT_NE(rMenu.GetNameScene(APlomCreditsMenu::NUM_NAME_SCENES - 1), nullptr);
+	ASSERT_NE(rMenu.GetTitleScene(APlomCreditsMenu::NUM_TITLE_SCENES - 1), nullptr);
+	const std::vector<CreditsShown> vecShown = Roll(kCreditsFrame, 30.0f);
+	EXPECT_EQ(vecShown.size(), 7u);
+	EXPECT_EQ(vecShown.back().m_strText, CreditsText(SampleData::CREDITS_FIRST_STRING + 6 - 1000));
+	EXPECT_TRUE(IsClosing());
+	// The last line shows 4.5 s in; it scrolls for 1.5 s, then the closing delay.
+	EXPECT_NEAR(vecShown.back().m_fTime, 4.5f, kCreditsFrame * 1.01f);
 }
 
 } // namespace
