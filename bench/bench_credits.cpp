@@ -70,7 +70,7 @@ void BM_CreditsRoll(benchmark::State& a_rState)
 		HelpTest::HelpTestLocale oLocale({});
 		SampleData::UIPackage oPackage{"credits.vrb", {SampleData::CreditsSceneFile()}, {}};
 		oFiles.System().Bytes("credits.vrb") = SampleData::WriteUIPackage(oPackage);
-		oFiles.System().Bytes("Data/credits.vrb") = BenchCreditsContainer();
+		oFiles.System().Bytes(APlomCreditsMenu::CREDITS_FILE) = BenchCreditsContainer();
 		if (!TXUI::GetSingleton()->LoadCommonSkin("mem:credits.vrb", "credits.xur")) {
 			a_rState.SkipWithError("the sample credits scenes did not load");
 		} else {
@@ -80,6 +80,7 @@ void BM_CreditsRoll(benchmark::State& a_rState)
 			if (pMenu->GetBlocks() == TNULL || pMenu->GetNameScene(0) == TNULL) {
 				a_rState.SkipWithError("the credits did not load");
 			} else {
+				TXUI::GetSingleton()->PushScene(TNULL, pMenu);
 				pMenu->OnTransToComplete();
 				for (int i = 0; i < kCreditsWarmFrames; i++) pMenu->Tick(kCreditsBenchFrame);
 				for (auto _ : a_rState) pMenu->Tick(kCreditsBenchFrame);

@@ -143,7 +143,7 @@ void APlomCreditsMenu::ShowBlockTitle()
 void APlomCreditsMenu::Advance(TFLOAT a_fDeltaTime)
 {
 	m_fTimer -= a_fDeltaTime;
-	if (m_fTimer > 0.0f) return;
+	if (m_fTimer > TIMER_ROUNDING) return;
 
 	const CreditsBlock* pBlock = m_pBlocks->m_pBlocks.Get()[m_iCurrentBlock].Get();
 	if (m_iCurrentLine >= pBlock->m_iNumLines) {
@@ -183,7 +183,7 @@ void APlomCreditsMenu::Tick(TFLOAT a_fDeltaTime)
 		}
 		if (m_bFinished) {
 			m_fTimer -= a_fDeltaTime;
-			if (m_fTimer <= 0.0f) Close();
+			if (m_fTimer <= TIMER_ROUNDING) Close();
 		}
 	}
 	TXUIScene::Tick(a_fDeltaTime);

@@ -24,6 +24,9 @@ public:
 	static constexpr TINT NUM_TITLE_SCENES = 8;
 	static constexpr TINT8 CREDITS_MOVIE = 27;
 	static constexpr TINT CREDITS_INTRO_MOVIE = 26;
+	// A timer this close to zero has run out: frame times that add up to a delay must not
+	// miss it by a rounding error and wait a frame more.
+	static constexpr TFLOAT TIMER_ROUNDING = 1.0e-5f;
 
 	// File record: one block, its texts as locale string ids.
 	struct CreditsBlock

@@ -61,6 +61,23 @@ Varen::T2GUIElement* CreditsLastChild(const Varen::T2GUIElement& a_rParent)
 	return pLast;
 }
 
+// Tells the test when it pops itself, and when the UI system deletes it.
+class APlomCreditsTestMenu final : public APlomCreditsMenu
+{
+public:
+	APlomCreditsTestMenu(TBOOL& a_rbPopped, APlomCreditsMenu*& a_rpOwner) : m_rbPopped(a_rbPopped), m_rpOwner(a_rpOwner) {}
+	~APlomCreditsTestMenu() override { m_rpOwner = nullptr; }
+	void TransBackFrom() override
+	{
+		m_rbPopped = TTRUE;
+		APlomCreditsMenu::TransBackFrom();
+	}
+
+private:
+	TBOOL& m_rbPopped;
+	APlomCreditsMenu*& m_rpOwner;
+};
+
 class APlomCreditsTest : public testing::Test
 {
 protected:
@@ -86,10 +103,11 @@ protected:
 	// The menu over that container (none when null), created and entered.
 	APlomCreditsMenu& Enter(const std::vector<uint8_t>* a_pFile)
 	{
-		if (a_pFile != nullptr) m_oFiles.System().Bytes("Data/credits.vrb") = *a_pFile;
-		m_pMenu = new APlomCreditsMenu;
+		if (a_pFile != nullptr) m_oFiles.System().Bytes(APlomCreditsMenu::CREDITS_FILE) = *a_pFile;
+		m_pMenu = new APlomCreditsTestMenu(m_bPopped, m_pMenu);
 		Varen::TXUI::GetSingleton()->GetCanvas()->AddChildTail(m_pMenu);
 		m_pMenu->OnCreated();
+		Varen::TXUI::GetSingleton()->PushScene(TNULL, m_pMenu);
 		m_pMenu->OnTransToComplete();
 		return *m_pMenu;
 	}
@@ -99,16 +117,17 @@ protected:
 		return Enter(&vecFile);
 	}
 
-	// Ends what the menu started with the UI system and deletes it.
+	// Ends what the menu started with the UI system and deletes it, unless the system has.
 	void Leave()
 	{
 		Varen::TXUI::GetSingleton()->EndTransBackFrom();
 		delete m_pMenu;
-		m_pMenu = nullptr;
+		m_bPopped = TFALSE;
 		m_pLastSeen = nullptr;
 	}
 
-	TBOOL IsClosing() const { return Varen::TXUI::GetSingleton()->GetTransBackFromScene() == m_pMenu; }
+	// The menu popped itself; the UI system may have deleted it since.
+	TBOOL IsClosing() const { return m_bPopped; }
 
 	// The menu's last child when it is a line scene newly shown, with its text.
 	Varen::TXUIScene* NewestLine()
@@ -128,6 +147,7 @@ protected:
 		const TINT iFrames = TINT(std::lround(a_fSeconds / a_fFrame));
 		for (TINT i = 1; i <= iFrames && !IsClosing(); i++) {
 			m_pMenu->Tick(a_fFrame);
+			if (IsClosing()) break;
 			if (Varen::TXUIScene* pLine = NewestLine()) vecShown.push_back({TFLOAT(i) * a_fFrame, CreditsSceneText(pLine)});
 		}
 		return vecShown;
@@ -136,6 +156,7 @@ protected:
 	VarenFormatsTest::MemoryFiles m_oFiles;
 	std::unique_ptr<HelpTest::HelpTestLocale> m_pLocale;
 	APlomCreditsMenu* m_pMenu = nullptr;
+	TBOOL m_bPopped = TFALSE;
 	Varen::TXUIScene* m_pLastSeen = nullptr;
 };
 
@@ -222,16 +243,15 @@ TEST_F(APlomCreditsTest, TheMenuWaitsForEveryNameToScrollAwayThenTheClosingDelay
 
 	// Every block is done at 0.2 s; the name scrolls on for a second.
 	TINT iFrames = 0;
-	while (pName->GetTimelineControl()->IsPlaying() && iFrames < 600) {
+	for (; iFrames < 600; iFrames++) {
 		ASSERT_FALSE(IsClosing()) << iFrames;
+		if (!pName->GetTimelineControl()->IsPlaying()) break;
 		EXPECT_FALSE(rMenu.IsFinished());
 		rMenu.Tick(kCreditsFrame);
-		iFrames++;
 	}
 	EXPECT_GT(TFLOAT(iFrames) * kCreditsFrame, 0.8f);
 	EXPECT_EQ(rMenu.GetCurrentBlock(), 1);
 	rMenu.Tick(kCreditsFrame);
-	EXPECT_TRUE(rMenu.IsFinished());
 	EXPECT_TRUE(IsClosing());
 }
 
@@ -250,7 +270,7 @@ TEST_F(APlomCreditsTest, TheClosingDelayRunsOnceTheNamesAreGone)
 	EXPECT_TRUE(IsClosing());
 }
 
-TEST_F(APlomCreditsTest, ThePendingPressAndTransitionsHoldTheRoll)
+TEST_F(APlomCreditsTest, APendingPressHoldsTheRoll)
 {
 	CreditsSpec oSpec;
 	oSpec.m_vecBlocks = {{1, {2}}};
@@ -291,9 +311,9 @@ TEST_F(APlomCreditsTest, CreditsThatFailTheirChecksCloseAtOnce)
 		rCase.m_fnBreak(oSpec);
 		APlomCreditsMenu& rMenu = Enter(oSpec);
 		EXPECT_EQ(rMenu.GetBlocks(), nullptr);
+		EXPECT_EQ(rMenu.GetFirstChild(), nullptr);
 		rMenu.Tick(kCreditsFrame);
 		EXPECT_TRUE(IsClosing());
-		EXPECT_EQ(rMenu.GetFirstChild(), nullptr);
 		Leave();
 	}
 	// The same container unbroken rolls.
@@ -324,7 +344,7 @@ TEST_F(APlomCreditsTest, TheSampleCreditsRollToTheirEndAndClose)
 	}
 	SampleData::UIPackage oPackage{"samplecredits.vrb", {SampleData::CreditsSceneFile()}, {}};
 	m_oFiles.System().Bytes("samplecredits.vrb") = SampleData::WriteUIPackage(oPackage);
-	ASSERT_TRUE(Varen::TXUI::GetSingleton()->LoadCommonSkin("mem:samplecredits.vrb", "credits.xur"));
+	ASSERT_TRUE(Varen::TXUI::GetSingleton()->LoadSecondSkin("mem:samplecredits.vrb", "credits.xur"));
 
 	CreditsSpec oSpec = SampleData::CreditsSpec();
 	for (CreditsBlockSpec& rBlock : oSpec.m_vecBlocks) {
