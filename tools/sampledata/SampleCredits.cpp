@@ -13,7 +13,8 @@ constexpr float kCreditsCanvasWidth = 1920.0f;
 constexpr float kCreditsCanvasHeight = 1080.0f;
 constexpr float kCreditsLineWidth = 1200.0f;
 constexpr float kCreditsLineHeight = 60.0f;
-constexpr uint32_t kCreditsOpacity = (1u << 16) | (Varen::XURXUIElementData::Prop_Opacity << 8);
+// A label's element level is object 2, below its label and control levels.
+constexpr uint32_t kCreditsOpacity = (2u << 16) | (Varen::XURXUIElementData::Prop_Opacity << 8);
 constexpr uint32_t kCreditsFadeFrames = 15;
 
 UIElement CreditsElement(std::u16string a_strType, std::u16string a_strId, float a_fWidth, float a_fHeight)

@@ -344,7 +344,7 @@ TEST_F(APlomCreditsTest, TheSampleCreditsRollToTheirEndAndClose)
 	}
 	SampleData::UIPackage oPackage{"samplecredits.vrb", {SampleData::CreditsSceneFile()}, {}};
 	m_oFiles.System().Bytes("samplecredits.vrb") = SampleData::WriteUIPackage(oPackage);
-	ASSERT_TRUE(Varen::TXUI::GetSingleton()->LoadSecondSkin("mem:samplecredits.vrb", "credits.xur"));
+	ASSERT_TRUE(Varen::TXUI::GetSingleton()->LoadCommonSkin("mem:samplecredits.vrb", "credits.xur"));
 
 	CreditsSpec oSpec = SampleData::CreditsSpec();
 	for (CreditsBlockSpec& rBlock : oSpec.m_vecBlocks) {
@@ -354,6 +354,9 @@ TEST_F(APlomCreditsTest, TheSampleCreditsRollToTheirEndAndClose)
 	APlomCreditsMenu& rMenu = Enter(oSpec);
 	ASSERT_NE(rMenu.GetNameScene(APlomCreditsMenu::NUM_NAME_SCENES - 1), nullptr);
 	ASSERT_NE(rMenu.GetTitleScene(APlomCreditsMenu::NUM_TITLE_SCENES - 1), nullptr);
+	// The sample's scroll, not the test scenes'.
+	EXPECT_FLOAT_EQ(rMenu.GetNameScene(0)->GetNamedFrameTime(u"EndScroll"),
+	                TFLOAT(SampleData::CREDITS_SCROLL_FRAMES) * Varen::TXUITimelineControl::SECONDS_PER_FRAME);
 	const std::vector<CreditsShown> vecShown = Roll(kCreditsFrame, 30.0f);
 	EXPECT_EQ(vecShown.size(), 7u);
 	EXPECT_EQ(vecShown.back().m_strText, CreditsText(SampleData::CREDITS_FIRST_STRING + 6 - 1000));
