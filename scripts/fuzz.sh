@@ -69,6 +69,8 @@ TARGETS=(
   "fuzz_movie movie"
   # A subtitle container through the subtitle manager, its tracks walked.
   "fuzz_subtitles subtitles"
+  # A credits container through the credits menu's checks, its blocks walked.
+  "fuzz_credits credits"
   # Music data files through the music data's checks.
   "fuzz_musicdata musicdata"
   # The level's world-sound records (a kind byte, then the container) through their loaders.

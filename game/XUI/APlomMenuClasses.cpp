@@ -15,6 +15,7 @@
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/ElementTypes/APlomTextReveal.h"
 #include "game/XUI/FrontEnd/APlomChooseProfileMenu.h"
+#include "game/XUI/FrontEnd/APlomCreditsMenu.h"
 #include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "game/XUI/FrontEnd/APlomLevelSelection.h"
@@ -46,7 +47,7 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomTextReveal", "TXUILabel", &TGetClass(APlomTextReveal)},
     {"APlomChooseProfileMenu", "APlomMenu", &TGetClass(APlomChooseProfileMenu)},
     {"APlomConceptsMenu", "APlomMenu", TNULL},
-    {"APlomCreditsMenu", "APlomMenu", TNULL},
+    {"APlomCreditsMenu", "APlomMenu", &TGetClass(APlomCreditsMenu)},
     {"APlomCutscenes", "APlomMenu", TNULL},
     {"APlomDebugLevelSelectMenu", "APlomMenu", TNULL},
     {"APlomDeleteProfileMenu", "APlomMenu", &TGetClass(APlomDeleteProfileMenu)},

@@ -27,7 +27,8 @@
 // movie clips (with and without sound, chained, cut short) into <folder>/movie, and subtitle
 // containers (the sample one, and with bad counts, texts and versions) into <folder>/subtitles,
 // and music data files, the sample pieces', a bare one and malformed ones, into
-// <folder>/musicdata, and spoken help texts after a command script into <folder>/helppages.
+// <folder>/musicdata, and spoken help texts after a command script into <folder>/helppages, and
+// credits containers (the sample one, and with bad counts and string ids) into <folder>/credits.
 
 #include <algorithm>
 #include <array>
@@ -47,6 +48,7 @@
 #include "tools/formats/ChallengeDataWriter.h"
 #include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/CreditsWriter.h"
 #include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FontWriter.h"
@@ -84,6 +86,7 @@
 #include "tools/formats/PhysicsSoundWriter.h"
 #include "tools/formats/TextureSwapSoundWriter.h"
 #include "tools/formats/ZapkCompressor.h"
+#include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleSoundEmitters.h"
@@ -211,6 +214,20 @@ std::vector<Bytes> SubtitleSeeds()
 	oOther.m_iVersion = 255;
 	return {SampleData::SubtitlesContainer(), VarenFormats::WriteSubtitleContainer(oBad),
 	        VarenFormats::WriteSubtitleContainer(oOther)};
+}
+
+// The sample credits, and containers whose counts claim more than they hold or whose ids lie
+// past the string table.
+std::vector<Bytes> CreditsSeeds()
+{
+	VarenFormats::CreditsSpec oBlocks = SampleData::CreditsSpec();
+	oBlocks.m_iCount = 9;
+	VarenFormats::CreditsSpec oLines = SampleData::CreditsSpec();
+	oLines.m_vecBlocks[1].m_iCount = 40;
+	VarenFormats::CreditsSpec oIds = SampleData::CreditsSpec();
+	oIds.m_vecBlocks[0].m_vecLines[0] = 5000;
+	return {SampleData::CreditsContainer(), VarenFormats::WriteCreditsContainer(oBlocks),
+	        VarenFormats::WriteCreditsContainer(oLines), VarenFormats::WriteCreditsContainer(oIds)};
 }
 
 void Put32(Bytes& a_rOut, size_t a_uiOffset, uint32_t a_uiValue)
@@ -1714,7 +1731,8 @@ int main(int argc, char** argv)
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
 		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()},
-		{"xuicontrols", XUIControlSeeds()}, {"screens", ScreenSeeds()}, {"xus", XUSSeeds()}, {"subtitles", SubtitleSeeds()}};
+		{"xuicontrols", XUIControlSeeds()}, {"screens", ScreenSeeds()}, {"xus", XUSSeeds()}, {"subtitles", SubtitleSeeds()},
+		{"credits", CreditsSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

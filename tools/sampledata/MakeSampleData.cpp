@@ -31,6 +31,7 @@
 // <folder>/Data/Movies/*.bik.ogv  the front end's three opening movies (SampleMovies.h) and its
 //                             backdrop loops (SampleFrontEndScenes.h)
 // <folder>/Data/Locale/Subtitles/subs_ENG.vrb  the movies' English subtitles (SampleSubtitles.h)
+// <folder>/Data/credits.vrb               the credits' blocks (SampleCredits.h)
 // <folder>/Data/Sound/EN/Plom07.fev, Plom07_SFX.fsb  the sound project and its bank
 //                             (SampleSoundProject.h)
 // <folder>/Data/Sound/MusicData/<name>.vrb, Data/Sound/EN/Music/<name>.ogg  the music data and
@@ -61,6 +62,7 @@
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleFonts.h"
+#include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGlint.h"
 #include "tools/sampledata/SampleHelpTopic.h"
@@ -282,6 +284,13 @@ const SampleGameString s_aGameStrings[] = {
     {870, "Delete profile"},
     {877, "Key: "},
     {892, "Out of ink: find a paint pickup"},
+    {1960, "Credits"},
+    {1961, "Sample Team"},
+    {1962, "The Painters"},
+    {1963, "Engine"},
+    {1964, "Render Crew"},
+    {1965, "Sound Crew"},
+    {1966, "Thanks for playing"},
     {2031, "%d colours to find"},
     {2039, "Controller missing"},
     {2040, "Reconnect controller %d"},
@@ -1046,6 +1055,7 @@ int main(int argc, char** argv)
 	for (const SampleData::BackdropClip& rClip : SampleData::BACKDROP_CLIPS)
 		bWritten = WriteFile(oData / SampleData::BackdropClipPath(rClip), SampleData::BackdropClipFile(rClip)) && bWritten;
 	bWritten = WriteFile(oData / SampleData::SUBTITLES_ENG_PATH, SampleData::SubtitlesContainer()) && bWritten;
+	bWritten = WriteFile(oData / SampleData::CREDITS_PATH, SampleData::CreditsContainer()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::LEGAL_BACKGROUND_PATH, SampleData::LegalBackgroundLibrary()) && bWritten;
 	return bWritten ? 0 : 1;
 }

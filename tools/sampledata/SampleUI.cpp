@@ -8,6 +8,7 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
@@ -430,7 +431,7 @@ std::vector<UIPackage> UIPackages()
 	    {"frontend.vrb",
 	     {FrontEndSceneFile(), SplashSceneFile(), MainMenuSceneFile(), SaveLoadConfirmSceneFile(), ControllerScreenFile(),
 	      OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(), GermanicNameEntrySceneFile(),
-	      JPNNameEntrySceneFile(), KONameSelectSceneFile()},
+	      JPNNameEntrySceneFile(), KONameSelectSceneFile(), CreditsSceneFile()},
 	     {}},
 	    {"frontendcarousel.vrb", {LevelSelectionSceneFile()}, {}},
 	    {"ingame.vrb",

@@ -1,0 +1,368 @@
+// The credits over written containers and a "credits.xur" of line scenes that scroll for one
+// second: the roll's timing, the rings of line scenes, the wait for the last names, and
+// containers that fail their checks.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/File/TFileManager.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUITimelineControl.h"
+#include "game/XUI/FrontEnd/APlomCreditsMenu.h"
+#include "tests/game/GUI/GameXUITestScenes.h"
+#include "tests/game/XUI/HelpTestLocale.h"
+#include "tools/formats/CreditsWriter.h"
+#include "tools/sampledata/SampleCredits.h"
+
+namespace {
+
+using VarenFormats::CreditsBlockSpec;
+using VarenFormats::CreditsSpec;
+
+// The UI's frame: one timeline frame.
+constexpr TFLOAT kCreditsFrame = Varen::TXUITimelineControl::SECONDS_PER_FRAME;
+// The test scenes scroll for GAMEXUITEST_TIMELINE_FRAMES frames, then stop.
+const std::vector<VarenTest::GameXUITestFrame> kCreditsScrollFrames = {
+    {u"Scroll", 0}, {u"EndScroll", VarenTest::GAMEXUITEST_TIMELINE_FRAMES, 1}};
+
+// A text shown by the credits, and when.
+struct CreditsShown
+{
+	TFLOAT m_fTime;
+	std::u16string m_strText;
+};
+
+std::u16string CreditsText(uint32_t a_uiId)
+{
+	std::u16string strText = u"s";
+	for (char c : std::to_string(a_uiId)) strText += char16_t(c);
+	return strText;
+}
+
+std::u16string CreditsSceneText(Varen::TXUIScene* a_pScene)
+{
+	Varen::TXUIControl* pName = Varen::TXUICastControl(a_pScene->FindChildControl(u"Name"));
+	const TWCHAR* wszText = pName != TNULL ? pName->GetText() : TNULL;
+	return wszText != TNULL ? std::u16string(wszText) : std::u16string();
+}
+
+Varen::T2GUIElement* CreditsLastChild(const Varen::T2GUIElement& a_rParent)
+{
+	Varen::T2GUIElement* pLast = a_rParent.GetFirstChild();
+	for (Varen::T2GUIElement* pNext = pLast; pNext != TNULL; pNext = a_rParent.GetNextChild(pNext)) pLast = pNext;
+	return pLast;
+}
+
+// Tells the test when it pops itself, and when the UI system deletes it.
+class APlomCreditsTestMenu final : public APlomCreditsMenu
+{
+public:
+	APlomCreditsTestMenu(TBOOL& a_rbPopped, APlomCreditsMenu*& a_rpOwner) : m_rbPopped(a_rbPopped), m_rpOwner(a_rpOwner) {}
+	~APlomCreditsTestMenu() override { m_rpOwner = nullptr; }
+	void TransBackFrom() override
+	{
+		m_rbPopped = TTRUE;
+		APlomCreditsMenu::TransBackFrom();
+	}
+
+private:
+	TBOOL& m_rbPopped;
+	APlomCreditsMenu*& m_rpOwner;
+};
+
+class APlomCreditsTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Varen::TFileManager::GetSingleton()->SetSystemPath("mem");
+		Varen::T2GUI::Open(TNULL);
+		new Varen::TXUI;
+		m_pLocale = std::make_unique<HelpTest::HelpTestLocale>(std::map<int, std::u16string>{});
+		ASSERT_TRUE(VarenTest::LoadGameXUITestResources(
+		    m_oFiles, {{"credits.xur",
+		                {{u"NameScene", {u"Name"}, kCreditsScrollFrames}, {u"TitleScene", {u"Name"}, kCreditsScrollFrames}}}}));
+	}
+	void TearDown() override
+	{
+		Leave();
+		m_pLocale.reset();
+		Varen::TXUI::DestroySingleton();
+		Varen::T2GUI::Close();
+		Varen::TFileManager::GetSingleton()->SetSystemPath("");
+	}
+
+	// The menu over that container (none when null), created and entered.
+	APlomCreditsMenu& Enter(const std::vector<uint8_t>* a_pFile)
+	{
+		if (a_pFile != nullptr) m_oFiles.System().Bytes(APlomCreditsMenu::CREDITS_FILE) = *a_pFile;
+		m_pMenu = new APlomCreditsTestMenu(m_bPopped, m_pMenu);
+		Varen::TXUI::GetSingleton()->GetCanvas()->AddChildTail(m_pMenu);
+		m_pMenu->OnCreated();
+		Varen::TXUI::GetSingleton()->PushScene(TNULL, m_pMenu);
+		m_pMenu->OnTransToComplete();
+		return *m_pMenu;
+	}
+	APlomCreditsMenu& Enter(const CreditsSpec& a_rSpec)
+	{
+		const std::vector<uint8_t> vecFile = VarenFormats::WriteCreditsContainer(a_rSpec);
+		return Enter(&vecFile);
+	}
+
+	// Ends what the menu started with the UI system and deletes it, unless the system has.
+	void Leave()
+	{
+		Varen::TXUI::GetSingleton()->EndTransBackFrom();
+		delete m_pMenu;
+		m_bPopped = TFALSE;
+		m_pLastSeen = nullptr;
+	}
+
+	// The menu popped itself; the UI system may have deleted it since.
+	TBOOL IsClosing() const { return m_bPopped; }
+
+	// The menu's last child when it is a line scene newly shown, with its text.
+	Varen::TXUIScene* NewestLine()
+	{
+		Varen::TXUIScene* pLast = static_cast<Varen::TXUIScene*>(CreditsLastChild(*m_pMenu));
+		if (pLast == m_pLastSeen) return TNULL;
+		m_pLastSeen = pLast;
+		return pLast;
+	}
+
+	// Ticks frames of a_fFrame until the menu closes or a_fSeconds pass; the texts shown on
+	// the way, the title of entry at 0.
+	std::vector<CreditsShown> Roll(TFLOAT a_fFrame, TFLOAT a_fSeconds)
+	{
+		std::vector<CreditsShown> vecShown;
+		if (Varen::TXUIScene* pLine = NewestLine()) vecShown.push_back({0.0f, CreditsSceneText(pLine)});
+		const TINT iFrames = TINT(std::lround(a_fSeconds / a_fFrame));
+		for (TINT i = 1; i <= iFrames && !IsClosing(); i++) {
+			m_pMenu->Tick(a_fFrame);
+			if (IsClosing()) break;
+			if (Varen::TXUIScene* pLine = NewestLine()) vecShown.push_back({TFLOAT(i) * a_fFrame, CreditsSceneText(pLine)});
+		}
+		return vecShown;
+	}
+
+	VarenFormatsTest::MemoryFiles m_oFiles;
+	std::unique_ptr<HelpTest::HelpTestLocale> m_pLocale;
+	APlomCreditsMenu* m_pMenu = nullptr;
+	TBOOL m_bPopped = TFALSE;
+	Varen::TXUIScene* m_pLastSeen = nullptr;
+};
+
+struct CreditsTimingCase
+{
+	const char* m_szName;
+	TFLOAT m_fFrame;
+	TFLOAT m_fTitleDelay;
+	TFLOAT m_fLineDelay;
+	TFLOAT m_fLastLineDelay;
+	std::vector<TFLOAT> m_vecTimes; // the title, its three lines, the next title
+};
+
+const CreditsTimingCase kCreditsTimingCases[] = {
+    {"UIFrames", kCreditsFrame, 2.0f, 1.0f, 3.0f, {0.0f, 2.0f, 3.0f, 4.0f, 7.0f}},
+    // Whole-second frames: the title's timer runs 0.75 s below zero; the next line still waits
+    // its full 1.5 s, so it comes two frames later, not one.
+    {"OvershootNotCarried", 1.0f, 2.25f, 1.5f, 1.0f, {0.0f, 3.0f, 5.0f, 7.0f, 8.0f}},
+};
+
+TEST_F(APlomCreditsTest, TitlesAndLinesFollowTheirDelays)
+{
+	for (const CreditsTimingCase& rCase : kCreditsTimingCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		CreditsSpec oSpec;
+		oSpec.m_vecBlocks = {{10, {11, 12, 13}}, {20, {}}};
+		oSpec.m_fTitleDelay = rCase.m_fTitleDelay;
+		oSpec.m_fLineDelay = rCase.m_fLineDelay;
+		oSpec.m_fLastLineDelay = rCase.m_fLastLineDelay;
+		Enter(oSpec);
+		const std::vector<CreditsShown> vecShown = Roll(rCase.m_fFrame, 8.5f);
+
+		const uint32_t auiTexts[] = {10, 11, 12, 13, 20};
+		ASSERT_EQ(vecShown.size(), rCase.m_vecTimes.size());
+		for (size_t i = 0; i < vecShown.size(); i++) {
+			EXPECT_EQ(vecShown[i].m_strText, CreditsText(auiTexts[i]));
+			EXPECT_NEAR(vecShown[i].m_fTime, rCase.m_vecTimes[i], rCase.m_fFrame * 1.01f) << i;
+			if (rCase.m_fFrame >= 1.0f) EXPECT_EQ(vecShown[i].m_fTime, rCase.m_vecTimes[i]) << i;
+		}
+		Leave();
+	}
+}
+
+TEST_F(APlomCreditsTest, TheThirtyThirdLiveLineReusesTheFirstNameScene)
+{
+	CreditsSpec oSpec;
+	CreditsBlockSpec oBlock{1, {}};
+	for (uint32_t i = 0; i < APlomCreditsMenu::NUM_NAME_SCENES + 1; i++) oBlock.m_vecLines.push_back(100 + i);
+	oSpec.m_vecBlocks = {oBlock};
+	oSpec.m_fTitleDelay = kCreditsFrame / 2.0f;
+	oSpec.m_fLineDelay = kCreditsFrame / 2.0f;
+	APlomCreditsMenu& rMenu = Enter(oSpec);
+	// One line a frame: the first 32 fill the ring while every one still scrolls.
+	Roll(kCreditsFrame, kCreditsFrame * APlomCreditsMenu::NUM_NAME_SCENES);
+	Varen::TXUIScene* pFirst = rMenu.GetNameScene(0);
+	EXPECT_EQ(CreditsSceneText(pFirst), CreditsText(100));
+	EXPECT_TRUE(pFirst->GetTimelineControl()->IsPlaying());
+	const TFLOAT fScrolled = pFirst->GetTimelineControl()->GetTime();
+	EXPECT_GT(fScrolled, 0.0f);
+
+	rMenu.Tick(kCreditsFrame);
+	EXPECT_EQ(CreditsLastChild(rMenu), pFirst);
+	EXPECT_EQ(CreditsSceneText(pFirst), CreditsText(100 + APlomCreditsMenu::NUM_NAME_SCENES));
+	EXPECT_LT(pFirst->GetTimelineControl()->GetTime(), fScrolled);
+	EXPECT_EQ(CreditsSceneText(rMenu.GetNameScene(1)), CreditsText(101));
+	// Taken from its place, not linked twice: 32 names and the title.
+	TINT iChildren = 0;
+	for (Varen::T2GUIElement* pChild = rMenu.GetFirstChild(); pChild != TNULL; pChild = rMenu.GetNextChild(pChild))
+		iChildren++;
+	EXPECT_EQ(iChildren, APlomCreditsMenu::NUM_NAME_SCENES + 1);
+}
+
+TEST_F(APlomCreditsTest, TheMenuWaitsForEveryNameToScrollAwayThenTheClosingDelay)
+{
+	CreditsSpec oSpec;
+	oSpec.m_vecBlocks = {{1, {2}}};
+	oSpec.m_fTitleDelay = 0.1f;
+	oSpec.m_fLastLineDelay = 0.1f;
+	oSpec.m_fCloseDelay = 0.0f;
+	APlomCreditsMenu& rMenu = Enter(oSpec);
+	Roll(kCreditsFrame, 0.15f);
+	Varen::TXUIScene* pName = rMenu.GetNameScene(0);
+	ASSERT_EQ(CreditsSceneText(pName), CreditsText(2));
+
+	// Every block is done at 0.2 s; the name scrolls on for a second.
+	TINT iFrames = 0;
+	for (; iFrames < 600; iFrames++) {
+		ASSERT_FALSE(IsClosing()) << iFrames;
+		if (!pName->GetTimelineControl()->IsPlaying()) break;
+		EXPECT_FALSE(rMenu.IsFinished());
+		rMenu.Tick(kCreditsFrame);
+	}
+	EXPECT_GT(TFLOAT(iFrames) * kCreditsFrame, 0.8f);
+	EXPECT_EQ(rMenu.GetCurrentBlock(), 1);
+	rMenu.Tick(kCreditsFrame);
+	EXPECT_TRUE(IsClosing());
+}
+
+TEST_F(APlomCreditsTest, TheClosingDelayRunsOnceTheNamesAreGone)
+{
+	CreditsSpec oSpec;
+	oSpec.m_vecBlocks = {{1, {}}};
+	oSpec.m_fTitleDelay = 0.5f;
+	oSpec.m_fCloseDelay = 1.0f;
+	Enter(oSpec);
+	// A title alone does not hold the menu: 0.5 s of roll, then a second of waiting.
+	Roll(kCreditsFrame, 1.4f);
+	EXPECT_TRUE(m_pMenu->IsFinished());
+	EXPECT_FALSE(IsClosing());
+	Roll(kCreditsFrame, 0.2f);
+	EXPECT_TRUE(IsClosing());
+}
+
+TEST_F(APlomCreditsTest, APendingPressHoldsTheRoll)
+{
+	CreditsSpec oSpec;
+	oSpec.m_vecBlocks = {{1, {2}}};
+	oSpec.m_fTitleDelay = 0.5f;
+	APlomCreditsMenu& rMenu = Enter(oSpec);
+	Varen::TXUI::GetSingleton()->SetPressPending(TTRUE);
+	Roll(kCreditsFrame, 1.0f);
+	EXPECT_EQ(rMenu.GetCurrentLine(), 0);
+	Varen::TXUI::GetSingleton()->SetPressPending(TFALSE);
+	Roll(kCreditsFrame, 0.6f);
+	EXPECT_EQ(rMenu.GetCurrentLine(), 1);
+}
+
+struct CreditsBadCase
+{
+	const char* m_szName;
+	void (*m_fnBreak)(CreditsSpec& a_rSpec);
+};
+
+const CreditsBadCase kCreditsBadCases[] = {
+    {"NoBlocksSymbol", [](CreditsSpec& a_rSpec) { a_rSpec.m_bSymbol = false; }},
+    {"MoreBlocksThanHeld", [](CreditsSpec& a_rSpec) { a_rSpec.m_iCount = 3; }},
+    {"HugeBlockCount", [](CreditsSpec& a_rSpec) { a_rSpec.m_iCount = 0x40000000; }},
+    {"NegativeBlockCount", [](CreditsSpec& a_rSpec) { a_rSpec.m_iCount = -1; }},
+    {"MoreLinesThanHeld", [](CreditsSpec& a_rSpec) { a_rSpec.m_vecBlocks[1].m_iCount = 40; }},
+    {"NegativeLineCount", [](CreditsSpec& a_rSpec) { a_rSpec.m_vecBlocks[0].m_iCount = -2; }},
+    {"LinesWithoutTable", [](CreditsSpec& a_rSpec) { a_rSpec.m_vecBlocks[0] = {1, {}, 2}; }},
+    {"TitleBeyondStrings", [](CreditsSpec& a_rSpec) { a_rSpec.m_vecBlocks[1].m_uiTitle = HelpTest::HELPTEST_LOCALE_STRINGS; }},
+    {"LineBeyondStrings", [](CreditsSpec& a_rSpec) { a_rSpec.m_vecBlocks[0].m_vecLines[1] = 0xFFFFFFFFu; }},
+};
+
+TEST_F(APlomCreditsTest, CreditsThatFailTheirChecksCloseAtOnce)
+{
+	for (const CreditsBadCase& rCase : kCreditsBadCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		CreditsSpec oSpec;
+		oSpec.m_vecBlocks = {{1, {2, 3}}, {4, {5}}};
+		rCase.m_fnBreak(oSpec);
+		APlomCreditsMenu& rMenu = Enter(oSpec);
+		EXPECT_EQ(rMenu.GetBlocks(), nullptr);
+		EXPECT_EQ(rMenu.GetFirstChild(), nullptr);
+		rMenu.Tick(kCreditsFrame);
+		EXPECT_TRUE(IsClosing());
+		Leave();
+	}
+	// The same container unbroken rolls.
+	CreditsSpec oSound;
+	oSound.m_vecBlocks = {{1, {2, 3}}, {4, {5}}};
+	EXPECT_NE(Enter(oSound).GetBlocks(), nullptr);
+}
+
+TEST_F(APlomCreditsTest, MissingCreditsCloseAtOnce)
+{
+	APlomCreditsMenu& rMenu = Enter(nullptr);
+	EXPECT_EQ(rMenu.GetBlocks(), nullptr);
+	rMenu.Tick(kCreditsFrame);
+	EXPECT_TRUE(IsClosing());
+}
+
+// The sample's scenes and container: the container passes against the sample locale's 2048
+// strings, and with its ids moved into the test locale the credits roll to their end.
+TEST_F(APlomCreditsTest, TheSampleCreditsRollToTheirEndAndClose)
+{
+	{
+		std::vector<uint8_t> vecSample = SampleData::CreditsContainer();
+		Varen::TVRB oVRB;
+		ASSERT_EQ(oVRB.LoadFromFile(m_oFiles.System().Wrap(vecSample)), Varen::TVRB::ERROR_OK);
+		EXPECT_NE(APlomCreditsMenu::ReadBlocks(oVRB, 2048), nullptr);
+		EXPECT_EQ(APlomCreditsMenu::ReadBlocks(oVRB, SampleData::CREDITS_FIRST_STRING + 6), nullptr);
+		oVRB.Close();
+	}
+	SampleData::UIPackage oPackage{"samplecredits.vrb", {SampleData::CreditsSceneFile()}, {}};
+	m_oFiles.System().Bytes("samplecredits.vrb") = SampleData::WriteUIPackage(oPackage);
+	ASSERT_TRUE(Varen::TXUI::GetSingleton()->LoadCommonSkin("mem:samplecredits.vrb", "credits.xur"));
+
+	CreditsSpec oSpec = SampleData::CreditsSpec();
+	for (CreditsBlockSpec& rBlock : oSpec.m_vecBlocks) {
+		rBlock.m_uiTitle -= 1000;
+		for (uint32_t& ruiLine : rBlock.m_vecLines) ruiLine -= 1000;
+	}
+	APlomCreditsMenu& rMenu = Enter(oSpec);
+	ASSERT_NE(rMenu.GetNameScene(APlomCreditsMenu::NUM_NAME_SCENES - 1), nullptr);
+	ASSERT_NE(rMenu.GetTitleScene(APlomCreditsMenu::NUM_TITLE_SCENES - 1), nullptr);
+	// The sample's scroll, not the test scenes'.
+	EXPECT_FLOAT_EQ(rMenu.GetNameScene(0)->GetNamedFrameTime(u"EndScroll"),
+	                TFLOAT(SampleData::CREDITS_SCROLL_FRAMES) * Varen::TXUITimelineControl::SECONDS_PER_FRAME);
+	const std::vector<CreditsShown> vecShown = Roll(kCreditsFrame, 30.0f);
+	EXPECT_EQ(vecShown.size(), 7u);
+	EXPECT_EQ(vecShown.back().m_strText, CreditsText(SampleData::CREDITS_FIRST_STRING + 6 - 1000));
+	EXPECT_TRUE(IsClosing());
+	// The last line shows 4.5 s in; it scrolls for 1.5 s, then the closing delay.
+	EXPECT_NEAR(vecShown.back().m_fTime, 4.5f, kCreditsFrame * 1.01f);
+}
+
+} // namespace
