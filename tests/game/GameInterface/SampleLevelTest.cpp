@@ -575,6 +575,10 @@ protected:
 		// The frame's scene draws the composition's cube and the test's flag, and the level's
 		// entities in view at high detail draw themselves: the placed flag with the cube it pops,
 		// the cube prop, the pressure switch and its door.
+		// The decal as the play left it; the flag's cube then comes and goes, so a frame between
+		// two pops draws one fewer.
+		const int iDecalPixels = CountMagentaPixels(pRender);
+		for (int i = 0; i < 240 && AModelInstance2::GetNumRendered() != 7; i++) ASSERT_TRUE(Frame());
 		EXPECT_EQ(AModelInstance2::GetNumRendered(), 7);
 		EXPECT_EQ(pStripes->GetTexCoordGen(0), ASkinMaterialHAL::TEXCOORD_SCROLL);
 		EXPECT_NE(pStripes->GetUOffset(0), fHalfwayOffset) << "the stripes scroll";
@@ -610,7 +614,7 @@ protected:
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
-		EXPECT_GT(CountMagentaPixels(pRender), 0) << "the decal is on screen";
+		EXPECT_GT(iDecalPixels, 0) << "the decal is on screen";
 		// Play left the terrain with nothing queued, and nothing was reported on the way.
 		EXPECT_TRUE(pCells->GetLoadQueue().IsEmpty());
 		EXPECT_TRUE(pCells->GetUnloadQueue().IsEmpty());
