@@ -15,9 +15,14 @@
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/ElementTypes/APlomTextReveal.h"
 #include "game/XUI/FrontEnd/APlomChooseProfileMenu.h"
+#include "game/XUI/FrontEnd/APlomConceptsMenu.h"
 #include "game/XUI/FrontEnd/APlomCreditsMenu.h"
+#include "game/XUI/FrontEnd/APlomCutscenes.h"
+#include "game/XUI/FrontEnd/APlomExtrasMenu.h"
 #include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomGalleries.h"
+#include "game/XUI/FrontEnd/APlomGallery.h"
 #include "game/XUI/FrontEnd/APlomLevelSelection.h"
 #include "game/XUI/FrontEnd/APlomTrackList.h"
 #include "game/XUI/FrontEnd/APlomTrackSelection.h"
@@ -26,6 +31,7 @@
 #include "game/XUI/FrontEnd/APlomKONameSelect.h"
 #include "game/XUI/FrontEnd/APlomLanguageMenu.h"
 #include "game/XUI/FrontEnd/APlomMainMenu.h"
+#include "game/XUI/FrontEnd/APlomMovies.h"
 #include "game/XUI/FrontEnd/Lists/APlomAlphabetModifiers.h"
 #include "game/XUI/FrontEnd/Lists/APlomGermanicAlphabetList.h"
 #include "game/XUI/FrontEnd/Lists/APlomJPNAlphabetList.h"
@@ -46,22 +52,22 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomCarouselList", "TXUIList", &TGetClass(APlomCarouselList)},
     {"APlomTextReveal", "TXUILabel", &TGetClass(APlomTextReveal)},
     {"APlomChooseProfileMenu", "APlomMenu", &TGetClass(APlomChooseProfileMenu)},
-    {"APlomConceptsMenu", "APlomMenu", TNULL},
+    {"APlomConceptsMenu", "APlomMenu", &TGetClass(APlomConceptsMenu)},
     {"APlomCreditsMenu", "APlomMenu", &TGetClass(APlomCreditsMenu)},
-    {"APlomCutscenes", "APlomMenu", TNULL},
+    {"APlomCutscenes", "APlomMenu", &TGetClass(APlomCutscenes)},
     {"APlomDebugLevelSelectMenu", "APlomMenu", TNULL},
     {"APlomDeleteProfileMenu", "APlomMenu", &TGetClass(APlomDeleteProfileMenu)},
-    {"APlomExtrasMenu", "APlomMenu", TNULL},
+    {"APlomExtrasMenu", "APlomMenu", &TGetClass(APlomExtrasMenu)},
     {"APlomFrontEnd", "TXUIScene", &TGetClass(APlomFrontEnd)},
-    {"APlomGalleries", "APlomMenu", TNULL},
-    {"APlomGallery", "APlomMenu", TNULL},
+    {"APlomGalleries", "APlomMenu", &TGetClass(APlomGalleries)},
+    {"APlomGallery", "APlomMenu", &TGetClass(APlomGallery)},
     {"APlomGermanicNameEntry", "APlomMenu", &TGetClass(APlomGermanicNameEntry)},
     {"APlomJPNNameEntryScene", "APlomMenu", &TGetClass(APlomJPNNameEntryScene)},
     {"APlomKONameSelect", "APlomMenu", &TGetClass(APlomKONameSelect)},
     {"APlomLanguageMenu", "APlomMenu", &TGetClass(APlomLanguageMenu)},
     {"APlomLevelSelection", "APlomMenu", &TGetClass(APlomLevelSelection)},
     {"APlomMainMenu", "APlomMenu", &TGetClass(APlomMainMenu)},
-    {"APlomMovies", "APlomMenu", TNULL},
+    {"APlomMovies", "APlomMenu", &TGetClass(APlomMovies)},
     {"APlomMusicMixer", "APlomMenu", TNULL},
     {"APlomOptionsMenu", "APlomMenu", &TGetClass(APlomOptionsMenu)},
     {"APlomPopupMusicMixer", "APlomMenu", TNULL},

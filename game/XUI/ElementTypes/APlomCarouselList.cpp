@@ -16,6 +16,7 @@
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/XUI/FrontEnd/APlomMovies.h"
 
 using namespace Varen;
 
@@ -373,9 +374,10 @@ const TWCHAR* APlomCarouselList::GetCurrentText()
 {
 	const TINT iCurrent = GetFocussedItem();
 	switch (m_eUnlockKind) {
-	case UNLOCK_MOVIES:
-		// Not built yet: APlomMovies, whose movie table names each movie's locale string.
-		return TNULL;
+	case UNLOCK_MOVIES: {
+		const TINT iString = APlomMovies::GetTitleString(iCurrent);
+		return iString >= 0 ? CarouselLocaleString(iString) : TNULL;
+	}
 	case UNLOCK_CUTSCENES:
 		if (iCurrent == 0) return CarouselLocaleString(s_iCarouselFirstCutsceneString);
 		if (iCurrent == TINT(NUM_CUTSCENE_ITEMS) - 1) return CarouselLocaleString(s_iCarouselLastCutsceneString);

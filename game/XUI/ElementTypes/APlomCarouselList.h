@@ -87,6 +87,8 @@ public:
 	void SetSelectionElement(Varen::TXUIElement* a_pElement) { m_pSelectionElement = a_pElement; }
 
 	TBOOL IsMoving() const { return m_bMoving; }
+	TBOOL IsAtFirstItem() const { return m_uiFocussedItem == 0; }
+	TBOOL IsAtLastItem() const { return m_uiNumItems == 0 || m_uiFocussedItem + 1 == m_uiNumItems; }
 	UNLOCKKIND GetUnlockKind() const { return m_eUnlockKind; }
 	TINT GetSideItems() const { return m_iSideItems; }
 	TFLOAT GetTimelineLength() const { return m_fTimelineLength; }
