@@ -47,6 +47,8 @@ public:
 	TFLOAT GetHotSpotY() const { return m_fHotSpotY; }
 	TINT GetColour() const { return m_iColour; }
 	TBOOL IsColourSet() const { return m_bColourSet; }
+	// False drops the player colour: the cursor draws in its own again.
+	void SetHasColour(TBOOL a_bHasColour) { m_bColourSet = a_bHasColour; }
 	TINT GetPlayerIndex() const { return m_iPlayerIndex; }
 	Varen::TInputDevice* GetDevice() const { return m_pDevice; }
 

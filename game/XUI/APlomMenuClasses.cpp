@@ -35,6 +35,12 @@
 #include "game/XUI/FrontEnd/Lists/APlomAlphabetModifiers.h"
 #include "game/XUI/FrontEnd/Lists/APlomGermanicAlphabetList.h"
 #include "game/XUI/FrontEnd/Lists/APlomJPNAlphabetList.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomColourSelectMenu.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomMatchOptionsMenu.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomMatchTypeMenu.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomMultiplayerEngagementMenu.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomNumberPlayersMenu.h"
 #include "game/XUI/FrontEnd/APlomOptionsMenu.h"
 #include "game/XUI/FrontEnd/APlomSplash.h"
 
@@ -82,12 +88,12 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomGermanicAlphabetList", "TXUIList", &TGetClass(APlomGermanicAlphabetList)},
     {"APlomJPNAlphabetList", "TXUIList", &TGetClass(APlomJPNAlphabetList)},
     {"APlomChoosePatternsMenu", "APlomMenu", TNULL},
-    {"APlomColourSelectMenu", "APlomMenu", TNULL},
-    {"APlomMPLevelSelection", "APlomMenu", TNULL},
-    {"APlomMatchOptionsMenu", "APlomMenu", TNULL},
-    {"APlomMatchTypeMenu", "APlomMenu", TNULL},
-    {"APlomMultiplayerEngagementMenu", "APlomMenu", TNULL},
-    {"APlomNumberPlayersMenu", "APlomMenu", TNULL},
+    {"APlomColourSelectMenu", "APlomMenu", &TGetClass(APlomColourSelectMenu)},
+    {"APlomMPLevelSelection", "APlomMenu", &TGetClass(APlomMPLevelSelection)},
+    {"APlomMatchOptionsMenu", "APlomMenu", &TGetClass(APlomMatchOptionsMenu)},
+    {"APlomMatchTypeMenu", "APlomMenu", &TGetClass(APlomMatchTypeMenu)},
+    {"APlomMultiplayerEngagementMenu", "APlomMenu", &TGetClass(APlomMultiplayerEngagementMenu)},
+    {"APlomNumberPlayersMenu", "APlomMenu", &TGetClass(APlomNumberPlayersMenu)},
 };
 
 const TINT APlomMenuClasses::s_iNumRows = TINT(TARRAYSIZE(s_aRows));
