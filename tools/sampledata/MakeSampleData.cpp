@@ -32,6 +32,8 @@
 //                             backdrop loops (SampleFrontEndScenes.h)
 // <folder>/Data/Locale/Subtitles/subs_ENG.vrb  the movies' English subtitles (SampleSubtitles.h)
 // <folder>/Data/credits.vrb               the credits' blocks (SampleCredits.h)
+// <folder>/Data/matlibs/*.vrb, Data/Movies/*.bik.ogv  the extras' pictures, backdrops and movies
+//                             (SampleExtrasScenes.h)
 // <folder>/Data/Sound/EN/Plom07.fev, Plom07_SFX.fsb  the sound project and its bank
 //                             (SampleSoundProject.h)
 // <folder>/Data/Sound/MusicData/<name>.vrb, Data/Sound/EN/Music/<name>.ogg  the music data and
@@ -63,6 +65,7 @@
 #include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleCredits.h"
+#include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGlint.h"
 #include "tools/sampledata/SampleHelpTopic.h"
@@ -1056,6 +1059,8 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / SampleData::BackdropClipPath(rClip), SampleData::BackdropClipFile(rClip)) && bWritten;
 	bWritten = WriteFile(oData / SampleData::SUBTITLES_ENG_PATH, SampleData::SubtitlesContainer()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::CREDITS_PATH, SampleData::CreditsContainer()) && bWritten;
+	for (const SampleData::ExtrasDataFile& rFile : SampleData::ExtrasDataFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	bWritten = WriteFile(oData / SampleData::LEGAL_BACKGROUND_PATH, SampleData::LegalBackgroundLibrary()) && bWritten;
 	return bWritten ? 0 : 1;
 }

@@ -17,6 +17,10 @@ std::vector<uint8_t> SaveFile()
 	rAnn.m_iNumMedals = 1;
 	rAnn.m_afLevelTimes[0][2] = 312.5f;
 	rAnn.m_auiLevelScores[0] = 25000;
+	// The first gallery, the opening cut-scene and movies 0 and 4.
+	rAnn.m_usGalleriesUnlocked = 0x1;
+	rAnn.m_uiCutscenesUnlocked = 0x1;
+	rAnn.m_uiMoviesUnlocked = 0x11;
 	rAnn.m_uiNewFlags = rAnn.m_uiRevealFlags = 0x20 | (0x40 << 1) | 0x10000;
 	VarenFormats::SaveProfileSpec& rBo = oSpec.m_aSlots[2];
 	rBo.m_bUsed = true;

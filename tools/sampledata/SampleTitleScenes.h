@@ -10,7 +10,7 @@
 // load-order ids the class reads: a column of buttons from the story button (6, the default
 // focus) down to quit (14), linked up and down, the three "new" markers (10 to 12) beside
 // their buttons and control 3, shown in the file and hidden at creation. "Extras" opens the
-// user interface's showcase.
+// extras page.
 // None of them covers the points where the backdrop movies show: the left third of the
 // screen holds the menus, the rest shows the backdrop.
 
@@ -36,7 +36,7 @@ struct TitleMenuButton
 constexpr TitleMenuButton TITLE_MENU_BUTTONS[] = {
     {u"Story", 6, u"Story"},
     {u"FreePaint", 9, u"Free paint"},
-    {u"Extras", 8, u"Extras", u"Showcase.xur"},
+    {u"Extras", 8, u"Extras", u"extras.xur"},
     {u"Multiplayer", 5, u"Multiplayer"},
     {u"Options", 7, u"Options"},
     {u"Quit", 14, u"Quit"},

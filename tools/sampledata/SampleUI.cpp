@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/VRBBuilder.h"
@@ -10,6 +11,7 @@
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleEndScreens.h"
+#include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
 #include "tools/sampledata/SampleHelpTopic.h"
@@ -417,6 +419,16 @@ void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
 
 } // namespace
 
+namespace {
+
+std::vector<UIFile> UIFilesJoined(std::vector<UIFile> a_vecFirst, std::vector<UIFile> a_vecMore)
+{
+	for (UIFile& rFile : a_vecMore) a_vecFirst.push_back(std::move(rFile));
+	return a_vecFirst;
+}
+
+} // namespace
+
 std::vector<UIPackage> UIPackages()
 {
 	return {
@@ -433,7 +445,7 @@ std::vector<UIPackage> UIPackages()
 	      OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(), GermanicNameEntrySceneFile(),
 	      JPNNameEntrySceneFile(), KONameSelectSceneFile(), CreditsSceneFile()},
 	     {}},
-	    {"frontendcarousel.vrb", {LevelSelectionSceneFile()}, {}},
+	    {"frontendcarousel.vrb", UIFilesJoined({LevelSelectionSceneFile()}, ExtrasSceneFiles()), {}},
 	    {"ingame.vrb",
 	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile(),
 	      LoadTransitionFile()},

@@ -95,20 +95,17 @@ void APlomExtrasMenu::TransTo()
 
 void APlomExtrasMenu::DropTrackSelection()
 {
+	// The scene this page came from (the mixer's popup) must not go with the track selection.
+	const TXUIScene* pFrom = GetBackScene();
 	TXUIScene* pMainMenu = FindFrontEndScene(MAIN_MENU_SCENE);
 	if (pMainMenu == TNULL) TUtil::Log(2, "Extras: no \"MainMenu\" scene to go back to");
 	SetBackScene(pMainMenu);
 	TXUIScene* pTracks = FindFrontEndScene(TRACK_SELECTION_SCENE);
 	if (pTracks == TNULL) return;
-	// A scene the UI system still runs (the popup this page came from) must not go with it.
-	TXUI* pXUI = TXUI::GetSingleton();
-	const TXUIScene* apRunning[] = {pXUI != TNULL ? pXUI->GetActiveScene() : TNULL, this};
-	for (const TXUIScene* pRunning : apRunning) {
-		for (const T2GUIElement* pParent = pRunning; pParent != TNULL; pParent = pParent->GetParent()) {
-			if (pParent != pTracks) continue;
-			TUtil::Log(2, "Extras: the track selection holds a running scene; it stays");
-			return;
-		}
+	for (const T2GUIElement* pParent = pFrom; pParent != TNULL; pParent = pParent->GetParent()) {
+		if (pParent != pTracks) continue;
+		TUtil::Log(2, "Extras: the track selection holds the scene this page came from; it stays");
+		return;
 	}
 	pTracks->Unlink();
 	delete pTracks;

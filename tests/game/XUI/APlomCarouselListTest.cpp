@@ -44,38 +44,6 @@ constexpr uint32_t kCarouselListFlip1Frame = 20;
 constexpr uint32_t kCarouselListFlip2Frame = 40;
 constexpr float kCarouselListTimeTolerance = 1e-5f;
 
-// Stand-ins for the menus that own carousels, registered under their names.
-class CarouselListTestMovies : public TXUIScene
-{
-	TDECLARE_CLASS(CarouselListTestMovies, TXUIScene)
-};
-class CarouselListTestGalleries : public TXUIScene
-{
-	TDECLARE_CLASS(CarouselListTestGalleries, TXUIScene)
-};
-class CarouselListTestCutscenes : public TXUIScene
-{
-	TDECLARE_CLASS(CarouselListTestCutscenes, TXUIScene)
-};
-
-constinit TClass CarouselListTestMovies::ms_oClass(
-    "APlomMovies", &TGetClass(TXUIScene), &TCreateObject<CarouselListTestMovies>,
-    &TCreateObjectInPlace<CarouselListTestMovies>, &TClassNoOperation, &TClassNoOperation, TUINT16(0), TUINT16(1),
-    TUINT32(sizeof(CarouselListTestMovies)), TUINT32(alignof(CarouselListTestMovies)));
-[[maybe_unused]] static const TBOOL s_bCarouselListTestMoviesLinked = CarouselListTestMovies::ms_oClass.AttachToParent();
-constinit TClass CarouselListTestGalleries::ms_oClass(
-    "APlomGalleries", &TGetClass(TXUIScene), &TCreateObject<CarouselListTestGalleries>,
-    &TCreateObjectInPlace<CarouselListTestGalleries>, &TClassNoOperation, &TClassNoOperation, TUINT16(0), TUINT16(1),
-    TUINT32(sizeof(CarouselListTestGalleries)), TUINT32(alignof(CarouselListTestGalleries)));
-[[maybe_unused]] static const TBOOL s_bCarouselListTestGalleriesLinked =
-    CarouselListTestGalleries::ms_oClass.AttachToParent();
-constinit TClass CarouselListTestCutscenes::ms_oClass(
-    "APlomCutscenes", &TGetClass(TXUIScene), &TCreateObject<CarouselListTestCutscenes>,
-    &TCreateObjectInPlace<CarouselListTestCutscenes>, &TClassNoOperation, &TClassNoOperation, TUINT16(0), TUINT16(1),
-    TUINT32(sizeof(CarouselListTestCutscenes)), TUINT32(alignof(CarouselListTestCutscenes)));
-[[maybe_unused]] static const TBOOL s_bCarouselListTestCutscenesLinked =
-    CarouselListTestCutscenes::ms_oClass.AttachToParent();
-
 // A music list: 13 tracks named by the list, the odd ones locked.
 class CarouselListTestTracks : public APlomCarouselList
 {
@@ -99,8 +67,7 @@ constinit TClass CarouselListTestTracks::ms_oClass(
     TUINT32(sizeof(CarouselListTestTracks)), TUINT32(alignof(CarouselListTestTracks)));
 [[maybe_unused]] static const TBOOL s_bCarouselListTestTracksLinked = CarouselListTestTracks::ms_oClass.AttachToParent();
 
-TClass* const s_apCarouselListTestClasses[] = {&TGetClass(CarouselListTestMovies), &TGetClass(CarouselListTestGalleries),
-                                                &TGetClass(CarouselListTestCutscenes), &TGetClass(CarouselListTestTracks)};
+TClass* const s_apCarouselListTestClasses[] = {&TGetClass(CarouselListTestTracks)};
 
 // A language whose text i is "s<i>", read from the UI driver's memory files into a static
 // buffer (below 4 GiB, where the container's 32-bit addresses reach it).
@@ -138,9 +105,10 @@ public:
 
 using namespace CarouselListTest;
 
-// Scenes "Movies", "Galleries" (the stand-in menus), "MusicScene" (a track list) and "Bare" (a
-// movies menu whose item visuals have no named children), each with the carousel "Carousel"
-// and the selection element "Caption", which takes the focus.
+// Scenes "Movies", "Galleries", "Cutscenes" (the menus, their other parts left out),
+// "MusicScene" (a track list) and "Bare" (a movies menu whose item visuals have no named
+// children), each with the carousel "Carousel" and the selection element "Caption", which takes
+// the focus.
 class APlomCarouselListTest : public testing::Test
 {
 protected:
@@ -456,6 +424,7 @@ TEST_F(APlomCarouselListTest, CaptionsComeFromTheLocaleByKind)
 	} kCarouselListCaptions[] = {
 	    {u"Cutscenes", 0, u"s821"}, {u"Cutscenes", 1, u"s124"}, {u"Cutscenes", 10, u"s133"}, {u"Cutscenes", 11, u"s822"},
 	    {u"Galleries", 0, u"s784"}, {u"Galleries", 7, u"s798"}, {u"Galleries", 9, u"s789"},
+	    {u"Movies", 0, u"s773"},    {u"Movies", 2, u"s772"},
 	};
 	APlomCarouselList* pCarousel = nullptr;
 	std::u16string strShown;
@@ -470,11 +439,7 @@ TEST_F(APlomCarouselListTest, CaptionsComeFromTheLocaleByKind)
 		ASSERT_NE(pCarousel->GetCurrentText(), nullptr);
 		EXPECT_EQ(std::u16string(pCarousel->GetCurrentText()), rCase.m_wszCaption);
 	}
-	EXPECT_EQ(pCarousel->GetNumItems(), APlomCarouselList::NUM_GALLERY_ITEMS);
-	// The movies menu, whose table names the captions, is not built yet.
-	pCarousel = Show(u"Movies");
-	ASSERT_NE(pCarousel, nullptr);
-	EXPECT_EQ(pCarousel->GetCurrentText(), nullptr);
+	EXPECT_EQ(pCarousel->GetNumItems(), APlomCarouselList::NUM_MOVIE_ITEMS);
 }
 
 TEST_F(APlomCarouselListTest, AMusicListKeepsItsTextsAndAsksItsOwnUnlocks)

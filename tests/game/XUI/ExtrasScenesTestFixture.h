@@ -1,0 +1,278 @@
+#pragma once
+// The sample's extras scenes under a front-end root made from "frontend.xur", with the common
+// skin (whose carousel visuals the extras' carousels use): a profile in slot 0, the game status,
+// the state controller's fades, a keyboard and pads the test holds buttons on, a recording
+// backdrop movie, a full-screen movie player that plays until stopped or ended, and music that
+// records its calls and knows whether it is paused. A scene is entered from a plain start scene
+// under the root, as a menu enters the next; the UI and the fades run at the game's frame rate.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/File/TFileManager.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/Input/TInputDevice.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIMovie.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
+#include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUITimelineControl.h"
+#include "engine/XUI/TXUIVideo.h"
+#include "game/GameController/AGameStatus.h"
+#include "game/Memory/AMemory.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/Movie/AMoviePlayer.h"
+#include "game/XUI/APlomCursorTrail.h"
+#include "game/XUI/APlomMenuClasses.h"
+#include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomGallery.h"
+#include "tests/engine/File/MemoryFileSystem.h"
+#include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/Sound/SoundRecorders.h"
+#include "tests/game/XUI/TitleScenesTestSupport.h"
+#include "tools/sampledata/SampleExtrasScenes.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
+#include "tools/sampledata/SampleUI.h"
+
+namespace ExtrasScenesTest {
+
+constexpr TFLOAT EXTRAS_FRAME = Varen::TXUITimelineControl::SECONDS_PER_FRAME;
+constexpr int EXTRAS_MAX_FRAMES = 240;
+
+// "<movie>[+<audio>][ paused]" for each backdrop movie started, in order.
+inline std::vector<std::string>& ExtrasBackdropLog()
+{
+	static std::vector<std::string> s_vecExtrasBackdrops;
+	return s_vecExtrasBackdrops;
+}
+
+// Plays until stopped.
+class ExtrasBackdrop : public Varen::TXUIMovie
+{
+public:
+	TBOOL Play(const TWCHAR* a_wszMovie, const TWCHAR* a_wszAudio, TBOOL a_bPaused, TFLOAT) override
+	{
+		std::string strEntry = TitleScenesTest::MovieName(a_wszMovie);
+		if (a_wszAudio != nullptr) strEntry += "+" + TitleScenesTest::MovieName(a_wszAudio);
+		if (a_bPaused) strEntry += " paused";
+		ExtrasBackdropLog().push_back(strEntry);
+		m_bPlaying = TTRUE;
+		return TTRUE;
+	}
+	void Stop() override { m_bPlaying = TFALSE; }
+	void SetPaused(TBOOL) override {}
+	void SetVolume(TFLOAT) override {}
+	TBOOL IsFinished() override { return !m_bPlaying; }
+	TFLOAT GetWidth() override { return 160.0f; }
+	TFLOAT GetHeight() override { return 90.0f; }
+	void Update(TFLOAT) override {}
+	void Render(TFLOAT, TFLOAT) override {}
+
+	TBOOL m_bPlaying = TFALSE;
+};
+
+inline Varen::TXUIMovie* CreateExtrasBackdrop(Varen::TXUI*)
+{
+	return new ExtrasBackdrop;
+}
+
+// Full-screen movies play until stopped or ended; names in m_setMissing do not open.
+class ExtrasMoviePlayer final : public AMoviePlayer
+{
+public:
+	TBOOL PlayMovie(const TCHAR* a_szName, TINT, TUINT32) override
+	{
+		m_vecPlays.push_back(a_szName);
+		m_bPlaying = m_setMissing.count(a_szName) == 0;
+		return m_bPlaying;
+	}
+	void StopMovie() override
+	{
+		++m_iStops;
+		m_bPlaying = TFALSE;
+	}
+	void PauseMovie(TBOOL) override {}
+	TBOOL IsMoviePlaying() override { return m_bPlaying; }
+	TBOOL IsMoviePaused() override { return TFALSE; }
+	void Render(TFLOAT) override {}
+
+	std::vector<std::string> m_vecPlays;
+	std::set<std::string> m_setMissing;
+	TBOOL m_bPlaying = TFALSE;
+	TINT m_iStops = 0;
+};
+
+// Paused at once or after its fade; the recorder's calls as they come.
+class ExtrasMusic final : public SoundTest::MusicRecorder
+{
+public:
+	void PauseMusic(TBOOL a_bPause, TFLOAT a_fFadeTime) override
+	{
+		SoundTest::MusicRecorder::PauseMusic(a_bPause, a_fFadeTime);
+		m_bPaused = a_bPause;
+	}
+};
+
+class ExtrasScenesFixture : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ExtrasBackdropLog().clear();
+		Varen::TInputDevice::SetActiveDeviceType(0);
+		// The concept picture's tiles come from the pool of frequent allocations.
+		m_bOwnPool = !AMemory::IsPoolCreated(AMemory::POOL_FrequentAllocations);
+		if (m_bOwnPool) ASSERT_TRUE(AMemory::CreatePool(AMemory::POOL_FrequentAllocations));
+		Varen::T2GUI::Open(TNULL);
+		new Varen::TXUI;
+		m_pController = std::make_unique<VarenTest::ControllerScope>();
+		Varen::TFileManager::GetSingleton()->SetSystemPath("mem");
+		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+		pXUI->SetCreateMovieCallback(&CreateExtrasBackdrop);
+		APlomMenuClasses::Register();
+		for (const SampleData::UIPackage& rPackage : SampleData::UIPackages())
+			if (rPackage.m_strFile == "commonskin.vrb")
+				m_oFiles.System().Bytes("commonskin.vrb") = SampleData::WriteUIPackage(rPackage);
+		SampleData::UIPackage oPackage{"extrasscenes.vrb", SampleData::ExtrasSceneFiles(), {}};
+		oPackage.m_vecFiles.push_back(SampleData::FrontEndSceneFile());
+		oPackage.m_vecFiles.push_back(PlainSceneFile("extrasstart.xur", u"Start"));
+		oPackage.m_vecFiles.push_back(PlainSceneFile("mainmenu.xur", u"MainMenu"));
+		oPackage.m_vecFiles.push_back(PlainSceneFile("trackselection.xur", u"MusicSelectMenu"));
+		m_oFiles.System().Bytes("extrasscenes.vrb") = SampleData::WriteUIPackage(oPackage);
+		ASSERT_TRUE(pXUI->LoadCommonSkin("mem:commonskin.vrb", "commonskin.xur"));
+		ASSERT_TRUE(pXUI->LoadSecondSkin("mem:extrasscenes.vrb", "extrasstart.xur"));
+
+		m_pProfiles = std::make_unique<APlayerProfileManager>(&m_oSave);
+		m_pProfiles->SetCurrentSaveSlot(0);
+		ASSERT_NE(m_pProfiles->GetCurrentProfile(), nullptr);
+		m_pStatus = std::make_unique<AGameStatus>();
+		m_pInput = std::make_unique<TitleScenesTest::TitleInput>();
+		m_pInput->AddDevice(&m_oKeyboard);
+		m_pInput->AddDevice(&m_oPad);
+
+		Varen::TXUIScene* pRoot = pXUI->CreateSceneByIndex(pXUI->FindResource("frontend.xur"), 0);
+		ASSERT_TRUE(pRoot != nullptr && pRoot->IsA(&TGetClass(APlomFrontEnd)));
+		m_pRoot = static_cast<APlomFrontEnd*>(pRoot);
+		pXUI->SetActiveScene(m_pRoot);
+		m_pStart = CreateUnderRoot("extrasstart.xur");
+		ASSERT_NE(m_pStart, nullptr);
+	}
+
+	void TearDown() override
+	{
+		m_pInput->RemoveDevice(&m_oPad);
+		m_pInput->RemoveDevice(&m_oKeyboard);
+		m_pInput.reset();
+		Varen::TXUI::DestroySingleton();
+		m_pStatus.reset();
+		if (m_pProfiles != nullptr) m_pProfiles->SetCurrentSaveSlot(APlayerProfileManager::NO_PROFILE);
+		m_pProfiles.reset();
+		// The fades hang from the 2D GUI's root.
+		m_pController.reset();
+		Varen::T2GUI::Close();
+		Varen::TFileManager::GetSingleton()->SetSystemPath("");
+		if (m_bOwnPool) AMemory::DestroyPool(AMemory::POOL_FrequentAllocations);
+		Varen::TInputDevice::SetActiveDeviceType(0);
+	}
+
+	EnSaveData::ProfileData& Profile() { return *m_pProfiles->GetCurrentProfile()->GetData(); }
+
+	Varen::TXUIScene* CreateUnderRoot(const char* a_szFile)
+	{
+		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+		Varen::TXUIResource* pResource = pXUI->FindResource(a_szFile);
+		Varen::TXUIScene* pScene = pResource != nullptr ? pXUI->CreateSceneByIndex(pResource, 0) : nullptr;
+		if (pScene == nullptr) return nullptr;
+		pScene->Unlink();
+		m_pRoot->AddChildTail(pScene);
+		return pScene;
+	}
+
+	// Enters scene 0 of the file from the start scene and ticks until its transition has ended;
+	// null (the test failed) when the file has no scene of that class or the transition hangs.
+	template <class T>
+	T* Enter(const char* a_szFile)
+	{
+		Varen::TXUIScene* pScene = CreateUnderRoot(a_szFile);
+		EXPECT_TRUE(pScene != nullptr && pScene->IsA(&TGetClass(T))) << a_szFile;
+		if (pScene == nullptr || !pScene->IsA(&TGetClass(T))) return nullptr;
+		Varen::TXUI::GetSingleton()->PushScene(m_pStart, pScene);
+		EXPECT_TRUE(TickUntilSettled()) << a_szFile;
+		return static_cast<T*>(pScene);
+	}
+
+	// Frames of the fades and the UI.
+	void Tick(int a_iFrames = 1)
+	{
+		for (int i = 0; i < a_iFrames; ++i) {
+			m_pController->Get().UpdateFades(EXTRAS_FRAME);
+			Varen::TXUI::GetSingleton()->Update(EXTRAS_FRAME);
+		}
+	}
+
+	bool TickUntilSettled()
+	{
+		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+		for (int i = 0; i < EXTRAS_MAX_FRAMES; ++i) {
+			if (pXUI->GetTransToScene() == nullptr && pXUI->GetTransBackFromScene() == nullptr) return true;
+			Tick();
+		}
+		return false;
+	}
+
+	// The menu the front end shows: its focus element.
+	Varen::TXUIElement* Current() const { return m_pRoot->GetFocusElement(0); }
+
+	// The material libraries of a gallery's pictures, where the picture control looks for them.
+	void AddGalleryPictures(TINT a_iGallery)
+	{
+		for (TINT i = 0; i < APlomGallery::GetNumPictures(a_iGallery); ++i) {
+			TCHAR szName[APlomGallery::NAME_SIZE];
+			APlomGallery::GetPictureName(a_iGallery, i, szName);
+			m_oFiles.System().Bytes(std::string("data/matlibs/") + szName + ".vrb") =
+			    SampleData::ExtrasPictureLibrary(szName, uint32_t(i));
+		}
+	}
+
+	static bool CanvasVisible() { return Varen::TXUI::GetSingleton()->GetCanvas()->IsVisible(); }
+	static Varen::TXUIPointerInputListener& Pointer() { return *Varen::TXUI::GetSingleton()->GetPointerInputListener(); }
+	bool TrailsVisible() const { return m_pRoot->GetCursorTrail(0) != nullptr && m_pRoot->GetCursorTrail(0)->IsVisible(); }
+
+	std::unique_ptr<VarenTest::ControllerScope> m_pController;
+	ExtrasMusic m_oMusic;
+	ExtrasMoviePlayer m_oMovies;
+	TitleScenesTest::TitleKeyboard m_oKeyboard;
+	TitleScenesTest::TitlePad m_oPad;
+	std::unique_ptr<APlayerProfileManager> m_pProfiles;
+	std::unique_ptr<AGameStatus> m_pStatus;
+	APlomFrontEnd* m_pRoot = nullptr;
+	Varen::TXUIScene* m_pStart = nullptr;
+
+private:
+	static SampleData::UIFile PlainSceneFile(const std::string& a_strResource, const std::u16string& a_strScene)
+	{
+		SampleData::UIElement oScene;
+		oScene.m_strType = u"XuiScene";
+		oScene.m_strId = a_strScene;
+		oScene.m_fWidth = 1920.0f;
+		oScene.m_fHeight = 1080.0f;
+		SampleData::UIElement oCanvas;
+		oCanvas.m_strType = u"XuiCanvas";
+		oCanvas.m_fWidth = 1920.0f;
+		oCanvas.m_fHeight = 1080.0f;
+		oCanvas.m_vecChildren.push_back(oScene);
+		return {a_strResource, oCanvas};
+	}
+
+	VarenFormatsTest::MemoryFiles m_oFiles;
+	EnSaveData m_oSave;
+	std::unique_ptr<Varen::TInputInterface> m_pInput;
+	bool m_bOwnPool = false;
+};
+
+} // namespace ExtrasScenesTest

@@ -1,0 +1,269 @@
+#include "tools/sampledata/SampleExtrasScenes.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUISceneData.h"
+#include "tools/formats/SkinModelWriter.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
+#include "tools/sampledata/SampleMovies.h"
+
+namespace SampleData {
+
+namespace {
+
+using ExtrasControlData = Varen::XURXUIControlData;
+
+constexpr float kExtrasCanvasWidth = 1920.0f;
+constexpr float kExtrasCanvasHeight = 1080.0f;
+constexpr float kExtrasX = 160.0f;
+constexpr float kExtrasY = 240.0f;
+constexpr float kExtrasButtonWidth = 360.0f;
+constexpr float kExtrasButtonHeight = 60.0f;
+constexpr float kExtrasButtonGap = 20.0f;
+constexpr uint32_t kExtrasGalleryIntroFrames = 12;
+
+// An element at its load-order id with the elements below it.
+struct ExtrasNode
+{
+	int m_iId;
+	UIElement m_oElement;
+};
+
+UIElement ExtrasElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
+                        float a_fHeight)
+{
+	UIElement oElement;
+	oElement.m_strType = std::move(a_strType);
+	oElement.m_strId = std::move(a_strId);
+	oElement.m_fWidth = a_fWidth;
+	oElement.m_fHeight = a_fHeight;
+	oElement.m_oPosition = {{a_fX, a_fY}};
+	return oElement;
+}
+
+UIElement ExtrasFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight, uint32_t a_uiColour)
+{
+	UIElement oFigure = ExtrasElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
+	return oFigure;
+}
+
+UIElement ExtrasText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
+{
+	UIElement oText = ExtrasElement(u"XuiText", std::move(a_strId), a_fX, a_fY, 600.0f, 60.0f);
+	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 32.0f};
+	return oText;
+}
+
+UIValue ExtrasValue(uint32_t a_uiBit, std::u16string a_strText)
+{
+	return {a_uiBit, std::move(a_strText), std::nullopt};
+}
+
+// A control with a_iOwnLevels levels of its own class after the control level, all absent.
+UIElement ExtrasControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
+                        float a_fHeight, std::vector<UIValue> a_vecControl = {}, int a_iOwnLevels = 1)
+{
+	UIElement oControl = ExtrasElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	oControl.m_oControl = UIControl{std::move(a_vecControl), std::vector<UILevel>(size_t(a_iOwnLevels), std::nullopt)};
+	return oControl;
+}
+
+UIElement ExtrasButton(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
+{
+	return ExtrasControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, kExtrasButtonWidth, kExtrasButtonHeight,
+	                     {ExtrasValue(ExtrasControlData::Prop_Text, std::move(a_strText))});
+}
+
+UIElement ExtrasBackButton()
+{
+	// A back button has a button level and its own.
+	return ExtrasControl(u"XuiBackButton", u"Back", kExtrasX, 960.0f, kExtrasButtonWidth, kExtrasButtonHeight,
+	                     {ExtrasValue(ExtrasControlData::Prop_Text, u"Back")}, 2);
+}
+
+// A navigation button of the extras' column, row a_iRow, opening a_wszScene.
+UIElement ExtrasNavButton(std::u16string a_strId, int a_iRow, std::u16string a_strText, const char16_t* a_wszScene,
+                          const char16_t* a_wszUp, const char16_t* a_wszDown)
+{
+	const float fY = kExtrasY + float(a_iRow) * (kExtrasButtonHeight + kExtrasButtonGap);
+	UIElement oButton = ExtrasElement(u"XuiNavButton", std::move(a_strId), kExtrasX, fY, kExtrasButtonWidth, kExtrasButtonHeight);
+	std::vector<UIValue> vecControl = {ExtrasValue(ExtrasControlData::Prop_Text, std::move(a_strText))};
+	if (a_wszUp != nullptr) vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavUp, a_wszUp));
+	if (a_wszDown != nullptr) vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavDown, a_wszDown));
+	oButton.m_oControl = UIControl{std::move(vecControl), {std::nullopt, std::vector<UIValue>{ExtrasValue(0, a_wszScene)}}};
+	return oButton;
+}
+
+// A "new" marker beside row a_iRow: a plain control with a yellow dot.
+UIElement ExtrasMarker(std::u16string a_strId, int a_iRow)
+{
+	const float fY = kExtrasY + float(a_iRow) * (kExtrasButtonHeight + kExtrasButtonGap) + 15.0f;
+	UIElement oMarker = ExtrasControl(u"XuiControl", std::move(a_strId), kExtrasX + kExtrasButtonWidth + 10.0f, fY, 30.0f,
+	                                  30.0f, {}, 0);
+	oMarker.m_vecChildren.push_back(ExtrasFigure(u"", 0.0f, 0.0f, 30.0f, 30.0f, 0xFFF1D507));
+	return oMarker;
+}
+
+std::u16string ExtrasNumber(int a_iNumber)
+{
+	const std::string str = std::to_string(a_iNumber);
+	return std::u16string(str.begin(), str.end());
+}
+
+// The scene with the nodes at their load-order ids, "Dummy<n>" figures between.
+UIElement ExtrasScene(std::u16string a_strId, const char16_t* a_wszClass, const char16_t* a_wszDefaultFocus,
+                      std::vector<ExtrasNode> a_vecNodes)
+{
+	UIElement oScene = ExtrasElement(u"XuiScene", std::move(a_strId), 0.0f, 0.0f, kExtrasCanvasWidth, kExtrasCanvasHeight);
+	oScene.m_oPosition.reset();
+	oScene.m_oControl =
+	    UIControl{{ExtrasValue(ExtrasControlData::Prop_ClassOverride, a_wszClass)},
+	              {std::vector<UIValue>{ExtrasValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_wszDefaultFocus)}}};
+	std::sort(a_vecNodes.begin(), a_vecNodes.end(), [](const ExtrasNode& a, const ExtrasNode& b) { return a.m_iId < b.m_iId; });
+	int iNext = 1;
+	for (ExtrasNode& rNode : a_vecNodes) {
+		for (; iNext < rNode.m_iId; ++iNext)
+			oScene.m_vecChildren.push_back(ExtrasFigure(u"Dummy" + ExtrasNumber(iNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
+		++iNext;
+		oScene.m_vecChildren.push_back(std::move(rNode.m_oElement));
+	}
+	return oScene;
+}
+
+UIFile ExtrasFile(const char* a_szResource, UIElement a_oScene)
+{
+	UIElement oCanvas;
+	oCanvas.m_strType = u"XuiCanvas";
+	oCanvas.m_fWidth = kExtrasCanvasWidth;
+	oCanvas.m_fHeight = kExtrasCanvasHeight;
+	oCanvas.m_vecChildren.push_back(std::move(a_oScene));
+	return {a_szResource, std::move(oCanvas)};
+}
+
+UIFile ExtrasMenuFile()
+{
+	const float fPanelHeight = 5.0f * (kExtrasButtonHeight + kExtrasButtonGap) + 40.0f;
+	std::vector<ExtrasNode> vecNodes;
+	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f,
+	                                    fPanelHeight, 0xFF203040)});
+	vecNodes.push_back({2, ExtrasText(u"Title", kExtrasX, kExtrasY - 140.0f, u"Extras")});
+	vecNodes.push_back({7, ExtrasNavButton(u"Galleries", 0, u"Galleries", u"galleries.xur", nullptr, u"Movies")});
+	vecNodes.push_back({6, ExtrasNavButton(u"Movies", 1, u"Movies", u"movies.xur", u"Galleries", u"Cutscenes")});
+	vecNodes.push_back({5, ExtrasNavButton(u"Cutscenes", 2, u"Cut-scenes", u"cutscenes.xur", u"Movies", u"Concepts")});
+	vecNodes.push_back({4, ExtrasNavButton(u"Concepts", 3, u"Concept art", u"concept.xur", u"Cutscenes", u"Credits")});
+	vecNodes.push_back({3, ExtrasNavButton(u"Credits", 4, u"Credits", u"credits.xur", u"Concepts", nullptr)});
+	vecNodes.push_back({8, ExtrasBackButton()});
+	vecNodes.push_back({9, ExtrasMarker(u"GalleriesNew", 0)});
+	vecNodes.push_back({10, ExtrasMarker(u"MoviesNew", 1)});
+	vecNodes.push_back({11, ExtrasMarker(u"CutscenesNew", 2)});
+	return ExtrasFile("extras.xur", ExtrasScene(u"ExtrasScene", u"APlomExtrasMenu", u"Galleries", std::move(vecNodes)));
+}
+
+// A carousel menu: back (3), carousel (4), field (5), next (6), previous (7), caption (8).
+UIFile ExtrasCarouselFile(const char* a_szResource, std::u16string a_strId, const char16_t* a_wszClass,
+                          std::u16string a_strHeading)
+{
+	std::vector<ExtrasNode> vecNodes;
+	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 600.0f, 400.0f, 0xFF203040)});
+	vecNodes.push_back({2, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, std::move(a_strHeading))});
+	vecNodes.push_back({3, ExtrasBackButton()});
+	vecNodes.push_back({4, ExtrasControl(u"XuiList", u"Carousel", kExtrasX, kExtrasY, 480.0f, 120.0f,
+	                                     {ExtrasValue(ExtrasControlData::Prop_ClassOverride, u"APlomCarouselList"),
+	                                      ExtrasValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
+	vecNodes.push_back({5, ExtrasControl(u"XuiButton", u"Field", kExtrasX, kExtrasY, 300.0f, 60.0f)});
+	vecNodes.push_back({6, ExtrasControl(u"XuiButton", u"Next", kExtrasX + 420.0f, kExtrasY + 150.0f, 60.0f, 40.0f,
+	                                     {ExtrasValue(ExtrasControlData::Prop_Text, u">")})});
+	vecNodes.push_back({7, ExtrasControl(u"XuiButton", u"Prev", kExtrasX, kExtrasY + 150.0f, 60.0f, 40.0f,
+	                                     {ExtrasValue(ExtrasControlData::Prop_Text, u"<")})});
+	vecNodes.push_back({8, ExtrasControl(u"XuiLabel", u"Caption", kExtrasX, kExtrasY + 200.0f, 480.0f, 40.0f)});
+	return ExtrasFile(a_szResource, ExtrasScene(std::move(a_strId), a_wszClass, u"Field", std::move(vecNodes)));
+}
+
+UIFile ExtrasGalleryFile()
+{
+	std::vector<ExtrasNode> vecNodes;
+	vecNodes.push_back({1, ExtrasFigure(u"Frame", 240.0f, 120.0f, 1440.0f, 840.0f, 0xFFFFFFFF)});
+	vecNodes.push_back({2, ExtrasControl(u"XuiControl", u"Picture", 280.0f, 160.0f, 1360.0f, 760.0f,
+	                                     {ExtrasValue(ExtrasControlData::Prop_ClassOverride, u"APlomBackgroundImage")}, 0)});
+	vecNodes.push_back({3, ExtrasBackButton()});
+	vecNodes.push_back({6, ExtrasControl(u"XuiButton", u"Next", 1720.0f, 500.0f, 60.0f, 60.0f,
+	                                     {ExtrasValue(ExtrasControlData::Prop_Text, u">")})});
+	vecNodes.push_back({7, ExtrasControl(u"XuiButton", u"Prev", 140.0f, 500.0f, 60.0f, 60.0f,
+	                                     {ExtrasValue(ExtrasControlData::Prop_Text, u"<")})});
+	UIElement oScene = ExtrasScene(u"Gallery", u"APlomGallery", u"Next", std::move(vecNodes));
+	oScene.m_vecNamedFrames = {{u"169", 0}, {u"End169", kExtrasGalleryIntroFrames, 1}};
+	return ExtrasFile("gallery.xur", std::move(oScene));
+}
+
+UIFile ExtrasConceptFile()
+{
+	std::vector<ExtrasNode> vecNodes;
+	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f, 240.0f,
+	                                    0xFF203040)});
+	vecNodes.push_back({2, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, u"Concept art")});
+	vecNodes.push_back({3, ExtrasBackButton()});
+	UIElement oMovie = ExtrasButton(EXTRAS_CONCEPT_MOVIE_BUTTON, kExtrasX, kExtrasY, u"Concept reel");
+	oMovie.m_oControl->m_vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavDown, EXTRAS_CONCEPT_PICTURE_BUTTON));
+	UIElement oPicture = ExtrasButton(EXTRAS_CONCEPT_PICTURE_BUTTON, kExtrasX, kExtrasY + kExtrasButtonHeight + kExtrasButtonGap,
+	                                  u"Concept picture");
+	oPicture.m_oControl->m_vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavUp, EXTRAS_CONCEPT_MOVIE_BUTTON));
+	vecNodes.push_back({4, std::move(oMovie)});
+	vecNodes.push_back({5, std::move(oPicture)});
+	return ExtrasFile("concept.xur",
+	                  ExtrasScene(u"Concepts", u"APlomConceptsMenu", EXTRAS_CONCEPT_MOVIE_BUTTON, std::move(vecNodes)));
+}
+
+// Gallery 0's pictures, in its order.
+constexpr const char* s_aszExtrasGalleryPictures[] = {"bkg_plom2", "bkg_plom1", "bkg_plom3", "bkg_plom4",
+                                                       "bkg_plom5", "bkg_plom6", "bkg_plom7"};
+constexpr BackdropClip s_aExtrasBackdrops[] = {{"LOOP_EXTRASa", 0x6040A0}, {"LOOP_EXTRASb", 0x40A060}};
+constexpr SampleMovie s_aExtrasMovies[] = {{EXTRAS_CONCEPT_MOVIE, 0xA06020, 660.0f},
+                                           {"Teaser", 0x20A0C0, 770.0f},
+                                           {"Sketches", 0xC0C020, 880.0f}};
+
+} // namespace
+
+std::vector<uint8_t> ExtrasPictureLibrary(const std::string& a_strName, uint32_t a_uiShade)
+{
+	VarenFormats::SkinModelWriter oLibrary;
+	for (uint32_t i = 0; i < 6; ++i) {
+		VarenFormats::SkinModelWriter::Texture oTexture;
+		oTexture.m_strName = a_strName + "_" + std::to_string(i + 1) + ".tga";
+		oTexture.m_uiWidth = EXTRAS_PICTURE_TILE_WIDTH;
+		oTexture.m_uiHeight = EXTRAS_PICTURE_TILE_HEIGHT;
+		oTexture.m_uiFormat = VarenFormats::SkinModelWriter::FORMAT_R8G8B8A8;
+		const uint32_t uiLevel = (a_uiShade * 37u + i * 23u) & 0xFFu;
+		oTexture.m_vecPixels.assign(size_t(EXTRAS_PICTURE_TILE_WIDTH) * EXTRAS_PICTURE_TILE_HEIGHT,
+		                            0xFF000000u | (uiLevel << 16) | (0x80u << 8) | (0xFFu - uiLevel));
+		oLibrary.AddTexture(oTexture);
+	}
+	return oLibrary.Finish();
+}
+
+std::vector<UIFile> ExtrasSceneFiles()
+{
+	return {ExtrasMenuFile(),
+	        ExtrasCarouselFile("galleries.xur", u"Galleries", u"APlomGalleries", u"Galleries"),
+	        ExtrasCarouselFile("cutscenes.xur", u"Cutscenes", u"APlomCutscenes", u"Cut-scenes"),
+	        ExtrasCarouselFile("movies.xur", u"Movies", u"APlomMovies", u"Movies"),
+	        ExtrasGalleryFile(),
+	        ExtrasConceptFile()};
+}
+
+std::vector<ExtrasDataFile> ExtrasDataFiles()
+{
+	std::vector<ExtrasDataFile> vecFiles;
+	uint32_t uiShade = 0;
+	for (const char* szPicture : s_aszExtrasGalleryPictures)
+		vecFiles.push_back({std::string("matlibs/") + szPicture + ".vrb", ExtrasPictureLibrary(szPicture, ++uiShade)});
+	vecFiles.push_back({std::string("matlibs/") + EXTRAS_CONCEPT_PICTURE + ".vrb",
+	                    ExtrasPictureLibrary(EXTRAS_CONCEPT_PICTURE, ++uiShade)});
+	for (const BackdropClip& rClip : s_aExtrasBackdrops) vecFiles.push_back({BackdropClipPath(rClip), BackdropClipFile(rClip)});
+	for (const SampleMovie& rMovie : s_aExtrasMovies) vecFiles.push_back({SampleMoviePath(rMovie), SampleMovieClip(rMovie)});
+	return vecFiles;
+}
+
+} // namespace SampleData
