@@ -5,7 +5,6 @@
 #include "engine/Input/TInputDeviceController.h"
 #include "engine/Math/TVector2.h"
 #include "engine/Render/TRender.h"
-#include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUILabel.h"
@@ -174,10 +173,7 @@ TBOOL TXUIPointerInputListener::IsListItemHovered() const
 TXUIControl* TXUIPointerInputListener::FindEngagementControl(TXUI* a_pXUI)
 {
 	if (!s_bMultiplayerEngagement || a_pXUI->GetActiveScene() == TNULL) return TNULL;
-	// The engagement screen may be the active scene itself.
-	TXUIScene* pActive = a_pXUI->GetActiveScene();
-	if (pActive->GetID() != TNULL && T2String16::Compare(pActive->GetID(), u"MPEngagement") == 0) return pActive;
-	TXUIElement* pElement = pActive->FindChildControl(u"MPEngagement");
+	TXUIElement* pElement = a_pXUI->GetActiveScene()->FindChildControl(u"MPEngagement");
 	return pElement != TNULL && pElement->IsControl() ? static_cast<TXUIControl*>(pElement) : TNULL;
 }
 

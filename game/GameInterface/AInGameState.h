@@ -69,7 +69,9 @@ public:
 	// a_iStringId: localised display name, -1 for none. The name is kept, not copied.
 	void SetNextLevel(const TCHAR* a_szName, TINT a_iStringId, TINT a_iLevelIndex);
 	void RequestNextLevel() { m_bNextLevelRequested = TTRUE; }
+	const TCHAR* GetNextLevelName() const { return m_szNextLevelName; }
 	TINT GetNextLevelIndex() const { return m_iNextLevelIndex; }
+	TBOOL IsNextLevelRequested() const { return m_bNextLevelRequested; }
 	const TWCHAR* GetNextLevelDisplayName() const { return m_wszNextLevelDisplayName; }
 	// A second topic queued before the first was started is reported and refused. The topic
 	// names the container's file, which streams once a HUD or the in-game root is showing.

@@ -68,6 +68,9 @@ public:
 	TINT GetExitAction() const { return m_iExitAction; }
 	// a_iStringId: localised display text, -1 for none. The name is kept, not copied.
 	void SetLevelToLoad(const TCHAR* a_szLevel, TINT a_iStringId, TINT a_iLevelIndex);
+	// The level handed over last (null before any) and its index (-1 none).
+	const TCHAR* GetLevelNameToLoad() const { return m_szLevelName; }
+	TINT GetLevelIndexToLoad() const { return m_iLevelIndex; }
 	// Loads the level or goes to the front end and answers 0; any other action answers 1.
 	TINT HandleExitAction();
 

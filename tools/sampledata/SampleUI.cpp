@@ -18,6 +18,7 @@
 #include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleInGameScenes.h"
 #include "tools/sampledata/SampleLevelSelection.h"
+#include "tools/sampledata/SampleMultiplayerScenes.h"
 #include "tools/sampledata/SampleLoadingScreens.h"
 #include "tools/sampledata/SampleOptionsScene.h"
 #include "tools/sampledata/SampleOverlayScenes.h"
@@ -432,7 +433,7 @@ std::vector<UIFile> UIFilesJoined(std::vector<UIFile> a_vecFirst, std::vector<UI
 std::vector<UIPackage> UIPackages()
 {
 	return {
-	    {"commonskin.vrb", {WithTrackCarouselVisuals(CommonSkinFile(0xFF3050A0))}, {}},
+	    {"commonskin.vrb", {WithMultiplayerVisuals(WithTrackCarouselVisuals(CommonSkinFile(0xFF3050A0)))}, {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030)))}, {}},
 	    // The showcase's textures stay loaded with the common package; the yes/no dialog too, as the
@@ -443,7 +444,8 @@ std::vector<UIPackage> UIPackages()
 	    {"frontend.vrb",
 	     {FrontEndSceneFile(), SplashSceneFile(), MainMenuSceneFile(), SaveLoadConfirmSceneFile(), ControllerScreenFile(),
 	      OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(), GermanicNameEntrySceneFile(),
-	      JPNNameEntrySceneFile(), KONameSelectSceneFile(), CreditsSceneFile()},
+	      JPNNameEntrySceneFile(), KONameSelectSceneFile(), CreditsSceneFile(), MultiplayerEngagementSceneFile(),
+	      ColourSelectSceneFile(), NumberPlayersSceneFile(), MatchTypeSceneFile(), MPLevelSelectionSceneFile()},
 	     {}},
 	    {"frontendcarousel.vrb", UIFilesJoined({LevelSelectionSceneFile()}, ExtrasSceneFiles()), {}},
 	    {"ingame.vrb",

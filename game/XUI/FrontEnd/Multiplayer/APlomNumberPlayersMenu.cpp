@@ -56,9 +56,12 @@ void APlomNumberPlayersMenu::OnCreated()
 		if (m_apPlayerButtons[i] == TNULL)
 			TUtil::Log(TUtil::LOGLEVEL_ERROR, "Number of players: no button with id %d", s_aiButtonIDs[i]);
 	}
+	// Every registered pad is looked at: the remotes, never attached here, stand between the
+	// XInput pads in the registry.
 	m_iPadCount = 0;
 	TInputInterface* pInput = TInputInterface::GetSingleton();
-	for (TINT k = 0; k < MAX_PADS && pInput != TNULL; ++k) {
+	const TINT iDevices = pInput != TNULL ? pInput->GetDeviceCount() : 0;
+	for (TINT k = 0; k < iDevices && m_iPadCount < MAX_PADS; ++k) {
 		TInputDeviceController* pPad = pInput->GetDeviceByIndex<TInputDeviceController>(k);
 		if (pPad != TNULL && pPad->IsConnected()) ++m_iPadCount;
 	}

@@ -1,0 +1,315 @@
+#include "tools/sampledata/SampleMultiplayerScenes.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUISceneData.h"
+
+namespace SampleData {
+
+namespace {
+
+using MultiplayerControlData = Varen::XURXUIControlData;
+
+constexpr float kMultiplayerCanvasWidth = 1920.0f;
+constexpr float kMultiplayerCanvasHeight = 1080.0f;
+constexpr float kMultiplayerX = 120.0f;
+constexpr float kMultiplayerY = 120.0f;
+constexpr float kMultiplayerButton = 48.0f;
+constexpr float kMultiplayerGap = 8.0f;
+constexpr float kMultiplayerRowHeight = 2.0f * (kMultiplayerButton + kMultiplayerGap) + 60.0f;
+constexpr int kMultiplayerSlots = 4;
+constexpr int kMultiplayerColours = 7;
+// Frames of the colour buttons' visual.
+constexpr uint32_t kMultiplayerVisualEnd = 60;
+
+// An element at its load-order id with the elements below it.
+struct MultiplayerNode
+{
+	int m_iId;
+	UIElement m_oElement;
+	std::vector<MultiplayerNode> m_vecChildren;
+};
+
+UIElement MultiplayerElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
+                             float a_fHeight)
+{
+	UIElement oElement;
+	oElement.m_strType = std::move(a_strType);
+	oElement.m_strId = std::move(a_strId);
+	oElement.m_fWidth = a_fWidth;
+	oElement.m_fHeight = a_fHeight;
+	oElement.m_oPosition = {{a_fX, a_fY}};
+	return oElement;
+}
+
+UIElement MultiplayerFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
+                            uint32_t a_uiColour)
+{
+	UIElement oFigure = MultiplayerElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
+	return oFigure;
+}
+
+UIElement MultiplayerText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
+{
+	UIElement oText = MultiplayerElement(u"XuiText", std::move(a_strId), a_fX, a_fY, 400.0f, 40.0f);
+	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 24.0f};
+	return oText;
+}
+
+UIValue MultiplayerValue(uint32_t a_uiBit, std::u16string a_strText)
+{
+	return {a_uiBit, std::move(a_strText), std::nullopt};
+}
+
+// A control with a_iOwnLevels levels of its own class after the control level, all absent.
+UIElement MultiplayerControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
+                             float a_fHeight, std::vector<UIValue> a_vecControl = {}, int a_iOwnLevels = 1)
+{
+	UIElement oControl = MultiplayerElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	oControl.m_oControl = UIControl{std::move(a_vecControl), std::vector<UILevel>(size_t(a_iOwnLevels), std::nullopt)};
+	return oControl;
+}
+
+UIElement MultiplayerButton(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText,
+                            std::vector<UIValue> a_vecMore = {})
+{
+	a_vecMore.push_back(MultiplayerValue(MultiplayerControlData::Prop_Text, std::move(a_strText)));
+	return MultiplayerControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, 300.0f, 60.0f, std::move(a_vecMore));
+}
+
+UIElement MultiplayerBackButton()
+{
+	// A back button has a button level and its own.
+	return MultiplayerControl(u"XuiBackButton", u"Back", kMultiplayerX, 960.0f, 300.0f, 60.0f,
+	                          {MultiplayerValue(MultiplayerControlData::Prop_Text, u"Back")}, 2);
+}
+
+// A colour button or chosen mark, dressed by the skin's "MPColourButton".
+UIElement MultiplayerColourControl(std::u16string a_strId, float a_fX, float a_fY)
+{
+	return MultiplayerControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, kMultiplayerButton, kMultiplayerButton,
+	                          {MultiplayerValue(MultiplayerControlData::Prop_Visual, u"MPColourButton")});
+}
+
+std::u16string MultiplayerNumber(int a_iNumber)
+{
+	const std::string str = std::to_string(a_iNumber);
+	return std::u16string(str.begin(), str.end());
+}
+
+// Places the nodes at their numbers from a_riNext on, "Dummy<n>" figures between, depth first.
+void MultiplayerLayout(UIElement& a_rParent, int& a_riNext, std::vector<MultiplayerNode> a_vecNodes)
+{
+	std::sort(a_vecNodes.begin(), a_vecNodes.end(),
+	          [](const MultiplayerNode& a, const MultiplayerNode& b) { return a.m_iId < b.m_iId; });
+	for (MultiplayerNode& rNode : a_vecNodes) {
+		for (; a_riNext < rNode.m_iId; ++a_riNext)
+			a_rParent.m_vecChildren.push_back(
+			    MultiplayerFigure(u"Dummy" + MultiplayerNumber(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
+		++a_riNext;
+		MultiplayerLayout(rNode.m_oElement, a_riNext, std::move(rNode.m_vecChildren));
+		a_rParent.m_vecChildren.push_back(std::move(rNode.m_oElement));
+	}
+}
+
+UIFile MultiplayerFile(const char* a_szResource, std::u16string a_strId, const char16_t* a_wszClass,
+                       const char16_t* a_wszDefaultFocus, std::vector<MultiplayerNode> a_vecNodes)
+{
+	UIElement oScene = MultiplayerElement(u"XuiScene", std::move(a_strId), 0.0f, 0.0f, kMultiplayerCanvasWidth,
+	                                      kMultiplayerCanvasHeight);
+	oScene.m_oPosition.reset();
+	std::vector<UIValue> vecScene;
+	if (a_wszDefaultFocus != nullptr) vecScene.push_back(MultiplayerValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_wszDefaultFocus));
+	oScene.m_oControl =
+	    UIControl{{MultiplayerValue(MultiplayerControlData::Prop_ClassOverride, a_wszClass)}, {std::move(vecScene)}};
+	int iNext = 1;
+	MultiplayerLayout(oScene, iNext, std::move(a_vecNodes));
+
+	UIElement oCanvas;
+	oCanvas.m_strType = u"XuiCanvas";
+	oCanvas.m_fWidth = kMultiplayerCanvasWidth;
+	oCanvas.m_fHeight = kMultiplayerCanvasHeight;
+	oCanvas.m_vecChildren.push_back(std::move(oScene));
+	return {a_szResource, std::move(oCanvas)};
+}
+
+// Where colour button j of a row stands: four on top, three below.
+std::pair<float, float> MultiplayerColourPlace(int a_iButton)
+{
+	const bool bTop = a_iButton < 4;
+	const int iColumn = bTop ? a_iButton : a_iButton - 4;
+	const float fX = float(iColumn) * (kMultiplayerButton + kMultiplayerGap) + (bTop ? 0.0f : kMultiplayerButton * 0.5f);
+	const float fY = bTop ? 0.0f : kMultiplayerButton + kMultiplayerGap;
+	return {fX, fY};
+}
+
+// The ids of slot p: P1 from 61, P2 from 41, P3 from 21, P4 from 1.
+constexpr int kEngagementColourButtonOffsets[kMultiplayerColours] = {13, 15, 14, 12, 16, 11, 10};
+constexpr int kEngagementMarkOffsets[kMultiplayerColours] = {7, 5, 6, 8, 4, 9, 3};
+
+MultiplayerNode EngagementRow(int a_iSlot)
+{
+	const int iBase = 1 + 20 * (kMultiplayerSlots - 1 - a_iSlot);
+	const float fY = kMultiplayerY + float(a_iSlot) * kMultiplayerRowHeight;
+	const std::u16string strSlot = MultiplayerNumber(a_iSlot + 1);
+	std::vector<MultiplayerNode> vecRow;
+	vecRow.push_back({iBase + 2, MultiplayerControl(u"XuiLabel", u"Label" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f), {}});
+	for (int j = 0; j < kMultiplayerColours; ++j) {
+		const std::pair<float, float> oPlace = MultiplayerColourPlace(j);
+		const std::u16string strColour = strSlot + u"_" + MultiplayerNumber(j);
+		vecRow.push_back({iBase + kEngagementMarkOffsets[j],
+		                  MultiplayerColourControl(u"Mark" + strColour, oPlace.first, 50.0f + oPlace.second), {}});
+		vecRow.push_back({iBase + kEngagementColourButtonOffsets[j],
+		                  MultiplayerColourControl(u"Colour" + strColour, oPlace.first, 50.0f + oPlace.second), {}});
+	}
+	if (a_iSlot == 0) {
+		UIElement oAnimation = MultiplayerElement(u"XuiGroup", u"OkAnimation", 420.0f, 60.0f, 200.0f, 60.0f);
+		oAnimation.m_vecNamedFrames = {{u"ShowOk", 0}, {u"EndShowOk", 10, 1}};
+		vecRow.push_back({iBase + 17, std::move(oAnimation), {}});
+		vecRow.push_back({iBase + 18, MultiplayerButton(u"Ok", 420.0f, 60.0f, u"OK"), {}});
+	}
+	else {
+		vecRow.push_back({iBase + 18, MultiplayerControl(u"XuiControl", u"Spare" + strSlot, 420.0f, 60.0f, 10.0f, 10.0f, {}, 0), {}});
+	}
+	vecRow.push_back({iBase + 19, MultiplayerFigure(u"Warning" + strSlot, 0.0f, 50.0f, kMultiplayerButton, kMultiplayerButton,
+	                                                0xFFFF2020),
+	                  {}});
+	UIElement oJoined = MultiplayerElement(u"XuiGroup", u"Joined" + strSlot, kMultiplayerX, fY, 640.0f, kMultiplayerRowHeight);
+	return {iBase, std::move(oJoined), std::move(vecRow)};
+}
+
+MultiplayerNode EngagementJoinPrompt(int a_iSlot)
+{
+	const int iBase = 81 + 3 * (kMultiplayerSlots - 1 - a_iSlot);
+	const float fY = kMultiplayerY + float(a_iSlot) * kMultiplayerRowHeight;
+	const std::u16string strSlot = MultiplayerNumber(a_iSlot + 1);
+	UIElement oPrompt = MultiplayerElement(u"XuiGroup", u"Join" + strSlot, kMultiplayerX, fY, 640.0f, 60.0f);
+	std::vector<MultiplayerNode> vecPrompt;
+	vecPrompt.push_back({iBase + 2, MultiplayerControl(u"XuiLabel", u"JoinText" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f,
+	                                                   {MultiplayerValue(MultiplayerControlData::Prop_Text, u"Press to join")}),
+	                     {}});
+	return {iBase, std::move(oPrompt), std::move(vecPrompt)};
+}
+
+} // namespace
+
+UIFile MultiplayerEngagementSceneFile()
+{
+	std::vector<MultiplayerNode> vecNodes;
+	for (int p = 0; p < kMultiplayerSlots; ++p) {
+		vecNodes.push_back(EngagementRow(p));
+		vecNodes.push_back(EngagementJoinPrompt(p));
+	}
+	vecNodes.push_back({93, MultiplayerBackButton(), {}});
+	return MultiplayerFile("multiplayerengagement.xur", u"MPEngagement", u"APlomMultiplayerEngagementMenu", nullptr,
+	                       std::move(vecNodes));
+}
+
+UIFile ColourSelectSceneFile()
+{
+	constexpr int kButtonIds[kMultiplayerColours] = {16, 18, 17, 15, 19, 14, 13};
+	constexpr int kMarkIds[kMultiplayerColours] = {10, 8, 9, 11, 7, 12, 6};
+	std::vector<MultiplayerNode> vecNodes;
+	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Colours"), {}});
+	vecNodes.push_back({5, MultiplayerControl(u"XuiLabel", u"Prompt", kMultiplayerX, kMultiplayerY, 400.0f, 40.0f), {}});
+	for (int j = 0; j < kMultiplayerColours; ++j) {
+		const std::pair<float, float> oPlace = MultiplayerColourPlace(j);
+		const float fX = kMultiplayerX + oPlace.first;
+		const float fY = kMultiplayerY + 60.0f + oPlace.second;
+		vecNodes.push_back({kMarkIds[j], MultiplayerColourControl(u"Mark" + MultiplayerNumber(j), fX, fY), {}});
+		vecNodes.push_back({kButtonIds[j], MultiplayerColourControl(u"Colour" + MultiplayerNumber(j), fX, fY), {}});
+	}
+	UIElement oOkScene = MultiplayerControl(u"XuiScene", u"OkScene", kMultiplayerX, kMultiplayerY + 240.0f, 300.0f, 60.0f);
+	oOkScene.m_vecNamedFrames = {{u"Normal", 0}, {u"EndNormal", 1, 1}, {u"ShowOk", 2}, {u"EndShowOk", 12, 1}};
+	std::vector<MultiplayerNode> vecOk;
+	vecOk.push_back({21, MultiplayerButton(u"Ok", 0.0f, 0.0f, u"OK"), {}});
+	vecNodes.push_back({20, std::move(oOkScene), std::move(vecOk)});
+	return MultiplayerFile("colourselect.xur", u"ColourSelect", u"APlomColourSelectMenu", nullptr, std::move(vecNodes));
+}
+
+UIFile NumberPlayersSceneFile()
+{
+	using Data = MultiplayerControlData;
+	std::vector<MultiplayerNode> vecNodes;
+	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Players"), {}});
+	vecNodes.push_back({4, MultiplayerButton(u"Players2", kMultiplayerX, kMultiplayerY, u"2 players",
+	                                         {MultiplayerValue(Data::Prop_NavDown, u"Players3")}),
+	                    {}});
+	vecNodes.push_back({3, MultiplayerButton(u"Players3", kMultiplayerX, kMultiplayerY + 80.0f, u"3 players",
+	                                         {MultiplayerValue(Data::Prop_NavUp, u"Players2"),
+	                                          MultiplayerValue(Data::Prop_NavDown, u"Players4")}),
+	                    {}});
+	vecNodes.push_back({2, MultiplayerButton(u"Players4", kMultiplayerX, kMultiplayerY + 160.0f, u"4 players",
+	                                         {MultiplayerValue(Data::Prop_NavUp, u"Players3")}),
+	                    {}});
+	vecNodes.push_back({5, MultiplayerBackButton(), {}});
+	return MultiplayerFile("numberplayers.xur", u"NumberPlayers", u"APlomNumberPlayersMenu", u"Players2", std::move(vecNodes));
+}
+
+UIFile MatchTypeSceneFile()
+{
+	using Data = MultiplayerControlData;
+	std::vector<MultiplayerNode> vecNodes;
+	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Match type"), {}});
+	for (int n = 1; n <= 4; ++n) {
+		std::vector<UIValue> vecLinks;
+		if (n > 1) vecLinks.push_back(MultiplayerValue(Data::Prop_NavUp, u"MatchType" + MultiplayerNumber(n - 1)));
+		if (n < 4) vecLinks.push_back(MultiplayerValue(Data::Prop_NavDown, u"MatchType" + MultiplayerNumber(n + 1)));
+		vecNodes.push_back({1 + n, MultiplayerButton(u"MatchType" + MultiplayerNumber(n), kMultiplayerX,
+		                                             kMultiplayerY + float(n - 1) * 80.0f, u"Type " + MultiplayerNumber(n),
+		                                             std::move(vecLinks)),
+		                    {}});
+	}
+	vecNodes.push_back({6, MultiplayerBackButton(), {}});
+	return MultiplayerFile("matchtype.xur", u"MatchType", u"APlomMatchTypeMenu", u"MatchType1", std::move(vecNodes));
+}
+
+UIFile MPLevelSelectionSceneFile()
+{
+	std::vector<MultiplayerNode> vecNodes;
+	vecNodes.push_back({1, MultiplayerText(u"Heading", kMultiplayerX, kMultiplayerY - 80.0f, u"Arena"), {}});
+	vecNodes.push_back({2, MultiplayerControl(u"XuiLabel", u"Description", kMultiplayerX, kMultiplayerY + 260.0f, 480.0f, 40.0f), {}});
+	vecNodes.push_back({3, MultiplayerControl(u"XuiLabel", u"ArenaName", kMultiplayerX, kMultiplayerY + 200.0f, 480.0f, 40.0f), {}});
+	vecNodes.push_back({5, MultiplayerControl(u"XuiButton", u"Forward", kMultiplayerX + 420.0f, kMultiplayerY + 140.0f, 60.0f, 40.0f,
+	                                          {MultiplayerValue(MultiplayerControlData::Prop_Text, u">")}),
+	                    {}});
+	vecNodes.push_back({6, MultiplayerControl(u"XuiButton", u"Backward", kMultiplayerX, kMultiplayerY + 140.0f, 60.0f, 40.0f,
+	                                          {MultiplayerValue(MultiplayerControlData::Prop_Text, u"<")}),
+	                    {}});
+	vecNodes.push_back({7, MultiplayerControl(u"XuiList", u"Arenas", kMultiplayerX, kMultiplayerY, 480.0f, 120.0f,
+	                                          {MultiplayerValue(MultiplayerControlData::Prop_ClassOverride, u"APlomCarouselList"),
+	                                           MultiplayerValue(MultiplayerControlData::Prop_Visual, u"TrackCarousel")}),
+	                    {}});
+	vecNodes.push_back({8, MultiplayerControl(u"XuiButton", u"Selection", kMultiplayerX, kMultiplayerY, 300.0f, 60.0f), {}});
+	vecNodes.push_back({10, MultiplayerControl(u"XuiControl", u"NewArena", kMultiplayerX + 500.0f, kMultiplayerY, 30.0f, 30.0f, {}, 0), {}});
+	vecNodes.push_back({11, MultiplayerBackButton(), {}});
+	return MultiplayerFile("multiplayerlevelselection.xur", u"MPLevelSelection", u"APlomMPLevelSelection", u"Selection",
+	                       std::move(vecNodes));
+}
+
+std::vector<UIFile> MultiplayerSceneFiles()
+{
+	return {MultiplayerEngagementSceneFile(), ColourSelectSceneFile(), NumberPlayersSceneFile(), MatchTypeSceneFile(),
+	        MPLevelSelectionSceneFile()};
+}
+
+UIFile WithMultiplayerVisuals(UIFile a_oSkin)
+{
+	UIElement oVisual = MultiplayerElement(u"XuiVisual", u"MPColourButton", 0.0f, 0.0f, kMultiplayerButton, kMultiplayerButton);
+	oVisual.m_oPosition.reset();
+	oVisual.m_vecNamedFrames = {
+	    {u"Normal", 0},          {u"EndNormal", 10},       {u"Focus", 11},        {u"EndFocus", 20},
+	    {u"Press", 21},          {u"EndPress", 30},        {u"NormalDisable", 31}, {u"EndNormalDisable", 40},
+	    {u"TransFrom", 41},      {u"EndTransFrom", 45},    {u"TransTo", 46},      {u"EndTransTo", 50},
+	    {u"TransBackFrom", 51},  {u"EndTransBackFrom", 55}, {u"TransBackTo", 56}, {u"EndTransBackTo", kMultiplayerVisualEnd},
+	};
+	oVisual.m_vecChildren.push_back(MultiplayerFigure(u"button", 0.0f, 0.0f, kMultiplayerButton, kMultiplayerButton, 0xFFFFFFFF));
+	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oVisual));
+	return a_oSkin;
+}
+
+} // namespace SampleData

@@ -1,0 +1,40 @@
+#pragma once
+// The sample's local multiplayer set-up (front-end package), every part at the load-order id its
+// class reads (unnamed-looking "Dummy<n>" figures fill the places between):
+//
+// "multiplayerengagement.xur": "MPEngagement", an APlomMultiplayerEngagementMenu (its id routes
+// every device's commands to it). Per player slot, P4 first, a group "Joined<n>" holds the
+// player's row: a dummy, the controller label, the seven chosen marks, the seven colour buttons
+// (skin visual "MPColourButton", whose "button" figure takes the tint), the OK animation group
+// (P1's, 78), a hidden control (P1's is the OK control, 79) and the colour-taken warning; then
+// the four join prompts ("Join<n>" groups, each a dummy and the pulsing prompt text), P4 first,
+// and the back button (93).
+// "colourselect.xur": "ColourSelect", an APlomColourSelectMenu: the label (5), the marks (6 to
+// 12), the buttons (13 to 19), the OK animation scene (20) holding the OK control (21).
+// "numberplayers.xur": "NumberPlayers", an APlomNumberPlayersMenu: buttons for 4, 3 and 2
+// players (2, 3, 4), linked up and down, and the back button.
+// "matchtype.xur": "MatchType", an APlomMatchTypeMenu: "MatchType1" to "MatchType4", linked,
+// and the back button.
+// "multiplayerlevelselection.xur": "MPLevelSelection", an APlomMPLevelSelection: the description
+// (2) and title (3) texts, the arrows (5 forward, 6 back), the carousel of the skin's
+// "TrackCarousel" visual (7), the selection frame (8, the default focus), the new marker (10)
+// and the back button.
+// Everything stays in the left third of the screen.
+
+#include <vector>
+
+#include "tools/sampledata/SampleUI.h"
+
+namespace SampleData {
+
+UIFile MultiplayerEngagementSceneFile();
+UIFile ColourSelectSceneFile();
+UIFile NumberPlayersSceneFile();
+UIFile MatchTypeSceneFile();
+UIFile MPLevelSelectionSceneFile();
+// The five, in that order.
+std::vector<UIFile> MultiplayerSceneFiles();
+// The skin with the colour buttons' visual "MPColourButton" added (its figure "button").
+UIFile WithMultiplayerVisuals(UIFile a_oSkin);
+
+} // namespace SampleData
