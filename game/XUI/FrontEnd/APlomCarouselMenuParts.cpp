@@ -1,5 +1,7 @@
 #include "game/XUI/FrontEnd/APlomCarouselMenuParts.h"
 
+#include <initializer_list>
+
 #include "engine/Input/TInputDevice.h"
 #include "engine/Input/TInputDeviceController.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
