@@ -17,6 +17,7 @@
 #include "game/XUI/FrontEnd/APlomChooseProfileMenu.h"
 #include "game/XUI/FrontEnd/APlomConceptsMenu.h"
 #include "game/XUI/FrontEnd/APlomCreditsMenu.h"
+#include "game/XUI/FrontEnd/APlomDebugLevelSelectMenu.h"
 #include "game/XUI/FrontEnd/APlomCutscenes.h"
 #include "game/XUI/FrontEnd/APlomExtrasMenu.h"
 #include "game/XUI/FrontEnd/APlomDeleteProfileMenu.h"
@@ -33,6 +34,10 @@
 #include "game/XUI/FrontEnd/APlomMainMenu.h"
 #include "game/XUI/FrontEnd/APlomMovies.h"
 #include "game/XUI/FrontEnd/Lists/APlomAlphabetModifiers.h"
+#include "game/XUI/FrontEnd/Lists/APlomDebugLevelSelect.h"
+#include "game/XUI/FrontEnd/Lists/APlomDebugMPMode.h"
+#include "game/XUI/FrontEnd/Lists/APlomDebugMenuList.h"
+#include "game/XUI/FrontEnd/Lists/APlomDebugNumberPlayers.h"
 #include "game/XUI/FrontEnd/Lists/APlomGermanicAlphabetList.h"
 #include "game/XUI/FrontEnd/Lists/APlomJPNAlphabetList.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomColourSelectMenu.h"
@@ -61,7 +66,7 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomConceptsMenu", "APlomMenu", &TGetClass(APlomConceptsMenu)},
     {"APlomCreditsMenu", "APlomMenu", &TGetClass(APlomCreditsMenu)},
     {"APlomCutscenes", "APlomMenu", &TGetClass(APlomCutscenes)},
-    {"APlomDebugLevelSelectMenu", "APlomMenu", TNULL},
+    {"APlomDebugLevelSelectMenu", "APlomMenu", &TGetClass(APlomDebugLevelSelectMenu)},
     {"APlomDeleteProfileMenu", "APlomMenu", &TGetClass(APlomDeleteProfileMenu)},
     {"APlomExtrasMenu", "APlomMenu", &TGetClass(APlomExtrasMenu)},
     {"APlomFrontEnd", "TXUIScene", &TGetClass(APlomFrontEnd)},
@@ -81,13 +86,13 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomTrackList", "APlomCarouselList", &TGetClass(APlomTrackList)},
     {"APlomTrackSelection", "APlomMenu", &TGetClass(APlomTrackSelection)},
     {"APlomAlphabetModifiers", "TXUICommonList", &TGetClass(APlomAlphabetModifiers)},
-    {"APlomDebugLevelSelect", "TXUIList", TNULL},
-    {"APlomDebugMPMode", "TXUICommonList", TNULL},
-    {"APlomDebugMenuList", "TXUICommonList", TNULL},
-    {"APlomDebugNumberPlayers", "TXUICommonList", TNULL},
+    {"APlomDebugLevelSelect", "TXUIList", &TGetClass(APlomDebugLevelSelect)},
+    {"APlomDebugMPMode", "TXUICommonList", &TGetClass(APlomDebugMPMode)},
+    {"APlomDebugMenuList", "TXUICommonList", &TGetClass(APlomDebugMenuList)},
+    {"APlomDebugNumberPlayers", "TXUICommonList", &TGetClass(APlomDebugNumberPlayers)},
     {"APlomGermanicAlphabetList", "TXUIList", &TGetClass(APlomGermanicAlphabetList)},
     {"APlomJPNAlphabetList", "TXUIList", &TGetClass(APlomJPNAlphabetList)},
-    {"APlomChoosePatternsMenu", "APlomMenu", TNULL},
+    {"APlomChoosePatternsMenu", "APlomMenu", &TGetClass(APlomChoosePatternsMenu)},
     {"APlomColourSelectMenu", "APlomMenu", &TGetClass(APlomColourSelectMenu)},
     {"APlomMPLevelSelection", "APlomMenu", &TGetClass(APlomMPLevelSelection)},
     {"APlomMatchOptionsMenu", "APlomMenu", &TGetClass(APlomMatchOptionsMenu)},

@@ -1,0 +1,209 @@
+// The development menus' lists and the debug level selection: what each list type shows and
+// stores, the debug menu's list types, unlocks and music-tester flag, the player count, the game
+// type (the count itself is no type) and where a press on the level list leads.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/App/ALevelInformation.h"
+#include "game/XUI/FrontEnd/APlomDebugLevelSelectMenu.h"
+#include "game/XUI/FrontEnd/APlomLevelSelection.h"
+#include "game/XUI/FrontEnd/Lists/APlomDebugLevelSelect.h"
+#include "game/XUI/FrontEnd/Lists/APlomDebugMPMode.h"
+#include "game/XUI/FrontEnd/Lists/APlomDebugMenuList.h"
+#include "game/XUI/FrontEnd/Lists/APlomDebugNumberPlayers.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
+#include "tests/game/XUI/MultiplayerScenesTestSupport.h"
+#include "tests/support/AssertCapture.h"
+#include "tools/formats/RecordImage.h"
+
+using namespace Varen;
+using namespace MultiplayerTest;
+
+namespace {
+
+using DebugList = APlomDebugLevelSelect;
+
+constexpr uint32_t kDebugListsRecordSize = 100;
+
+// A level table of these (name, identifier, listed) records.
+struct DebugListsRecord
+{
+	const char* m_szName;
+	const char* m_szIdentifier;
+	uint32_t m_uiListed;
+};
+
+class APlomDebugListsTest : public MultiplayerScenesFixture
+{
+protected:
+	void SetUp() override
+	{
+		MultiplayerScenesFixture::SetUp();
+		m_eSavedType = DebugList::s_eListType;
+	}
+	void TearDown() override
+	{
+		DebugList::s_eListType = m_eSavedType;
+		APlomDebugMenuList::s_bMusicTester = TFALSE;
+		if (m_pLevels != nullptr) m_pLevels->Close();
+		m_pLevels.reset();
+		MultiplayerScenesFixture::TearDown();
+	}
+
+	void LoadLevels(const std::vector<DebugListsRecord>& a_rvecRecords)
+	{
+		VarenFormats::RecordImage oImage;
+		const uint32_t uiHeader = oImage.AppendWord(uint32_t(a_rvecRecords.size()));
+		const uint32_t uiRecordsField = oImage.AppendWord(0);
+		const uint32_t uiRecords = oImage.AppendZeros(a_rvecRecords.size() * kDebugListsRecordSize);
+		oImage.PatchPointer(uiRecordsField, uiRecords);
+		for (size_t i = 0; i < a_rvecRecords.size(); ++i) {
+			const uint32_t uiRecord = uiRecords + uint32_t(i) * kDebugListsRecordSize;
+			oImage.PatchPointer(uiRecord, oImage.AppendText(a_rvecRecords[i].m_szName));
+			oImage.PatchPointer(uiRecord + 4, oImage.AppendText("lvl"));
+			oImage.PatchPointer(uiRecord + 8, oImage.AppendText(a_rvecRecords[i].m_szIdentifier));
+			oImage.PatchPointer(uiRecord + 24, oImage.AppendText("M01_Funk1"));
+			oImage.PatchWord(uiRecord + 40, a_rvecRecords[i].m_uiListed);
+		}
+		oImage.Symbol("LevelsMain", uiHeader);
+		m_oFiles.System().Bytes("debuglevels.vrb") = oImage.ToVRB();
+		m_pLevels = std::make_unique<ALevelInformation>();
+		ASSERT_TRUE(m_pLevels->Load("mem:debuglevels.vrb"));
+	}
+
+	std::unique_ptr<ALevelInformation> m_pLevels;
+	DebugList::LISTTYPE m_eSavedType = DebugList::LISTTYPE_STORY;
+};
+
+std::string DebugListsNarrow(const TWCHAR* a_wszText)
+{
+	std::string str;
+	for (; a_wszText != nullptr && *a_wszText != 0; ++a_wszText) str += char(*a_wszText);
+	return str;
+}
+
+} // namespace
+
+TEST(APlomDebugLevelSelectMenuTest, AStoredArenaAsksForPlayersOtherLevelsLoad)
+{
+	using Menu = APlomDebugLevelSelectMenu;
+	const struct
+	{
+		const char* m_szName;
+		TINT m_iIndex;
+		TBOOL m_bTester;
+		Menu::START m_eStart;
+	} kDebugStarts[] = {
+	    {"MP_Coliseum", 7, TFALSE, Menu::START_PLAYER_COUNT}, {"Bridge", -1, TFALSE, Menu::START_LOAD},
+	    {"MP", -1, TFALSE, Menu::START_LOAD},                 {"MP_Coliseum", 3, TTRUE, Menu::START_MUSIC_TEST},
+	    {"Bridge", -1, TTRUE, Menu::START_NOTHING},           {nullptr, -1, TFALSE, Menu::START_NOTHING},
+	};
+	for (const auto& rCase : kDebugStarts)
+		EXPECT_EQ(Menu::ChooseStart(rCase.m_szName, rCase.m_iIndex, rCase.m_bTester), rCase.m_eStart)
+		    << (rCase.m_szName != nullptr ? rCase.m_szName : "(none)") << " " << rCase.m_bTester;
+}
+
+TEST_F(APlomDebugListsTest, TheDebugMenuChoosesWhatTheLevelListShows)
+{
+	LoadLevels({{"tutorial", "tutorial", 1}});
+	const struct
+	{
+		TINT m_iMenuItem;
+		TINT m_iCount;
+		const char* m_szFirst;
+	} kDebugMenuTypes[] = {
+	    {3, 4, APlomLevelSelection::s_aSprints[4].m_szFileName},
+	    {4, APlomMPLevelSelection::NUM_LEVELS, "MP_Test_Walkways"},
+	    {0, APlomLevelSelection::NUM_LEVELS, APlomLevelSelection::s_aLevels[0].m_szFileName},
+	    {5, 1, "tutorial"},
+	};
+	for (const auto& rCase : kDebugMenuTypes) {
+		APlomDebugMenuList oMenu;
+		oMenu.ChooseItem(rCase.m_iMenuItem);
+		DebugList oList;
+		EXPECT_EQ(TINT(oList.GetNumItems()), rCase.m_iCount) << rCase.m_iMenuItem;
+		EXPECT_EQ(DebugListsNarrow(oList.GetItemText(0)), rCase.m_szFirst) << rCase.m_iMenuItem;
+		EXPECT_EQ(oList.GetItemText(rCase.m_iCount), nullptr) << rCase.m_iMenuItem;
+	}
+	EXPECT_FALSE(APlomDebugMenuList::s_bMusicTester);
+}
+
+TEST_F(APlomDebugListsTest, TheLevelListStoresIndicesByType)
+{
+	LoadLevels({{"Bridge_Test", "Bridge", 1}, {"hidden", "hidden", 0}, {"tutorial", "tutorial", 1}});
+	AXUIState* pState = PushMenuState();
+	const struct
+	{
+		DebugList::LISTTYPE m_eType;
+		TINT m_iItem;
+		const char* m_szName;
+		TINT m_iIndex;
+	} kDebugStores[] = {
+	    {DebugList::LISTTYPE_TABLE, 1, "tutorial", -1},
+	    {DebugList::LISTTYPE_TABLE_INDEXED, 1, "tutorial", 2},
+	    {DebugList::LISTTYPE_TABLE_OTHER, 0, "Bridge_Test", -1},
+	    {DebugList::LISTTYPE_ARENAS, 7, "MP_Coliseum", 7},
+	};
+	for (const auto& rCase : kDebugStores) {
+		DebugList::s_eListType = rCase.m_eType;
+		DebugList oList;
+		ASSERT_TRUE(oList.ChooseItem(rCase.m_iItem)) << rCase.m_eType;
+		EXPECT_STREQ(pState->GetLevelNameToLoad(), rCase.m_szName) << rCase.m_eType;
+		EXPECT_EQ(pState->GetLevelIndexToLoad(), rCase.m_iIndex) << rCase.m_eType;
+	}
+	// A table level whose identifier begins with a story level's name plays as that level.
+	DebugList::s_eListType = DebugList::LISTTYPE_TABLE;
+	DebugList oTable;
+	ASSERT_TRUE(oTable.ChooseItem(0));
+	EXPECT_EQ(m_pStatus->GetSPLevel(), 1);
+
+	// Type 1 shows sprint 3 second and stores sprint 2.
+	DebugList::s_eListType = DebugList::LISTTYPE_SPRINTS_A;
+	DebugList oSprints;
+	EXPECT_EQ(DebugListsNarrow(oSprints.GetItemText(1)), APlomLevelSelection::s_aSprints[3].m_szFileName);
+	ASSERT_TRUE(oSprints.ChooseItem(1));
+	EXPECT_EQ(m_pStatus->GetSprintLevel(), 2);
+	// An item beyond the list is refused.
+	EXPECT_FALSE(oSprints.ChooseItem(12));
+}
+
+TEST_F(APlomDebugListsTest, ItemEightUnlocksEverythingAndSavesAtOnce)
+{
+	LoadLevels({{"tutorial", "tutorial", 1}});
+	TitleScenesTest::TitleSaveLoad oSaveLoad(&m_oSave);
+	APlomDebugMenuList oMenu;
+	oMenu.ChooseItem(8);
+	EnSaveData::ProfileData& rData = Profile();
+	EXPECT_EQ(rData.m_uiLevelsUnlocked & 0x3FFu, 0x3FFu);
+	EXPECT_EQ(rData.m_uiSprintsUnlocked & 0xFFFFFu, 0xFFFFFu);
+	EXPECT_EQ(rData.m_uiMPLevelsUnlocked, 0x1FFu);
+	EXPECT_EQ(rData.m_uiCutscenesUnlocked, 0xFFFu);
+	EXPECT_EQ(rData.m_uiMoviesUnlocked, 0x3FFu);
+	EXPECT_EQ(rData.m_usGalleriesUnlocked, 0x7FFu);
+	EXPECT_EQ(oSaveLoad.m_iSaves, 1);
+	EXPECT_FALSE(oSaveLoad.m_vecWritten.empty());
+}
+
+TEST_F(APlomDebugListsTest, PlayerCountAndGameTypeRefuseWhatDoesNotExist)
+{
+	LoadLevels({{"tutorial", "tutorial", 1}});
+	AXUIState* pState = PushMenuState();
+	EXPECT_TRUE(APlomDebugNumberPlayers::ChooseItem(2));
+	EXPECT_EQ(m_oPlayers.GetNumPlayers(), 3);
+	{
+		VarenTest::AssertCapture oRefused;
+		EXPECT_FALSE(APlomDebugNumberPlayers::ChooseItem(APlayerManager::MAX_PLAYERS));
+		EXPECT_FALSE(APlomDebugMPMode::ChooseItem(AGameStatus::GAMETYPE_MP_COUNT));
+	}
+	EXPECT_EQ(m_oPlayers.GetNumPlayers(), 3);
+	EXPECT_NE(pState->GetExitAction(), APlomDebugMPMode::EXIT_LOAD_LEVEL);
+
+	EXPECT_TRUE(APlomDebugMPMode::ChooseItem(AGameStatus::GAMETYPE_MP_COUNT - 1));
+	EXPECT_EQ(m_pStatus->GetMultiPlayerGameType(), AGameStatus::GAMETYPE_MP_COUNT - 1);
+	const TINT kDebugColours[] = {4, 3, 2, 0};
+	for (TINT p = 0; p < 4; ++p) EXPECT_EQ(m_oPlayers.GetPlayerColour(p), kDebugColours[p]) << p;
+	EXPECT_EQ(pState->GetExitAction(), APlomDebugMPMode::EXIT_LOAD_LEVEL);
+}
