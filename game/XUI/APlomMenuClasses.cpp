@@ -33,6 +33,7 @@
 #include "game/XUI/FrontEnd/APlomLanguageMenu.h"
 #include "game/XUI/FrontEnd/APlomMainMenu.h"
 #include "game/XUI/FrontEnd/APlomMovies.h"
+#include "game/XUI/FrontEnd/APlomMusicMixer.h"
 #include "game/XUI/FrontEnd/Lists/APlomAlphabetModifiers.h"
 #include "game/XUI/FrontEnd/Lists/APlomDebugLevelSelect.h"
 #include "game/XUI/FrontEnd/Lists/APlomDebugMPMode.h"
@@ -47,6 +48,7 @@
 #include "game/XUI/FrontEnd/Multiplayer/APlomMultiplayerEngagementMenu.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomNumberPlayersMenu.h"
 #include "game/XUI/FrontEnd/APlomOptionsMenu.h"
+#include "game/XUI/FrontEnd/APlomPopupMusicMixer.h"
 #include "game/XUI/FrontEnd/APlomSplash.h"
 
 using namespace Varen;
@@ -79,9 +81,9 @@ const APlomMenuClasses::Row APlomMenuClasses::s_aRows[] = {
     {"APlomLevelSelection", "APlomMenu", &TGetClass(APlomLevelSelection)},
     {"APlomMainMenu", "APlomMenu", &TGetClass(APlomMainMenu)},
     {"APlomMovies", "APlomMenu", &TGetClass(APlomMovies)},
-    {"APlomMusicMixer", "APlomMenu", TNULL},
+    {"APlomMusicMixer", "APlomMenu", &TGetClass(APlomMusicMixer)},
     {"APlomOptionsMenu", "APlomMenu", &TGetClass(APlomOptionsMenu)},
-    {"APlomPopupMusicMixer", "APlomMenu", TNULL},
+    {"APlomPopupMusicMixer", "APlomMenu", &TGetClass(APlomPopupMusicMixer)},
     {"APlomSplash", "APlomMenu", &TGetClass(APlomSplash)},
     {"APlomTrackList", "APlomCarouselList", &TGetClass(APlomTrackList)},
     {"APlomTrackSelection", "APlomMenu", &TGetClass(APlomTrackSelection)},

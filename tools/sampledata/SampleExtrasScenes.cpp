@@ -1,6 +1,7 @@
 #include "tools/sampledata/SampleExtrasScenes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "engine/XUI/XURXUIControlData.h"
@@ -216,6 +217,50 @@ UIFile ExtrasConceptFile()
 	                  ExtrasScene(u"Concepts", u"APlomConceptsMenu", EXTRAS_CONCEPT_MOVIE_BUTTON, std::move(vecNodes)));
 }
 
+// The mixer: its texts, the intensity bar and the seven colour buttons in a row.
+UIFile ExtrasMixerFile()
+{
+	const char16_t* const awszColours[][2] = {{u"RedSelect", u"Red"},     {u"OrangeSelect", u"Orange"},
+	                                          {u"YellowSelect", u"Yellow"}, {u"GreenSelect", u"Green"},
+	                                          {u"BlueSelect", u"Blue"},   {u"PurpleSelect", u"Purple"},
+	                                          {u"BrownSelect", u"Brown"}};
+	constexpr int kColours = int(std::size(awszColours));
+	std::vector<ExtrasNode> vecNodes;
+	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 1200.0f, 400.0f, 0xFF203040)});
+	vecNodes.push_back({2, ExtrasText(u"TrackName", kExtrasX, kExtrasY - 140.0f, u"")});
+	vecNodes.push_back({3, ExtrasText(u"LoadingText", kExtrasX, kExtrasY + 300.0f, u"Loading")});
+	vecNodes.push_back({4, ExtrasControl(u"XuiProgressBar", u"MusicIntensity", kExtrasX, kExtrasY, 600.0f, 30.0f)});
+	for (int i = 0; i < kColours; ++i) {
+		std::vector<UIValue> vecControl = {ExtrasValue(ExtrasControlData::Prop_Text, awszColours[i][1])};
+		if (i > 0) vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavLeft, awszColours[i - 1][0]));
+		if (i + 1 < kColours) vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavRight, awszColours[i + 1][0]));
+		vecNodes.push_back({5 + i, ExtrasControl(u"XuiButton", awszColours[i][0], kExtrasX + float(i) * 160.0f, kExtrasY + 100.0f,
+		                                         140.0f, kExtrasButtonHeight, std::move(vecControl))});
+	}
+	return ExtrasFile("musicmixer.xur",
+	                  ExtrasScene(u"MusicMixerScene", u"APlomMusicMixer", u"RedSelect", std::move(vecNodes)));
+}
+
+// The mixer's popup: continue, change tune and quit in a column.
+UIFile ExtrasMixerPopupFile()
+{
+	const char16_t* const awszButtons[][2] = {
+	    {u"btnContinue", u"Continue"}, {u"btnChangeTune", u"Change tune"}, {u"btnQuit", u"Quit"}};
+	constexpr int kButtons = int(std::size(awszButtons));
+	std::vector<ExtrasNode> vecNodes;
+	vecNodes.push_back({1, ExtrasFigure(u"Panel", 720.0f, 360.0f, 480.0f, 360.0f, 0xE0203040)});
+	for (int i = 0; i < kButtons; ++i) {
+		UIElement oButton = ExtrasButton(awszButtons[i][0], 780.0f, 400.0f + float(i) * (kExtrasButtonHeight + kExtrasButtonGap),
+		                                 awszButtons[i][1]);
+		if (i > 0) oButton.m_oControl->m_vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavUp, awszButtons[i - 1][0]));
+		if (i + 1 < kButtons)
+			oButton.m_oControl->m_vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavDown, awszButtons[i + 1][0]));
+		vecNodes.push_back({2 + i, std::move(oButton)});
+	}
+	return ExtrasFile("popupmusicmixer.xur",
+	                  ExtrasScene(u"MixerPopup", u"APlomPopupMusicMixer", u"btnContinue", std::move(vecNodes)));
+}
+
 // Gallery 0's pictures, in its order.
 constexpr const char* s_aszExtrasGalleryPictures[] = {"bkg_plom2", "bkg_plom1", "bkg_plom3", "bkg_plom4",
                                                        "bkg_plom5", "bkg_plom6", "bkg_plom7"};
@@ -250,7 +295,9 @@ std::vector<UIFile> ExtrasSceneFiles()
 	        ExtrasCarouselFile("cutscenes.xur", u"Cutscenes", u"APlomCutscenes", u"Cut-scenes"),
 	        ExtrasCarouselFile("movies.xur", u"Movies", u"APlomMovies", u"Movies"),
 	        ExtrasGalleryFile(),
-	        ExtrasConceptFile()};
+	        ExtrasConceptFile(),
+	        ExtrasMixerFile(),
+	        ExtrasMixerPopupFile()};
 }
 
 std::vector<ExtrasDataFile> ExtrasDataFiles()

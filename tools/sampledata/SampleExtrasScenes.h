@@ -13,6 +13,11 @@
 // button (3) and the arrows (6 next, 7 previous); the scene's frames "169" to "End169".
 // "concept.xur": "Concepts", an APlomConceptsMenu: the back button (3), a button that plays
 // the concept movie (4, the default focus) and one that shows the concept picture (5).
+// "musicmixer.xur": "MusicMixerScene", an APlomMusicMixer: the track's mood ("TrackName"),
+// "LoadingText", the intensity bar "MusicIntensity" and the seven colour buttons in a row from
+// "RedSelect" (the default focus) to "BrownSelect".
+// "popupmusicmixer.xur": "MixerPopup", an APlomPopupMusicMixer: "btnContinue" (the default
+// focus), "btnChangeTune" and "btnQuit" in a column.
 // Everything stays in the left third of the screen or frames the picture.
 //
 // With them: the pictures' material libraries, the extras' two backdrop clips and the clips the

@@ -107,7 +107,7 @@ void APlomExtrasMenu::DropTrackSelection()
 		TUtil::Log(2, "Extras: the track selection holds the scene this page came from; it stays");
 		return;
 	}
-	pTracks->Unlink();
+	// Deleted in place: on its way out it looks for the mixer under the front end and takes it.
 	delete pTracks;
 }
 

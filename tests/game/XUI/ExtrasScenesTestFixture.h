@@ -3,7 +3,7 @@
 // skin (whose carousel visuals the extras' carousels use): a profile in slot 0, the game status,
 // the state controller's fades, a keyboard and pads the test holds buttons on, a recording
 // backdrop movie, a full-screen movie player that plays until stopped or ended, and music that
-// records its calls and knows whether it is paused. A scene is entered from a plain start scene
+// records its calls, keeps its progress and knows whether it is paused. A scene is entered from a plain start scene
 // under the root, as a menu enters the next; the UI and the fades run at the game's frame rate.
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/TXUIVideo.h"
+#include "engine/XUI/XURXUIControlData.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/Memory/AMemory.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
@@ -116,6 +117,11 @@ public:
 		SoundTest::MusicRecorder::PauseMusic(a_bPause, a_fFadeTime);
 		m_bPaused = a_bPause;
 	}
+	void AddProgress(TINT a_iPoints) override
+	{
+		SoundTest::MusicRecorder::AddProgress(a_iPoints);
+		AMusicManager::AddProgress(a_iPoints);
+	}
 };
 
 class ExtrasScenesFixture : public testing::Test
@@ -142,7 +148,7 @@ protected:
 		oPackage.m_vecFiles.push_back(SampleData::FrontEndSceneFile());
 		oPackage.m_vecFiles.push_back(PlainSceneFile("extrasstart.xur", u"Start"));
 		oPackage.m_vecFiles.push_back(PlainSceneFile("mainmenu.xur", u"MainMenu"));
-		oPackage.m_vecFiles.push_back(PlainSceneFile("trackselection.xur", u"MusicSelectMenu"));
+		oPackage.m_vecFiles.push_back(PlainSceneFile("trackselection.xur", u"MusicSelectMenu", u"APlomTrackSelection"));
 		m_oFiles.System().Bytes("extrasscenes.vrb") = SampleData::WriteUIPackage(oPackage);
 		ASSERT_TRUE(pXUI->LoadCommonSkin("mem:commonskin.vrb", "commonskin.xur"));
 		ASSERT_TRUE(pXUI->LoadSecondSkin("mem:extrasscenes.vrb", "extrasstart.xur"));
@@ -254,11 +260,15 @@ protected:
 	Varen::TXUIScene* m_pStart = nullptr;
 
 private:
-	static SampleData::UIFile PlainSceneFile(const std::string& a_strResource, const std::u16string& a_strScene)
+	static SampleData::UIFile PlainSceneFile(const std::string& a_strResource, const std::u16string& a_strScene,
+	                                         const char16_t* a_wszClass = nullptr)
 	{
 		SampleData::UIElement oScene;
 		oScene.m_strType = u"XuiScene";
 		oScene.m_strId = a_strScene;
+		if (a_wszClass != nullptr)
+			oScene.m_oControl = SampleData::UIControl{{{Varen::XURXUIControlData::Prop_ClassOverride, a_wszClass, std::nullopt}},
+			                                          {std::nullopt}};
 		oScene.m_fWidth = 1920.0f;
 		oScene.m_fHeight = 1080.0f;
 		SampleData::UIElement oCanvas;
