@@ -6,6 +6,7 @@
 
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
+#include "tools/sampledata/SampleLevelSelection.h"
 
 namespace SampleData {
 
@@ -310,6 +311,15 @@ UIFile WithMultiplayerVisuals(UIFile a_oSkin)
 	oVisual.m_vecChildren.push_back(MultiplayerFigure(u"button", 0.0f, 0.0f, kMultiplayerButton, kMultiplayerButton, 0xFFFFFFFF));
 	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oVisual));
 	return a_oSkin;
+}
+
+UIFile MultiplayerSkinFile(const std::string& a_strResource)
+{
+	UIElement oCanvas;
+	oCanvas.m_strType = u"XuiCanvas";
+	oCanvas.m_fWidth = kMultiplayerCanvasWidth;
+	oCanvas.m_fHeight = kMultiplayerCanvasHeight;
+	return WithMultiplayerVisuals(WithTrackCarouselVisuals({a_strResource, std::move(oCanvas)}));
 }
 
 } // namespace SampleData

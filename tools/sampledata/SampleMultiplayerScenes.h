@@ -21,6 +21,7 @@
 // and the back button.
 // Everything stays in the left third of the screen.
 
+#include <string>
 #include <vector>
 
 #include "tools/sampledata/SampleUI.h"
@@ -36,5 +37,8 @@ UIFile MPLevelSelectionSceneFile();
 std::vector<UIFile> MultiplayerSceneFiles();
 // The skin with the colour buttons' visual "MPColourButton" added (its figure "button").
 UIFile WithMultiplayerVisuals(UIFile a_oSkin);
+// A skin of that resource name with only the visuals these scenes use (the carousel's and the
+// colour buttons'), for programs that load the scenes alone.
+UIFile MultiplayerSkinFile(const std::string& a_strResource);
 
 } // namespace SampleData

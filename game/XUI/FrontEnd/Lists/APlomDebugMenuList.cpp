@@ -2,6 +2,7 @@
 
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUIListItem.h"
+#include "engine/XUI/TXUIScene.h"
 #include "game/MemoryCard/APlayerProfile.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/SaveLoad.h"
