@@ -1,9 +1,11 @@
 #include "tools/sampledata/SampleMultiplayerScenes.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
+#include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "tools/sampledata/SampleLevelSelection.h"
@@ -311,6 +313,64 @@ UIFile WithMultiplayerVisuals(UIFile a_oSkin)
 	oVisual.m_vecChildren.push_back(MultiplayerFigure(u"button", 0.0f, 0.0f, kMultiplayerButton, kMultiplayerButton, 0xFFFFFFFF));
 	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oVisual));
 	return a_oSkin;
+}
+
+namespace {
+
+// A scene of the menu base holding one list at id 2 (a title text at 1), its items in the file.
+UIFile DebugListFile(const char* a_szResource, std::u16string a_strId, const char16_t* a_wszSceneClass,
+                     std::u16string a_strListType, const char16_t* a_wszListClass, std::u16string a_strTitle,
+                     std::u16string a_strItems, std::u16string a_strNavPaths)
+{
+	std::vector<UIValue> vecItems;
+	if (!a_strItems.empty()) vecItems.push_back(MultiplayerValue(Varen::XURXUICommonListData::Prop_ItemsText, std::move(a_strItems)));
+	if (!a_strNavPaths.empty())
+		vecItems.push_back(MultiplayerValue(Varen::XURXUICommonListData::Prop_ItemsNavPath, std::move(a_strNavPaths)));
+	UIElement oList = MultiplayerElement(std::move(a_strListType), u"DebugList", kMultiplayerX, kMultiplayerY, 480.0f, 600.0f);
+	oList.m_oControl = UIControl{{MultiplayerValue(MultiplayerControlData::Prop_ClassOverride, a_wszListClass)},
+	                             {std::nullopt, std::move(vecItems)}};
+	if (oList.m_strType == u"XuiList") oList.m_oControl->m_vecLevels.pop_back();
+	std::vector<MultiplayerNode> vecNodes;
+	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, std::move(a_strTitle)), {}});
+	vecNodes.push_back({2, std::move(oList), {}});
+	vecNodes.push_back({3, MultiplayerBackButton(), {}});
+	return MultiplayerFile(a_szResource, std::move(a_strId), a_wszSceneClass, u"DebugList", std::move(vecNodes));
+}
+
+// Lines of a common list's strings, each ended by "\r\n".
+std::u16string DebugLines(std::initializer_list<const char16_t*> a_lstLines)
+{
+	std::u16string strLines;
+	for (const char16_t* wszLine : a_lstLines) strLines += std::u16string(wszLine) + u"\r\n";
+	return strLines;
+}
+
+} // namespace
+
+std::vector<UIFile> DebugSceneFiles()
+{
+	const char16_t* wszLevels = u"debuglevelselect.xur";
+	std::u16string strMenuPaths;
+	for (int i = 0; i < 8; ++i) strMenuPaths += std::u16string(wszLevels) + u"\r\n";
+	const std::u16string strMenuItems = DebugLines({
+	    u"Story levels", u"Sprints", u"More sprints", u"Races", u"Arenas", u"Listed levels", u"Listed levels by index",
+	    u"Listed levels, other", u"Unlock everything", u"Unlock all levels", u"Unlock level 1", u"Unlock level 2",
+	    u"Unlock level 3", u"Unlock level 4", u"Unlock level 5", u"Unlock level 6", u"Unlock level 7", u"Unlock level 9",
+	    u"Unlock level 8", u"Unlock level 10", u"Unlock cut-scenes", u"Unlock galleries", u"Unlock movies",
+	    u"Unlock bonus gallery", u"Unlock music", u"Music Tester"});
+	strMenuPaths += DebugLines({u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"",
+	                            u"debuglevelselect.xur"});
+	return {
+	    DebugListFile("debugmenu.xur", u"DebugMenu", u"APlomMenu", u"XuiCommonList", u"APlomDebugMenuList", u"Debug",
+	                  strMenuItems, strMenuPaths),
+	    DebugListFile("debuglevelselect.xur", u"DebugLevelSelect", u"APlomDebugLevelSelectMenu", u"XuiList",
+	                  u"APlomDebugLevelSelect", u"Levels", u"", u""),
+	    DebugListFile("debugnumberplayers.xur", u"DebugNumberPlayers", u"APlomMenu", u"XuiCommonList",
+	                  u"APlomDebugNumberPlayers", u"Players", DebugLines({u"1 player", u"2 players", u"3 players", u"4 players"}),
+	                  DebugLines({u"debugmpmode.xur", u"debugmpmode.xur", u"debugmpmode.xur", u"debugmpmode.xur"})),
+	    DebugListFile("debugmpmode.xur", u"DebugMPMode", u"APlomMenu", u"XuiCommonList", u"APlomDebugMPMode", u"Game type",
+	                  DebugLines({u"Type 1", u"Type 2", u"Type 3", u"Type 4"}), u""),
+	};
 }
 
 UIFile MultiplayerSkinFile(const std::string& a_strResource)

@@ -19,6 +19,12 @@
 // (2) and title (3) texts, the arrows (5 forward, 6 back), the carousel of the skin's
 // "TrackCarousel" visual (7), the selection frame (8, the default focus), the new marker (10)
 // and the back button.
+// The development menus: "debugmenu.xur" ("DebugMenu", its APlomDebugMenuList of list types,
+// unlocks and "Music Tester", the list types opening the level list), "debuglevelselect.xur"
+// ("DebugLevelSelect", an APlomDebugLevelSelectMenu whose level list is control 2),
+// "debugnumberplayers.xur" (an APlomDebugNumberPlayers of 1 to 4 players, each opening the game
+// types) and "debugmpmode.xur" (an APlomDebugMPMode of the four game types); each a title (1),
+// the list (2) and the back button (3).
 // Everything stays in the left third of the screen.
 
 #include <string>
@@ -35,6 +41,7 @@ UIFile MatchTypeSceneFile();
 UIFile MPLevelSelectionSceneFile();
 // The five, in that order.
 std::vector<UIFile> MultiplayerSceneFiles();
+std::vector<UIFile> DebugSceneFiles();
 // The skin with the colour buttons' visual "MPColourButton" added (its figure "button").
 UIFile WithMultiplayerVisuals(UIFile a_oSkin);
 // A skin of that resource name with only the visuals these scenes use (the carousel's and the

@@ -207,3 +207,37 @@ TEST_F(APlomDebugListsTest, PlayerCountAndGameTypeRefuseWhatDoesNotExist)
 	for (TINT p = 0; p < 4; ++p) EXPECT_EQ(m_oPlayers.GetPlayerColour(p), kDebugColours[p]) << p;
 	EXPECT_EQ(pState->GetExitAction(), APlomDebugMPMode::EXIT_LOAD_LEVEL);
 }
+
+TEST_F(APlomDebugListsTest, TheSampleDebugMenuSetsTheMusicTesterAndAStoredArenaAsksForPlayers)
+{
+	LoadLevels({{"tutorial", "tutorial", 1}});
+	TXUIScene* pMenuScene = CreateUnder(m_pRoot, "debugmenu.xur");
+	ASSERT_NE(pMenuScene, nullptr);
+	TXUIElement* pElement = pMenuScene->FindChildElementByID(2);
+	ASSERT_TRUE(pElement != nullptr && pElement->IsA(&TGetClass(APlomDebugMenuList)));
+	auto* pMenuList = static_cast<APlomDebugMenuList*>(pElement);
+	ASSERT_EQ(pMenuList->GetNumItems(), 26u);
+	pMenuList->ChooseItem(25);
+	EXPECT_TRUE(APlomDebugMenuList::s_bMusicTester);
+	pMenuList->ChooseItem(4);
+	EXPECT_FALSE(APlomDebugMenuList::s_bMusicTester);
+	EXPECT_EQ(DebugList::s_eListType, DebugList::LISTTYPE_ARENAS);
+	// A new debug menu list clears the flag.
+	pMenuList->ChooseItem(25);
+	{
+		APlomDebugMenuList oOther;
+		EXPECT_FALSE(APlomDebugMenuList::s_bMusicTester);
+	}
+
+	AXUIState* pState = PushMenuState();
+	auto* pLevels = Enter<APlomDebugLevelSelectMenu>("debuglevelselect.xur");
+	ASSERT_NE(pLevels, nullptr);
+	ASSERT_NE(pLevels->GetList(), nullptr);
+	EXPECT_EQ(TINT(pLevels->GetList()->GetNumItems()), APlomMPLevelSelection::NUM_LEVELS);
+	ASSERT_TRUE(pLevels->GetList()->ChooseItem(6));
+	EXPECT_TRUE(pLevels->OnPress(pLevels->GetList(), 0));
+	Settle();
+	ASSERT_NE(Current(), nullptr);
+	EXPECT_EQ(TitleScenesTest::Narrow(Current()->GetID()), "DebugNumberPlayers");
+	EXPECT_NE(pState->GetExitAction(), APlomDebugLevelSelectMenu::EXIT_LOAD_LEVEL);
+}

@@ -97,6 +97,7 @@ protected:
 		                                FrontEndSceneFile(), UIFile{"mpingame.xur", oInGame},
 		                                UIFile{"mpstart.xur", oStart}};
 		for (UIFile& rFile : MultiplayerSceneFiles()) vecFiles.push_back(std::move(rFile));
+		for (UIFile& rFile : DebugSceneFiles()) vecFiles.push_back(std::move(rFile));
 		m_oFiles.System().Bytes("multiplayer.vrb") = WriteUIPackage({"multiplayer.vrb", std::move(vecFiles), {}});
 		ASSERT_TRUE(m_pXUI->LoadCommonSkin("mem:multiplayer.vrb", "mpskin.xur"));
 		m_pLocale = std::make_unique<HelpTest::HelpTestLocale>(std::map<int, std::u16string>{});
