@@ -264,7 +264,7 @@ TEST_F(SampleFrontEndBootTest, TheIntroMoviesLeadToTheSampleFrontEndAndItsBackdr
 	}
 	pFrontEnd->StopBackgroundMovie();
 
-	// The showcase, as the main menu's "Extras" opens it: the image and the nine grid at their
+	// The showcase of the common package: the image and the nine grid at their
 	// pixels with the list's first item focused, then two steps down, then the navigation
 	// button's second scene.
 	Varen::TXUIScene* pShowcase =

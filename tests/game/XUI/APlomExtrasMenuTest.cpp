@@ -235,7 +235,9 @@ TEST_F(APlomExtrasMenuTest, AConceptButtonOpensWhatItsIdNames)
 		EXPECT_EQ(pConcepts->IsVisible(), rCase.m_bMenuVisible);
 		const bool bOpened = rCase.m_bMovieShowing || rCase.m_bPictureShowing;
 		EXPECT_EQ(pConcepts->GetFocusElement(0), bOpened ? nullptr : pFocus);
-		if (rCase.m_bPictureShowing) EXPECT_STREQ(pConcepts->GetPicture().GetName(), SampleData::EXTRAS_CONCEPT_PICTURE);
+		if (rCase.m_bPictureShowing) {
+			EXPECT_STREQ(pConcepts->GetPicture().GetName(), SampleData::EXTRAS_CONCEPT_PICTURE);
+		}
 
 		if (!bOpened) continue;
 		// Back brings the menu, canvas and focus back in the same frame. (The UI system gives no

@@ -133,7 +133,9 @@ protected:
 		Varen::TInputDevice::SetActiveDeviceType(0);
 		// The concept picture's tiles come from the pool of frequent allocations.
 		m_bOwnPool = !AMemory::IsPoolCreated(AMemory::POOL_FrequentAllocations);
-		if (m_bOwnPool) ASSERT_TRUE(AMemory::CreatePool(AMemory::POOL_FrequentAllocations));
+		if (m_bOwnPool) {
+			ASSERT_TRUE(AMemory::CreatePool(AMemory::POOL_FrequentAllocations));
+		}
 		Varen::T2GUI::Open(TNULL);
 		new Varen::TXUI;
 		m_pController = std::make_unique<VarenTest::ControllerScope>();
