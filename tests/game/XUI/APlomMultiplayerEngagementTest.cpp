@@ -241,3 +241,17 @@ TEST_F(APlomMultiplayerEngagementTest, OkHandsPlayersAndColoursOnAndTheWayBackCl
 	}
 	EXPECT_TRUE(TInputDevice::IsAssignmentLocked());
 }
+
+TEST_F(APlomMultiplayerEngagementTest, LeavingGivesPadsTheirClaimingBackAndTheMenuBehindTheFocus)
+{
+	PressKey(MP_SCAN_RETURN);
+	PressKey(MP_SCAN_ESCAPE);
+	ASSERT_EQ(SlotOf(KeyboardIndex()), -1);
+	m_pXUI->PopScene(m_pMenu);
+	Settle();
+	// The screen is gone a few frames later; the menu it returned to keeps the focus.
+	Frames(5);
+	EXPECT_EQ(Current(), m_pStart);
+	EXPECT_FALSE(TInputDevice::IsAssignmentLocked());
+	EXPECT_FALSE(TXUIPointerInputListener::IsMultiplayerEngagementActive());
+}

@@ -58,6 +58,14 @@ APlomFrontEnd* ColourSelectFrontEnd(TXUIScene* a_pParent)
 	return a_pParent != TNULL && a_pParent->IsA(&TGetClass(APlomFrontEnd)) ? static_cast<APlomFrontEnd*>(a_pParent) : TNULL;
 }
 
+// a_pElement is a_pMenu or lies below it.
+TBOOL ColourSelectHolds(const TXUIElement* a_pMenu, const TXUIElement* a_pElement)
+{
+	for (const T2GUIElement* pNode = a_pElement; pNode != TNULL; pNode = pNode->GetParent())
+		if (pNode == a_pMenu) return TTRUE;
+	return TFALSE;
+}
+
 } // namespace
 
 APlomColourSelectMenu::APlomColourSelectMenu() : APlomMenu(MOVIE_LOOP), m_pOkButton(TNULL), m_iPickingPlayer(0), m_bOkShown(TFALSE)
@@ -125,7 +133,8 @@ void APlomColourSelectMenu::ClearSceneFocus()
 	TXUIScene* pParent = GetParentScene();
 	for (TINT c = 0; c < MAXCONTROLLERS; ++c) {
 		SetFocusElement(TNULL, c);
-		if (pParent != TNULL) pParent->SetFocusElement(TNULL, c);
+		// The parent's entry may name the menu that is in front by now: only this menu's own go.
+		if (pParent != TNULL && ColourSelectHolds(this, pParent->GetFocusElement(c))) pParent->SetFocusElement(TNULL, c);
 	}
 }
 

@@ -67,6 +67,14 @@ void EngagementSetFocus(TXUIControl* a_pControl, TBOOL a_bFocus)
 	if (a_pControl != TNULL) a_pControl->SetFocus(a_bFocus, TFALSE, TFALSE);
 }
 
+// a_pElement is a_pMenu or lies below it.
+TBOOL EngagementHolds(const TXUIElement* a_pMenu, const TXUIElement* a_pElement)
+{
+	for (const T2GUIElement* pNode = a_pElement; pNode != TNULL; pNode = pNode->GetParent())
+		if (pNode == a_pMenu) return TTRUE;
+	return TFALSE;
+}
+
 } // namespace
 
 APlomMultiplayerEngagementMenu::APlomMultiplayerEngagementMenu()
@@ -245,7 +253,8 @@ void APlomMultiplayerEngagementMenu::ClearSceneFocus()
 	TXUIScene* pParent = GetParentScene();
 	for (TINT c = 0; c < MAXCONTROLLERS; ++c) {
 		SetFocusElement(TNULL, c);
-		if (pParent != TNULL) pParent->SetFocusElement(TNULL, c);
+		// The parent's entry may name the menu that is in front by now: only this menu's own go.
+		if (pParent != TNULL && EngagementHolds(this, pParent->GetFocusElement(c))) pParent->SetFocusElement(TNULL, c);
 	}
 }
 
