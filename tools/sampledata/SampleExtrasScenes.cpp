@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
@@ -24,6 +25,9 @@ constexpr float kExtrasButtonWidth = 360.0f;
 constexpr float kExtrasButtonHeight = 60.0f;
 constexpr float kExtrasButtonGap = 20.0f;
 constexpr uint32_t kExtrasGalleryIntroFrames = 12;
+constexpr uint32_t kExtrasMixerPulseFrames = 120;
+// A figure's element level is object 1.
+constexpr uint32_t kExtrasPanelOpacity = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
 
 // An element at its load-order id with the elements below it.
 struct ExtrasNode
@@ -237,8 +241,11 @@ UIFile ExtrasMixerFile()
 		vecNodes.push_back({5 + i, ExtrasControl(u"XuiButton", awszColours[i][0], kExtrasX + float(i) * 160.0f, kExtrasY + 100.0f,
 		                                         140.0f, kExtrasButtonHeight, std::move(vecControl))});
 	}
-	return ExtrasFile("musicmixer.xur",
-	                  ExtrasScene(u"MusicMixerScene", u"APlomMusicMixer", u"RedSelect", std::move(vecNodes)));
+	UIElement oScene = ExtrasScene(u"MusicMixerScene", u"APlomMusicMixer", u"RedSelect", std::move(vecNodes));
+	// A beat's pulse of the panel, two seconds of timeline.
+	oScene.m_vecNamedFrames = {{u"Pulse", 0}, {u"EndPulse", kExtrasMixerPulseFrames, 1}};
+	oScene.m_vecTimelines.push_back({u"Panel", kExtrasPanelOpacity, {{0, 1.0f}, {kExtrasMixerPulseFrames, 0.8f}}});
+	return ExtrasFile("musicmixer.xur", std::move(oScene));
 }
 
 // The mixer's popup: continue, change tune and quit in a column.

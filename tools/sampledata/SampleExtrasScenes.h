@@ -15,7 +15,8 @@
 // the concept movie (4, the default focus) and one that shows the concept picture (5).
 // "musicmixer.xur": "MusicMixerScene", an APlomMusicMixer: the track's mood ("TrackName"),
 // "LoadingText", the intensity bar "MusicIntensity" and the seven colour buttons in a row from
-// "RedSelect" (the default focus) to "BrownSelect".
+// "RedSelect" (the default focus) to "BrownSelect"; the scene's frames "Pulse" to "EndPulse"
+// (two seconds) fade the panel.
 // "popupmusicmixer.xur": "MixerPopup", an APlomPopupMusicMixer: "btnContinue" (the default
 // focus), "btnChangeTune" and "btnQuit" in a column.
 // Everything stays in the left third of the screen or frames the picture.

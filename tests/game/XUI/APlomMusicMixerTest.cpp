@@ -12,6 +12,7 @@
 
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/XUI/TXUIProgressBar.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ARandom.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/XUI/FrontEnd/APlomExtrasMenu.h"
@@ -100,6 +101,20 @@ TEST_F(APlomMusicMixerTest, HoldingAForASecondRaisesTheIntensityByHalfItsRange)
 	Tick(10);
 	EXPECT_LT(m_oMusic.GetProgress(), iRaised);
 	EXPECT_EQ(pMixer->GetIntensityBar()->GetValue(), m_oMusic.GetProgress() * 100 / iMax);
+}
+
+TEST_F(APlomMusicMixerTest, TheSceneTimelineAdvancesOnceAFrameOnceLoaded)
+{
+	APlomMusicMixer* pMixer = EnterMixer();
+	ASSERT_NE(pMixer, nullptr);
+	m_oLoader.SetState(ASoundLoadHelper::LOADEDGROUPS);
+	Tick();
+	ASSERT_FALSE(pMixer->IsStartMusicPending());
+	pMixer->PlayNamedFrameRangeByName(u"Pulse", u"EndPulse");
+	ASSERT_TRUE(pMixer->GetTimelineControl()->IsPlaying());
+	const TFLOAT fStart = pMixer->GetTimelineControl()->GetTime();
+	Tick(30);
+	EXPECT_NEAR(pMixer->GetTimelineControl()->GetTime() - fStart, 30.0f * ExtrasScenesTest::EXTRAS_FRAME, 1e-4f);
 }
 
 TEST_F(APlomMusicMixerTest, AColourButtonSoundsAgainOnlyAfterItsCooldown)
