@@ -37,7 +37,7 @@ constexpr TitleMenuButton TITLE_MENU_BUTTONS[] = {
     {u"Story", 6, u"Story"},
     {u"FreePaint", 9, u"Free paint"},
     {u"Extras", 8, u"Extras", u"extras.xur"},
-    {u"Multiplayer", 5, u"Multiplayer"},
+    {u"Multiplayer", 5, u"Multiplayer", u"multiplayerengagement.xur"},
     {u"Options", 7, u"Options"},
     {u"Quit", 14, u"Quit"},
 };
