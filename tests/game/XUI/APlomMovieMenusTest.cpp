@@ -60,11 +60,12 @@ protected:
 		return m_oMovies.m_vecPlays.size() > uiPlays;
 	}
 
-	// The menu as it was before the movie: shown, trails and canvas shown, pointer on, the
-	// backdrop restarted paused, the music playing.
+	// The menu as it was before the movie: shown, trails and canvas shown, pointer and cursor on,
+	// the backdrop restarted paused, the music playing.
 	void ExpectRestored(Varen::TXUIScene& a_rMenu)
 	{
 		EXPECT_TRUE(a_rMenu.IsVisible());
+		EXPECT_TRUE(CursorActive());
 		EXPECT_TRUE(CanvasVisible());
 		EXPECT_TRUE(TrailsVisible());
 		EXPECT_TRUE(Pointer().IsEnabled());
@@ -135,6 +136,7 @@ TEST_F(APlomMovieMenusTest, BackSkipAndTheMovieEndRestoreTheCutsceneMenuAlike)
 		EXPECT_FALSE(pMenu->IsVisible());
 		EXPECT_FALSE(TrailsVisible());
 		EXPECT_FALSE(Pointer().IsEnabled());
+		EXPECT_FALSE(CursorActive());
 		switch (eEnd) {
 		case MovieMenusEnd::Back: EXPECT_TRUE(pMenu->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0)); break;
 		case MovieMenusEnd::Skip: Hold(Varen::TInputDeviceKeyboard::KEY_ESCAPE, 0); break;

@@ -1,10 +1,11 @@
 #pragma once
 // The sample's extras scenes under a front-end root made from "frontend.xur", with the common
 // skin (whose carousel visuals the extras' carousels use): a profile in slot 0, the game status,
-// the state controller's fades, a keyboard and pads the test holds buttons on, a recording
-// backdrop movie, a full-screen movie player that plays until stopped or ended, and music that
-// records its calls, keeps its progress and knows whether it is paused. A scene is entered from a plain start scene
-// under the root, as a menu enters the next; the UI and the fades run at the game's frame rate.
+// the GUI manager with its pointer cursor, the state controller's fades, a keyboard and a pad the
+// test holds buttons on, a recording backdrop movie, a full-screen movie player that plays until
+// stopped or ended, and music that records its calls, keeps its progress and knows whether it is
+// paused. A scene is entered from a plain start scene under the root, as a menu enters the next;
+// the UI and the fades run at the game's frame rate.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/TXUIVideo.h"
 #include "engine/XUI/XURXUIControlData.h"
+#include "game/GUI/AGUICursor.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/Memory/AMemory.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
@@ -162,6 +165,7 @@ protected:
 		m_pInput = std::make_unique<TitleScenesTest::TitleInput>();
 		m_pInput->AddDevice(&m_oKeyboard);
 		m_pInput->AddDevice(&m_oPad);
+		m_pGUI = std::make_unique<AGUIManager>();
 
 		Varen::TXUIScene* pRoot = pXUI->CreateSceneByIndex(pXUI->FindResource("frontend.xur"), 0);
 		ASSERT_TRUE(pRoot != nullptr && pRoot->IsA(&TGetClass(APlomFrontEnd)));
@@ -177,6 +181,8 @@ protected:
 		m_pInput->RemoveDevice(&m_oKeyboard);
 		m_pInput.reset();
 		Varen::TXUI::DestroySingleton();
+		m_pGUI.reset();
+		Varen::T2GUIElement::s_uiGlobalVisMask = 0xFF;
 		m_pStatus.reset();
 		if (m_pProfiles != nullptr) m_pProfiles->SetCurrentSaveSlot(APlayerProfileManager::NO_PROFILE);
 		m_pProfiles.reset();
@@ -249,6 +255,7 @@ protected:
 
 	static bool CanvasVisible() { return Varen::TXUI::GetSingleton()->GetCanvas()->IsVisible(); }
 	static Varen::TXUIPointerInputListener& Pointer() { return *Varen::TXUI::GetSingleton()->GetPointerInputListener(); }
+	bool CursorActive() const { return m_pGUI->GetCursor()->IsActive(); }
 	bool TrailsVisible() const { return m_pRoot->GetCursorTrail(0) != nullptr && m_pRoot->GetCursorTrail(0)->IsVisible(); }
 
 	std::unique_ptr<VarenTest::ControllerScope> m_pController;
@@ -258,6 +265,7 @@ protected:
 	TitleScenesTest::TitlePad m_oPad;
 	std::unique_ptr<APlayerProfileManager> m_pProfiles;
 	std::unique_ptr<AGameStatus> m_pStatus;
+	std::unique_ptr<AGUIManager> m_pGUI;
 	APlomFrontEnd* m_pRoot = nullptr;
 	Varen::TXUIScene* m_pStart = nullptr;
 
