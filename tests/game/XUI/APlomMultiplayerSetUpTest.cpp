@@ -239,3 +239,24 @@ TEST_F(APlomMultiplayerSetUpTest, ALockedArenaPulsesAndInTheGameTheInGameStateTa
 	VarenTest::AssertCapture oOutside;
 	EXPECT_FALSE(pMenu->StartLevel(APlomMPLevelSelection::NUM_LEVELS));
 }
+
+TEST_F(APlomMultiplayerSetUpTest, AMatchTypeInTheGameRestartsTheLevelAndDropsTheMenusBelow)
+{
+	AInGameState* pInGame = new AInGameState;
+	ASSERT_TRUE((*m_pController)->PushState(pInGame));
+	auto* pMenu = Enter<APlomMatchTypeMenu>("matchtype.xur", TTRUE);
+	ASSERT_NE(pMenu, nullptr);
+	TXUIScene* pInGameRoot = pMenu->GetParentScene();
+	ASSERT_NE(pInGameRoot, nullptr);
+	const TXUIScene* pBelow = m_pStart;
+	ASSERT_EQ(pMenu->GetBackScene(), pBelow);
+
+	EXPECT_TRUE(pMenu->OnPress(pMenu->GetMatchTypeButton(1), 0));
+	EXPECT_EQ(m_pStatus->GetMultiPlayerGameType(), 1);
+	EXPECT_TRUE(pMenu->IsRestarting());
+	// The scene below, no heads-up display, is gone; nothing is left to go back to.
+	EXPECT_EQ(pMenu->GetBackScene(), nullptr);
+	for (T2GUIElement* pChild = pInGameRoot->GetFirstChild(); pChild != nullptr; pChild = pInGameRoot->GetNextChild(pChild))
+		EXPECT_NE(static_cast<const void*>(pChild), static_cast<const void*>(pBelow));
+	m_pStart = nullptr;
+}
