@@ -521,8 +521,9 @@ TEST(APlomMenuTest, MenuClassTableFindsRecordsInAnyCaseAndLinksEachOnce)
 
 	for (TINT i = 0; i < APlomMenuClasses::s_iNumRows; ++i) {
 		const APlomMenuClasses::Row& rRow = APlomMenuClasses::s_aRows[i];
-		if (rRow.m_pClass == TNULL) continue;
 		SCOPED_TRACE(rRow.m_szName);
+		// Every class of the catalogue is built.
+		ASSERT_NE(rRow.m_pClass, nullptr);
 		EXPECT_EQ(TClass::Find(rRow.m_szName), rRow.m_pClass);
 		EXPECT_STREQ(rRow.m_pClass->GetParent()->GetName(), rRow.m_szParent);
 		// Scenes, and controls of the engine's types or of the game's own (the carousel's track list).
@@ -544,6 +545,6 @@ TEST(APlomMenuTest, MenuClassTableFindsRecordsInAnyCaseAndLinksEachOnce)
 	VarenTest::AssertCapture oAsserts;
 	const TINT iOn = APlomMenuClasses::Register();
 	EXPECT_EQ(APlomMenuClasses::Register(), iOn);
-	EXPECT_GE(iOn, 1);
+	EXPECT_EQ(iOn, APlomMenuClasses::s_iNumRows);
 	EXPECT_EQ(oAsserts.Count(), 0u);
 }
