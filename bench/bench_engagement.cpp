@@ -1,7 +1,7 @@
 // The multiplayer engagement screen's frame with four joined players: the sample
-// "multiplayerengagement.xur" over an input interface of the scripted back end (the keyboard, a
-// mouse, the four XInput pads and the four remotes; the counter "devices" says how many of the
-// 14 registry entries are taken), the
+// "multiplayerengagement.xur" over an input interface whose registry is full (14 devices: the
+// keyboard, a mouse, four DirectInput pads, the four XInput pads and the four remotes; the
+// counter "devices" shows it), the
 // keyboard and three XInput pads joined and confirmed on distinct colours, so the OK control
 // shows and hops. A frame is the menu's Tick at 60 frames a second: the colour conflicts, the OK
 // control, the pad poll over the registry, the pulse, the hop and the four rows' warnings and
@@ -64,7 +64,10 @@ void BM_EngagementFrame(benchmark::State& a_rState)
 	Input::ScriptedInputBackend oBackend;
 	oBackend.AddKeyboard();
 	oBackend.AddMouse();
-	for (int i = 0; i < kEngagementDirectPads; ++i) oBackend.AddPad(0x1234, TUINT16(0x100 + i));
+	// DirectInput pads register only as PlayStation pads; four of their products.
+	const TUINT16 auiEngagementPads[kEngagementDirectPads][2] = {{0x054C, 0x09CC}, {0x054C, 0x05C4}, {0x054C, 0x0268},
+	                                                             {0x0925, 0x0005}};
+	for (const auto& rPad : auiEngagementPads) oBackend.AddPad(rPad[0], rPad[1]);
 	for (int i = 0; i < kEngagementXInputPads; ++i) oBackend.m_aSlots[i].m_bConnected = TTRUE;
 	Input::InputBackend* pPrevious = Input::SetBackend(&oBackend);
 	const char* aszEngagementArgs[] = {"bench_engagement"};
