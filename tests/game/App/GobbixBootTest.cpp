@@ -326,17 +326,20 @@ std::string DescribeGobbixBootShots(const std::vector<GobbixBootShot>& a_rShots)
 	return strShots;
 }
 
+// The time of the first shot that shows a screen; -1 when none does.
+double FirstGobbixBootShot(const std::vector<GobbixBootShot>& a_rShots, GobbixBootScreen a_eScreen)
+{
+	for (const GobbixBootShot& rShot : a_rShots)
+		if (rShot.m_eScreen == a_eScreen) return rShot.m_dTime;
+	return -1.0;
+}
+
 // The legal screen's 5 s and the three clips' 3 s each, from the first shot of the legal screen
 // to the first of the title: shots a second apart see each start up to a second late. A clip
 // that raced or ended at once makes it shorter; one paced slowly, longer.
 void ExpectGobbixBootPace(const std::vector<GobbixBootShot>& a_rShots)
 {
-	auto fnFirst = [&](GobbixBootScreen a_eScreen) {
-		for (const GobbixBootShot& rShot : a_rShots)
-			if (rShot.m_eScreen == a_eScreen) return rShot.m_dTime;
-		return -1.0;
-	};
-	const double dSpan = fnFirst(GOBBIXBOOT_Title) - fnFirst(GOBBIXBOOT_Legal);
+	const double dSpan = FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Title) - FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Legal);
 	EXPECT_GE(dSpan, 12.0) << DescribeGobbixBootShots(a_rShots);
 	// Room for frames slower than the 0.25 s a frame's time is clamped to.
 	EXPECT_LE(dSpan, 22.0) << DescribeGobbixBootShots(a_rShots);
@@ -347,6 +350,8 @@ const std::vector<GobbixBootScreen> GOBBIXBOOT_SCREENS = {GOBBIXBOOT_Legal, GOBB
 
 // The boot passes the language step, which hands over by itself, shows the legal screen's six
 // tiles, plays the three intro clips in turn and reaches the title screen, the first menu.
+// RETURN, which skips all the clips, is pressed while the legal screen shows (it starts two or
+// three seconds in): the legal screen cannot be skipped, and the press is not kept for the clips.
 TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExitsCleanly)
 {
 	WriteSampleData();
@@ -354,12 +359,23 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExit
 		EXPECT_TRUE(std::filesystem::exists(szFile)) << szFile;
 
 	std::vector<GobbixBootShot> vecShots;
-	const int iStatus = RunGobbixBootToTitle("boot", {}, vecShots);
+	const int iStatus = RunGobbixBootToTitle("boot", {"-devkeys", "RETURN:6-6.3"}, vecShots);
 	ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << iStatus << "\n" << ReadWholeFile(OUTPUT_FILE);
 	std::vector<std::string> vecLines = ReadLog();
 	ASSERT_FALSE(vecLines.empty());
 	EXPECT_EQ(GobbixBootScreens(vecShots), GOBBIXBOOT_SCREENS) << vecLines.back() << DescribeGobbixBootShots(vecShots);
 	ExpectGobbixBootPace(vecShots);
+	// The press and its release both fell between the legal screen's first shot and the first
+	// clip's.
+	const std::regex oKeyLine(R"([0-9]+ \[Info\]: \[devkeys\] KEY_RETURN (down|up) at ([0-9.]+)\s*)");
+	std::vector<double> vecKeyTimes;
+	for (const std::string& rLine : vecLines) {
+		std::smatch oKey;
+		if (std::regex_match(rLine, oKey, oKeyLine)) vecKeyTimes.push_back(std::stod(oKey[2]));
+	}
+	ASSERT_EQ(vecKeyTimes.size(), 2u) << JoinLines(vecLines);
+	EXPECT_LT(FirstGobbixBootShot(vecShots, GOBBIXBOOT_Legal), vecKeyTimes[0]) << DescribeGobbixBootShots(vecShots);
+	EXPECT_LT(vecKeyTimes[1], FirstGobbixBootShot(vecShots, GOBBIXBOOT_Clip1)) << DescribeGobbixBootShots(vecShots);
 	// Every shot has the display's size.
 	ASSERT_FALSE(vecShots.empty());
 	for (const GobbixBootShot& rShot : vecShots)
@@ -369,7 +385,7 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExit
 	    R"(Log created \[gobbix_[0-9_]+\.log\]:\[Varen 2\.0\]: )" + std::string(CTIME_PATTERN),
 	    "Compilation: " + std::string(CTIME_PATTERN),
 	    R"(0 \[Info\]: Build Version 0\.28)",
-	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames [0-9]+ -devshot boot -devshotevery 1 ?)",
+	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames [0-9]+ -devshot boot -devshotevery 1 -devkeys RETURN:6-6\.3 ?)",
 	    R"(2 \[Info\]: OS Name: unknown)",
 	    R"(3 \[Info\]: OS Version: [0-9]+\.[0-9]+ Build:[0-9]+ Linux)",
 	};
