@@ -247,10 +247,10 @@ GobbixBootScreen ClassifyGobbixBootShot(const GobbixBootPixels& a_rShot)
 	return GOBBIXBOOT_Other;
 }
 
-// Frames of at least a display refresh (1/60 s) each: twice the boot's 20 s or so to the title
-// at that rate. Only a run that never gets there reaches the limit, and logs the state it
-// stopped in.
-const char* const BOOT_FRAMES = "2400";
+// Frames of at least a display refresh (1/60 s) each: 30 s at that rate, half again the boot's
+// 20 s or so to the title. Only a run that never gets there reaches the limit, and logs the
+// state it stopped in.
+const char* const BOOT_FRAMES = "1800";
 
 // Runs "gobbix" on the sample data with a shot every second until a shot shows the title
 // screen, then interrupts it, which ends the run as a close of the window does: the run lasts
