@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the release build, writes the sample data set and starts the
-# game in it. Arguments go to the game; without any it runs 600 frames, as no front end
-# exists yet to quit from.
+# game in it. Arguments go to the game; the game runs until it is quit from its main menu.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,7 +11,4 @@ RUN_DIR="$BUILD/sample"
 "$BUILD/bin/makesampledata" "$RUN_DIR"
 GAME="$(cd "$BUILD/bin" && pwd)/gobbix"
 cd "$RUN_DIR"
-if [ $# -eq 0 ]; then
-  set -- -frames 600
-fi
 exec "$GAME" "$@"

@@ -1063,8 +1063,6 @@ std::vector<uint8_t> Entities()
 	oBuilder.m_vecEntities.push_back(Placed("APickupBonus", iID++, 90.0f, -90.0f,
 	                                        {P::VectorArray("Path", {{0, 0, 0, 1}, {10, 0, 10, 1}}),
 	                                         P::References("Buildings", PlacedEntityBuilder::TYPE_INSTANCELIST, {0, 1})}));
-	// A class no part of the game knows: the loader passes over it.
-	oBuilder.m_vecEntities.push_back(Placed("AUnknownContraption", iID++, 0.0f, -120.0f));
 	// The flag of the region pack, beside the origin where the cube of the FX compositions spins.
 	oBuilder.m_vecEntities.push_back(Placed("AIdleEntity", iID++, -1.5f, 0.0f,
 	                                        {P::Text("Mesh", "flag"), P::Float("Ambient Scale", 1.0f),

@@ -10,7 +10,7 @@
 // load-order ids the class reads: a column of buttons from the story button (6, the default
 // focus) down to quit (14), linked up and down, the three "new" markers (10 to 12) beside
 // their buttons and control 3, shown in the file and hidden at creation. "Extras" opens the
-// extras page.
+// extras page, "Multiplayer" the engagement screen, "Options" the options screen.
 // None of them covers the points where the backdrop movies show: the left third of the
 // screen holds the menus, the rest shows the backdrop.
 
@@ -38,7 +38,7 @@ constexpr TitleMenuButton TITLE_MENU_BUTTONS[] = {
     {u"FreePaint", 9, u"Free paint"},
     {u"Extras", 8, u"Extras", u"extras.xur"},
     {u"Multiplayer", 5, u"Multiplayer", u"multiplayerengagement.xur"},
-    {u"Options", 7, u"Options"},
+    {u"Options", 7, u"Options", u"options.xur"},
     {u"Quit", 14, u"Quit"},
 };
 constexpr float TITLE_MENU_X = 160.0f;

@@ -2,6 +2,8 @@
 // folder, and checks its run through its exit and the log file it leaves there.
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -13,11 +15,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/File/TAssetInit.h"
@@ -32,6 +36,9 @@
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/sampledata/SampleFonts.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
+#include "tools/sampledata/SampleGUIBackground.h"
+#include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace VarenTest {
@@ -153,23 +160,232 @@ std::string JoinLines(const std::vector<std::string>& a_rLines)
 	return strJoined;
 }
 
-// Frames of at least one display refresh each (1/60 s): more than the language step and the
-// legal screen's five seconds; a slow run gets on into the intro clips or to the title screen.
-const char* const BOOT_FRAMES = "420";
+// What a shot of the boot shows.
+enum GobbixBootScreen
+{
+	GOBBIXBOOT_Other, // black, or between two screens
+	GOBBIXBOOT_Legal,
+	GOBBIXBOOT_Clip1,
+	GOBBIXBOOT_Clip2,
+	GOBBIXBOOT_Clip3,
+	GOBBIXBOOT_Title,
+};
 
-TEST_F(GobbixBootTest, BootsOnTheSampleDataPastTheLanguageStepAndExitsCleanly)
+struct GobbixBootShot
+{
+	double m_dTime = 0.0; // seconds since the process started, from the file name
+	GobbixBootScreen m_eScreen = GOBBIXBOOT_Other;
+	int m_iWidth = 0;
+	int m_iHeight = 0;
+};
+
+// A studio-range colour read back after the movie's YUV round trip and scaling.
+constexpr int GOBBIXBOOT_TOLERANCE = 12;
+
+// The pixels of a shot, to read the colour under a point.
+class GobbixBootPixels
+{
+public:
+	bool Load(const std::string& a_strFile)
+	{
+		int iChannels = 0;
+		unsigned char* pPixels = stbi_load(a_strFile.c_str(), &m_iWidth, &m_iHeight, &iChannels, 3);
+		if (pPixels == nullptr) return false;
+		m_vecRGB.assign(pPixels, pPixels + size_t(m_iWidth) * size_t(m_iHeight) * 3);
+		stbi_image_free(pPixels);
+		return true;
+	}
+
+	int Width() const { return m_iWidth; }
+	int Height() const { return m_iHeight; }
+
+	// Whether the display pixel (a_dX, a_dY) has the colour 0xRRGGBB, within the tolerance.
+	bool Shows(double a_dX, double a_dY, uint32_t a_uiRGB) const
+	{
+		const unsigned char* pRGB = m_vecRGB.data() + (size_t(a_dY) * size_t(m_iWidth) + size_t(a_dX)) * 3;
+		for (int c = 0; c < 3; ++c)
+			if (std::abs(int(pRGB[c]) - int((a_uiRGB >> (16 - 8 * c)) & 0xFF)) > GOBBIXBOOT_TOLERANCE) return false;
+		return true;
+	}
+
+	// The same for a point of the 1920 x 1080 canvas the UI is authored on.
+	bool ShowsOnCanvas(double a_dX, double a_dY, uint32_t a_uiRGB) const
+	{
+		return Shows(a_dX * std::ceil(m_iWidth / 1920.0 * 256.0) / 256.0,
+		             a_dY * std::ceil(m_iHeight / 1080.0 * 256.0) / 256.0, a_uiRGB);
+	}
+
+private:
+	int m_iWidth = 0;
+	int m_iHeight = 0;
+	std::vector<unsigned char> m_vecRGB;
+};
+
+GobbixBootScreen ClassifyGobbixBootShot(const GobbixBootPixels& a_rShot)
+{
+	using namespace SampleData;
+	// The middle of each legal-screen tile, row by row: the tiles split the screen in three
+	// columns and two rows.
+	auto fnAllTiles = [&](auto a_fnColour) {
+		for (int i = 0; i < 6; ++i)
+			if (!a_rShot.Shows((i % 3 + 0.5) * a_rShot.Width() / 3.0, (i / 3 + 0.5) * a_rShot.Height() / 2.0, a_fnColour(i)))
+				return false;
+		return true;
+	};
+	// Tile texels are 0xAABBGGRR.
+	if (fnAllTiles([](int a_iTile) {
+		    const uint32_t uiTexel = LEGAL_BACKGROUND_COLOURS[a_iTile];
+		    return (uiTexel & 0xFF) << 16 | (uiTexel & 0xFF00) | ((uiTexel >> 16) & 0xFF);
+	    }))
+		return GOBBIXBOOT_Legal;
+	for (int iClip = 0; iClip < 3; ++iClip)
+		if (fnAllTiles([&](int) { return SAMPLE_MOVIES[iClip].m_uiColourRGB; })) return GobbixBootScreen(GOBBIXBOOT_Clip1 + iClip);
+	// The title loop shows beside the splash's title and prompt, away from the pointer and the
+	// profile text.
+	const uint32_t uiTitle = BACKDROP_CLIPS[0].m_uiColourRGB;
+	if (a_rShot.ShowsOnCanvas(1700.0, 900.0, uiTitle) && a_rShot.ShowsOnCanvas(1750.0, 120.0, uiTitle)) return GOBBIXBOOT_Title;
+	return GOBBIXBOOT_Other;
+}
+
+// Frames of at least a display refresh (1/60 s) each: 30 s at that rate, half again the boot's
+// 20 s or so to the title. Only a run that never gets there reaches the limit, and logs the
+// state it stopped in.
+const char* const BOOT_FRAMES = "1800";
+
+// Runs "gobbix" on the sample data with a shot every second until a shot shows the title
+// screen, then interrupts it, which ends the run as a close of the window does: the run lasts
+// as long as the boot takes to reach its first menu, however fast the frames go. a_rShots gets
+// every shot in time order; the result is the wait status (that of SIGKILL after RUN_SECONDS).
+int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::string>& a_rExtraArguments,
+                         std::vector<GobbixBootShot>& a_rShots)
+{
+	std::vector<std::string> vecArguments = {"-multiinstance", "-frames", BOOT_FRAMES, "-devshot", a_strPrefix, "-devshotevery", "1"};
+	vecArguments.insert(vecArguments.end(), a_rExtraArguments.begin(), a_rExtraArguments.end());
+	a_rShots.clear();
+	const pid_t iChild = Start("gobbix", vecArguments);
+	if (iChild < 0) return -1;
+
+	const std::string strStart = a_strPrefix + "_";
+	std::vector<std::string> vecRead;
+	bool bInterrupted = false;
+	// Shots are written under another name and renamed when whole.
+	auto fnReadNewShots = [&]() {
+		for (const std::string& rName : ListWorkingFolder()) {
+			if (rName.rfind(strStart, 0) != 0 || rName.size() < strStart.size() + 4 ||
+			    rName.compare(rName.size() - 4, 4, ".png") != 0 ||
+			    std::find(vecRead.begin(), vecRead.end(), rName) != vecRead.end())
+				continue;
+			vecRead.push_back(rName);
+			GobbixBootPixels oPixels;
+			GobbixBootShot oShot;
+			oShot.m_dTime = std::stod(rName.substr(strStart.size(), rName.size() - 4 - strStart.size()));
+			if (oPixels.Load(rName)) {
+				oShot.m_eScreen = ClassifyGobbixBootShot(oPixels);
+				oShot.m_iWidth = oPixels.Width();
+				oShot.m_iHeight = oPixels.Height();
+			}
+			a_rShots.push_back(oShot);
+			if (oShot.m_eScreen == GOBBIXBOOT_Title && !bInterrupted) {
+				kill(iChild, SIGINT);
+				bInterrupted = true;
+			}
+		}
+	};
+	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
+	int iStatus = 0;
+	while (waitpid(iChild, &iStatus, WNOHANG) == 0) {
+		if (std::chrono::steady_clock::now() > oLimit) {
+			kill(iChild, SIGKILL);
+			waitpid(iChild, &iStatus, 0);
+			break;
+		}
+		fnReadNewShots();
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	fnReadNewShots();
+	std::sort(a_rShots.begin(), a_rShots.end(),
+	          [](const GobbixBootShot& a_rA, const GobbixBootShot& a_rB) { return a_rA.m_dTime < a_rB.m_dTime; });
+	return iStatus;
+}
+
+// The screens the shots show in turn, each once, without what lies between them.
+std::vector<GobbixBootScreen> GobbixBootScreens(const std::vector<GobbixBootShot>& a_rShots)
+{
+	std::vector<GobbixBootScreen> vecScreens;
+	for (const GobbixBootShot& rShot : a_rShots)
+		if (rShot.m_eScreen != GOBBIXBOOT_Other && (vecScreens.empty() || vecScreens.back() != rShot.m_eScreen))
+			vecScreens.push_back(rShot.m_eScreen);
+	return vecScreens;
+}
+
+// "<time>:<screen>" of each shot, for a failure's message.
+std::string DescribeGobbixBootShots(const std::vector<GobbixBootShot>& a_rShots)
+{
+	std::string strShots;
+	for (const GobbixBootShot& rShot : a_rShots) strShots += " " + std::to_string(rShot.m_dTime) + ":" + std::to_string(rShot.m_eScreen);
+	return strShots;
+}
+
+// The time of the first shot that shows a screen; -1 when none does.
+double FirstGobbixBootShot(const std::vector<GobbixBootShot>& a_rShots, GobbixBootScreen a_eScreen)
+{
+	for (const GobbixBootShot& rShot : a_rShots)
+		if (rShot.m_eScreen == a_eScreen) return rShot.m_dTime;
+	return -1.0;
+}
+
+// The legal screen's 5 s and the three clips' 3 s each, from the first shot of the legal screen
+// to the first of the title: shots a second apart see each start up to a second late. A clip
+// that raced or ended at once makes it shorter; one paced slowly, longer.
+void ExpectGobbixBootPace(const std::vector<GobbixBootShot>& a_rShots)
+{
+	const double dSpan = FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Title) - FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Legal);
+	EXPECT_GE(dSpan, 12.0) << DescribeGobbixBootShots(a_rShots);
+	// Room for frames slower than the 0.25 s a frame's time is clamped to.
+	EXPECT_LE(dSpan, 22.0) << DescribeGobbixBootShots(a_rShots);
+}
+
+const std::vector<GobbixBootScreen> GOBBIXBOOT_SCREENS = {GOBBIXBOOT_Legal, GOBBIXBOOT_Clip1, GOBBIXBOOT_Clip2,
+                                                          GOBBIXBOOT_Clip3, GOBBIXBOOT_Title};
+
+// The boot passes the language step, which hands over by itself, shows the legal screen's six
+// tiles, plays the three intro clips in turn and reaches the title screen, the first menu.
+// RETURN, which skips all the clips, is pressed while the legal screen shows (it starts two or
+// three seconds in): the legal screen cannot be skipped, and the press is not kept for the clips.
+TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExitsCleanly)
 {
 	WriteSampleData();
 	for (const char* szFile : {"setup.ini", "Data/Levels.vrb", "Data/Locale/eng.vrb", "Data/Locale/format_eng.vrb"})
 		EXPECT_TRUE(std::filesystem::exists(szFile)) << szFile;
 
-	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", BOOT_FRAMES}), 0) << ReadWholeFile(OUTPUT_FILE);
+	std::vector<GobbixBootShot> vecShots;
+	const int iStatus = RunGobbixBootToTitle("boot", {"-devkeys", "RETURN:6-6.3"}, vecShots);
+	ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << iStatus << "\n" << ReadWholeFile(OUTPUT_FILE);
 	std::vector<std::string> vecLines = ReadLog();
+	ASSERT_FALSE(vecLines.empty());
+	EXPECT_EQ(GobbixBootScreens(vecShots), GOBBIXBOOT_SCREENS) << vecLines.back() << DescribeGobbixBootShots(vecShots);
+	ExpectGobbixBootPace(vecShots);
+	// The press and its release both fell between the legal screen's first shot and the first
+	// clip's.
+	const std::regex oKeyLine(R"([0-9]+ \[Info\]: \[devkeys\] KEY_RETURN (down|up) at ([0-9.]+)\s*)");
+	std::vector<double> vecKeyTimes;
+	for (const std::string& rLine : vecLines) {
+		std::smatch oKey;
+		if (std::regex_match(rLine, oKey, oKeyLine)) vecKeyTimes.push_back(std::stod(oKey[2]));
+	}
+	ASSERT_EQ(vecKeyTimes.size(), 2u) << JoinLines(vecLines);
+	EXPECT_LT(FirstGobbixBootShot(vecShots, GOBBIXBOOT_Legal), vecKeyTimes[0]) << DescribeGobbixBootShots(vecShots);
+	EXPECT_LT(vecKeyTimes[1], FirstGobbixBootShot(vecShots, GOBBIXBOOT_Clip1)) << DescribeGobbixBootShots(vecShots);
+	// Every shot has the display's size.
+	ASSERT_FALSE(vecShots.empty());
+	for (const GobbixBootShot& rShot : vecShots)
+		EXPECT_EQ(std::make_pair(rShot.m_iWidth, rShot.m_iHeight), std::make_pair(1280, 720)) << rShot.m_dTime;
+
 	const std::vector<std::string> vecPatterns = {
 	    R"(Log created \[gobbix_[0-9_]+\.log\]:\[Varen 2\.0\]: )" + std::string(CTIME_PATTERN),
 	    "Compilation: " + std::string(CTIME_PATTERN),
 	    R"(0 \[Info\]: Build Version 0\.28)",
-	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames )" + std::string(BOOT_FRAMES) + " ?",
+	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames [0-9]+ -devshot boot -devshotevery 1 -devkeys RETURN:6-6\.3 ?)",
 	    R"(2 \[Info\]: OS Name: unknown)",
 	    R"(3 \[Info\]: OS Version: [0-9]+\.[0-9]+ Build:[0-9]+ Linux)",
 	};
@@ -208,11 +424,8 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataPastTheLanguageStepAndExitsCleanly)
 	std::regex_match(*itCanvas, oCanvas, oCanvasLine);
 	EXPECT_DOUBLE_EQ(std::stod(oCanvas[1]), std::ceil(std::stod(oCanvas[3]) / 1920.0 * 256.0) / 256.0) << *itCanvas;
 	EXPECT_DOUBLE_EQ(std::stod(oCanvas[2]), std::ceil(std::stod(oCanvas[4]) / 1080.0 * 256.0) / 256.0) << *itCanvas;
-	// The run went through the start-up, the language step and the legal screen to the intro
-	// clips or the title screen.
-	ASSERT_FALSE(vecLines.empty());
-	EXPECT_TRUE(std::regex_match(vecLines.back(), std::regex(R"([0-9]+ \[Info\]: Frame limit reached in game state (AFrontEndMovieState|AXUIState))")))
-	    << vecLines.back();
+	// Ended by the interrupt on the title screen, not by the frame limit.
+	EXPECT_FALSE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: Frame limit reached .*)")) << vecLines.back();
 
 	std::string strOutput = ReadWholeFile(OUTPUT_FILE);
 	EXPECT_NE(strOutput.find("Application language = none\n"), std::string::npos) << strOutput;
@@ -291,15 +504,22 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 	Varen::TFileManager::Destroy();
 }
 
-// "-mute" runs the sound system on the kit's no-sound output and says so once.
-TEST_F(GobbixBootTest, MuteRunsTheSoundSystemWithoutOutput)
+// "-mute" runs the sound system on the kit's no-sound output and says so once; the intro clips
+// still play at their pace and end, and the boot reaches the title as without it.
+TEST_F(GobbixBootTest, WithMuteTheSoundSystemRunsWithoutOutputAndTheIntroClipsStillPlayToTheTitle)
 {
 	WriteSampleData();
-	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30", "-mute"}), 0) << ReadWholeFile(OUTPUT_FILE);
+	std::vector<GobbixBootShot> vecShots;
+	const int iStatus = RunGobbixBootToTitle("mute", {"-mute"}, vecShots);
+	ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << iStatus << "\n" << ReadWholeFile(OUTPUT_FILE);
 	const std::vector<std::string> vecLines = ReadLog();
+	ASSERT_FALSE(vecLines.empty());
+	EXPECT_EQ(GobbixBootScreens(vecShots), GOBBIXBOOT_SCREENS) << vecLines.back() << DescribeGobbixBootShots(vecShots);
+	ExpectGobbixBootPace(vecShots);
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: TSound::Initialise\(\) - -mute/-background: FMOD_OUTPUTTYPE_NOSOUND\s*)"))
 	    << JoinLines(vecLines);
 	EXPECT_FALSE(AnyLineMatches(vecLines, R"(.*TSound::(Create|ErrorCheck|Update|Destroy).*)")) << JoinLines(vecLines);
+	EXPECT_FALSE(AnyLineMatches(vecLines, R"([0-9]+ \[(Warning|Error|Critical)\]: .*)")) << JoinLines(vecLines);
 }
 
 // A level table whose first section claims a size the file cannot hold (changed bytes of the
@@ -342,31 +562,6 @@ TEST_F(GobbixBootTest, AWidthWithoutAHeightEndsTheCreateStepWithTheMessage)
 	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find("Invalid args: You should specify both width and heigth or neither\n"),
 	          std::string::npos)
 	    << ReadWholeFile(OUTPUT_FILE);
-}
-
-// Width and height of a PNG file from its header; 0 x 0 when it is not one.
-std::pair<uint32_t, uint32_t> PNGSize(const std::string& a_strFile)
-{
-	std::string strBytes = ReadWholeFile(a_strFile);
-	if (strBytes.size() < 24 || strBytes.compare(1, 3, "PNG") != 0) return {0, 0};
-	auto Word = [&](size_t a_uiAt) {
-		return uint32_t(uint8_t(strBytes[a_uiAt])) << 24 | uint32_t(uint8_t(strBytes[a_uiAt + 1])) << 16 |
-		       uint32_t(uint8_t(strBytes[a_uiAt + 2])) << 8 | uint32_t(uint8_t(strBytes[a_uiAt + 3]));
-	};
-	return {Word(16), Word(20)};
-}
-
-TEST_F(GobbixBootTest, AScreenshotOfTheRunHasTheDisplaysSize)
-{
-	WriteSampleData();
-	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "60", "-devshot", "shot", "-devshotat", "0.1"}), 0)
-	    << ReadWholeFile(OUTPUT_FILE);
-	std::vector<std::string> vecShots;
-	for (const std::string& rName : ListWorkingFolder())
-		if (rName.rfind("shot_", 0) == 0 && rName.size() > 4 && rName.compare(rName.size() - 4, 4, ".png") == 0)
-			vecShots.push_back(rName);
-	ASSERT_EQ(vecShots.size(), 1u);
-	EXPECT_EQ(PNGSize(vecShots[0]), std::make_pair(1280u, 720u));
 }
 
 // xurdump prints the scene files of a sample package and of a plain scene file, and says when a

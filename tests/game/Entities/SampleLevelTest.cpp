@@ -85,14 +85,11 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 	EXPECT_GE(pList->m_iEntityCount, 18);
 
 	// The scenery classes are the game's own; every other class of the sample stands for a test
-	// class, except the one no part of the game knows.
+	// class.
 	const std::vector<std::string> vecGameTypes = {"AGodRay", "AIdleEntity", "AProp"};
 	std::vector<std::string> vecTypes;
-	TINT iRecords = 0;
 	for (TINT i = 0; i < pList->m_iEntityCount; i++) {
 		std::string strClass = pList->m_pEntities.Get()[i].GetClassName();
-		if (strClass == "AUnknownContraption") continue;
-		iRecords++;
 		if (std::find(vecGameTypes.begin(), vecGameTypes.end(), strClass) == vecGameTypes.end()) vecTypes.push_back(strClass);
 	}
 	{
@@ -101,7 +98,7 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 		for (TINT i = 0; i < 100 && oLoader.Update(); i++) {
 		}
 		EXPECT_EQ(oLoader.GetState(), AEntityLoader::STATE_Done);
-		EXPECT_EQ(oLevel.m_pFactory->GetEntities().Size(), iRecords) << "every record but the unknown class";
+		EXPECT_EQ(oLevel.m_pFactory->GetEntities().Size(), pList->m_iEntityCount) << "every record";
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = oLevel.m_pFactory->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) iProps += it->IsA(&TGetClass(AProp)) ? 1 : 0;

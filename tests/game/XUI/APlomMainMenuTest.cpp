@@ -1,6 +1,7 @@
-// The main menu on the sample's scene files: its "new" markers and the press that clears one,
-// the reveal of a marker unlocked while away, when its loop movie starts, the scenes it frees
-// on the way from the name entry, back to the splash, and the quit question.
+// The main menu on the sample's scene files: the arrows and the options screen, its "new" markers
+// and the press that clears one, the reveal of a marker unlocked while away, when its loop movie
+// starts, the scenes it frees on the way from the name entry, back to the splash, and the quit
+// question.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,12 @@
 #include "game/GameController/AGameStatus.h"
 #include "game/XUI/APlomConfirmationMenu.h"
 #include "game/XUI/FrontEnd/APlomMainMenu.h"
+#include "game/XUI/FrontEnd/APlomOptionsMenu.h"
 #include "game/XUI/FrontEnd/APlomSplash.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/XUI/TitleScenesTestSupport.h"
+#include "tools/sampledata/SampleOptionsScene.h"
+#include "tools/sampledata/SampleUI.h"
 
 using namespace Varen;
 using namespace TitleScenesTest;
@@ -112,6 +116,47 @@ TEST_F(APlomMainMenuTest, TheStoryButtonHasTheFocusAndQuitIsReachedByTheArrows)
 	for (int i = 0; i < 10 && pMenu->GetFocusElement(0) != pMenu->GetQuitButton(); ++i)
 		m_pXUI->HandleButtonDown(TXUIScene::BUTTON_DOWN, 0);
 	EXPECT_EQ(pMenu->GetFocusElement(0), pMenu->GetQuitButton());
+}
+
+// The arrows walk the column as the keyboard does, a frame at a time, with the sample's skin
+// dressing the buttons: a focused button waits for its press (its focus animation stops at its
+// end; played on, it ran into the press frames and free paint or options opened by themselves),
+// and the press of "Options" opens the options screen in place of the menu.
+TEST_F(APlomMainMenuTest, TheArrowsReachOptionsWhosePressOpensTheOptionsScreen)
+{
+	using namespace SampleData;
+	m_oFiles.System().Bytes("skinned.vrb") =
+	    WriteUIPackage({"skinned.vrb",
+	                    {UIPackages().front().m_vecFiles.front(), FrontEndSceneFile(), SplashSceneFile(),
+	                     MainMenuSceneFile(), OptionsSceneFile()},
+	                    {}});
+	m_pXUI->Reset();
+	ASSERT_TRUE(m_pXUI->LoadCommonSkin("mem:skinned.vrb", "commonskin.xur"));
+	ResetFrontEnd();
+	MakeLevelSelection();
+	APlomMainMenu* pMenu = EnterFromSplash();
+	ASSERT_NE(pMenu, nullptr);
+	ASSERT_TRUE(SettleTransitions());
+	TXUIElement* pOptions = pMenu->FindChildElement(u"Options");
+	ASSERT_NE(pOptions, nullptr);
+	for (int i = 0; i < 10 && pMenu->GetFocusElement(0) != pOptions; ++i) {
+		m_pXUI->HandleButtonDown(TXUIScene::BUTTON_DOWN, 0);
+		Frames(60);
+		ASSERT_EQ(m_pLevels->GetParent(), nullptr) << "a focused button pressed itself";
+		ASSERT_EQ(APlomMenu::FindSceneByID(m_pRoot, u"Options"), nullptr) << "a focused button pressed itself";
+	}
+	ASSERT_EQ(pMenu->GetFocusElement(0), pOptions);
+	Frames(60);
+	ASSERT_EQ(APlomMenu::FindSceneByID(m_pRoot, u"Options"), nullptr) << "a focused button pressed itself";
+
+	EXPECT_TRUE(m_pXUI->HandleButtonDown(TXUIScene::BUTTON_ACCEPT, 0));
+	Frames(60);
+	ASSERT_TRUE(SettleTransitions());
+	TXUIScene* pScreen = APlomMenu::FindSceneByID(m_pRoot, u"Options");
+	ASSERT_NE(pScreen, nullptr);
+	EXPECT_TRUE(pScreen->IsA(&TGetClass(APlomOptionsMenu)));
+	EXPECT_TRUE(pScreen->IsVisible());
+	EXPECT_FALSE(pMenu->IsVisible());
 }
 
 TEST_F(APlomMainMenuTest, FreePaintClearsItsNewBitAndItsMarkerStaysHiddenNextTime)

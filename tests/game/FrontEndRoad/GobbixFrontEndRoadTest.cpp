@@ -1,0 +1,258 @@
+// The built program's own road from the title into a level, headless on the sample data, driven
+// by the developer keys alone: RETURN on the splash, on the story button, on level 0, on play, on
+// the track field and on the loading screen once it shows "Continue". The first run has no save:
+// the splash writes one. A second run goes from the splash down to quit and answers yes. The key
+// times are wall-clock seconds since the program started, so this runs alone, with a wide margin
+// after each screen is ready.
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "game/MemoryCard/EnSaveData.h"
+#include "tests/engine/Core/TempWorkingFolder.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
+
+namespace {
+
+// A run that neither quits nor reaches its frame limit within this is killed.
+constexpr int kRoadRunSeconds = 900;
+const char* const kRoadOutputFile = "road_output.txt";
+const char* const kRoadSaveFolder = "RoadSaves";
+const char* const kRoadShotPrefix = "road";
+
+// The language step, the legal screen (5 s), the three intro clips (3 s each) and the splash's
+// "Show" end at about 20 s on the sanitizer build; the first press comes ten seconds later. The
+// menus after it are ready within a second or two of a press (their transitions, the level
+// panel's "Display", the music panel), so each later press follows four seconds after the one
+// before. The level's load shows "Continue" about eight seconds after the track press; the press
+// that answers it waits twelve. A press held half a second spans several frames, so the splash,
+// which polls the keys, sees it down.
+const char* const kRoadKeys =
+    "RETURN:30-30.5,RETURN:34-34.5,RETURN:38-38.5,RETURN:42-42.5,RETURN:46-46.5,RETURN:58-58.5";
+constexpr size_t kRoadPresses = 6;
+// Frames take 1/60 s or longer: at that pace these cover the last press and some play after it.
+const char* const kRoadFrames = "3800";
+// The splash, five steps down from the story button to quit (each held less than the arrows'
+// repeat delay), quit, and yes, which the question focuses first.
+const char* const kRoadQuitKeys =
+    "RETURN:30-30.5,DOWN:34-34.2,DOWN:35-35.2,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,RETURN:40-40.5,RETURN:44-44.5";
+// Far more than the quit needs: a run that does not quit ends at the limit, which the test sees.
+const char* const kRoadQuitFrames = "6000";
+
+// What the level's load reports while the level load reads no particle effects yet: the sample
+// level's electric trap and race look their effects up by name and find none.
+bool IsRoadEffectGap(const std::string& a_rLine)
+{
+	return a_rLine.find("[Error]: Couldn't find electricity effect for hazard!") != std::string::npos ||
+	       a_rLine.find("[Error]: Couldn't find particle effect for race challenge: Plom_RaceMarker") != std::string::npos;
+}
+
+std::string RoadProgramPath(const char* a_szName)
+{
+	char szPath[PATH_MAX];
+	const ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
+	if (iLength <= 0) return "";
+	szPath[iLength] = '\0';
+	return (std::filesystem::path(szPath).parent_path() / a_szName).string();
+}
+
+// Runs a program of the build folder in the working folder, headless, its output going to
+// kRoadOutputFile; its exit code, or -1 when it did not exit by itself within the limit.
+int RoadRun(const char* a_szProgram, std::vector<std::string> a_vecArguments)
+{
+	std::string strPath = RoadProgramPath(a_szProgram);
+	std::vector<char*> vecArgv{strPath.data()};
+	for (std::string& rArgument : a_vecArguments) vecArgv.push_back(rArgument.data());
+	vecArgv.push_back(nullptr);
+	const pid_t iChild = fork();
+	if (iChild < 0) return -1;
+	if (iChild == 0) {
+		const int iOutput = open(kRoadOutputFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		const int iInput = open("/dev/null", O_RDONLY);
+		if (iOutput < 0 || iInput < 0 || dup2(iOutput, 1) < 0 || dup2(iOutput, 2) < 0 || dup2(iInput, 0) < 0) _exit(126);
+		signal(SIGINT, SIG_DFL);
+		signal(SIGTERM, SIG_DFL);
+		setenv("SDL_VIDEODRIVER", "offscreen", 1);
+		setenv("SDL_AUDIODRIVER", "dummy", 1);
+		execv(vecArgv[0], vecArgv.data());
+		_exit(127);
+	}
+	const auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadRunSeconds);
+	int iStatus = 0;
+	while (waitpid(iChild, &iStatus, WNOHANG) == 0) {
+		if (std::chrono::steady_clock::now() > oLimit) {
+			kill(iChild, SIGKILL);
+			waitpid(iChild, &iStatus, 0);
+			return -1;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+	return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+// The non-empty lines of the one log the run left in the working folder.
+std::vector<std::string> RoadLog()
+{
+	std::vector<std::string> vecLogs;
+	for (const std::string& rName : VarenTest::ListWorkingFolder())
+		if (std::regex_match(rName, std::regex(R"(gobbix_[0-9_]+\.log)"))) vecLogs.push_back(rName);
+	EXPECT_EQ(vecLogs.size(), 1u);
+	std::vector<std::string> vecLines;
+	if (!vecLogs.empty())
+		for (std::string& rLine : VarenTest::ReadLines(vecLogs.front()))
+			if (!rLine.empty()) vecLines.push_back(std::move(rLine));
+	return vecLines;
+}
+
+std::vector<std::string> RoadMatching(const std::vector<std::string>& a_rLines, const char* a_szPattern)
+{
+	std::vector<std::string> vecFound;
+	const std::regex oPattern(a_szPattern);
+	for (const std::string& rLine : a_rLines)
+		if (std::regex_search(rLine, oPattern)) vecFound.push_back(rLine);
+	return vecFound;
+}
+
+std::vector<std::string> RoadFaults(const std::vector<std::string>& a_rLines)
+{
+	std::vector<std::string> vecFaults;
+	for (const std::string& rLine : RoadMatching(a_rLines, R"(\[(Warning|Error|Critical)\])"))
+		if (!IsRoadEffectGap(rLine)) vecFaults.push_back(rLine);
+	return vecFaults;
+}
+
+// What a shot shows: the backdrop loop whose colour covers a fifth of it or more, else "other".
+std::string RoadShotScreen(const std::string& a_strFile)
+{
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
+	if (pPixels == nullptr) return "unreadable";
+	std::string strScreen = "other";
+	const size_t uiPixels = size_t(iWidth) * size_t(iHeight);
+	for (const SampleData::BackdropClip& rClip : SampleData::BACKDROP_CLIPS) {
+		const int aiWanted[3] = {int(rClip.m_uiColourRGB >> 16) & 0xFF, int(rClip.m_uiColourRGB >> 8) & 0xFF,
+		                         int(rClip.m_uiColourRGB) & 0xFF};
+		size_t uiNear = 0;
+		for (size_t i = 0; i < uiPixels; ++i) {
+			const unsigned char* pPixel = pPixels + i * 3;
+			bool bNear = true;
+			for (int c = 0; c < 3; ++c) bNear = bNear && std::abs(int(pPixel[c]) - aiWanted[c]) <= 24;
+			if (bNear) ++uiNear;
+		}
+		if (uiNear * 5 >= uiPixels) {
+			strScreen = rClip.m_szName;
+			break;
+		}
+	}
+	stbi_image_free(pPixels);
+	return strScreen;
+}
+
+// The screens of the run's shots in time order, each change once.
+std::vector<std::string> RoadScreens()
+{
+	// "<prefix>_<seconds>.png"; after a slow frame the seconds have a fraction.
+	std::vector<std::pair<double, std::string>> vecShots;
+	const std::regex oShot(std::string(kRoadShotPrefix) + R"(_([0-9]+(\.[0-9]+)?)\.png)");
+	for (const std::string& rName : VarenTest::ListWorkingFolder()) {
+		std::smatch oMatch;
+		if (std::regex_match(rName, oMatch, oShot)) vecShots.push_back({std::stod(oMatch[1]), rName});
+	}
+	std::sort(vecShots.begin(), vecShots.end());
+	std::vector<std::string> vecScreens;
+	for (const auto& [dSecond, strFile] : vecShots) {
+		const std::string strScreen = RoadShotScreen(strFile);
+		if (vecScreens.empty() || vecScreens.back() != strScreen) vecScreens.push_back(strScreen);
+	}
+	return vecScreens;
+}
+
+class GobbixFrontEndRoadTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(std::filesystem::exists(RoadProgramPath("gobbix"))) << "build the gobbix target";
+		ASSERT_FALSE(m_oFolder.Path().empty());
+		ASSERT_EQ(RoadRun("makesampledata", {"."}), 0) << VarenTest::ReadWholeFile(kRoadOutputFile);
+		std::filesystem::create_directory(kRoadSaveFolder);
+	}
+
+	VarenTest::TempWorkingFolder m_oFolder;
+};
+
+} // namespace
+
+TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSampleLevel)
+{
+	// A shot every two seconds: each screen of the road shows for four or more.
+	ASSERT_EQ(RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix,
+	                             "-devshotevery", "2", "-devkeys", kRoadKeys, "-frames", kRoadFrames}),
+	          0)
+	    << VarenTest::ReadWholeFile(kRoadOutputFile);
+	const std::vector<std::string> vecLines = RoadLog();
+	ASSERT_FALSE(vecLines.empty());
+
+	// The splash's first-run save: one write, slot 0 used and named.
+	EXPECT_EQ(RoadMatching(vecLines, R"(\[devsavedir\] write .*: 0$)").size(), 1u)
+	    << testing::PrintToString(RoadMatching(vecLines, R"(\[devsavedir\])"));
+	const std::string strSave = VarenTest::ReadWholeFile(std::string(kRoadSaveFolder) + "/SaveData.dat");
+	ASSERT_EQ(strSave.size(), size_t(EnSaveData::SAVE_DATA_SIZE));
+	EXPECT_NE(strSave[12], 0) << "slot 0 used";
+	const std::u16string strName = u"GobbixSave";
+	for (size_t i = 0; i < strName.size(); ++i) {
+		EXPECT_EQ(strSave[16 + 2 * i], char(strName[i])) << i;
+		EXPECT_EQ(strSave[17 + 2 * i], 0) << i;
+	}
+
+	// Title, main menu and the first map stage, then the loading screen and the level, which
+	// show none of those loops.
+	const std::vector<std::string> vecScreens = RoadScreens();
+	const auto fnFrontEnd = [](const std::string& a_rScreen) {
+		return a_rScreen == "LOOP_TITLE" || a_rScreen == "LOOP_MAINMENU" || a_rScreen == "LOOP_MAP_01";
+	};
+	std::vector<std::string> vecRoad;
+	for (const std::string& rScreen : vecScreens) {
+		const bool bAfterMap = std::find(vecRoad.begin(), vecRoad.end(), "LOOP_MAP_01") != vecRoad.end();
+		const std::string strStep = fnFrontEnd(rScreen) ? rScreen : bAfterMap ? "level" : "";
+		if (!strStep.empty() && (vecRoad.empty() || vecRoad.back() != strStep)) vecRoad.push_back(strStep);
+	}
+	EXPECT_EQ(vecRoad, (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "LOOP_MAP_01", "level"}))
+	    << testing::PrintToString(vecScreens);
+
+	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), kRoadPresses);
+	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
+	EXPECT_TRUE(std::regex_search(vecLines.back(), std::regex("Frame limit reached in game state AInGameState$")))
+	    << vecLines.back();
+}
+
+TEST_F(GobbixFrontEndRoadTest, QuitFromTheMainMenuEndsTheProgramByItself)
+{
+	ASSERT_EQ(RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devkeys", kRoadQuitKeys, "-frames",
+	                             kRoadQuitFrames}),
+	          0)
+	    << VarenTest::ReadWholeFile(kRoadOutputFile);
+	const std::vector<std::string> vecLines = RoadLog();
+	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), 3u);
+	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?DOWN down at)").size(), 5u);
+	EXPECT_TRUE(RoadMatching(vecLines, "Frame limit reached").empty()) << "the quit item ended the main loop";
+	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
+}
