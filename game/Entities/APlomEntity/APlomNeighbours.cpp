@@ -409,6 +409,15 @@ void APlomNeighbours::SetLifePending(APlomEntity* a_pPlom, TBOOL a_bPending)
 	if (APlomLifeHud* pHud = LifeHudOf(a_pPlom)) pHud->SetLifePending(a_bPending);
 }
 
+TBOOL APlomNeighbours::IsInGameSceneIdle()
+{
+	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == TNULL || pXUI->GetTransToScene() != TNULL || pXUI->GetTransBackFromScene() != TNULL ||
+	    pXUI->IsPressPending())
+		return TFALSE;
+	return APlomHud::GetSingleton() != TNULL && pXUI->GetActiveScene() == APlomHud::GetSingleton();
+}
+
 void APlomNeighbours::ShowLifeLostScreen(APlomEntity* a_pHero)
 {
 	APlomLifeLostHud::Open(a_pHero);

@@ -331,9 +331,11 @@ public:
 	virtual TBOOL IsViewportFadingOut(TINT a_iViewport);
 	virtual void FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime);
 	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
-	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene.
+	// changing scenes (a multiplayer respawn may run).
 	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
-	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
+	// The UI idle on the in-game scene of play: no scene transition either way, no press pending,
+	// and the main HUD (of any number of players) the active scene.
+	virtual TBOOL IsInGameSceneIdle();
 	// APlomLifeLostHud::Open: the life-lost screen for the hero, pushed.
 	virtual void ShowLifeLostScreen(APlomEntity* a_pHero);
 	// The hero's physics coupling:
