@@ -19,6 +19,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -128,6 +129,9 @@ TEST_F(SampleLevelSplitHudTest, TwoPlayersCountDownThenPlayAndALostLifeRespawns)
 
 	// The in-game state starts the countdown once the level's opening fade-in is over.
 	ASSERT_TRUE(FramesUntil([&] { return pHud->IsReadySetGoRunning(); }));
+	const AGameStateController* pController = AGameStateController::GetSingleton();
+	EXPECT_FALSE(pController->IsFading(AGameState::FADE_VIEWPORT));
+	EXPECT_EQ(pController->GetFadeAlpha(AGameState::FADE_VIEWPORT), 0.0f);
 	const TFLOAT fHeldTime = pStatus->GetLevelTimeLeft();
 	int iCountdownFrames = 0;
 	bool bShot = false;
@@ -148,7 +152,7 @@ TEST_F(SampleLevelSplitHudTest, TwoPlayersCountDownThenPlayAndALostLifeRespawns)
 	EXPECT_GE(iCountdownFrames, int(SampleData::HUD_COUNTDOWN_FRAMES) - 1);
 	EXPECT_FALSE(pHud->IsReadySetGoRunning());
 	EXPECT_FALSE(pInput->IsSuspended()) << "input returns when the countdown ends";
-	EXPECT_TRUE(AGameStateController::GetSingleton()->IsFadeBelowUI());
+	EXPECT_TRUE(pController->IsFadeBelowUI());
 	for (int i = 0; i < 30; ++i) ASSERT_TRUE(Frame());
 	EXPECT_NEAR(pStatus->GetLevelTimeLeft(), fHeldTime - 30.0f * FRAME, 0.1f) << "the level timer runs";
 
@@ -187,7 +191,6 @@ TEST_F(SampleLevelSplitHudTest, TwoPlayersCountDownThenPlayAndALostLifeRespawns)
 	    << "the respawn pops the screen";
 	EXPECT_EQ(pPlayers->GetPlomData(TUINT8(0))->m_iLives, iLives - 1);
 	EXPECT_NEAR(pStatus->GetLevelTimeLeft(), APlomLifeLostHud::RESPAWN_TIME_LEFT, 1.0f);
-	for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());
 
 	m_pApplication->GetStateController()->ResetToBase();
 	ASSERT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
