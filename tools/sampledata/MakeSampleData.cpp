@@ -22,7 +22,8 @@
 // <folder>/Data/PlomChar, PlomChar_MP: the character packs, the hero's models (SampleHero.h)
 // <folder>/Data/xui/<code>/... the loading screens of the levels, the UI skins and packages
 //                             and a string table, for each language (SampleUI.h)
-// <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
+// <folder>/Data/...           the entity data and the sample level "tutorial", its blocks also in the
+//                             sample sprint's folder (SampleLevel.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
@@ -104,9 +105,9 @@ struct SampleLevel
 
 const SampleLevel s_aLevels[] = {
     {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
-    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 600, {-1, -1, -1}},
+    {"harbour", SampleData::SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 600, {-1, -1, -1}},
     {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900, {-1, -1, -1}},
-    {"harbour_sprint", "Harbour", "LVL_HARBOUR_SPRINT", "", 1, 0, 240, {-1, -1, -1}},
+    {"harbour_sprint", SampleData::SPRINT_FOLDER, "LVL_HARBOUR_SPRINT", "calm", 1, 0, 240, {-1, -1, -1}},
     {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
     // The first story level's name over the sample level's data, without an intro movie.
     {"LastResort", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
@@ -121,7 +122,7 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
                                         "DA", "NO", "SW", "FI", "JP", "KO", "PT", "ZH"};
 
 // Level folders, each once.
-const char* const s_aLevelFolders[] = {"Tutorial", "Harbour", "Rooftops", SampleData::MP_YARD_FOLDER};
+const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, "Rooftops", SampleData::MP_YARD_FOLDER};
 // The containers every region loads besides its own.
 const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb"};
 // The region's own pack, in its level's folder.

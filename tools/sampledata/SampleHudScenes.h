@@ -17,11 +17,48 @@ constexpr const char* UI_HUD_SCENE_FILE = "hud.xur";
 
 UIFile HudSceneFile();
 
+// "hud_2p.xur" (in-game package, for two local players in any level): the scene "HUD_2P", of
+// class APlomHud_2P, with its parts at their load-order ids: player 2's panel (1, an
+// APlomMultiPlayerHud on the right half) with its tint 2, running score 3, markers "Threat" 4 and
+// "PlayerMarker" 7, Z-jump gauge 5, score float 6, paint meter 8 and placing 9; player 1's panel
+// (11, on the left half) with the same parts at 12 to 19; the timer 23, the winner 24, the
+// countdown 39 (dressed by the in-game skin's "HudCountdown"), the message 90 with its text 91
+// and the wings 92. Each panel shows a backdrop of its player's colour at the bottom left of its
+// half. Authored for a 1920 x 1080 canvas.
+constexpr const char* UI_HUD_2P_SCENE_FILE = "hud_2p.xur";
+constexpr float HUD_2P_PANEL_WIDTH = 960.0f;
+constexpr float HUD_2P_HEIGHT = 1080.0f;
+constexpr float HUD_2P_BACKDROP_X = 40.0f;
+constexpr float HUD_2P_BACKDROP_Y = 980.0f;
+constexpr float HUD_2P_BACKDROP_WIDTH = 400.0f;
+constexpr float HUD_2P_BACKDROP_HEIGHT = 60.0f;
+// ARGB of player 1's and player 2's backdrops.
+constexpr uint32_t HUD_2P_PANEL_COLOURS[2] = {0xFFD03030u, 0xFF3050D0u};
+// The countdown: a rectangle in the middle of the screen, shown while "ReadySetGo" plays (its
+// frames 1 to HUD_COUNTDOWN_FRAMES, at 60 a second).
+constexpr float HUD_COUNTDOWN_X = 760.0f;
+constexpr float HUD_COUNTDOWN_Y = 440.0f;
+constexpr float HUD_COUNTDOWN_WIDTH = 400.0f;
+constexpr float HUD_COUNTDOWN_HEIGHT = 200.0f;
+constexpr uint32_t HUD_COUNTDOWN_COLOUR = 0xFFF0D020u;
+constexpr uint32_t HUD_COUNTDOWN_FRAMES = 60;
+UIFile Hud2PSceneFile();
+
+// "lifelost.xur" (single-player in-game package): the scene "LifeLost", of class
+// APlomLifeLostHud, with the wipe marker 1 (dressed by the in-game skin's "HudWipe", a black
+// square that darkens over "Hide" and clears over "Show", HUD_WIPE_FRAMES each), the message 4,
+// the lives 5 and the challenge indicator 7.
+constexpr const char* UI_LIFELOST_SCENE_FILE = "lifelost.xur";
+constexpr float HUD_WIPE_SIZE = 240.0f;
+constexpr uint32_t HUD_WIPE_FRAMES = 20;
+UIFile LifeLostSceneFile();
+
 // The in-game skin's visuals of the HUD's parts: "HudSizeMeter", the paint meter's hero figure
 // "Plom", its rainbow form "RainbowPlom" and the meter "PlomPaintMeter" holding "Plom1" (with
 // "top" and "body"), both meter timelines running from "Empty" (frame 0) to "Full" (frame
 // HUD_METER_FULL_FRAME), each stopping there; and "HudPlain", which draws nothing, for the
-// running score and the lives (their text is the classes' own).
+// running score and the lives (their text is the classes' own); "HudCountdown" and "HudWipe"
+// of the split HUD's countdown and the life-lost wipe (above).
 constexpr uint32_t HUD_METER_FULL_FRAME = 60;
 UIFile WithHudSkinVisuals(UIFile a_oSkin);
 

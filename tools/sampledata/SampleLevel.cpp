@@ -1063,6 +1063,8 @@ std::vector<uint8_t> Entities()
 	oBuilder.m_vecEntities.push_back(Placed("APickupBonus", iID++, 90.0f, -90.0f,
 	                                        {P::VectorArray("Path", {{0, 0, 0, 1}, {10, 0, 10, 1}}),
 	                                         P::References("Buildings", PlacedEntityBuilder::TYPE_INSTANCELIST, {0, 1})}));
+	// One id stays free here, so the ids after it stay where the level's tests expect them.
+	iID++;
 	// The flag of the region pack, beside the origin where the cube of the FX compositions spins.
 	oBuilder.m_vecEntities.push_back(Placed("AIdleEntity", iID++, -1.5f, 0.0f,
 	                                        {P::Text("Mesh", "flag"), P::Float("Ambient Scale", 1.0f),
@@ -1396,6 +1398,20 @@ void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutoria
 	}
 }
 
+// The sample sprint's folder: the tutorial's level blocks, its entities but the one of an unknown
+// class, so that the sprint loads without a warning.
+void AddSprintFiles(std::vector<File>& a_rFiles, const std::string& a_strTutorial)
+{
+	const std::string strSprint = std::string(SPRINT_FOLDER) + "/";
+	const size_t uiCount = a_rFiles.size();
+	for (size_t i = 0; i < uiCount; i++) {
+		if (a_rFiles[i].m_strPath.rfind(a_strTutorial, 0) != 0) continue;
+		const std::string strName = a_rFiles[i].m_strPath.substr(a_strTutorial.size());
+		if (strName == "entities.vrb") a_rFiles.push_back({strSprint + strName, Entities()});
+		else a_rFiles.push_back({strSprint + strName, a_rFiles[i].m_vecBytes});
+	}
+}
+
 } // namespace
 
 std::vector<File> LevelFiles()
@@ -1450,6 +1466,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
 	vecFiles.push_back({IO_TEMPLATES_PATH, IOTemplates()});
 	vecFiles.push_back({strLevel + IO_OBJECTS_FILE, IOObjects()});
+	AddSprintFiles(vecFiles, strLevel);
 	AddMPYardFiles(vecFiles, strLevel);
 	return vecFiles;
 }

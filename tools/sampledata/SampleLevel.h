@@ -166,6 +166,10 @@ struct File
 	std::vector<uint8_t> m_vecBytes;
 };
 
+// The sample sprint's level folder, which holds the tutorial's level blocks (its entities without
+// the one of an unknown class).
+constexpr const char* SPRINT_FOLDER = "Harbour";
+
 std::vector<File> LevelFiles();
 // Writes the level files whose path contains a_strPart (all for an empty part) below a_strFolder,
 // making their folders; false when one cannot be written.

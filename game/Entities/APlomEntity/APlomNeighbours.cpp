@@ -32,6 +32,7 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/TXUIVisual.h"
 #include "game/App/ACurrentLevelInformation.h"
@@ -407,6 +408,15 @@ TBOOL APlomNeighbours::IsLifePending(APlomEntity* a_pPlom)
 void APlomNeighbours::SetLifePending(APlomEntity* a_pPlom, TBOOL a_bPending)
 {
 	if (APlomLifeHud* pHud = LifeHudOf(a_pPlom)) pHud->SetLifePending(a_bPending);
+}
+
+TBOOL APlomNeighbours::IsInGameSceneIdle()
+{
+	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == TNULL || pXUI->GetTransToScene() != TNULL || pXUI->GetTransBackFromScene() != TNULL ||
+	    pXUI->IsPressPending())
+		return TFALSE;
+	return APlomHud::GetSingleton() != TNULL && pXUI->GetActiveScene() == APlomHud::GetSingleton();
 }
 
 void APlomNeighbours::ShowLifeLostScreen(APlomEntity* a_pHero)
@@ -1606,6 +1616,57 @@ void APlomNeighbours::ShowPaintSplats(APlomEntity*, TBOOL a_bShow)
 	if (pHud == TNULL) return;
 	if (a_bShow) pHud->ShowSplats();
 	else pHud->HideSplats();
+}
+
+namespace {
+
+// The main HUD's swing prompt, by load-order id in "hud.xur".
+constexpr TINT kPlomSwingPromptId = 205;
+constexpr TINT kPlomSwingMessageLength = 256;
+// The prompt's "Message" text points at this copy of the hero's message.
+TWCHAR s_wszPlomSwingMessage[kPlomSwingMessageLength] = {};
+
+Varen::TXUIElement* PlomSwingPromptVisual(Varen::TXUIElement* a_pPrompt)
+{
+	return (a_pPrompt != TNULL && a_pPrompt->IsA(&TGetClass(Varen::TXUIControl)))
+	           ? static_cast<Varen::TXUIControl*>(a_pPrompt)->GetVisual()
+	           : TNULL;
+}
+
+void PlomSwingPromptShowPart(Varen::TXUIElement* a_pVisual, const TWCHAR* a_wszName, TBOOL a_bShow)
+{
+	if (Varen::TXUIElement* pPart = a_pVisual->FindChildElement(a_wszName)) pPart->SetVisible(a_bShow);
+}
+
+} // namespace
+
+Varen::TXUIElement* APlomNeighbours::GetSwingPrompt()
+{
+	APlomHud* pHud = APlomHud::GetSingleton();
+	return pHud != TNULL ? pHud->FindChildControlByID(kPlomSwingPromptId) : TNULL;
+}
+
+void APlomNeighbours::ShowSwingPrompt(APlomEntity*, TBOOL a_bDrum, const TWCHAR* a_szMessage)
+{
+	Varen::TXUIElement* pVisual = PlomSwingPromptVisual(GetSwingPrompt());
+	if (pVisual == TNULL) return;
+	PlomSwingPromptShowPart(pVisual, u"Drum", a_bDrum);
+	PlomSwingPromptShowPart(pVisual, u"swing_pc", !a_bDrum);
+	PlomSwingPromptShowPart(pVisual, u"lumrinswing", TFALSE);
+	Varen::T2String16::CopySafe(s_wszPlomSwingMessage, a_szMessage != TNULL ? a_szMessage : u"", kPlomSwingMessageLength);
+	if (Varen::TXUIElement* pMessage = pVisual->FindChildElement(u"Message")) {
+		if (pMessage->IsA(&TGetClass(Varen::TXUIText)))
+			static_cast<Varen::TXUIText*>(pMessage)->SetText(s_wszPlomSwingMessage);
+		else if (pMessage->IsA(&TGetClass(Varen::TXUIControl)))
+			static_cast<Varen::TXUIControl*>(pMessage)->SetText(s_wszPlomSwingMessage, -1);
+	}
+	pVisual->PlayNamedFrameRangeByName(u"Display", u"EndDisplay");
+}
+
+void APlomNeighbours::HideSwingPrompt(APlomEntity*)
+{
+	if (Varen::TXUIElement* pVisual = PlomSwingPromptVisual(GetSwingPrompt()))
+		pVisual->PlayNamedFrameRangeByName(u"Hide", u"EndHide");
 }
 
 TBOOL APlomNeighbours::IsMainHudIdle()

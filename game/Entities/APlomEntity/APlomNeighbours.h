@@ -25,6 +25,7 @@ class TParticleEffect;
 class TParticleEffectInstance;
 class TPhysicsObjectContainer;
 class TViewport;
+class TXUIElement;
 }
 
 class APlomNeighbours
@@ -167,16 +168,20 @@ public:
 	// AEnemyGrappler::ReleasePlayer: the hero releases the grapplers on it (none without any).
 	virtual void ReleaseGrapplers(APlomEntity* a_pHero);
 	// The hero's paint meter: a timeline of the panel (the landmark exit plays on its landmark
-	// gauge), its colour, the landmark or boss gauge (ARGB, coats left, coats in all). Not built
-	// yet: APlomHud's "SwingRemote" prompt (its "Drum" picture, or "swing_pc", and the message
-	// text) and its hiding, the HUD mode word.
+	// gauge), its colour, the landmark or boss gauge (ARGB, coats left, coats in all).
 	virtual void PlayHud(APlomEntity* a_pHero, HUDTIMELINE a_eTimeline);
 	virtual void SetHudColour(APlomEntity* a_pHero, TUINT32 a_uiARGB);
 	virtual void ShowLandmarkPanel(APlomEntity* a_pHero, TUINT32 a_uiARGB, TINT a_iCount, TINT a_iValue);
 	// The main HUD's screen paint splats shown or hidden (nothing without the HUD).
 	virtual void ShowPaintSplats(APlomEntity* a_pPlom, TBOOL a_bShow);
-	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bDrum*/, const TWCHAR* /*a_szMessage*/) {}
-	virtual void HideSwingPrompt(APlomEntity*) {}
+	// The main HUD's swing prompt ("SwingRemote", control 205 of "hud.xur"; null without the HUD
+	// or the control). Shown: its visual's "Drum" picture for a drum (else "swing_pc"),
+	// "lumrinswing" hidden, the message (copied) as its "Message" text, "Display" played to
+	// "EndDisplay"; hidden: "Hide" played to "EndHide". Nothing without the prompt.
+	virtual Varen::TXUIElement* GetSwingPrompt();
+	virtual void ShowSwingPrompt(APlomEntity* a_pHero, TBOOL a_bDrum, const TWCHAR* a_szMessage);
+	virtual void HideSwingPrompt(APlomEntity* a_pHero);
+	// The HUD keeps no mode word that anything reads: nothing to set.
 	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
 	// T2Locale's string of an id (null without a locale or such a string).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);
@@ -331,9 +336,11 @@ public:
 	virtual TBOOL IsViewportFadingOut(TINT a_iViewport);
 	virtual void FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime);
 	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
-	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene.
+	// changing scenes (a multiplayer respawn may run).
 	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
-	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
+	// The UI idle on the in-game scene of play: no scene transition either way, no press pending,
+	// and the main HUD (of any number of players) the active scene.
+	virtual TBOOL IsInGameSceneIdle();
 	// APlomLifeLostHud::Open: the life-lost screen for the hero, pushed.
 	virtual void ShowLifeLostScreen(APlomEntity* a_pHero);
 	// The hero's physics coupling:

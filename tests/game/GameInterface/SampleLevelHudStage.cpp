@@ -46,7 +46,9 @@ void CheckMeterAt(APlomSizeHud* a_pSize, Varen::TXUITimelineControl* a_pMeter, f
 	EXPECT_NEAR(a_pMeter->GetTime(), fEmpty + (fFull - fEmpty) * a_fShare, 1e-4f);
 }
 
-// The hero's paint on the meter; through the hero's meter seam, 100 parks it at "Full".
+// The hero's paint on the meter from the level's start (the tutorial's start size 0 gives 10),
+// kept through the HUD's activation and focus; through the hero's meter seam, 100 parks it at
+// "Full".
 void CheckPaintMeter(APlomHud* a_pHud)
 {
 	Varen::TXUIElement* pElement = a_pHud->FindChildElementByID(APlomHud::ID_SizeHud);
@@ -62,6 +64,7 @@ void CheckPaintMeter(APlomHud* a_pHud)
 	Varen::TXUIElement* pMeterGroup = pVisual->FindChildElement(u"PlomPaintMeter");
 	ASSERT_TRUE(pMeterGroup != nullptr && pMeterGroup->IsA(&TGetClass(Varen::TXUIGroup)));
 	Varen::TXUITimelineControl* pMeter = static_cast<Varen::TXUIGroup*>(pMeterGroup)->GetTimelineControl();
+	ASSERT_NO_FATAL_FAILURE(CheckMeterAt(pSize, pMeter, float(iPoints) / 100.0f)) << "the start paint, as first shown";
 	APlomNeighbours::Get().SetHudPaintAmount(pHero, 100);
 	EXPECT_EQ(pSize->GetShownAmount(), 100);
 	ASSERT_NO_FATAL_FAILURE(CheckMeterAt(pSize, pMeter, 1.0f)) << "the meter parked at \"Full\"";

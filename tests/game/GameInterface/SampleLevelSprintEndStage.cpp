@@ -81,27 +81,23 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 	ASSERT_NE(pStatus, nullptr);
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	AInGameState* pGame = nullptr;
-	{
-		// The sample sprint's folder holds no terrain, entities, sounds or music yet: its load
-		// reports what it misses. The stage judges the end of the level.
-		AssertCapture oLoadReports;
-		// As the level selection names the sprint before the load.
-		pStatus->SetSprintLevel(kSprintEndStageSprint);
-		AGameStateServices::Get().LoadLevelByName("harbour_sprint", u"Harbour");
-		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(pController->GetCurrentGameState());
-		ASSERT_NE(pLoad, nullptr);
-		ASSERT_TRUE(SprintEndStageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames,
-		                                      [&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));
-		pLoad->Continue();
-		ASSERT_TRUE(SprintEndStageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames, [&] {
-			pGame = AInGameState::GetCurrent();
-			return pGame != nullptr && !pGame->IsLevelStartPending();
-		}));
-		ASSERT_TRUE(pStatus->IsSprint());
-	}
-
 	LogLines oLog;
-	AssertCapture oEndReports;
+	AssertCapture oReports;
+	// As the level selection names the sprint before the load.
+	pStatus->SetSprintLevel(kSprintEndStageSprint);
+	AGameStateServices::Get().LoadLevelByName("harbour_sprint", u"Harbour");
+	ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(pController->GetCurrentGameState());
+	ASSERT_NE(pLoad, nullptr);
+	ASSERT_TRUE(SprintEndStageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames,
+	                                      [&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));
+	pLoad->Continue();
+	ASSERT_TRUE(SprintEndStageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames, [&] {
+		pGame = AInGameState::GetCurrent();
+		return pGame != nullptr && !pGame->IsLevelStartPending();
+	}));
+	ASSERT_TRUE(pStatus->IsSprint());
+	EXPECT_EQ(oLog.At(1), std::vector<std::string>{}) << "the sprint's folder holds the level data it loads";
+	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
 	// Won with bronze: the end countdown fades out and the in-game state opens the summary.
 	pStatus->GetLevelData().m_aPlayerData[0].m_uiAwards |= APlomSprintSummaryMenu::MEDAL_Bronze;
 	pStatus->OnLevelComplete();
@@ -123,7 +119,7 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 	EXPECT_GT(CountPixelsNear(pRender, kSprintEndStageKind), 1000) << "the summary's kind element is on screen";
 	EXPECT_EQ(oLog.At(1), std::vector<std::string>{});
 	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
-	EXPECT_EQ(oEndReports.Count(), 0u) << (oEndReports.Count() != 0 ? oEndReports.Reports()[0].m_strExpression : "");
+	EXPECT_EQ(oReports.Count(), 0u) << (oReports.Count() != 0 ? oReports.Reports()[0].m_strExpression : "");
 
 	pStatus->SetSprintLevel(-1);
 	pController->ResetToBase();

@@ -2,8 +2,7 @@
 // Sample-level stage: the sample sprint "harbour_sprint" loaded through the level road and won
 // with a medal ends on the sprint summary over the in-game root, which the frame shows (saved as
 // "harbour_sprint_summary.png") once it has faded in, committed and played to its end; then the
-// level is left. From the level's end on no Warning, Error or assertion is reported (the sample
-// sprint's folder holds no level data yet, so its load reports what it misses).
+// level is left. From the load on no Warning, Error or assertion is reported.
 
 #include <functional>
 

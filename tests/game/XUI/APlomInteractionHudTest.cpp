@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/XUI/TXUI.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/XUI/InGame/HUD/APlomInteractionHud.h"
 #include "tests/game/XUI/OverlayHudTestFake.h"
@@ -344,4 +345,43 @@ TEST_F(APlomInteractionHudTest, TheSceneCentresOnItsAnchorInHeroZerosView)
 	m_oFake.m_fScreenX = 0.0f;
 	pHud->Tick(0.0f);
 	EXPECT_FLOAT_EQ(pHud->GetX(), 500.0f - pHud->GetWidth() * 0.5f);
+}
+
+namespace {
+
+// The hero's neighbours over the fixture's swing prompt in place of the main HUD's.
+class InteractionSwingHero : public APlomNeighbours
+{
+public:
+	explicit InteractionSwingHero(Varen::TXUIElement* a_pPrompt) : m_pPrompt(a_pPrompt) {}
+	Varen::TXUIElement* GetSwingPrompt() override { return m_pPrompt; }
+
+private:
+	Varen::TXUIElement* m_pPrompt;
+};
+
+} // namespace
+
+// The hero at a landmark shows the main HUD's swing prompt for its device (the drum picture, or
+// the keyboard's) with a copy of its message, and hides it again; with no prompt nothing happens.
+TEST_F(APlomInteractionHudTest, TheHerosLandmarkPromptShowsItsDeviceAndMessage)
+{
+	InteractionSwingHero oHero(m_oFake.m_pSwingPrompt);
+	for (const bool bDrum : {true, false}) {
+		SCOPED_TRACE(bDrum);
+		char16_t awszMessage[] = u"Swing!";
+		oHero.ShowSwingPrompt(nullptr, bDrum, awszMessage);
+		awszMessage[0] = u'X';
+		EXPECT_EQ(SwingPartShown(u"Drum"), bDrum);
+		EXPECT_EQ(SwingPartShown(u"swing_pc"), !bDrum);
+		EXPECT_FALSE(SwingPartShown(u"lumrinswing"));
+		EXPECT_EQ(SwingText(), u"Swing!") << "the prompt keeps its own copy";
+		EXPECT_EQ(SwingFrame(), "Display");
+		oHero.HideSwingPrompt(nullptr);
+		EXPECT_EQ(SwingFrame(), "Hide");
+	}
+	InteractionSwingHero oNoHud(nullptr);
+	oNoHud.ShowSwingPrompt(nullptr, true, u"Swing!");
+	oNoHud.HideSwingPrompt(nullptr);
+	EXPECT_EQ(APlomNeighbours().GetSwingPrompt(), nullptr) << "no main HUD";
 }

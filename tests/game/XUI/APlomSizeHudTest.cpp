@@ -144,6 +144,19 @@ TEST_F(APlomSizeHudTest, AnAmountParksBothMeterTimelinesBetweenEmptyAndFull)
 	}
 }
 
+// The meter's focus states and the ranges the hero plays on its visual have no frames in the
+// parked gauges: they leave the fill where the amount put it.
+TEST_F(APlomSizeHudTest, FocusAndVisualRangesLeaveTheMeterWhereTheAmountParkedIt)
+{
+	m_pHud->SetPaintAmount(10);
+	m_pHud->SetFocus(TTRUE, TTRUE, TFALSE);
+	m_pHud->GetVisual()->PlayNamedFrameRangeByName(u"Normal", u"EndNormal");
+	m_pHud->SetFocus(TFALSE, TFALSE, TFALSE);
+	m_pHud->Tick(UiTest::UI_FRAME_SECONDS);
+	EXPECT_NEAR(MeterFill(m_pMeter), 0.1f, 1e-5f);
+	EXPECT_NEAR(MeterFill(m_pInner), 0.1f, 1e-5f);
+}
+
 TEST_F(APlomSizeHudTest, TheSameAmountTwiceChangesNothingUntilAReset)
 {
 	m_pHud->SetPaintAmount(40);

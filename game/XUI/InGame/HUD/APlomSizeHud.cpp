@@ -43,9 +43,13 @@ void SizeHudSetTime(TXUIElement* a_pElement, TFLOAT a_fTime)
 	if (TXUITimelineControl* pTimeline = SizeHudTimeline(a_pElement)) pTimeline->SetTime(a_fTime, TFALSE);
 }
 
-void SizeHudStop(TXUIElement* a_pElement)
+// A gauge parked at a time: the ranges its parents play (a focus change of the meter, the hero's
+// "Normal" or "SizeChanging") would otherwise rewind it to its start, as it has none of them.
+void SizeHudPark(TXUIElement* a_pGauge)
 {
-	if (a_pElement != TNULL) a_pElement->StopTimeline();
+	if (a_pGauge == TNULL) return;
+	a_pGauge->StopTimeline();
+	a_pGauge->SetDisableTimelineRecursion(TTRUE);
 }
 
 void SizeHudShow(TXUIElement* a_pElement, TBOOL a_bVisible)
@@ -101,9 +105,9 @@ void APlomSizeHud::OnCreated()
 		SizeHudShow(m_pPlom, TTRUE);
 		SizeHudShow(m_pRainbowPlom, TFALSE);
 		m_pPaintMeter = SizeHudFind(pVisual, u"PlomPaintMeter");
-		SizeHudStop(m_pPaintMeter);
 		m_pPaintMeterInner = SizeHudFind(m_pPaintMeter, u"Plom1");
-		SizeHudStop(m_pPaintMeterInner);
+		SizeHudPark(m_pPaintMeter);
+		SizeHudPark(m_pPaintMeterInner);
 		m_pTop = SizeHudFind(m_pPaintMeterInner, u"top");
 		m_pBody = SizeHudFind(m_pPaintMeterInner, u"body");
 		m_fMeterEmpty = SizeHudFrameTime(m_pPaintMeter, u"Empty");
@@ -115,7 +119,7 @@ void APlomSizeHud::OnCreated()
 	m_pRainbowCount = FindChildElementByID(ID_RainbowCount);
 	m_pLandmarkShake = FindChildControl(u"LandmarkShake");
 	m_pProgressBody = SizeHudFind(m_pLandmarkShake, u"ProgressBody");
-	SizeHudStop(m_pProgressBody);
+	SizeHudPark(m_pProgressBody);
 	m_pLandmarkPaint = SizeHudFind(m_pProgressBody, u"Paint");
 	m_fLandmarkEmpty = SizeHudFrameTime(m_pProgressBody, u"Empty");
 	m_fLandmarkFull = SizeHudFrameTime(m_pProgressBody, u"Full");
