@@ -72,12 +72,13 @@ public:
 	const TParticleUVRect* GetUVRect(TINT a_iID) const;
 
 	// Whether the record, its names and its UV table lie inside a_pVRB (null: the container
-	// being initialised), the UV count is not negative and the blend mode a known one. A
-	// record that fails is refused by the manager.
+	// being initialised) and the UV count is not negative. A record that fails is refused by
+	// the manager.
 	TBOOL IsSound(const TVRB* a_pVRB = TNULL) const;
 
 	// Load step: checks the version, finds the texture and creates the render material
-	// through the system shader. False (nothing created) when no system shader exists.
+	// through the system shader. A blend mode outside 0..2 gets no render material (the
+	// material is not drawn). False when no render material was made.
 	TBOOL Create();
 	// Forgets the texture and destroys the render material.
 	void Release();

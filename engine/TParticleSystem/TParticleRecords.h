@@ -74,7 +74,9 @@ public:
 	// the initialiser keeps no function (it then initialises nothing).
 	void Init();
 
-	// Typed calls: the class is asserted, then the function (when any) runs over the range.
+	// Typed calls: the class is asserted; the function (when any) runs over the range only
+	// when the class matches, since a function of another class writes elements of another
+	// size.
 	void InitV4(TSharedBuffer<TVector4, 32>& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
 	void InitFloat(TSharedBuffer<TFLOAT, 32>& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
 	void InitInt(TSharedBuffer<TUINT32, 32>& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
@@ -85,8 +87,10 @@ public:
 	static void SetParticles(TParticles* a_pParticles) { s_pParticles = a_pParticles; }
 	static TParticles* GetParticles() { return s_pParticles; }
 
-	// The function of a type (the vector and float types are installed by their module).
-	static void SetInitFunction(TINT32 a_iType, t_InitFunction a_fnInit);
+	// The function of a type and the payload bytes its data needs after the header (the
+	// vector and float types are installed by their module).
+	static void SetInitFunction(TINT32 a_iType, t_InitFunction a_fnInit, TUINT32 a_uiPayloadSize);
+	static TUINT32 GetRequiredSize(TINT32 a_iType);
 	// Reseeds the integer and colour modules' generators, so that draws are repeatable.
 	static void SeedRandom(TUINT32 a_uiSeed);
 
