@@ -1,16 +1,20 @@
-// The integer and colour initialisers (types 19 to 22), each module with its own generator.
+// The integer and colour initialisers (types 19 to 22).
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
+#include "engine/TParticleSystem/TParticleRandom.h"
 #include "engine/TParticleSystem/TParticleRecords.h"
 
 namespace Varen {
 
 namespace {
 
-TRandom s_oParticleInitIntRandom;
-TRandom s_oParticleInitColourRandom;
+// The integer and colour initialisers share their module's generator.
+TRandom& ParticleInitInt32Random()
+{
+	return TParticleRandom::Get(TParticleRandom::MODULE_INTCOLOURINITS);
+}
 
 typedef TSharedBuffer<TUINT32, 32> ParticleInitUIntStream;
 
@@ -28,7 +32,7 @@ void ParticleInitIntRange(void* a_pTarget, TINT a_iFirst, TINT a_iEnd, const TPa
 	const TINT32 iMax = TINT32(a_pData->m_auiPayload[1]);
 	for (TINT i = a_iFirst; i < a_iEnd; i++) {
 		TASSERT(TUINT32( iMax ) > TUINT32( iMin ) && "a_iUpper>a_iLower");
-		rTarget[i] = TUINT32(iMin) + s_oParticleInitIntRandom.GetInt(TUINT32(iMax) - TUINT32(iMin));
+		rTarget[i] = TUINT32(iMin) + ParticleInitInt32Random().GetInt(TUINT32(iMax) - TUINT32(iMin));
 	}
 }
 
@@ -45,7 +49,7 @@ void ParticleInitColourRange(void* a_pTarget, TINT a_iFirst, TINT a_iEnd, const 
 	const TUINT32 uiA = a_pData->m_auiPayload[0];
 	const TUINT32 uiB = a_pData->m_auiPayload[1];
 	for (TINT i = a_iFirst; i < a_iEnd; i++) {
-		const TFLOAT fT = s_oParticleInitColourRandom.GetFloat();
+		const TFLOAT fT = ParticleInitInt32Random().GetFloat();
 		TUINT32 uiColour = 0;
 		for (TINT k = 0; k < 4; k++) {
 			const TFLOAT fA = TFLOAT((uiA >> (8 * k)) & 0xFF);
@@ -75,12 +79,6 @@ struct ParticleInitInt32Registration
 void TParticleInit_InstallInt32Functions()
 {
 	static ParticleInitInt32Registration s_oParticleInitInt32Registration;
-}
-
-void TParticleInit::SeedRandom(TUINT32 a_uiSeed)
-{
-	s_oParticleInitIntRandom.SetSeed(a_uiSeed);
-	s_oParticleInitColourRandom.SetSeed(a_uiSeed);
 }
 
 } // namespace Varen

@@ -91,8 +91,6 @@ public:
 	// vector and float types are installed by their module).
 	static void SetInitFunction(TINT32 a_iType, t_InitFunction a_fnInit, TUINT32 a_uiPayloadSize);
 	static TUINT32 GetRequiredSize(TINT32 a_iType);
-	// Reseeds the integer and colour modules' generators, so that draws are repeatable.
-	static void SeedRandom(TUINT32 a_uiSeed);
 
 	// A copy owning a copy of the data record (at its stated size, never less than the header
 	// and one payload word); DeleteCopy frees both. Null copies to null.
