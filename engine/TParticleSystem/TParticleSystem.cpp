@@ -56,6 +56,13 @@ TRenderContext* CurrentParticleContext()
 	return pRender != TNULL ? pRender->GetCurrentRenderContext() : TNULL;
 }
 
+// The context's model-view matrix, identity without a context.
+const TMatrix44& CurrentParticleModelView()
+{
+	TRenderContext* pContext = CurrentParticleContext();
+	return pContext != TNULL ? pContext->GetModelViewMatrix() : TMatrix44::IDENTITY;
+}
+
 void WaitForParticleGPU()
 {
 	if (TRenderDX11* pRender = TObject::DynamicCast<TRenderDX11>(TRender::GetSingleton())) pRender->WaitForEndOfRender();
@@ -561,7 +568,7 @@ TParticleMesh* TParticleSystem::LockMesh(TUINT32 a_uiWantedVerts, TUINT32 a_uiMi
 	m_oFreeMeshes.Remove(pMeshNode);
 	m_oLockedMeshNodes.InsertHead(pMeshNode);
 	TASSERT(TNULL != pMeshNode->m_pMesh);
-	pMeshNode->SetMatrix(GetModelViewMatrix());
+	pMeshNode->SetMatrix(CurrentParticleModelView());
 	if (!rWriter.Lock(pMeshNode->m_pMesh, pRenderMaterial)) {
 		// A mesh that cannot be locked holds nothing to draw: it waits for the next frame.
 		m_oLockedMeshNodes.Remove(pMeshNode);
@@ -598,7 +605,7 @@ void TParticleSystem::SetModelViewMatrix(const TMatrix44& a_rMatrix)
 void TParticleSystem::UpdateBillboardAxes()
 {
 	TMatrix44 oInverse;
-	oInverse.InvertFull(GetModelViewMatrix());
+	oInverse.InvertFull(CurrentParticleModelView());
 	const TVector4& rRight = oInverse.AsBasisVector4(TMatrix44::BASISVECTOR_RIGHT);
 	const TVector4& rUp = oInverse.AsBasisVector4(TMatrix44::BASISVECTOR_UP);
 	const TVector4& rForward = oInverse.AsBasisVector4(TMatrix44::BASISVECTOR_FORWARD);
