@@ -168,7 +168,7 @@ TGenericParticlesSettings* CopySettings(const TGenericParticlesSettings* a_pSour
 	pCopy->m_bCentreFromParticles = a_pSource->m_bCentreFromParticles;
 	pCopy->m_bRadiusFromParticles = a_pSource->m_bRadiusFromParticles;
 	pCopy->m_fRadius = a_pSource->m_fRadius;
-	pCopy->m_uiMaterial = a_pSource->m_uiMaterial;
+	pCopy->m_pMaterial = a_pSource->m_pMaterial.Get();
 	pCopy->m_iModel = a_pSource->m_iModel;
 	pCopy->m_fLightScale = a_pSource->m_fLightScale;
 	pCopy->m_uiFlags = a_pSource->m_uiFlags;
@@ -258,8 +258,9 @@ void TParticleEffect::DeleteClone(TParticleEffect* a_pClone)
 	TParticleEffectSystem* pSystems = a_pClone->m_pSystems;
 	for (TINT i = 0; i < a_pClone->m_iNumSystems; i++) {
 		TParticleEffectSystem& rSystem = pSystems[i];
-		// Not built yet: TParticleSystem::ReleaseParticlesOfSettings of the system's settings (the
-		// TGenericParticles nodes that played them).
+		// The particles that played the copied settings go before the settings do.
+		if (TParticleSystem* pSystem = TParticleSystem::GetSingleton())
+			pSystem->ReleaseParticlesOfSettings(rSystem.m_pSettings);
 		delete rSystem.m_pMatrix.Get();
 		DeleteSettings(rSystem.m_pSettings);
 		DeleteTimeline(rSystem.m_pTimeline);

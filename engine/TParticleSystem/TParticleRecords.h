@@ -15,6 +15,7 @@
 
 namespace Varen {
 
+class TParticleMaterial;
 class TParticles;
 class TVRB;
 struct TParticleTimelineState;
@@ -321,6 +322,12 @@ public:
 		RENDERSTYLE_MODEL = 5,
 	};
 
+	enum : TUINT32
+	{
+		// Set by the load step, which then does nothing again (copies carry it).
+		FLAGS_INITIALISED = 0x80000000,
+	};
+
 	// Bytes of the records the settings point at.
 	static constexpr TUINT32 RAMP_SIZE = 36;
 	static constexpr TUINT32 QUAD_SETTINGS_SIZE = 84;
@@ -353,7 +360,8 @@ public:
 	TUINT8 m_bCentreFromParticles;
 	TUINT8 m_bRadiusFromParticles;
 	TFLOAT m_fRadius;
-	TUINT32 m_uiMaterial;
+	// Written at load: the particle material of m_szMaterialName, null when none has it.
+	TPtr32<TParticleMaterial> m_pMaterial;
 	TINT32 m_iModel;
 	TFLOAT m_fLightScale;
 	TUINT32 m_auiReserved[2];
