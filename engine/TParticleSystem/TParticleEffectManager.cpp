@@ -1,7 +1,11 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 
+#include <cstring>
+
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
+#include "engine/Varen/TArray.h"
 #include "engine/Varen/TStringManager.h"
 #include "engine/Varen/TUtil.h"
 
@@ -96,6 +100,12 @@ TParticleEffectManager::~TParticleEffectManager()
 
 namespace {
 
+// A timeline read from a record: its own place is checked before anything of it is read.
+TBOOL IsParticleTimelineSound(const TParticleKeyframeTimeline* a_pTimeline)
+{
+	return TVRBSpan::IsRecord(a_pTimeline, sizeof(TParticleKeyframeTimeline)) && a_pTimeline->IsSound();
+}
+
 // The parts of a settings record its load step reads: names, initialisers and timelines.
 TBOOL AreParticleSettingsPartsSound(const TGenericParticlesSettings* a_pSettings)
 {
@@ -103,11 +113,11 @@ TBOOL AreParticleSettingsPartsSound(const TGenericParticlesSettings* a_pSettings
 	if (a_pSettings->m_szModelName.Get() != TNULL && !TVRBSpan::IsString(a_pSettings->m_szModelName)) return TFALSE;
 	for (TINT i = 0; i < TGenericParticlesSettings::NUM_INITS; i++) {
 		const TParticleInit* pInit = a_pSettings->GetInit(i);
-		if (pInit != TNULL && !pInit->IsSound()) return TFALSE;
+		if (pInit != TNULL && (!TVRBSpan::IsRecord(pInit, sizeof(TParticleInit)) || !pInit->IsSound())) return TFALSE;
 	}
 	for (TINT i = 0; i < TGenericParticlesSettings::NUM_TIMELINES; i++) {
 		const TParticleKeyframeTimeline* pTimeline = a_pSettings->GetTimeline(i);
-		if (pTimeline != TNULL && !pTimeline->IsSound()) return TFALSE;
+		if (pTimeline != TNULL && !IsParticleTimelineSound(pTimeline)) return TFALSE;
 	}
 	return TTRUE;
 }
@@ -121,9 +131,78 @@ TBOOL AreParticleEffectSystemsSound(const TParticleEffect* a_pEffect)
 		if (rSystem.m_pMatrix.Get() != TNULL && !TVRBSpan::IsRecord(rSystem.m_pMatrix.Get(), sizeof(TMatrix44)))
 			return TFALSE;
 		if (rSystem.m_szSettingsName.Get() != TNULL && !TVRBSpan::IsString(rSystem.m_szSettingsName)) return TFALSE;
-		if (rSystem.m_pTimeline.Get() != TNULL && !rSystem.m_pTimeline->IsSound()) return TFALSE;
+		if (rSystem.m_pTimeline.Get() != TNULL && !IsParticleTimelineSound(rSystem.m_pTimeline)) return TFALSE;
 	}
 	return TTRUE;
+}
+
+// What a settings record's or an effect's load step writes and what is read later, claimed so
+// that no other record of the library lies where these are written.
+class ParticleRecordClaims
+{
+public:
+	ParticleRecordClaims() : m_oClaims(32, 0) {}
+
+	void Add(const void* a_pData, TUINT32 a_uiSize, TAssetInit::Claim::Kind a_eKind)
+	{
+		if (a_pData != TNULL && a_uiSize > 0) m_oClaims.PushBack({a_pData, a_uiSize, a_eKind});
+	}
+	void AddText(const TCHAR* a_szText)
+	{
+		if (a_szText != TNULL) Add(a_szText, TUINT32(strlen(a_szText) + 1), TAssetInit::Claim::KIND_READ);
+	}
+	// Keys and their data are written by their load step and by their effect's; a timeline
+	// that two systems share claims them alike.
+	void AddTimeline(const TParticleKeyframeTimeline* a_pTimeline)
+	{
+		if (a_pTimeline == TNULL) return;
+		Add(a_pTimeline, sizeof(TParticleKeyframeTimeline), TAssetInit::Claim::KIND_READ);
+		Add(a_pTimeline->m_aLoopKeyframes.Get(), TUINT32(a_pTimeline->GetNumKeyframes()) * 4, TAssetInit::Claim::KIND_READ);
+		for (TINT i = 0; i < a_pTimeline->GetNumKeyframes(); i++) {
+			const TParticleKeyframe* pKey = a_pTimeline->GetKeyframe(i);
+			Add(pKey, sizeof(TParticleKeyframe), TAssetInit::Claim::KIND_SHARED);
+			Add(pKey->GetData(), pKey->GetData()->m_uiSize, TAssetInit::Claim::KIND_SHARED);
+		}
+	}
+	TBOOL Claim() { return m_oClaims.Size() == 0 || TAssetInit::ClaimRecord(&m_oClaims[0], m_oClaims.Size()); }
+
+private:
+	TArray<TAssetInit::Claim> m_oClaims;
+};
+
+TBOOL ClaimParticleSettings(const TGenericParticlesSettings* a_pSettings)
+{
+	ParticleRecordClaims oClaims;
+	oClaims.Add(a_pSettings, sizeof(TGenericParticlesSettings), TAssetInit::Claim::KIND_OWNED);
+	oClaims.AddText(a_pSettings->m_szName);
+	oClaims.AddText(a_pSettings->m_szMaterialName);
+	oClaims.AddText(a_pSettings->m_szModelName);
+	for (TINT i = 0; i < TGenericParticlesSettings::NUM_INITS; i++) {
+		const TParticleInit* pInit = a_pSettings->GetInit(i);
+		if (pInit == TNULL) continue;
+		oClaims.Add(pInit, sizeof(TParticleInit), TAssetInit::Claim::KIND_SHARED);
+		oClaims.Add(pInit->GetData(), pInit->GetData()->m_uiSize, TAssetInit::Claim::KIND_SHARED);
+	}
+	for (TINT i = 0; i < TGenericParticlesSettings::NUM_TIMELINES; i++) oClaims.AddTimeline(a_pSettings->GetTimeline(i));
+	return oClaims.Claim();
+}
+
+TBOOL ClaimParticleEffect(const TParticleEffect* a_pEffect)
+{
+	ParticleRecordClaims oClaims;
+	oClaims.Add(a_pEffect, sizeof(TParticleEffect), TAssetInit::Claim::KIND_OWNED);
+	oClaims.AddText(a_pEffect->GetName());
+	const TParticleEffectSystem* pSystems = a_pEffect->m_pSystems;
+	if (pSystems != TNULL && a_pEffect->GetNumSystems() > 0) {
+		oClaims.Add(pSystems, TUINT32(a_pEffect->GetNumSystems()) * sizeof(TParticleEffectSystem),
+		            TAssetInit::Claim::KIND_OWNED);
+		for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++) {
+			oClaims.Add(pSystems[i].m_pMatrix.Get(), sizeof(TMatrix44), TAssetInit::Claim::KIND_READ);
+			oClaims.AddText(pSystems[i].m_szSettingsName);
+			oClaims.AddTimeline(pSystems[i].m_pTimeline);
+		}
+	}
+	return oClaims.Claim();
 }
 
 const TCHAR* ParticleRecordName(const TCHAR* a_szName)
@@ -136,10 +215,10 @@ const TCHAR* ParticleRecordName(const TCHAR* a_szName)
 void TParticleEffectManager::AddSettings(TGenericParticlesSettings* a_pSettings)
 {
 	if ((a_pSettings->m_uiFlags & TGenericParticlesSettings::FLAGS_INITIALISED) == 0) {
-		if (!AreParticleSettingsPartsSound(a_pSettings)) {
+		if (!AreParticleSettingsPartsSound(a_pSettings) || !ClaimParticleSettings(a_pSettings)) {
 			TUtil::Log(TUtil::LOGLEVEL_ERROR,
-			           "Particle settings '%s': an initialiser, a timeline or a name lies outside the library or "
-			           "is too short for its type; refused\n",
+			           "Particle settings '%s': an initialiser, a timeline or a name lies outside the library, "
+			           "is too short for its type or overlaps another record; refused\n",
 			           ParticleRecordName(a_pSettings->m_szName));
 			return;
 		}
@@ -185,10 +264,10 @@ TGenericParticlesSettings* TParticleEffectManager::FindSettings(const TCHAR* a_s
 
 void TParticleEffectManager::AddEffect(TParticleEffect* a_pEffect)
 {
-	if (!AreParticleEffectSystemsSound(a_pEffect)) {
+	if (!AreParticleEffectSystemsSound(a_pEffect) || !ClaimParticleEffect(a_pEffect)) {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR,
-		           "Particle effect '%s': a system's timeline, matrix or settings name lies outside the library "
-		           "or is too short for its type; refused\n",
+		           "Particle effect '%s': a system's timeline, matrix or settings name lies outside the library, "
+		           "is too short for its type or overlaps another record; refused\n",
 		           ParticleRecordName(a_pEffect->GetName()));
 		return;
 	}

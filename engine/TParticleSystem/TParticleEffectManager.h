@@ -101,6 +101,8 @@ public:
 	// The effect of that name, ignoring case; null when none.
 	TParticleEffect* FindEffect(const TCHAR* a_szName) const;
 	TINT GetNumEffects() const;
+	// The effect list, newest first; walk through the records' next words.
+	TParticleEffect* GetFirstEffect() const { return m_pEffects; }
 
 	// A playing instance at the identity, or null when the pool is empty.
 	TParticleEffectInstance* CreateInstance(TParticleEffect* a_pEffect);

@@ -33,7 +33,8 @@ TFLOAT KeyframeGainExponent(TFLOAT a_fGain)
 TFLOAT TParticleKeyframe::EvaluateCurve(TINT a_iCurve, TFLOAT a_fT)
 {
 	switch (a_iCurve) {
-	case 0: return TFLOAT(TINT(a_fT));
+	// Truncated as a float: a time far outside [0, 1] has no integer.
+	case 0: return std::trunc(a_fT);
 	case 2: return a_fT * a_fT;
 	case 3: return 1.0f - (1.0f - a_fT) * (1.0f - a_fT);
 	case 4: return a_fT * a_fT * a_fT;

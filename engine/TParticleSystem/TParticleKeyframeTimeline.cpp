@@ -15,7 +15,7 @@ TBOOL TParticleKeyframeTimeline::IsSound(const TVRB* a_pVRB) const
 		return TFALSE;
 	for (TINT i = 0; i < m_iNumLoopKeyframes; i++) {
 		const TParticleKeyframe* pKey = GetKeyframe(i);
-		if (pKey == TNULL || !pKey->IsSound(a_pVRB)) return TFALSE;
+		if (!TVRBSpan::IsRecord(a_pVRB, pKey, sizeof(TParticleKeyframe)) || !pKey->IsSound(a_pVRB)) return TFALSE;
 	}
 	return TTRUE;
 }
