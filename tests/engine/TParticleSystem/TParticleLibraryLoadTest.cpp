@@ -4,6 +4,7 @@
 
 #include "engine/File/TVRB.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
+#include "engine/TParticleSystem/TParticleMesh.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
 #include "tests/engine/TParticleSystem/ParticleTestSupport.h"
@@ -122,6 +123,26 @@ TEST_F(ParticleLibraryLoad, MalformedKeysAndInitialisersRefuseTheirRecord)
 		    << int(rCase.m_eFault);
 		m_pSystem->UnloadEffects();
 	}
+}
+
+TEST_F(ParticleLibraryLoad, FillingAMeshHandsTheNextLockANewOne)
+{
+	ASSERT_EQ(m_pSystem->LoadEffects(NewLibrary(Materials({0})), "library", TTRUE), 1);
+	m_pSystem->Update(0.0f);
+	Varen::TParticleMaterial* pMaterial = m_pSystem->GetMaterialManager()->FindMaterial("m0");
+	ASSERT_NE(pMaterial, nullptr);
+	Varen::TParticleMesh* pWriter = m_pSystem->LockMesh(512, 4, pMaterial);
+	ASSERT_NE(pWriter, nullptr);
+	const Varen::TSysMesh* pFirst = pWriter->GetMesh();
+	pWriter->Commit(512, 768);
+	EXPECT_FALSE(pWriter->IsLocked());
+	Varen::TParticleMesh* pNext = m_pSystem->LockMesh(4, 4, pMaterial);
+	ASSERT_NE(pNext, nullptr);
+	EXPECT_TRUE(pNext->IsLocked());
+	EXPECT_NE(pNext->GetMesh(), pFirst);
+	pNext->Commit(4, 6);
+	pNext->Unlock();
+	m_pSystem->UnloadEffects();
 }
 
 } // namespace
