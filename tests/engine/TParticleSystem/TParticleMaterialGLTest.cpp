@@ -20,7 +20,21 @@
 
 namespace {
 
-using namespace Varen;
+using Varen::TAssetInit;
+using Varen::TMatrix44;
+using Varen::TOrderTable;
+using Varen::TParticleMaterial;
+using Varen::TParticleMaterialManager;
+using Varen::TParticleMesh;
+using Varen::TRenderContextDX11;
+using Varen::TSysMaterialHAL;
+using Varen::TSysMesh;
+using Varen::TSysShaderHAL;
+using Varen::TTexture;
+using Varen::TTextureInfo;
+using Varen::TTextureManager;
+using Varen::TVector4;
+using Varen::TVRB;
 using VarenFormats::ParticleLibraryWriter;
 using VarenTest::PixelNear;
 using VarenTest::RGBA;
