@@ -172,6 +172,8 @@ public:
 	TINT GetNumUsedMeshes() const { return m_oUsedMeshes.Count(); }
 	TINT GetNumExtraVRBs() const { return m_iNumExtraVRBs; }
 	TVRB* GetVRB() const { return m_pVRB; }
+	// Whether UnloadEffects closes and deletes the main library (a level's block stays its own).
+	TBOOL OwnsVRB() const { return (m_uiFlags & FLAGS_OWNVRB) != 0; }
 	TVRB* GetExtraVRB(TINT a_iSlot) const;
 	// Null when there are no materials.
 	TParticleMesh* GetLockedMeshes() const { return m_pLockedMeshes; }

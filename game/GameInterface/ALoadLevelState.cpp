@@ -701,6 +701,13 @@ void ALoadLevelState::ReleaseRegions()
 void ALoadLevelState::ReleaseLevelData()
 {
 	if (ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton()) {
+		// The particle system lets go of the level's effect library before its block goes, on
+		// every road out of a level (a load left part way too).
+		Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+		if (pParticles != TNULL && pParticles->GetVRB() != TNULL && !pParticles->OwnsVRB()) {
+			pParticles->ReleaseAll();
+			pParticles->UnloadEffects();
+		}
 		pLevelInfo->UnloadDataBlocks();
 		delete pLevelInfo;
 	}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/TParticleSystem/TParticleMesh.h"
+#include "engine/TParticleSystem/TParticleRandom.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/TParticleSystem/TParticles.h"
 #include "tests/engine/TParticleSystem/ParticleTestSupport.h"
@@ -76,6 +77,20 @@ TEST_F(ParticlesTest, QuadIndicesJoinThroughDegenerateTriangles)
 	oWriter.Unlock();
 	pMesh->DestroyResource();
 	pMaterial->DestroyMaterial();
+}
+
+TEST(ParticleRandomTest, ReseedingRepeatsEveryModulesDraws)
+{
+	std::vector<TUINT32> vecFirst;
+	TParticleRandom::ReseedAll(42);
+	for (int i = 0; i < TParticleRandom::NUM_MODULES; i++)
+		vecFirst.push_back(TParticleRandom::Get(TParticleRandom::Module(i)).GetInt());
+	TParticleRandom::ReseedAll(42);
+	for (int i = 0; i < TParticleRandom::NUM_MODULES; i++)
+		EXPECT_EQ(TParticleRandom::Get(TParticleRandom::Module(i)).GetInt(), vecFirst[i]) << i;
+	// Each module draws its own sequence.
+	EXPECT_NE(vecFirst[0], vecFirst[1]);
+	EXPECT_EQ(vecFirst[0], TRandom(42).GetInt());
 }
 
 } // namespace
