@@ -75,6 +75,8 @@ TARGETS=(
   "fuzz_musicdata musicdata"
   # The level's world-sound records (a kind byte, then the container) through their loaders.
   "fuzz_world_sounds worldsounds"
+  # A particle library loaded as the main effect library, its effects played, then unloaded.
+  "fuzz_particle_library particles"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

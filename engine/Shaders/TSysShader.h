@@ -90,6 +90,13 @@ public:
 	virtual void SetZBias(TINT a_iZBias) = 0;
 
 	TBOOL IsLocked() const { return (m_uiFlags & FLAGS_LOCKED) != 0; }
+	// The mesh's own flag word (not TMesh's); FLAGS_LOCKED is left to Lock and Unlock.
+	TUINT32 GetMeshFlags() const { return m_uiFlags; }
+	void SetMeshFlags(TUINT32 a_uiFlags, TBOOL a_bOn)
+	{
+		a_uiFlags &= ~TUINT32(FLAGS_LOCKED);
+		m_uiFlags = a_bOn ? (m_uiFlags | a_uiFlags) : (m_uiFlags & ~a_uiFlags);
+	}
 	TUINT16 GetMaxVertices() const { return m_uiMaxVertices; }
 	TUINT16 GetMaxIndices() const { return m_uiMaxIndices; }
 

@@ -42,71 +42,6 @@ T* CopySizedRecord(const T* a_pSource, TUINT32 a_uiHeader)
 	return reinterpret_cast<T*>(pBlock);
 }
 
-TParticleInit* CopyInit(const TParticleInit* a_pSource)
-{
-	if (a_pSource == TNULL) return TNULL;
-	TParticleInit* pCopy = new TParticleInit{};
-	pCopy->m_uiInitFunction = a_pSource->m_uiInitFunction;
-	const TParticleInitData* pData = a_pSource->m_pData;
-	if (pData != TNULL) pCopy->m_pData = CopySizedRecord(pData, PARTICLE_INIT_HEADER_SIZE);
-	return pCopy;
-}
-
-void DeleteInit(TParticleInit* a_pCopy)
-{
-	if (a_pCopy == TNULL) return;
-	delete[] reinterpret_cast<TUINT8*>(a_pCopy->m_pData.Get());
-	delete a_pCopy;
-}
-
-TParticleKeyframe* CopyKey(const TParticleKeyframe* a_pSource)
-{
-	TParticleKeyframe* pCopy = new TParticleKeyframe{};
-	const TParticleKeyframeData* pData = a_pSource->m_pData;
-	if (pData != TNULL) {
-		TASSERT(pData->m_uiSize >= PARTICLE_KEY_HEADER_SIZE);
-		pCopy->m_pData = CopySizedRecord(pData, PARTICLE_KEY_HEADER_SIZE);
-	}
-	for (TINT i = 0; i < 3; i++) pCopy->m_auiOperations[i] = a_pSource->m_auiOperations[i];
-	return pCopy;
-}
-
-void DeleteKey(TParticleKeyframe* a_pCopy)
-{
-	delete[] reinterpret_cast<TUINT8*>(a_pCopy->m_pData.Get());
-	delete a_pCopy;
-}
-
-// Keys in the same order, each key's previous one the copy before it.
-TParticleKeyframeTimeline* CopyTimeline(const TParticleKeyframeTimeline* a_pSource)
-{
-	if (a_pSource == TNULL) return TNULL;
-	TParticleKeyframeTimeline* pCopy = new TParticleKeyframeTimeline{};
-	const TINT iKeys = a_pSource->m_aLoopKeyframes.Get() != TNULL && a_pSource->m_iNumLoopKeyframes > 0
-	                       ? a_pSource->m_iNumLoopKeyframes
-	                       : 0;
-	pCopy->m_iNumLoopKeyframes = iKeys;
-	if (iKeys == 0) return pCopy;
-	TPtr32<TParticleKeyframe>* aKeys = new TPtr32<TParticleKeyframe>[iKeys];
-	for (TINT i = 0; i < iKeys; i++) {
-		const TParticleKeyframe* pKey = a_pSource->GetKeyframe(i);
-		aKeys[i] = pKey != TNULL ? CopyKey(pKey) : TNULL;
-		if (aKeys[i].Get() != TNULL) aKeys[i]->m_pPrev = i > 0 ? aKeys[i - 1].Get() : TNULL;
-	}
-	pCopy->m_aLoopKeyframes = aKeys;
-	return pCopy;
-}
-
-void DeleteTimeline(TParticleKeyframeTimeline* a_pCopy)
-{
-	if (a_pCopy == TNULL) return;
-	TPtr32<TParticleKeyframe>* aKeys = a_pCopy->m_aLoopKeyframes;
-	for (TINT i = 0; i < a_pCopy->m_iNumLoopKeyframes; i++)
-		if (aKeys[i].Get() != TNULL) DeleteKey(aKeys[i]);
-	delete[] aKeys;
-	delete a_pCopy;
-}
-
 TParticleAffector* CopyAffectors(const TParticleAffector* a_pSource)
 {
 	TParticleAffector* pFirst = TNULL;
@@ -168,14 +103,14 @@ TGenericParticlesSettings* CopySettings(const TGenericParticlesSettings* a_pSour
 	pCopy->m_bCentreFromParticles = a_pSource->m_bCentreFromParticles;
 	pCopy->m_bRadiusFromParticles = a_pSource->m_bRadiusFromParticles;
 	pCopy->m_fRadius = a_pSource->m_fRadius;
-	pCopy->m_uiMaterial = a_pSource->m_uiMaterial;
+	pCopy->m_pMaterial = a_pSource->m_pMaterial.Get();
 	pCopy->m_iModel = a_pSource->m_iModel;
 	pCopy->m_fLightScale = a_pSource->m_fLightScale;
 	pCopy->m_uiFlags = a_pSource->m_uiFlags;
 	pCopy->m_uiStreams = a_pSource->m_uiStreams;
 	pCopy->m_eRenderStyle = a_pSource->m_eRenderStyle;
 	pCopy->m_pAffectors = CopyAffectors(a_pSource->m_pAffectors);
-	for (TINT i = 0; i < S::NUM_INITS; i++) pCopy->m_apInits[i] = CopyInit(a_pSource->m_apInits[i]);
+	for (TINT i = 0; i < S::NUM_INITS; i++) pCopy->m_apInits[i] = TParticleInit::CreateCopy(a_pSource->m_apInits[i]);
 	pCopy->m_pColourRamp = CopyRecord(a_pSource->m_pColourRamp, S::RAMP_SIZE);
 	pCopy->m_pSizeRamp = CopyRecord(a_pSource->m_pSizeRamp, S::RAMP_SIZE);
 	pCopy->m_pQuadSettings = CopyRecord(a_pSource->m_pQuadSettings, S::QUAD_SETTINGS_SIZE);
@@ -183,7 +118,7 @@ TGenericParticlesSettings* CopySettings(const TGenericParticlesSettings* a_pSour
 	pCopy->m_pSparksSettings = CopyRecord(a_pSource->m_pSparksSettings, S::SPARKS_SETTINGS_SIZE);
 	pCopy->m_pVelocitySettings = CopyRecord(a_pSource->m_pVelocitySettings, S::VELOCITY_SETTINGS_SIZE);
 	pCopy->m_pRibbonSettings = CopyRecord(a_pSource->m_pRibbonSettings, S::RIBBON_SETTINGS_SIZE);
-	for (TINT i = 0; i < S::NUM_TIMELINES; i++) pCopy->m_apTimelines[i] = CopyTimeline(a_pSource->m_apTimelines[i]);
+	for (TINT i = 0; i < S::NUM_TIMELINES; i++) pCopy->m_apTimelines[i] = TParticleKeyframeTimeline::CreateCopy(a_pSource->m_apTimelines[i]);
 	if (TParticleEffectManager* pManager = GetManager()) pManager->AddSettings(pCopy);
 	return pCopy;
 }
@@ -195,12 +130,12 @@ void DeleteSettings(TGenericParticlesSettings* a_pCopy)
 	if (TParticleEffectManager* pManager = GetManager()) pManager->RemoveSettings(a_pCopy);
 	DeleteAffectors(a_pCopy->m_pAffectors);
 	delete[] a_pCopy->m_szName.Get();
-	for (TINT i = 0; i < S::NUM_INITS; i++) DeleteInit(a_pCopy->m_apInits[i]);
+	for (TINT i = 0; i < S::NUM_INITS; i++) TParticleInit::DeleteCopy(a_pCopy->m_apInits[i]);
 	TPtr32<TUINT8>* apRecords[] = {&a_pCopy->m_pColourRamp,   &a_pCopy->m_pSizeRamp,         &a_pCopy->m_pQuadSettings,
 	                               &a_pCopy->m_pAxisSettings, &a_pCopy->m_pSparksSettings,  &a_pCopy->m_pVelocitySettings,
 	                               &a_pCopy->m_pRibbonSettings};
 	for (TPtr32<TUINT8>* ppRecord : apRecords) delete[] ppRecord->Get();
-	for (TINT i = 0; i < S::NUM_TIMELINES; i++) DeleteTimeline(a_pCopy->m_apTimelines[i]);
+	for (TINT i = 0; i < S::NUM_TIMELINES; i++) TParticleKeyframeTimeline::DeleteCopy(a_pCopy->m_apTimelines[i]);
 	delete a_pCopy;
 }
 
@@ -228,7 +163,7 @@ void CopySystem(TParticleEffectSystem& a_rCopy, const TParticleEffectSystem& a_r
 	a_rCopy.m_pSettings = CopySettings(a_rSource.m_pSettings);
 	a_rCopy.m_szSettingsName =
 	    a_rCopy.m_pSettings.Get() != TNULL ? a_rCopy.m_pSettings->m_szName.Get() : a_rSource.m_szSettingsName.Get();
-	a_rCopy.m_pTimeline = CopyTimeline(a_rSource.m_pTimeline);
+	a_rCopy.m_pTimeline = TParticleKeyframeTimeline::CreateCopy(a_rSource.m_pTimeline);
 	a_rCopy.m_uiFlags = a_rSource.m_uiFlags;
 	LinkKeys(a_rCopy);
 }
@@ -258,11 +193,12 @@ void TParticleEffect::DeleteClone(TParticleEffect* a_pClone)
 	TParticleEffectSystem* pSystems = a_pClone->m_pSystems;
 	for (TINT i = 0; i < a_pClone->m_iNumSystems; i++) {
 		TParticleEffectSystem& rSystem = pSystems[i];
-		// Not built yet: TParticleSystem::ReleaseParticlesOfSettings of the system's settings (the
-		// TGenericParticles nodes that played them).
+		// The particles that played the copied settings go before the settings do.
+		if (TParticleSystem* pSystem = TParticleSystem::GetSingleton())
+			pSystem->ReleaseParticlesOfSettings(rSystem.m_pSettings);
 		delete rSystem.m_pMatrix.Get();
 		DeleteSettings(rSystem.m_pSettings);
-		DeleteTimeline(rSystem.m_pTimeline);
+		TParticleKeyframeTimeline::DeleteCopy(rSystem.m_pTimeline);
 	}
 	delete[] pSystems;
 	delete a_pClone;

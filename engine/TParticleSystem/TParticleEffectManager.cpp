@@ -1,6 +1,13 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 
+#include <cstring>
+
+#include "engine/File/TAssetInit.h"
+#include "engine/File/TVRBSpan.h"
+#include "engine/TParticleSystem/TParticleMaterialManager.h"
+#include "engine/Varen/TArray.h"
 #include "engine/Varen/TStringManager.h"
+#include "engine/Varen/TUtil.h"
 
 namespace Varen {
 
@@ -13,6 +20,7 @@ void TParticleEffectInstance::Init(TParticleEffect* a_pEffect)
 	m_uiFlags = 0;
 	TASSERT(a_pEffect->GetNumSystems() < TParticleEffect::s_iMaxSettings);
 	for (TUINT8& ruiFlags : m_auiSystemFlags) ruiFlags = 0;
+	for (TParticleTimelineState& rState : m_aoSystemStates) TParticleKeyframeTimeline::InitState(&rState);
 }
 
 void TParticleEffectInstance::CallFinish()
@@ -22,7 +30,7 @@ void TParticleEffectInstance::CallFinish()
 	if (fnCallback != TNULL) fnCallback(this, m_pCallbackData);
 }
 
-TBOOL TParticleEffectInstance::Update(TFLOAT)
+TBOOL TParticleEffectInstance::Update(TFLOAT a_fDeltaTime)
 {
 	TBOOL bAlive = TFALSE;
 	TINT iSystems = m_pEffect->GetNumSystems();
@@ -32,9 +40,20 @@ TBOOL TParticleEffectInstance::Update(TFLOAT)
 			if (m_auiSystemFlags[i] & SYSTEM_HELD) bAlive = TTRUE;
 			continue;
 		}
-		// Not built yet: TParticleKeyframeTimeline::Update of the system's timeline, which starts
-		// and sizes its particles and ends the system; until then a running system stays alive.
-		bAlive = TTRUE;
+		const TParticleEffectSystem* pSystem = m_pEffect->m_pSystems.Get() != TNULL ? m_pEffect->GetSystem(i) : TNULL;
+		const TParticleKeyframeTimeline* pTimeline = pSystem != TNULL ? pSystem->m_pTimeline.Get() : TNULL;
+		// A system without a timeline has nothing that ends it: it runs until stopped.
+		// Not built yet: TParticleEffectInstance::s_pCurrentInstance, s_pCurrentSystem and
+		// s_oCurrentMatrix published for the particle-system keys, which start and size the
+		// system's TGenericParticles (issue P2).
+		if (pTimeline == TNULL || pTimeline->Update(a_fDeltaTime, &m_aoSystemStates[i])) {
+			bAlive = TTRUE;
+			continue;
+		}
+		// Not built yet: TParticleEffectInstance::StopEmitting of the system's TGenericParticles
+		// and TParticleSystem::ReleaseParticles once none is drawn (issue P2).
+		m_auiSystemFlags[i] |= SYSTEM_FINISHED;
+		if (m_auiSystemFlags[i] & SYSTEM_HELD) bAlive = TTRUE;
 	}
 	if (!bAlive) CallFinish();
 	return bAlive;
@@ -79,10 +98,142 @@ TParticleEffectManager::~TParticleEffectManager()
 	delete[] m_pInstances;
 }
 
+namespace {
+
+// A timeline read from a record: its own place is checked before anything of it is read.
+TBOOL IsParticleTimelineSound(const TParticleKeyframeTimeline* a_pTimeline)
+{
+	return TVRBSpan::IsRecord(a_pTimeline, sizeof(TParticleKeyframeTimeline)) && a_pTimeline->IsSound();
+}
+
+// The parts of a settings record its load step reads: names, initialisers and timelines.
+TBOOL AreParticleSettingsPartsSound(const TGenericParticlesSettings* a_pSettings)
+{
+	if (a_pSettings->m_szMaterialName.Get() != TNULL && !TVRBSpan::IsString(a_pSettings->m_szMaterialName)) return TFALSE;
+	if (a_pSettings->m_szModelName.Get() != TNULL && !TVRBSpan::IsString(a_pSettings->m_szModelName)) return TFALSE;
+	for (TINT i = 0; i < TGenericParticlesSettings::NUM_INITS; i++) {
+		const TParticleInit* pInit = a_pSettings->GetInit(i);
+		if (pInit != TNULL && (!TVRBSpan::IsRecord(pInit, sizeof(TParticleInit)) || !pInit->IsSound())) return TFALSE;
+	}
+	for (TINT i = 0; i < TGenericParticlesSettings::NUM_TIMELINES; i++) {
+		const TParticleKeyframeTimeline* pTimeline = a_pSettings->GetTimeline(i);
+		if (pTimeline != TNULL && !IsParticleTimelineSound(pTimeline)) return TFALSE;
+	}
+	return TTRUE;
+}
+
+// The systems of an effect as its instances read them: matrices, settings names, timelines.
+TBOOL AreParticleEffectSystemsSound(const TParticleEffect* a_pEffect)
+{
+	if (a_pEffect->m_pSystems.Get() == TNULL) return TTRUE;
+	for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++) {
+		const TParticleEffectSystem& rSystem = a_pEffect->m_pSystems.Get()[i];
+		if (rSystem.m_pMatrix.Get() != TNULL && !TVRBSpan::IsRecord(rSystem.m_pMatrix.Get(), sizeof(TMatrix44)))
+			return TFALSE;
+		if (rSystem.m_szSettingsName.Get() != TNULL && !TVRBSpan::IsString(rSystem.m_szSettingsName)) return TFALSE;
+		if (rSystem.m_pTimeline.Get() != TNULL && !IsParticleTimelineSound(rSystem.m_pTimeline)) return TFALSE;
+	}
+	return TTRUE;
+}
+
+// What a settings record's or an effect's load step writes and what is read later, claimed so
+// that no other record of the library lies where these are written.
+class ParticleRecordClaims
+{
+public:
+	ParticleRecordClaims() : m_oClaims(32, 0) {}
+
+	void Add(const void* a_pData, TUINT32 a_uiSize, TAssetInit::Claim::Kind a_eKind)
+	{
+		if (a_pData != TNULL && a_uiSize > 0) m_oClaims.PushBack({a_pData, a_uiSize, a_eKind});
+	}
+	void AddText(const TCHAR* a_szText)
+	{
+		if (a_szText != TNULL) Add(a_szText, TUINT32(strlen(a_szText) + 1), TAssetInit::Claim::KIND_READ);
+	}
+	// Keys and their data are written by their load step and by their effect's; a timeline
+	// that two systems share claims them alike.
+	void AddTimeline(const TParticleKeyframeTimeline* a_pTimeline)
+	{
+		if (a_pTimeline == TNULL) return;
+		Add(a_pTimeline, sizeof(TParticleKeyframeTimeline), TAssetInit::Claim::KIND_READ);
+		Add(a_pTimeline->m_aLoopKeyframes.Get(), TUINT32(a_pTimeline->GetNumKeyframes()) * 4, TAssetInit::Claim::KIND_READ);
+		for (TINT i = 0; i < a_pTimeline->GetNumKeyframes(); i++) {
+			const TParticleKeyframe* pKey = a_pTimeline->GetKeyframe(i);
+			Add(pKey, sizeof(TParticleKeyframe), TAssetInit::Claim::KIND_SHARED);
+			Add(pKey->GetData(), pKey->GetData()->m_uiSize, TAssetInit::Claim::KIND_SHARED);
+		}
+	}
+	TBOOL Claim() { return m_oClaims.Size() == 0 || TAssetInit::ClaimRecord(&m_oClaims[0], m_oClaims.Size()); }
+
+private:
+	TArray<TAssetInit::Claim> m_oClaims;
+};
+
+TBOOL ClaimParticleSettings(const TGenericParticlesSettings* a_pSettings)
+{
+	ParticleRecordClaims oClaims;
+	oClaims.Add(a_pSettings, sizeof(TGenericParticlesSettings), TAssetInit::Claim::KIND_OWNED);
+	oClaims.AddText(a_pSettings->m_szName);
+	oClaims.AddText(a_pSettings->m_szMaterialName);
+	oClaims.AddText(a_pSettings->m_szModelName);
+	for (TINT i = 0; i < TGenericParticlesSettings::NUM_INITS; i++) {
+		const TParticleInit* pInit = a_pSettings->GetInit(i);
+		if (pInit == TNULL) continue;
+		oClaims.Add(pInit, sizeof(TParticleInit), TAssetInit::Claim::KIND_SHARED);
+		oClaims.Add(pInit->GetData(), pInit->GetData()->m_uiSize, TAssetInit::Claim::KIND_SHARED);
+	}
+	for (TINT i = 0; i < TGenericParticlesSettings::NUM_TIMELINES; i++) oClaims.AddTimeline(a_pSettings->GetTimeline(i));
+	return oClaims.Claim();
+}
+
+TBOOL ClaimParticleEffect(const TParticleEffect* a_pEffect)
+{
+	ParticleRecordClaims oClaims;
+	oClaims.Add(a_pEffect, sizeof(TParticleEffect), TAssetInit::Claim::KIND_OWNED);
+	oClaims.AddText(a_pEffect->GetName());
+	const TParticleEffectSystem* pSystems = a_pEffect->m_pSystems;
+	if (pSystems != TNULL && a_pEffect->GetNumSystems() > 0) {
+		oClaims.Add(pSystems, TUINT32(a_pEffect->GetNumSystems()) * sizeof(TParticleEffectSystem),
+		            TAssetInit::Claim::KIND_OWNED);
+		for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++) {
+			oClaims.Add(pSystems[i].m_pMatrix.Get(), sizeof(TMatrix44), TAssetInit::Claim::KIND_READ);
+			oClaims.AddText(pSystems[i].m_szSettingsName);
+			oClaims.AddTimeline(pSystems[i].m_pTimeline);
+		}
+	}
+	return oClaims.Claim();
+}
+
+const TCHAR* ParticleRecordName(const TCHAR* a_szName)
+{
+	return a_szName != TNULL ? a_szName : "(unnamed)";
+}
+
+} // namespace
+
 void TParticleEffectManager::AddSettings(TGenericParticlesSettings* a_pSettings)
 {
-	// Not built yet: TParticleMaterialManager, through which the settings' load step resolves
-	// their material; until it exists copies carry their initialised state.
+	if ((a_pSettings->m_uiFlags & TGenericParticlesSettings::FLAGS_INITIALISED) == 0) {
+		if (!AreParticleSettingsPartsSound(a_pSettings) || !ClaimParticleSettings(a_pSettings)) {
+			TUtil::Log(TUtil::LOGLEVEL_ERROR,
+			           "Particle settings '%s': an initialiser, a timeline or a name lies outside the library, "
+			           "is too short for its type or overlaps another record; refused\n",
+			           ParticleRecordName(a_pSettings->m_szName));
+			return;
+		}
+		for (TINT i = 0; i < TGenericParticlesSettings::NUM_INITS; i++)
+			if (TParticleInit* pInit = a_pSettings->GetInit(i)) pInit->Init();
+		for (TINT i = 0; i < TGenericParticlesSettings::NUM_TIMELINES; i++)
+			if (TParticleKeyframeTimeline* pTimeline = a_pSettings->GetTimeline(i)) pTimeline->Init();
+		TParticleMaterialManager* pMaterials = TParticleMaterialManager::GetCurrent();
+		a_pSettings->m_pMaterial = pMaterials != TNULL ? pMaterials->FindMaterial(a_pSettings->m_szMaterialName) : TNULL;
+		// Not built yet: TParticleAffector initialisation of the affector list, the model of
+		// RENDERSTYLE_MODEL settings (TModelManager::FindModel, then
+		// TParticleMaterialManager::GetDefaultMaterial) and the quad turn rates
+		// (TGenericParticlesSettings::Init, issue P2).
+		a_pSettings->m_uiFlags |= TGenericParticlesSettings::FLAGS_INITIALISED;
+	}
 	a_pSettings->m_pPrev = TNULL;
 	a_pSettings->m_pNext = m_pSettings;
 	if (m_pSettings != TNULL) m_pSettings->m_pPrev = a_pSettings;
@@ -113,6 +264,16 @@ TGenericParticlesSettings* TParticleEffectManager::FindSettings(const TCHAR* a_s
 
 void TParticleEffectManager::AddEffect(TParticleEffect* a_pEffect)
 {
+	if (!AreParticleEffectSystemsSound(a_pEffect) || !ClaimParticleEffect(a_pEffect)) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR,
+		           "Particle effect '%s': a system's timeline, matrix or settings name lies outside the library, "
+		           "is too short for its type or overlaps another record; refused\n",
+		           ParticleRecordName(a_pEffect->GetName()));
+		return;
+	}
+	if (a_pEffect->m_pSystems.Get() != TNULL)
+		for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++)
+			if (TParticleKeyframeTimeline* pTimeline = a_pEffect->m_pSystems.Get()[i].m_pTimeline) pTimeline->Init();
 	a_pEffect->m_pPrev = TNULL;
 	a_pEffect->m_pNext = m_pEffects;
 	if (m_pEffects != TNULL) m_pEffects->m_pPrev = a_pEffect;

@@ -67,6 +67,7 @@ private:
 	void* m_pCallbackData;
 	TUINT32 m_uiFlags;
 	TUINT8 m_auiSystemFlags[TParticleEffect::s_iMaxSettings];
+	TParticleTimelineState m_aoSystemStates[TParticleEffect::s_iMaxSettings];
 	TParticleEffectManager* m_pManager;
 	TParticleEffectInstance* m_pNext;
 	TParticleEffectInstance* m_pPrev;
@@ -81,20 +82,27 @@ public:
 	TParticleEffectManager(const TParticleEffectManager&) = delete;
 	TParticleEffectManager& operator=(const TParticleEffectManager&) = delete;
 
-	// The settings list, linked through the records' own next and previous words.
+	// The settings list, linked through the records' own next and previous words. Adding runs
+	// the record's load step once: its initialisers and timelines are checked and initialised
+	// and its material is found by name. Settings whose initialisers or timelines lie outside
+	// their library or are too short for their type are refused with one Error line.
 	void AddSettings(TGenericParticlesSettings* a_pSettings);
 	// A record that is not in the list changes nothing.
 	void RemoveSettings(TGenericParticlesSettings* a_pSettings);
 	// The settings of that name, ignoring case; null when none.
 	TGenericParticlesSettings* FindSettings(const TCHAR* a_szName) const;
 
-	// The effect list, linked through the records' own next and previous words.
+	// The effect list, linked through the records' own next and previous words. The systems'
+	// timelines are checked and initialised; an effect with a system whose timeline, matrix or
+	// settings name lies outside its library is refused with one Error line.
 	void AddEffect(TParticleEffect* a_pEffect);
 	// A record that is not in the list changes nothing.
 	void RemoveEffect(TParticleEffect* a_pEffect);
 	// The effect of that name, ignoring case; null when none.
 	TParticleEffect* FindEffect(const TCHAR* a_szName) const;
 	TINT GetNumEffects() const;
+	// The effect list, newest first; walk through the records' next words.
+	TParticleEffect* GetFirstEffect() const { return m_pEffects; }
 
 	// A playing instance at the identity, or null when the pool is empty.
 	TParticleEffectInstance* CreateInstance(TParticleEffect* a_pEffect);

@@ -10,8 +10,15 @@
 #include "engine/Core/TPointer32.h"
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Varen/TSharedBuffer.h"
 
 namespace Varen {
+
+class TParticleMaterial;
+class TParticles;
+class TVRB;
+struct TParticleTimelineState;
 
 // An initialiser's data: a header, then the payload of its type.
 struct TParticleInitData
@@ -33,6 +40,8 @@ constexpr TUINT32 PARTICLE_INIT_HEADER_SIZE = offsetof(TParticleInitData, m_auiP
 class TParticleInit
 {
 public:
+	// Types 0..15 fill vector streams, 16..18 float streams, 19..20 integer streams and 21..22
+	// colour streams.
 	enum : TINT32
 	{
 		TYPEV4_RANGE = 1,
@@ -40,15 +49,61 @@ public:
 		TYPEV4_BOXSURFACE = 9,
 		TYPEFLOAT_FIXED = 16,
 		TYPEFLOAT_RANGE = 17,
+		TYPEINT_FIXED = 19,
+		TYPEINT_RANGE = 20,
 		TYPECOLOUR_FIXED = 21,
+		TYPECOLOUR_RANGE = 22,
+		NUM_TYPES = 23,
 	};
+
+	// An init function: fills elements a_iFirst..a_iEnd-1 of the target stream (a
+	// TParticleV4Buffer, TParticleFloatBuffer or TParticleUIntBuffer by the type's class)
+	// from the data record.
+	typedef void (*t_InitFunction)(void* a_pTarget, TINT a_iFirst, TINT a_iEnd, const TParticleInitData* a_pData);
 
 	TINT32 GetType() const { return m_pData->m_iType; }
 	TParticleInitData* GetData() const { return m_pData; }
+	TBOOL IsTypeV4() const { return GetType() < 16; }
+	TBOOL IsTypeFloat() const { return GetType() >= 16 && GetType() <= 18; }
+	TBOOL IsTypeInt() const { return GetType() >= 19 && GetType() <= 20; }
+	TBOOL IsTypeColour() const { return GetType() > 20; }
 
-	// The init function's slot, filled at load.
+	// Whether the record and its data lie inside a_pVRB (null: the container being
+	// initialised) and the data's size holds the header and its type's payload.
+	TBOOL IsSound(const TVRB* a_pVRB = TNULL) const;
+	// Load step: picks the init function from the type. An unknown type is reported once and
+	// the initialiser keeps no function (it then initialises nothing).
+	void Init();
+
+	// Typed calls: the class is asserted; the function (when any) runs over the range only
+	// when the class matches, since a function of another class writes elements of another
+	// size.
+	void InitV4(TSharedBuffer<TVector4, 32>& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
+	void InitFloat(TSharedBuffer<TFLOAT, 32>& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
+	void InitInt(TSharedBuffer<TUINT32, 32>& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
+	void InitColour(TSharedBuffer<TUINT32, 32>& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
+
+	// The particles being initialised, for the initialisers that place particles relative to
+	// others.
+	static void SetParticles(TParticles* a_pParticles) { s_pParticles = a_pParticles; }
+	static TParticles* GetParticles() { return s_pParticles; }
+
+	// The function of a type and the payload bytes its data needs after the header (the
+	// vector and float types are installed by their module).
+	static void SetInitFunction(TINT32 a_iType, t_InitFunction a_fnInit, TUINT32 a_uiPayloadSize);
+	static TUINT32 GetRequiredSize(TINT32 a_iType);
+
+	// A copy owning a copy of the data record (at its stated size, never less than the header
+	// and one payload word); DeleteCopy frees both. Null copies to null.
+	static TParticleInit* CreateCopy(const TParticleInit* a_pSource);
+	static void DeleteCopy(TParticleInit* a_pCopy);
+
+	// The init function's slot: 0 for none, else the type + 1.
 	TUINT32 m_uiInitFunction;
 	TPtr32<TParticleInitData> m_pData;
+
+private:
+	static inline TParticles* s_pParticles = TNULL;
 };
 
 static_assert(sizeof(TParticleInit) == 8);
@@ -74,11 +129,87 @@ public:
 	enum : TINT32
 	{
 		KEYFRAMETYPE_COL = 1,
+		KEYFRAMETYPE_ALPHA = 2,
+		KEYFRAMETYPE_MASS = 3,
+		KEYFRAMETYPE_SIZE = 5,
+		KEYFRAMETYPE_SIZESCALE = 6,
+		KEYFRAMETYPE_UV = 7,
 		KEYFRAMETYPE_PARTICLESYSTEM = 8,
+		KEYFRAMETYPE_REVERSEVELOCITY = 9,
+		KEYFRAMETYPE_RANDOMVELOCITY = 10,
 	};
 
+	static constexpr TINT NUM_CURVES = 8;
+	static constexpr TUINT16 CURVE_LINEAR = 1;
+	enum : TINT16
+	{
+		LOOP_START = 1,
+		LOOP_END = 2,
+	};
+
+	// Values of the three operation slots.
+	enum : TUINT32
+	{
+		START_NONE = 0,
+		START_REMEMBERPREVIOUS = 1,
+	};
+	enum : TUINT32
+	{
+		UPDATE_NONE = 0,
+		UPDATE_PARTICLESYSTEM = 1,
+		NUM_UPDATE_OPS = 2,
+	};
+	enum : TUINT32
+	{
+		PARTICLE_NONE = 0,
+		PARTICLE_COLOUR = 1,
+		PARTICLE_MASS = 2,
+		PARTICLE_SIZE = 3,
+		PARTICLE_UV = 4,
+		PARTICLE_REVERSEVELOCITY = 5,
+		PARTICLE_RANDOMVELOCITY = 6,
+		NUM_PARTICLE_OPS = 7,
+	};
+
+	// Run every playback update while the key is current.
+	typedef void (*t_UpdateOp)(TParticleTimelineState* a_pState, TParticleKeyframe* a_pKey, TFLOAT a_fDeltaTime,
+	                           TFLOAT a_fFactor);
+	// Run by the per-particle evaluations for particle a_iIndex.
+	typedef void (*t_ParticleOp)(const TParticleKeyframe* a_pKey, TParticles* a_pParticles, TFLOAT a_fFactor,
+	                             TINT a_iIndex);
+
 	TINT32 GetType() const { return m_pData->m_iType; }
+	TFLOAT GetTime() const { return m_pData->m_fTime; }
 	TParticleKeyframeData* GetData() const { return m_pData; }
+	TParticleKeyframe* GetPrev() const { return m_pPrev; }
+
+	// Bytes a key of the type needs: the header and its payload.
+	static TUINT32 GetRequiredSize(TINT32 a_iType);
+	// Whether the key and its data lie inside a_pVRB (null: the container being initialised),
+	// the data's size covers its type's payload (and lies inside too) and its time is finite.
+	TBOOL IsSound(const TVRB* a_pVRB = TNULL) const;
+	// Load step: picks the operations from the type and clears the previous key. A curve
+	// outside the table becomes linear, logged once per key; an unknown type is reported once
+	// and keeps the do-nothing operations.
+	void Init();
+	// The key's curve applied to t.
+	TFLOAT Evaluate(TFLOAT a_fT) const;
+	// The curve table entry a_iCurve applied to t (an index outside the table is linear).
+	static TFLOAT EvaluateCurve(TINT a_iCurve, TFLOAT a_fT);
+
+	void RunStart(TParticleKeyframe* a_pPrevious);
+	void RunUpdate(TParticleTimelineState* a_pState, TFLOAT a_fDeltaTime, TFLOAT a_fFactor);
+	void RunParticle(TParticles* a_pParticles, TFLOAT a_fFactor, TINT a_iIndex) const;
+
+	// The functions behind the update and particle operation values (installed by the modules
+	// that build them; an empty slot does nothing). Returns the previous one.
+	static t_UpdateOp SetUpdateOperation(TUINT32 a_uiOp, t_UpdateOp a_fnOp);
+	static t_ParticleOp SetParticleOperation(TUINT32 a_uiOp, t_ParticleOp a_fnOp);
+
+	// A copy owning a copy of the data record at its stated size; previous key and operations
+	// as the source's. DeleteCopy frees both.
+	static TParticleKeyframe* CreateCopy(const TParticleKeyframe* a_pSource);
+	static void DeleteCopy(TParticleKeyframe* a_pCopy);
 
 	TPtr32<TParticleKeyframeData> m_pData;
 	TPtr32<TParticleKeyframe> m_pPrev;
@@ -88,14 +219,70 @@ public:
 
 static_assert(sizeof(TParticleKeyframe) == 20);
 
+// The playback state of one timeline. A fresh state is {-1, 1, null, null, 0}.
+struct TParticleTimelineState
+{
+	// Index of the current key; -1 before the first key and after the end.
+	TINT16 m_iKey;
+	// Loops are taken while it is positive.
+	TINT16 m_iLoop;
+	TParticleKeyframe* m_pCurrentKey;
+	TParticleKeyframe* m_pPreviousKey;
+	// Time played so far.
+	TFLOAT m_fTime;
+};
+
+// What the per-particle evaluations read: the particles' life values (0 to 1) and, for
+// UpdateEvents, their next-event indices; the particles are handed to the keys' operations.
+struct TParticleKeyTarget
+{
+	TParticles* m_pParticles;
+	TSharedBuffer<TFLOAT, 32>* m_pLife;
+	TSharedBuffer<TUINT8, 32>* m_pNextEvent;
+};
+
 class TParticleKeyframeTimeline
 {
 public:
 	TINT GetNumKeyframes() const { return m_iNumLoopKeyframes; }
 	TParticleKeyframe* GetKeyframe(TINT a_iIndex) const { return m_aLoopKeyframes.Get()[a_iIndex].Get(); }
 
+	// Whether the timeline, its key array and every key (TParticleKeyframe::IsSound) lie
+	// inside a_pVRB (null: the container being initialised), with a count not negative.
+	TBOOL IsSound(const TVRB* a_pVRB = TNULL) const;
+	// Load step: checks the timeline, then initialises every key in order and links each key
+	// after the first to the one before it. A timeline that fails its checks is refused with
+	// one Error line, false, and is not to be played.
+	TBOOL Init();
+
+	static void InitState(TParticleTimelineState* a_pState);
+	// Advances playback by a_fDeltaTime; true while it goes on. At most one key is passed.
+	TBOOL Update(TFLOAT a_fDeltaTime, TParticleTimelineState* a_pState) const;
+	// Update, then UpdateParticles over the range.
+	TBOOL UpdateAndParticles(TFLOAT a_fDeltaTime, TParticleTimelineState* a_pState, const TParticleKeyTarget& a_rTarget,
+	                         TINT a_iFirst, TINT a_iEnd) const;
+
+	// Per-particle evaluations over particles a_iFirst..a_iEnd-1 by their life values.
+	// UpdateEvents: at most one key's event per particle and call, each key once.
+	void UpdateEvents(const TParticleKeyTarget& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
+	// The first key later than the life, with the factor from the key before it.
+	void UpdateParticles(const TParticleKeyTarget& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
+	// New particles: every key up to the life with factor 1, then the next one interpolated.
+	void InitParticles(const TParticleKeyTarget& a_rTarget, TINT a_iFirst, TINT a_iEnd) const;
+
+	// A copy owning copies of its keys, each key's previous key the copy before it; DeleteCopy
+	// frees it all. Null copies to null.
+	static TParticleKeyframeTimeline* CreateCopy(const TParticleKeyframeTimeline* a_pSource);
+	static void DeleteCopy(TParticleKeyframeTimeline* a_pCopy);
+
 	TPtr32<TPtr32<TParticleKeyframe>> m_aLoopKeyframes;
 	TINT32 m_iNumLoopKeyframes;
+
+private:
+	// The next key of the state (with loops), or null.
+	TParticleKeyframe* NextKey(TParticleTimelineState* a_pState) const;
+	// Factor of key a_iKey at life (or time) a_fAt: 0 for the first key.
+	TFLOAT KeyFactor(TINT a_iKey, TFLOAT a_fAt) const;
 };
 
 static_assert(sizeof(TParticleKeyframeTimeline) == 8);
@@ -135,6 +322,12 @@ public:
 		RENDERSTYLE_MODEL = 5,
 	};
 
+	enum : TUINT32
+	{
+		// Set by the load step, which then does nothing again (copies carry it).
+		FLAGS_INITIALISED = 0x80000000,
+	};
+
 	// Bytes of the records the settings point at.
 	static constexpr TUINT32 RAMP_SIZE = 36;
 	static constexpr TUINT32 QUAD_SETTINGS_SIZE = 84;
@@ -167,7 +360,8 @@ public:
 	TUINT8 m_bCentreFromParticles;
 	TUINT8 m_bRadiusFromParticles;
 	TFLOAT m_fRadius;
-	TUINT32 m_uiMaterial;
+	// Written at load: the particle material of m_szMaterialName, null when none has it.
+	TPtr32<TParticleMaterial> m_pMaterial;
 	TINT32 m_iModel;
 	TFLOAT m_fLightScale;
 	TUINT32 m_auiReserved[2];

@@ -70,6 +70,9 @@ public:
 	}
 
 	static TBOOL IsAnyBuffersUsed() { return m_oFreeList.Size() != m_iNumBuffers; }
+	// Buffers of the pool, and those not lent.
+	static TINT GetNumBuffers() { return m_iNumBuffers; }
+	static TINT GetNumFreeBuffers() { return m_oFreeList.Size(); }
 
 	TSharedBuffer() : m_oArray(4, MAX_NODES) {}
 	~TSharedBuffer() { SetSize(0); }

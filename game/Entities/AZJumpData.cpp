@@ -205,8 +205,7 @@ void AZJumpData::CreateMarkerEffects()
 	if (GetPointCount() == 0) return;
 	TParticleSystem* pSystem = TParticleSystem::GetSingleton();
 	m_pEffect = pSystem != TNULL ? pSystem->GetEffectManager()->FindEffect(MARKER_EFFECT) : TNULL;
-	// Not built yet: TParticleSystem::LoadEffects of the level's effects (the particle engine
-	// core). Until they load, a level without any effect has no marker effect to miss.
+	// A level whose library holds no effect has no marker effect to miss.
 	const TBOOL bEffectsLoaded = pSystem != TNULL && pSystem->GetEffectManager()->GetNumEffects() > 0;
 	TASSERT(m_pEffect || !bEffectsLoaded);
 	for (TINT i = 0; i < GetPointCount(); i++) {

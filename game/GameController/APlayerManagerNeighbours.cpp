@@ -4,6 +4,7 @@
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Sound/AMusicManager.h"
 
 APlayerManagerNeighbours* APlayerManagerNeighbours::ms_pInstalled = TNULL;
@@ -37,6 +38,15 @@ TINT APlayerManagerNeighbours::ParticleBudgetFor(TINT a_iNumHeroes)
 void APlayerManagerNeighbours::SetParticleBudgetForHeroes(TINT a_iNumHeroes)
 {
 	SetParticleSettings(PARTICLE_CONFIGURATION_SPLIT, ParticleBudgetFor(a_iNumHeroes));
+}
+
+void APlayerManagerNeighbours::SetParticleSettings(TINT a_iConfiguration, TINT a_iParticleBudget)
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	if (pParticles == TNULL) return;
+	Varen::TParticleSystemParams oParams = Varen::TParticleSystem::ms_oDefaultParams;
+	oParams.m_iMaxRenderVertices = a_iParticleBudget;
+	pParticles->SetDetailLevel(a_iConfiguration, &oParams);
 }
 
 TBOOL APlayerManagerNeighbours::IsChallengeEnding()

@@ -30,9 +30,9 @@ public:
 	// default settings whose budget is ParticleBudgetFor(a_iNumHeroes).
 	void SetParticleBudgetForHeroes(TINT a_iNumHeroes);
 
-	// Not built yet: TParticleSystem::SetConfiguration with a copy of the default particle
-	// settings whose particle budget is set.
-	virtual void SetParticleSettings(TINT /*a_iConfiguration*/, TINT /*a_iParticleBudget*/) {}
+	// TParticleSystem::SetDetailLevel with the configuration as the level and a copy of the
+	// default parameters carrying the budget (which the level's own budget replaces).
+	virtual void SetParticleSettings(TINT a_iConfiguration, TINT a_iParticleBudget);
 	// AChallengeManager::IsChallengeEnding; false without the manager.
 	virtual TBOOL IsChallengeEnding();
 

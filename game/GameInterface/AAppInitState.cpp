@@ -113,9 +113,8 @@ void AAppInitState::CreateManagers()
 	// Without a locale the language index is outside the table, which means English.
 	(new ASubtitleManager)->LoadSubtitleFile(pLocale != TNULL ? pLocale->GetLanguage() : -1);
 	Varen::T2GUITextureSectionManager::UpdateMaterials();
-	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
-	// the game raises to 80 for the particle node pools.
-	new Varen::TParticleSystem;
+	Varen::TParticleSystem::ms_oDefaultParams.m_iNumGenericSystems = Varen::TParticleSystem::GAME_GENERIC_SYSTEMS;
+	new Varen::TParticleSystem(Varen::TParticleSystem::ms_oDefaultParams);
 	new AAutosaveManager;
 	Varen::TPhysicsManager::CreateSingleton();
 	new ACollisionManager2;

@@ -31,6 +31,7 @@ namespace {
 
 const TCHAR* const PREVIEW_LEVEL = "FxPreviewLevel";
 const TCHAR* const PARTICLE_FILE = "data/Plom_FX/FXParticles.vrb";
+const TCHAR* const PARTICLE_LIBRARY_NAME = "data/Plom_FX/FXParticles";
 const TCHAR* const PREVIEW_ENVIRONMENT = "data/envfx/fxpreview.vrb";
 const TCHAR* const PREVIEW_EVENT_PROJECT = "Jfzx75.fev";
 
@@ -131,9 +132,11 @@ void AFXViewState::OnRemoval()
 	if (AEnvironmentFX::IsSingletonCreated()) AEnvironmentFX::DestroySingleton();
 	if (AVRBResourceManager::IsSingletonCreated()) AVRBResourceManager::DestroySingleton();
 	delete ALightingData::GetSingleton();
-	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
-	// Not built yet: TParticleSystem::UnloadEffects (the particle engine core), which would own
-	// the particle container.
+	// The particle system owns the container it loaded and frees it here.
+	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) {
+		pParticles->ReleaseAll();
+		pParticles->UnloadEffects();
+	}
 	// A load still running keeps its container: the completion frees it.
 	if (m_bParticlesPending)
 		ms_pParticleOwner = TNULL;
@@ -157,6 +160,15 @@ void AFXViewState::StartParticleLoad()
 	                      pLoader->QueueLoad(m_pParticleVRB, PARTICLE_FILE, &OnParticlesLoaded, m_pParticleVRB) != TNULL;
 	// Without a loader, or with no job free, the container loads at once.
 	if (!m_bParticlesPending) m_pParticleVRB->Load(PARTICLE_FILE, 0);
+}
+
+void AFXViewState::LoadEffects()
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	// A container that did not load stays ours and is freed at removal.
+	if (pParticles == TNULL || m_pParticleVRB == TNULL || m_pParticleVRB->GetNumSections() == 0) return;
+	pParticles->LoadEffects(m_pParticleVRB, PARTICLE_LIBRARY_NAME, TTRUE);
+	m_pParticleVRB = TNULL;
 }
 
 void AFXViewState::OnParticlesLoaded(Varen::TVRB* a_pVRB, void*)
@@ -214,8 +226,7 @@ void AFXViewState::UpdateLoading()
 		return;
 	case STAGE_Particles:
 		if (m_bParticlesPending) return;
-		// Not built yet: TParticleSystem::LoadEffects(container, "data/Plom_FX/FXParticles", 1), which
-		// waits for the particle engine core.
+		LoadEffects();
 		if (!AEnvironmentFX::IsSingletonCreated()) {
 			AEnvironmentFX* pEnvironment = new AEnvironmentFX();
 			pEnvironment->CreateSky();

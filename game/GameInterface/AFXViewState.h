@@ -73,6 +73,8 @@ private:
 	// Up or down at CAMERA_SPEED while a command is held, looking at the origin.
 	void MoveCamera(TFLOAT a_fDeltaTime);
 	void StartParticleLoad();
+	// Hands the loaded particle library to the particle system, which owns it from then on.
+	void LoadEffects();
 	// Streams the preview level's "fxdata.vrb" through the FX composition manager.
 	void StartEffectDataLoad();
 	static void OnParticlesLoaded(Varen::TVRB* a_pVRB, void* a_pUserData);

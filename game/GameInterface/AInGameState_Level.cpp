@@ -278,7 +278,7 @@ void AInGameState::RestartLevel()
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearFocusOverride();
 	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
 	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
-	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
+	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->ReleaseAll();
 	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->ResetChallenges();
 	if (pStatus != TNULL) pStatus->OnLevelStarted();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
@@ -387,9 +387,11 @@ void AInGameState::OnRemoval()
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	delete ALightingData::GetSingleton();
-	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
-	// Not built yet: TParticleSystem::UnloadEffects (the particle engine core), asserting that no
-	// effect is left.
+	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) {
+		pParticles->ReleaseAll();
+		pParticles->UnloadEffects();
+		TASSERT(Varen::TParticleSystem::GetSingleton()->GetEffectManager()->GetNumEffects() == 0);
+	}
 	ALoadLevelState::ReleaseLevelData();
 	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) {
 		for (TINT i = 0; i < TEARDOWN_RESOURCE_FLUSHES; i++) pRender->FlushDyingResources();

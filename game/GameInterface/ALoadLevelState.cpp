@@ -12,6 +12,7 @@
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/Sound/TSound.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Cameras/ACamera.h"
@@ -280,8 +281,7 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_Particles);
 		return 0;
 	case STATE_Particles:
-		// Not built yet: TParticleSystem::LoadEffects(block 2, "data/Plom_FX/FXParticles", 0), which
-		// waits for the particle engine core.
+		LoadLevelEffects();
 		SetState(STATE_SharedData);
 		return 0;
 	case STATE_SharedData:
@@ -464,6 +464,16 @@ void ALoadLevelState::CreateRegionManager()
 	}
 	ARegionManager* pRegions = new ARegionManager(pData);
 	if (IsSoundInitialised()) pRegions->LoadRegionSoundGroups(0);
+}
+
+void ALoadLevelState::LoadLevelEffects()
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	if (pParticles == TNULL || pLevelInfo == TNULL) return;
+	// The block stays the level's: the level information unloads it after the effects.
+	Varen::TVRB* pBlock = pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_FXParticles);
+	if (pBlock != TNULL) pParticles->LoadEffects(pBlock, LEVEL_EFFECTS_NAME, TFALSE);
 }
 
 void ALoadLevelState::BindLevelSharedData()
@@ -691,6 +701,13 @@ void ALoadLevelState::ReleaseRegions()
 void ALoadLevelState::ReleaseLevelData()
 {
 	if (ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton()) {
+		// The particle system lets go of the level's effect library before its block goes, on
+		// every road out of a level (a load left part way too).
+		Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+		if (pParticles != TNULL && pParticles->GetVRB() != TNULL && !pParticles->OwnsVRB()) {
+			pParticles->ReleaseAll();
+			pParticles->UnloadEffects();
+		}
 		pLevelInfo->UnloadDataBlocks();
 		delete pLevelInfo;
 	}

@@ -66,6 +66,8 @@ public:
 	static constexpr TFLOAT TALL_WORLD_MAX_Y = 1100.0f;
 	// The level whose physics world is taller.
 	static constexpr const TCHAR* TALL_WORLD_LEVEL = "spaceship";
+	// The name the level's effect library is loaded under (the boot library's).
+	static constexpr const TCHAR* LEVEL_EFFECTS_NAME = "data/Plom_FX/FXParticles";
 	// Seconds per physics step, and the level's gravity along +y (down).
 	static constexpr TFLOAT PHYSICS_TIME_STEP = 1.0f / 60.0f;
 	static constexpr TFLOAT PHYSICS_GRAVITY = 80.0f;
@@ -158,6 +160,8 @@ private:
 	// Made by the physics manager of the initialisation state; nothing without one.
 	void CreatePhysicsWorld();
 	TBOOL FinishWorld();
+	// The level's effect library (its data block 2) becomes the particle system's main one.
+	static void LoadLevelEffects();
 	static void BindLevelSharedData();
 	// The level's Z-jump points, navigation markers and waypoint sets from their data blocks.
 	static void CreateLevelPoints();

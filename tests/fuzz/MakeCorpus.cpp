@@ -51,6 +51,7 @@
 #include "tools/formats/CreditsWriter.h"
 #include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/EnvFXWriter.h"
+#include "tools/formats/ParticleLibraryWriter.h"
 #include "tools/formats/FontWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/IOTemplateWriter.h"
@@ -214,6 +215,52 @@ std::vector<Bytes> SubtitleSeeds()
 	oOther.m_iVersion = 255;
 	return {SampleData::SubtitlesContainer(), VarenFormats::WriteSubtitleContainer(oBad),
 	        VarenFormats::WriteSubtitleContainer(oOther)};
+}
+
+// Particle libraries: materials in the three blend modes, settings with initialisers and a
+// colour timeline, an effect of two looping systems; then each malformed variant.
+std::vector<Bytes> ParticleLibrarySeeds()
+{
+	using W = VarenFormats::ParticleLibraryWriter;
+	W oWriter;
+	for (int i = 0; i < 3; i++) {
+		W::Material oMaterial;
+		oMaterial.m_strName = "seed" + std::to_string(i);
+		oMaterial.m_strTexture = "Spark";
+		oMaterial.m_iBlendMode = i;
+		oMaterial.m_uiFlags = uint16_t(1u << i);
+		oMaterial.m_iSortKey = 2 - i;
+		oMaterial.m_vecUVRects = {{0.0f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 1.0f, 0.5f}};
+		oWriter.m_vecMaterials.push_back(oMaterial);
+	}
+	W::Settings oSettings;
+	oSettings.m_strName = "sparks";
+	oSettings.m_strMaterial = "SEED1";
+	oSettings.m_aInits[5] = W::Init{20, {0, 2}};
+	oSettings.m_aInits[6] = W::Init{22, {0xFF000000u, 0xFFFFFFFFu}};
+	W::Timeline oColours;
+	oColours.m_vecKeys = {{1, 0.0f, 1, 0, {0xFFFFFFFFu}}, {2, 0.5f, 6, 0, {128}}, {1, 1.0f, 7, 0, {0x00FF0000u}}};
+	oSettings.m_aTimelines[1] = oColours;
+	oWriter.m_vecSettings.push_back(oSettings);
+	W::Effect oEffect;
+	oEffect.m_strName = "burst";
+	for (int i = 0; i < 2; i++) {
+		W::System oSystem;
+		oSystem.m_strSettings = "sparks";
+		oSystem.m_oTimeline.m_vecKeys = {{8, 0.0f, 1, 0, W::SystemKeyPayload(0.5f)},
+		                                 {8, 0.5f, 3, 1, W::SystemKeyPayload(1.0f)},
+		                                 {8, 1.0f, 0, 2, W::SystemKeyPayload(0.0f)}};
+		oEffect.m_vecSystems.push_back(oSystem);
+	}
+	oWriter.m_vecEffects.push_back(oEffect);
+	std::vector<Bytes> vecSeeds = {oWriter.Finish()};
+	for (W::Fault eFault : {W::Fault::MaterialNameUnterminated, W::Fault::MaterialUVCountPastEnd,
+	                        W::Fault::MaterialNegativeUVCount, W::Fault::KeyShortForType, W::Fault::TimelineCountPastEnd,
+	                        W::Fault::InitShortForType}) {
+		oWriter.m_eFault = eFault;
+		vecSeeds.push_back(oWriter.Finish());
+	}
+	return vecSeeds;
 }
 
 // The sample credits, and containers whose counts claim more than they hold or whose ids lie
@@ -1732,7 +1779,7 @@ int main(int argc, char** argv)
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
 		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()},
 		{"xuicontrols", XUIControlSeeds()}, {"screens", ScreenSeeds()}, {"xus", XUSSeeds()}, {"subtitles", SubtitleSeeds()},
-		{"credits", CreditsSeeds()}};
+		{"credits", CreditsSeeds()}, {"particles", ParticleLibrarySeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
@@ -1806,6 +1853,7 @@ int main(int argc, char** argv)
 	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
 		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
 		if (strName == "FXBreakPoints.vrb") bOk &= Write(oRoot / "fxbreakpoints" / "sample", rFile.m_vecBytes);
+		if (strName == "FXParticles.vrb") bOk &= Write(oRoot / "particles" / "sample", rFile.m_vecBytes);
 		if (strName == "Waypoints.vrb") vecWaypoints = rFile.m_vecBytes;
 		if (strName == "ZJumpData.vrb") vecZJump = rFile.m_vecBytes;
 		if (strName == "NavMarkers.vrb") vecMarkers = rFile.m_vecBytes;

@@ -16,6 +16,7 @@
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/FXBreakpointWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
+#include "tools/formats/ParticleLibraryWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -58,10 +59,9 @@ using VarenFormats::TreeSwapWriter;
 
 const char* const LEVEL_FOLDER = "Tutorial";
 
-// Blocks whose readers come later: a container without symbols.
-const char* const s_aEmptyBlocks[] = {
-	"Plom_FX/FXParticles.vrb",
-};
+// Every level's effect library (its global data block 2), also the one the effects viewer
+// streams: a material over a sample texture in each of the three blend modes.
+const char* const SAMPLE_PARTICLE_LIBRARY = "Plom_FX/FXParticles.vrb";
 
 // Entity types of the sample (type name = class name) and their models.
 struct SampleType
@@ -93,6 +93,36 @@ const SampleType s_aTypes[] = {
 	// Hazards: the hazards' whole record comes with the vehicles'.
 	{"AContainerHazard", ""},
 };
+
+std::vector<uint8_t> SampleParticleLibrary()
+{
+	using Writer = VarenFormats::ParticleLibraryWriter;
+	struct Entry
+	{
+		const char* m_szName;
+		const char* m_szTexture;
+		int32_t m_iBlendMode;
+		int32_t m_iSortKey;
+	};
+	const Entry aEntries[] = {
+		{"fx_paint_splat", "splatlong_frame1.tga", 0, 0},
+		{"fx_glow_add", "pattern_dots.tga", 1, 1},
+		{"fx_smoke", "pattern_stripes.tga", 2, 2},
+	};
+	Writer oWriter;
+	for (const Entry& rEntry : aEntries) {
+		Writer::Material oMaterial;
+		oMaterial.m_strName = rEntry.m_szName;
+		oMaterial.m_strTexture = rEntry.m_szTexture;
+		oMaterial.m_iBlendMode = rEntry.m_iBlendMode;
+		oMaterial.m_iSortKey = rEntry.m_iSortKey;
+		// A whole cell and the sheet's four quarters.
+		oMaterial.m_vecUVRects = {{0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 1.0f, 0.5f},
+		                          {0.0f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f, 1.0f, 1.0f}};
+		oWriter.m_vecMaterials.push_back(oMaterial);
+	}
+	return oWriter.Finish();
+}
 
 std::vector<uint8_t> EmptyContainer()
 {
@@ -1427,7 +1457,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({"PatternSettings.vrb", PatternSettings()});
 	// Beside the entity data: one folder, whatever the case of the names that reach it.
 	vecFiles.push_back({"entities/PlomProperties.vrb", PlomProperties()});
-	for (const char* szFile : s_aEmptyBlocks) vecFiles.push_back({szFile, EmptyContainer()});
+	vecFiles.push_back({SAMPLE_PARTICLE_LIBRARY, SampleParticleLibrary()});
 	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {176, 180, 188}, {200, 200, 210}, 150.0f, 600.0f},
 	                                                     {{150, 190, 235}, {90, 160, 240}, {200, 226, 250}, {255, 250, 235}, 200.0f, 800.0f})});
 	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {190, 176, 166}, {210, 200, 190}, 150.0f, 600.0f},

@@ -43,8 +43,8 @@ void LoadTintedEffects()
 	}
 	s_apTinted[INK] = pSource;
 	for (TINT i = 1; i <= INK; i++) s_apTintedSpray[i] = s_apTinted[i]->Clone();
-	// Not built yet: emission mode 2 of the spray copies (TGenericParticles, which the particle
-	// engine core builds).
+	// Not built yet: emission mode 2 of the spray copies (TGenericParticlesSettings of the
+	// generic particles, TGenericParticles).
 }
 
 void UnloadTintedEffects()

@@ -5,6 +5,8 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUITextBox.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "engine/TParticleSystem/TParticleMaterialManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/GUI/AGUIManager.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -15,6 +17,8 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
+#include "tools/formats/ParticleLibraryWriter.h"
 
 namespace VarenTest {
 namespace {
@@ -95,6 +99,40 @@ TEST_F(ViewerStateTest, EffectsViewerLoadsStepByStepThenTakesItsCommands)
 	Frame(TInputDeviceKeyboard::KEY_ESCAPE);
 	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
 	EXPECT_FALSE(AEnvironmentFX::IsSingletonCreated());
+}
+
+TEST_F(ViewerStateTest, EffectsViewerHandsItsLibraryToTheParticleSystemUntilItLeaves)
+{
+	Varen::TParticleSystem oParticles{Varen::TParticleSystemParams()};
+	VarenFormats::ParticleLibraryWriter oLibrary;
+	for (const char* szName : {"glow", "smoke"}) {
+		VarenFormats::ParticleLibraryWriter::Material oMaterial;
+		oMaterial.m_strName = szName;
+		oMaterial.m_strTexture = "white.tga";
+		oLibrary.m_vecMaterials.push_back(oMaterial);
+	}
+	m_oFiles.Add("data/Plom_FX/FXParticles.vrb", oLibrary.Image());
+	AFXViewState* pState = nullptr;
+	{
+		AssertCapture oCapture;
+		pState = new AFXViewState;
+	}
+	(*m_pController)->PushState(pState);
+	for (int i = 0; i < 5 && pState->GetStage() != AFXViewState::STAGE_Particles; i++) Frame();
+	ASSERT_EQ(pState->GetStage(), AFXViewState::STAGE_Particles);
+	{
+		LogCapture oLog;
+		ASSERT_TRUE(m_oLoader.Complete());
+		Frame();
+		EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{});
+	}
+	EXPECT_NE(oParticles.GetVRB(), nullptr);
+	EXPECT_EQ(oParticles.GetMaterialManager()->GetMaterialCount(), 2);
+	for (int i = 0; i < 3; i++) Frame();
+	Frame(TInputDeviceKeyboard::KEY_ESCAPE);
+	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
+	EXPECT_EQ(oParticles.GetVRB(), nullptr);
+	EXPECT_EQ(oParticles.GetMaterialManager()->GetMaterialCount(), 0);
 }
 
 TEST_F(ViewerStateTest, EffectsViewerTextsHangOnTheSafeAreaWhileItLives)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
@@ -86,6 +87,7 @@ TEST_F(SampleLevelLeaveTest, LeavingAtTheContinuePromptUndoesTheLevelAsLeavingPl
 		EXPECT_EQ(APlatformManager::GetSingleton(), nullptr);
 		EXPECT_EQ(AStencilShadow::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
+		EXPECT_EQ(Varen::TParticleSystem::GetSingleton()->GetVRB(), nullptr) << "the effect library went before its block";
 		EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised());
 	}
 	ShutDown();

@@ -122,6 +122,8 @@
 #include "game/Input/APlomInputMap.h"
 #include "game/Memory/AMemory.h"
 #include "game/ParticleSystem/AEnvParticles.h"
+#include "engine/TParticleSystem/TParticleMaterialManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/Render/AModelFactory.h"
@@ -255,6 +257,17 @@ protected:
 		EXPECT_EQ(pRenderer->GetFogEnd(), 600.0f);
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF606878u);
 		EXPECT_NE(AEnvParticles::GetSingleton(), nullptr) << "made over the terrain's region";
+		// The particles stage made the level's block 2 the particle system's library: its three
+		// materials, one in each blend mode, drawable.
+		Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+		ASSERT_NE(pParticles, nullptr);
+		EXPECT_EQ(pParticles->GetVRB(), ACurrentLevelInformation::GetSingleton()->GetDataBlock(ACurrentLevelInformation::DATABLOCK_FXParticles));
+		EXPECT_EQ(pParticles->GetMaterialManager()->GetMaterialCount(), 3);
+		for (const char* szMaterial : {"fx_paint_splat", "FX_GLOW_ADD", "fx_smoke"}) {
+			const Varen::TParticleMaterial* pMaterial = pParticles->GetMaterialManager()->FindMaterial(szMaterial);
+			ASSERT_NE(pMaterial, nullptr) << szMaterial;
+			EXPECT_NE(pMaterial->GetRenderMaterial(), nullptr) << szMaterial;
+		}
 		// The terrain stages created the instances of the streamed region (11 cells in the start's
 		// three rows, 8 in the bare area beyond two empty rows) and
 		// loaded the start cell round the origin and its neighbours, every one of them: the
@@ -662,6 +675,10 @@ protected:
 		EXPECT_EQ(ACameraShakeFunction::GetCommonShake(0), nullptr);
 		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
+		// The level's end released the particles and unloaded its library: no effect, no material.
+		EXPECT_EQ(Varen::TParticleSystem::GetSingleton()->GetEffectManager()->GetNumEffects(), 0);
+		EXPECT_EQ(Varen::TParticleSystem::GetSingleton()->GetVRB(), nullptr);
+		EXPECT_EQ(Varen::TParticleSystem::GetSingleton()->GetMaterialManager()->GetMaterialCount(), 0);
 		EXPECT_EQ(ATerrain2Interface::GetInstance(), nullptr);
 		EXPECT_EQ(AGndMotorList::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2::GetInstance(), nullptr);

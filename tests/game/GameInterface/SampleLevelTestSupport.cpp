@@ -28,10 +28,10 @@ namespace SampleLevel {
 
 namespace {
 
-// A line that stands for a gap of the level load, not a fault of the level: it reads no particle
-// effects yet (Not built yet: TParticleSystem::LoadEffects of its block 2, which waits for the
-// particle engine core), so the first hazard finds no electric trap's effect.
-// Effects the sample's particle data does not hold yet.
+// A line that stands for a gap of the level load, not a fault of the level: its effect library
+// holds materials only (Not built yet: TGenericParticles and TGenericParticlesSettings, the
+// generic particles its effects' systems play), so the first hazard finds no electric trap's
+// effect and the race finds no marker.
 bool IsGap(const std::string& a_rLine)
 {
 	return a_rLine == "Couldn't find electricity effect for hazard!" ||

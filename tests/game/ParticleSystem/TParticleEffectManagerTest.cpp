@@ -72,7 +72,7 @@ TEST_F(TParticleEffectManagerTest, ThePoolRunsOutAndAnEndedInstanceIsTheNextHand
 	EXPECT_EQ(TParticleEffectManager::GetNextInstance(pFirst), nullptr);
 }
 
-TEST(TParticleSystemTest, RemoveAllEffectsEndsEveryInstanceAndKeepsTheEffects)
+TEST(TParticleSystemTest, ReleaseAllEndsEveryInstanceAndKeepsTheEffects)
 {
 	Varen::TParticleSystem oSystem(3);
 	TParticleEffect oEffect{};
@@ -82,7 +82,7 @@ TEST(TParticleSystemTest, RemoveAllEffectsEndsEveryInstanceAndKeepsTheEffects)
 	pManager->AddEffect(&oEffect);
 	int iEnded = 0;
 	for (int i = 0; i < 3; i++) pManager->CreateInstance(&oEffect)->SetCallback(&CountManagerEnd, &iEnded);
-	oSystem.RemoveAllEffects();
+	oSystem.ReleaseAll();
 	EXPECT_EQ(iEnded, 3);
 	EXPECT_EQ(pManager->GetNumUsedInstances(), 0);
 	EXPECT_EQ(pManager->FindEffect("spark"), &oEffect);
