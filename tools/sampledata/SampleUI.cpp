@@ -41,9 +41,10 @@ constexpr uint32_t CHILD_OPACITY = (1u << 16) | (6u << 8);
 // A named frame's command that stops the timeline there.
 constexpr uint8_t STOP_COMMAND = 1;
 
-// The visual states and transitions every skin visual names, on a 60-frame timeline.
+// The visual states and transitions every skin visual names, on a 60-frame timeline. The focus
+// range stops at its end: played on, it would reach "EndPress" and press a control nobody pressed.
 const UINamedFrame s_aSkinFrames[] = {
-    {u"Normal", 0},         {u"EndNormal", 10},       {u"Focus", 11},          {u"EndFocus", 20},
+    {u"Normal", 0},         {u"EndNormal", 10},       {u"Focus", 11},          {u"EndFocus", 20, STOP_COMMAND},
     {u"Press", 21},         {u"EndPress", 30},        {u"NormalDisable", 31},  {u"EndNormalDisable", 40},
     {u"TransFrom", 41},     {u"EndTransFrom", 45},    {u"TransTo", 46},        {u"EndTransTo", 50},
     {u"TransBackFrom", 51}, {u"EndTransBackFrom", 55}, {u"TransBackTo", 56},   {u"EndTransBackTo", 60},
@@ -83,8 +84,6 @@ UIElement ListItemVisual()
 	// The focus ranges stop at their ends, so that the frame stays while the item has the focus;
 	// the item focused with its list shows it as well.
 	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
-	for (UINamedFrame& rFrame : oVisual.m_vecNamedFrames)
-		if (rFrame.m_strName == u"EndFocus") rFrame.m_uiCommand = STOP_COMMAND;
 	oVisual.m_vecNamedFrames.push_back({u"InitFocus", 11});
 	oVisual.m_vecNamedFrames.push_back({u"EndInitFocus", 20, STOP_COMMAND});
 	oVisual.m_vecChildren.push_back(Rectangle(u"FocusFrame", UI_ITEM_WIDTH, UI_ITEM_HEIGHT, UI_FOCUS_FRAME_COLOUR));
