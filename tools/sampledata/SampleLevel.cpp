@@ -220,8 +220,10 @@ int32_t StartCellInstance(const TerrainBuilder& a_rTerrain, size_t a_uiCell, int
 	return int32_t(uiBefore) + a_iInstance;
 }
 
-// Data flags of a challenge record: two stars; painting while rolling.
+// Data flags of a challenge record: two stars; the revolutionary briefs a hero who comes near;
+// painting while rolling.
 constexpr uint32_t CHALLENGEDATA_Difficulty2 = 0x004;
+constexpr uint32_t CHALLENGEDATA_AutoBriefing = 0x020;
 constexpr uint32_t CHALLENGEDATA_FreePainting = 0x400;
 
 std::vector<uint8_t> Challenges(const TerrainBuilder& a_rTerrain)
@@ -231,7 +233,7 @@ std::vector<uint8_t> Challenges(const TerrainBuilder& a_rTerrain)
 	oPaint.m_eKind = CHALLENGEKIND_Paint;
 	oPaint.m_iGUID = ID_PAINT_CHALLENGE;
 	oPaint.m_afTransform = ChallengePlacement(PAINT_CHALLENGE_X, 0.0f, PAINT_CHALLENGE_Z);
-	oPaint.m_uiFlags = CHALLENGEDATA_Difficulty2 | CHALLENGEDATA_FreePainting;
+	oPaint.m_uiFlags = CHALLENGEDATA_Difficulty2 | CHALLENGEDATA_AutoBriefing | CHALLENGEDATA_FreePainting;
 	oPaint.m_vecTargets = {StartCellInstance(a_rTerrain, 5, PAINT_TARGET_A), StartCellInstance(a_rTerrain, 5, PAINT_TARGET_B)};
 	oPaint.m_vecTargetValues = {PAINT_CHALLENGE_COLOUR, -1};
 	oPaint.m_vecLinkedGUIDs = {ID_NULL_CHALLENGE};

@@ -82,8 +82,8 @@ constexpr int TANK_WAYPOINT_SET = 5;
 // ---- Challenges ----
 // The tutorial's challenge data: a paint challenge on the start cell's two sample buildings
 // (instances PAINT_TARGET_A and PAINT_TARGET_B of cell 5, the first wanted in
-// PAINT_CHALLENGE_COLOUR, the second in any colour), which may be painted while rolling and
-// unlocks a null challenge; and a race over waypoint set RACE_WAYPOINT_SET. Their GUIDs are the
+// PAINT_CHALLENGE_COLOUR, the second in any colour), whose revolutionary briefs a hero entering
+// its sphere, which may be painted while rolling and unlocks a null challenge; and a race over waypoint set RACE_WAYPOINT_SET. Their GUIDs are the
 // revolutionaries' entity ids. The paint challenge stands on the test's floor, far from the hero's
 // start.
 constexpr int32_t ID_PAINT_CHALLENGE = 310;

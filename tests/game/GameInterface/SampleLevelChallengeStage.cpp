@@ -7,6 +7,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
 #include "game/ARevolutionary/ARevolutionary.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Cameras/ACamera.h"
@@ -17,9 +18,14 @@
 #include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/GUI/AGUICursor.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/Input/AInputMap.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/APlomChallengeScene.h"
 #include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tools/sampledata/SampleLevel.h"
 
@@ -30,12 +36,18 @@ namespace {
 
 // Seconds the trigger volume and the challenge may take to answer.
 constexpr TFLOAT kChallengeStageWait = 1.5f;
+// Seconds the briefing may take to open, and to close once answered (the revolutionary goes back
+// down before the answer is processed).
+constexpr TFLOAT kChallengeStageBriefingWait = 6.0f;
+// The mouse's move, in pixels each way: a nudge that hovers none of the briefing's buttons.
+constexpr TINT kChallengeStagePointerMove = 2;
 // Another colour than the wanted one, which the second target takes as any colour.
 constexpr TUINT8 kChallengeStageOtherColour = 3;
 // The hero starts this far west of the sphere's centre (its radius is 10), rolling east.
 constexpr TFLOAT kChallengeStageRunUp = 16.0f;
 constexpr TFLOAT kChallengeStageSpeed = 15.0f;
 constexpr int kChallengeStageWarningLevel = 1;
+constexpr int kChallengeStageErrorLevel = 2;
 
 ABuildingInstance* ChallengeStageBuilding(int a_iInstance)
 {
@@ -61,6 +73,43 @@ bool FramesUntilChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFram
 	return a_fnDone();
 }
 
+// The briefing when it is the active scene and no transition runs.
+APlomChallengeScene* ChallengeStageBriefing()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == nullptr || pXUI->GetTransToScene() != nullptr) return nullptr;
+	return Varen::TObject::DynamicCast<APlomChallengeScene>(pXUI->GetActiveScene());
+}
+
+// One press and release of a key, a frame each.
+bool ChallengeStageTap(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey,
+                       const char* a_szKey)
+{
+	const TINT iCode = AInputMap::FindCodeByName(a_szKey);
+	a_fnKey(iCode, TTRUE);
+	const bool bFrame = a_fnFrame();
+	a_fnKey(iCode, TFALSE);
+	return bFrame && a_fnFrame();
+}
+
+// The active scene and what holds the briefing back, for a failure's message.
+std::string ChallengeStageUIState()
+{
+	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	const Varen::TXUIScene* pActive = pXUI->GetActiveScene();
+	std::string str = "active ";
+	str += pActive != nullptr ? pActive->GetClass()->GetName() : "none";
+	str += pXUI->GetTransToScene() != nullptr ? ", a transition to" : "";
+	str += pXUI->IsPressPending() ? ", a press pending" : "";
+	const AChallengeManager* pManager = AChallengeManager::GetSingleton();
+	str += pManager->IsBriefingRequested() ? ", briefing requested" : "";
+	str += pManager->IsBriefingOpen() ? ", briefing open" : "";
+	const AChallenge* pPending = pManager->GetPendingChallenge();
+	if (pPending != nullptr && pPending->GetRevolutionary() != nullptr)
+		str += ", revolutionary state " + std::to_string(pPending->GetRevolutionary()->GetState());
+	return str;
+}
+
 APlomChallengeEndHud* ChallengeStageEndHud()
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
@@ -78,7 +127,8 @@ std::string ChallengeStageCameraState()
 
 } // namespace
 
-void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrameTime, const LogLines& a_rLog)
+void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey,
+                         const std::function<void(TINT, TINT)>& a_fnMouseMove, TFLOAT a_fFrameTime, const LogLines& a_rLog)
 {
 	AChallengeManager* pManager = AChallengeManager::GetSingleton();
 	ASSERT_NE(pManager, nullptr);
@@ -103,6 +153,7 @@ void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrame
 	APlomEntity* pHero = APlayerManager::GetSingleton()->GetPlayerPlom(0);
 	ASSERT_NE(pHero, nullptr);
 	const std::vector<std::string> vecWarnings = a_rLog.At(kChallengeStageWarningLevel);
+	const std::vector<std::string> vecErrors = a_rLog.At(kChallengeStageErrorLevel);
 	const Varen::TVector4 vHeroWas = pHero->GetBodyPosition();
 	const TUINT8 uiFirstWas = pFirst->m_uiCurrentColour;
 	const TUINT8 uiSecondWas = pSecond->m_uiCurrentColour;
@@ -120,10 +171,61 @@ void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrame
 	    << "the sphere makes the challenge pending; the hero got to x " << pHero->GetBodyPosition().x;
 	EXPECT_GT(pHero->GetBodyPosition().x, SampleData::PAINT_CHALLENGE_X - kChallengeStageRunUp + 1.0f) << "it rolled in";
 	pHero->ZeroVelocities();
-	EXPECT_FALSE(pManager->IsBriefingRequested()) << "the sphere alone waits for the talk";
-	pManager->StartPendingChallenge();
-	ASSERT_EQ(pManager->GetCurrentChallenge(), pPaint);
-	EXPECT_EQ(pRevolutionary->GetState(), ARevolutionary::STATE_ChallengeRunning);
+	// The revolutionary calls the hero over: its briefing opens over the main HUD with only Ok
+	// (the challenge may not be abandoned), which the accept key presses.
+	APlomChallengeScene* pBriefing = nullptr;
+	ASSERT_TRUE(FramesUntilChallenge(
+	    a_fnFrame, a_fFrameTime,
+	    [&] {
+		    pBriefing = ChallengeStageBriefing();
+		    return pBriefing != nullptr && pBriefing->GetButtons() != nullptr && pBriefing->GetButtons()->IsVisible();
+	    },
+	    kChallengeStageBriefingWait))
+	    << "the briefing of \"challenge.xur\" is up with its answer panel; " << ChallengeStageUIState();
+	EXPECT_EQ(pManager->GetBriefingScene(), pBriefing);
+	EXPECT_EQ(pManager->GetCurrentChallenge(), nullptr) << "the briefing waits for the answer";
+	ASSERT_NE(pBriefing->GetOk(), nullptr);
+	EXPECT_TRUE(pBriefing->GetOk()->IsFocusedState());
+	EXPECT_FALSE(pHero->IsFlagged(ABaseEntity::FLAG_Visible)) << "the hero is hidden while the revolutionary talks";
+	// The briefing takes the pointer: a mouse move shows the cursor, which hides once the mouse has
+	// been still for 3 s of game time.
+	AGUIManager* pGUI = AGUIManager::GetSingleton();
+	ASSERT_NE(pGUI, nullptr);
+	EXPECT_TRUE(pGUI->AreCursorsEnabled());
+	const Varen::TXUIPointerInputListener* pPointer = Varen::TXUI::GetSingleton()->GetPointerInputListener();
+	ASSERT_NE(pPointer, nullptr);
+	const TINT iPointerX = pPointer->GetPointerX();
+	a_fnMouseMove(kChallengeStagePointerMove, kChallengeStagePointerMove);
+	ASSERT_TRUE(a_fnFrame());
+	EXPECT_EQ(pPointer->GetPointerX(), iPointerX + kChallengeStagePointerMove);
+	EXPECT_TRUE(pGUI->IsCursorShown());
+	EXPECT_TRUE(pGUI->GetCursor()->IsActive());
+	TFLOAT fStill = a_fFrameTime;
+	while (pGUI->IsCursorShown() && fStill < 2.0f * AGUIManager::CURSOR_SHOW_TIME) {
+		ASSERT_TRUE(a_fnFrame());
+		fStill += a_fFrameTime;
+	}
+	EXPECT_FALSE(pGUI->IsCursorShown());
+	EXPECT_FALSE(pGUI->GetCursor()->IsActive());
+	EXPECT_NEAR(fStill, AGUIManager::CURSOR_SHOW_TIME, 1.5f * a_fFrameTime) << "hidden after 3 s without a move";
+	// The mouse back where it was (the free camera turns with it) shows the cursor again.
+	a_fnMouseMove(-kChallengeStagePointerMove, -kChallengeStagePointerMove);
+	ASSERT_TRUE(a_fnFrame());
+	EXPECT_EQ(pPointer->GetPointerX(), iPointerX);
+	EXPECT_TRUE(pGUI->IsCursorShown());
+	ASSERT_EQ(ChallengeStageBriefing(), pBriefing) << "the briefing waits for its answer";
+	ASSERT_TRUE(ChallengeStageTap(a_fnFrame, a_fnKey, "KEY_RETURN"));
+	ASSERT_TRUE(FramesUntilChallenge(
+	    a_fnFrame, a_fFrameTime,
+	    [&] {
+		    const Varen::TXUIScene* pActive = Varen::TXUI::GetSingleton()->GetActiveScene();
+		    return pManager->GetCurrentChallenge() == pPaint && pActive != nullptr && pActive->IsA(&TGetClass(APlomHud));
+	    },
+	    kChallengeStageBriefingWait))
+	    << "Ok started the challenge and play is back on the main HUD; " << ChallengeStageUIState();
+	EXPECT_FALSE(pManager->IsBriefingOpen());
+	EXPECT_TRUE(pHero->IsFlagged(ABaseEntity::FLAG_Visible));
+	EXPECT_EQ(pRevolutionary->GetState(), ARevolutionary::STATE_Waiting) << "its briefing ended";
 
 	PaintChallengeTarget(*pFirst, TUINT8(SampleData::PAINT_CHALLENGE_COLOUR));
 	ASSERT_TRUE(a_fnFrame());
@@ -159,6 +261,7 @@ void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrame
 	    << "the revolutionary went down; state " << iDown;
 	EXPECT_TRUE(pNull->IsAvailable()) << "the paint challenge unlocked it";
 	EXPECT_EQ(a_rLog.At(kChallengeStageWarningLevel), vecWarnings) << "no Warning line from the challenge";
+	EXPECT_EQ(a_rLog.At(kChallengeStageErrorLevel), vecErrors) << "no Error line from the challenge";
 
 	// Back as the level started: the buildings' colours, the challenges reset as a restart resets
 	// them (the revolutionary waits again), the hero where it was.

@@ -182,6 +182,13 @@ protected:
 		return SampleApplicationTest::Frame();
 	}
 
+	// The first mouse moves by (x, y) pixels.
+	void MoveMouse(TINT a_iX, TINT a_iY)
+	{
+		m_pMouse->PushItem(Input::DIMOFS_X, TUINT32(a_iX));
+		m_pMouse->PushItem(Input::DIMOFS_Y, TUINT32(a_iY));
+	}
+
 	// Loads the tutorial through the level road, plays two seconds of it with bodies, the cube
 	// and the flag, and goes back to the front end.
 	void PlayTutorial()
@@ -582,7 +589,8 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckHeroDropsOntoHydrant([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckWindZoneAndCannon([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckLiftCheckPointAndAutosave([&] { return Frame(); }, FRAME));
-		ASSERT_NO_FATAL_FAILURE(CheckPaintChallenge([&] { return Frame(); }, FRAME, oLog));
+		ASSERT_NO_FATAL_FAILURE(CheckPaintChallenge([&] { return Frame(); }, [&](TINT a_iCode, TBOOL a_bDown) { Key(a_iCode, a_bDown); },
+		                                            [&](TINT a_iX, TINT a_iY) { MoveMouse(a_iX, a_iY); }, FRAME, oLog));
 		APlayerManager::GetSingleton()->RemovePlayer(0);
 		EXPECT_FALSE(pSpin->IsFinished());
 		// The frame's scene draws the composition's cube and the test's flag, and the level's
