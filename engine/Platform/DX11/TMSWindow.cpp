@@ -128,6 +128,8 @@ void TMSWindow::Update()
 		GetMessageA(&oMsg, TNULL, 0, 0);
 		if (oMsg.message == WM_QUIT)
 		{
+			// The quit request stays queued for the application's own loop, which ends the run.
+			PostQuitMessage(TINT(oMsg.wParam));
 			m_bClosed = TTRUE;
 			return;
 		}

@@ -135,8 +135,10 @@ TEST_F(TMSWindowTest, QuitStopsThePump)
 	m_oWindow.Update();
 	m_oWindow.Update();
 	EXPECT_EQ(m_iExits, 0);
-	// The message is still waiting: nothing took it.
+	// The quit request is left for the application's loop, and the close waits behind it.
 	Win32::MSG oMsg;
+	EXPECT_TRUE(Win32::PeekMessageA(&oMsg, nullptr, 0, 0, Win32::PM_REMOVE));
+	EXPECT_EQ(oMsg.message, Win32::WM_QUIT);
 	EXPECT_TRUE(Win32::PeekMessageA(&oMsg, nullptr, 0, 0, Win32::PM_REMOVE));
 	EXPECT_EQ(oMsg.message, Win32::WM_SYSCOMMAND);
 }
