@@ -111,6 +111,8 @@ const SampleLevel s_aLevels[] = {
     {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
     // The first story level's name over the sample level's data, without an intro movie.
     {"LastResort", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
+    // The first arena's name over the yard's data.
+    {SampleData::MP_YARD_ARENA_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
 };
 
 // Language file stems, in the locale manager's language order.

@@ -150,7 +150,7 @@ UIFile ExtrasFile(const char* a_szResource, UIElement a_oScene)
 
 UIFile ExtrasMenuFile()
 {
-	const float fPanelHeight = 5.0f * (kExtrasButtonHeight + kExtrasButtonGap) + 40.0f;
+	const float fPanelHeight = 6.0f * (kExtrasButtonHeight + kExtrasButtonGap) + 40.0f;
 	std::vector<ExtrasNode> vecNodes;
 	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f,
 	                                    fPanelHeight, 0xFF203040)});
@@ -159,11 +159,12 @@ UIFile ExtrasMenuFile()
 	vecNodes.push_back({6, ExtrasNavButton(u"Movies", 1, u"Movies", u"movies.xur", u"Galleries", u"Cutscenes")});
 	vecNodes.push_back({5, ExtrasNavButton(u"Cutscenes", 2, u"Cut-scenes", u"cutscenes.xur", u"Movies", u"Concepts")});
 	vecNodes.push_back({4, ExtrasNavButton(u"Concepts", 3, u"Concept art", u"concept.xur", u"Cutscenes", u"Credits")});
-	vecNodes.push_back({3, ExtrasNavButton(u"Credits", 4, u"Credits", u"credits.xur", u"Concepts", nullptr)});
+	vecNodes.push_back({3, ExtrasNavButton(u"Credits", 4, u"Credits", u"credits.xur", u"Concepts", u"Music")});
 	vecNodes.push_back({8, ExtrasBackButton()});
 	vecNodes.push_back({9, ExtrasMarker(u"GalleriesNew", 0)});
 	vecNodes.push_back({10, ExtrasMarker(u"MoviesNew", 1)});
 	vecNodes.push_back({11, ExtrasMarker(u"CutscenesNew", 2)});
+	vecNodes.push_back({12, ExtrasNavButton(u"Music", 5, u"Music", EXTRAS_TRACK_SELECTION_FILE, u"Credits", nullptr)});
 	return ExtrasFile("extras.xur", ExtrasScene(u"ExtrasScene", u"APlomExtrasMenu", u"Galleries", std::move(vecNodes)));
 }
 
@@ -221,6 +222,19 @@ UIFile ExtrasConceptFile()
 	                  ExtrasScene(u"Concepts", u"APlomConceptsMenu", EXTRAS_CONCEPT_MOVIE_BUTTON, std::move(vecNodes)));
 }
 
+// The music selection: its heading, the track carousel (2, the default focus) and back (3).
+UIFile ExtrasTrackSelectionFile()
+{
+	std::vector<ExtrasNode> vecNodes;
+	vecNodes.push_back({1, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, u"Music")});
+	vecNodes.push_back({2, ExtrasControl(u"XuiList", u"Tracks", kExtrasX, kExtrasY, 480.0f, 120.0f,
+	                                     {ExtrasValue(ExtrasControlData::Prop_ClassOverride, u"APlomTrackList"),
+	                                      ExtrasValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
+	vecNodes.push_back({3, ExtrasBackButton()});
+	return ExtrasFile("trackselection.xur",
+	                  ExtrasScene(u"MusicSelectMenu", u"APlomTrackSelection", u"Tracks", std::move(vecNodes)));
+}
+
 // The mixer: its texts, the intensity bar and the seven colour buttons in a row.
 UIFile ExtrasMixerFile()
 {
@@ -271,7 +285,6 @@ UIFile ExtrasMixerPopupFile()
 // Gallery 0's pictures, in its order.
 constexpr const char* s_aszExtrasGalleryPictures[] = {"bkg_plom2", "bkg_plom1", "bkg_plom3", "bkg_plom4",
                                                        "bkg_plom5", "bkg_plom6", "bkg_plom7"};
-constexpr BackdropClip s_aExtrasBackdrops[] = {{"LOOP_EXTRASa", 0x6040A0}, {"LOOP_EXTRASb", 0x40A060}};
 constexpr SampleMovie s_aExtrasMovies[] = {{EXTRAS_CONCEPT_MOVIE, 0xA06020, 660.0f},
                                            {"Teaser", 0x20A0C0, 770.0f},
                                            {"Sketches", 0xC0C020, 880.0f}};
@@ -303,6 +316,7 @@ std::vector<UIFile> ExtrasSceneFiles()
 	        ExtrasCarouselFile("movies.xur", u"Movies", u"APlomMovies", u"Movies"),
 	        ExtrasGalleryFile(),
 	        ExtrasConceptFile(),
+	        ExtrasTrackSelectionFile(),
 	        ExtrasMixerFile(),
 	        ExtrasMixerPopupFile()};
 }
@@ -315,7 +329,7 @@ std::vector<ExtrasDataFile> ExtrasDataFiles()
 		vecFiles.push_back({std::string("matlibs/") + szPicture + ".vrb", ExtrasPictureLibrary(szPicture, ++uiShade)});
 	vecFiles.push_back({std::string("matlibs/") + EXTRAS_CONCEPT_PICTURE + ".vrb",
 	                    ExtrasPictureLibrary(EXTRAS_CONCEPT_PICTURE, ++uiShade)});
-	for (const BackdropClip& rClip : s_aExtrasBackdrops) vecFiles.push_back({BackdropClipPath(rClip), BackdropClipFile(rClip)});
+	for (const BackdropClip& rClip : EXTRAS_BACKDROP_CLIPS) vecFiles.push_back({BackdropClipPath(rClip), BackdropClipFile(rClip)});
 	for (const SampleMovie& rMovie : s_aExtrasMovies) vecFiles.push_back({SampleMoviePath(rMovie), SampleMovieClip(rMovie)});
 	return vecFiles;
 }

@@ -3,8 +3,9 @@
 // (unnamed-looking "Dummy<n>" figures fill the places between):
 //
 // "extras.xur": "ExtrasScene", an APlomExtrasMenu: a column of navigation buttons, galleries
-// (7, the default focus), movies (6), cut-scenes (5), concept art (4) and credits (3), each
-// opening its scene file, the back button (8) and the "new" markers of the first three (9 to 11).
+// (7, the default focus), movies (6), cut-scenes (5), concept art (4), credits (3) and music
+// (12), each opening its scene file, the back button (8) and the "new" markers of the first
+// three (9 to 11).
 // "galleries.xur", "cutscenes.xur", "movies.xur": "Galleries" (APlomGalleries), "Cutscenes"
 // (APlomCutscenes) and "Movies" (APlomMovies), each its back button (3), the carousel of the
 // skin's "TrackCarousel" visual (4), its field (5, the default focus), the arrows (6 next,
@@ -13,6 +14,9 @@
 // button (3) and the arrows (6 next, 7 previous); the scene's frames "169" to "End169".
 // "concept.xur": "Concepts", an APlomConceptsMenu: the back button (3), a button that plays
 // the concept movie (4, the default focus) and one that shows the concept picture (5).
+// "trackselection.xur": "MusicSelectMenu", an APlomTrackSelection: its heading, the track
+// carousel (an APlomTrackList of the skin's "TrackCarousel" visual, 2, the default focus), whose
+// choice opens the mixer, and the back button (3).
 // "musicmixer.xur": "MusicMixerScene", an APlomMusicMixer: the track's mood ("TrackName"),
 // "LoadingText", the intensity bar "MusicIntensity" and the seven colour buttons in a row from
 // "RedSelect" (the default focus) to "BrownSelect"; the scene's frames "Pulse" to "EndPulse"
@@ -28,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace SampleData {
@@ -37,6 +42,10 @@ constexpr const char16_t* EXTRAS_CONCEPT_MOVIE_BUTTON = u"bik_ConceptReel";
 constexpr const char* EXTRAS_CONCEPT_MOVIE = "ConceptReel";
 constexpr const char16_t* EXTRAS_CONCEPT_PICTURE_BUTTON = u"bkg_concept1";
 constexpr const char* EXTRAS_CONCEPT_PICTURE = "bkg_concept1";
+// The music selection the extras' music entry opens.
+constexpr const char16_t* EXTRAS_TRACK_SELECTION_FILE = u"trackselection.xur";
+// The extras' backdrop loops: the extras page's and the one behind the galleries and credits.
+constexpr BackdropClip EXTRAS_BACKDROP_CLIPS[] = {{"LOOP_EXTRASa", 0x6040A0}, {"LOOP_EXTRASb", 0x40A060}};
 // Texels of a picture tile.
 constexpr uint32_t EXTRAS_PICTURE_TILE_WIDTH = 16;
 constexpr uint32_t EXTRAS_PICTURE_TILE_HEIGHT = 8;

@@ -271,6 +271,18 @@ UIFile MatchTypeSceneFile()
 	return MultiplayerFile("matchtype.xur", u"MatchType", u"APlomMatchTypeMenu", u"MatchType1", std::move(vecNodes));
 }
 
+UIFile MatchOptionsSceneFile()
+{
+	std::vector<MultiplayerNode> vecNodes;
+	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Match options"), {}});
+	UIElement oTypes = MultiplayerButton(u"MatchTypes", kMultiplayerX, kMultiplayerY, u"Match type");
+	oTypes.m_strType = u"XuiNavButton";
+	oTypes.m_oControl->m_vecLevels = {std::nullopt, std::vector<UIValue>{MultiplayerValue(0, u"matchtype.xur")}};
+	vecNodes.push_back({2, std::move(oTypes), {}});
+	vecNodes.push_back({3, MultiplayerBackButton(), {}});
+	return MultiplayerFile("matchoptions.xur", u"MatchOptions", u"APlomMatchOptionsMenu", u"MatchTypes", std::move(vecNodes));
+}
+
 UIFile MPLevelSelectionSceneFile()
 {
 	std::vector<MultiplayerNode> vecNodes;
@@ -297,7 +309,7 @@ UIFile MPLevelSelectionSceneFile()
 std::vector<UIFile> MultiplayerSceneFiles()
 {
 	return {MultiplayerEngagementSceneFile(), ColourSelectSceneFile(), NumberPlayersSceneFile(), MatchTypeSceneFile(),
-	        MPLevelSelectionSceneFile()};
+	        MPLevelSelectionSceneFile(), MatchOptionsSceneFile()};
 }
 
 UIFile WithMultiplayerVisuals(UIFile a_oSkin)

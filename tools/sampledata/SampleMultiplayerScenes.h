@@ -19,6 +19,8 @@
 // (2) and title (3) texts, the arrows (5 forward, 6 back), the carousel of the skin's
 // "TrackCarousel" visual (7), the selection frame (8, the default focus), the new marker (10)
 // and the back button.
+// "matchoptions.xur": "MatchOptions", an APlomMatchOptionsMenu: a navigation button to the match
+// types (2, the default focus) and the back button (3).
 // The development menus: "debugmenu.xur" ("DebugMenu", its APlomDebugMenuList of list types,
 // unlocks and "Music Tester", the list types opening the level list), "debuglevelselect.xur"
 // ("DebugLevelSelect", an APlomDebugLevelSelectMenu whose level list is control 2),
@@ -39,7 +41,8 @@ UIFile ColourSelectSceneFile();
 UIFile NumberPlayersSceneFile();
 UIFile MatchTypeSceneFile();
 UIFile MPLevelSelectionSceneFile();
-// The five, in that order.
+UIFile MatchOptionsSceneFile();
+// The six, in that order.
 std::vector<UIFile> MultiplayerSceneFiles();
 std::vector<UIFile> DebugSceneFiles();
 // The skin with the colour buttons' visual "MPColourButton" added (its figure "button").

@@ -29,6 +29,8 @@ VarenFormats::RecordImage PointData();
 // point for each of the four players, MP_YARD_START_SPACING apart along x from the first.
 constexpr const char* MP_YARD_LEVEL = "mp_yard";
 constexpr const char* MP_YARD_FOLDER = "Yard";
+// The first arena of the multiplayer level selection, played on the yard's data.
+constexpr const char* MP_YARD_ARENA_LEVEL = "MP_Test_Walkways";
 constexpr float MP_YARD_START_X = -40.0f;
 constexpr float MP_YARD_START_Z = 33.0f;
 constexpr float MP_YARD_START_SPACING = 4.0f;

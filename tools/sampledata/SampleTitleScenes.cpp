@@ -75,7 +75,8 @@ UIElement TitleMenuButtonAt(size_t a_uiRow)
 	const float fY = TITLE_MENU_Y + float(a_uiRow) * (TITLE_BUTTON_HEIGHT + TITLE_BUTTON_GAP);
 	UIElement oButton = TitleElement(u"XuiButton", rButton.m_wszId, TITLE_MENU_X, fY, TITLE_BUTTON_WIDTH, TITLE_BUTTON_HEIGHT);
 	std::vector<UIValue> vecControl = {TitleValue(TitleControlData::Prop_Text, rButton.m_wszText)};
-	if (a_uiRow > 0) vecControl.push_back(TitleValue(TitleControlData::Prop_NavUp, TITLE_MENU_BUTTONS[a_uiRow - 1].m_wszId));
+	vecControl.push_back(TitleValue(TitleControlData::Prop_NavUp,
+	                                a_uiRow > 0 ? TITLE_MENU_BUTTONS[a_uiRow - 1].m_wszId : TITLE_DEBUG_BUTTON));
 	if (a_uiRow + 1 < std::size(TITLE_MENU_BUTTONS))
 		vecControl.push_back(TitleValue(TitleControlData::Prop_NavDown, TITLE_MENU_BUTTONS[a_uiRow + 1].m_wszId));
 	oButton.m_oControl = UIControl{std::move(vecControl), {std::nullopt}};
@@ -91,6 +92,16 @@ size_t TitleMenuRowOf(const char16_t* a_wszId)
 	for (size_t i = 0; i < std::size(TITLE_MENU_BUTTONS); ++i)
 		if (std::u16string(TITLE_MENU_BUTTONS[i].m_wszId) == a_wszId) return i;
 	return 0;
+}
+
+// The development menu's navigation button, below the column; down leads back to the story button.
+UIElement TitleDebugButton(float a_fY)
+{
+	UIElement oButton = TitleElement(u"XuiNavButton", TITLE_DEBUG_BUTTON, TITLE_MENU_X, a_fY, TITLE_BUTTON_WIDTH, TITLE_BUTTON_HEIGHT);
+	oButton.m_oControl = UIControl{{TitleValue(TitleControlData::Prop_Text, u"Debug levels"),
+	                                TitleValue(TitleControlData::Prop_NavDown, TITLE_MENU_BUTTONS[0].m_wszId)},
+	                               {std::nullopt, std::vector<UIValue>{TitleValue(0, TITLE_DEBUG_SCENE)}}};
+	return oButton;
 }
 
 // A "new" marker: a plain control beside the button of that id, a yellow dot inside.
@@ -134,7 +145,7 @@ UIFile MainMenuSceneFile()
 	const float fPanelHeight = float(std::size(TITLE_MENU_BUTTONS)) * (TITLE_BUTTON_HEIGHT + TITLE_BUTTON_GAP) + 40.0f;
 	UIElement oToggled = TitleElement(u"XuiControl", u"Toggled", TITLE_MENU_X, TITLE_MENU_Y - 100.0f, 30.0f, 30.0f);
 	oToggled.m_oControl = UIControl{{}, {}};
-	// In load-order id order: 1 to 14.
+	// In load-order id order: 1 to 15.
 	oScene.m_vecChildren = {
 	    TitleFigure(u"Panel", TITLE_MENU_X - 40.0f, TITLE_MENU_Y - 40.0f, TITLE_BUTTON_WIDTH + 120.0f, fPanelHeight, 0xFF203040),
 	    TitleText(u"Title", TITLE_MENU_X, TITLE_MENU_Y - 160.0f, 600.0f, u"Gobbix", 36.0f),
@@ -150,6 +161,7 @@ UIFile MainMenuSceneFile()
 	    TitleMarker(u"MultiplayerNew", u"Multiplayer"),
 	    TitleFigure(u"Footer", TITLE_MENU_X, TITLE_MENU_Y + fPanelHeight - 60.0f, TITLE_BUTTON_WIDTH, 4.0f, 0xFF8090A0),
 	    TitleMenuButtonAt(TitleMenuRowOf(u"Quit")),
+	    TitleDebugButton(TITLE_MENU_Y + fPanelHeight + 20.0f),
 	};
 	return TitleFile("mainmenu.xur", std::move(oScene));
 }

@@ -10,7 +10,9 @@
 // load-order ids the class reads: a column of buttons from the story button (6, the default
 // focus) down to quit (14), linked up and down, the three "new" markers (10 to 12) beside
 // their buttons and control 3, shown in the file and hidden at creation. "Extras" opens the
-// extras page, "Multiplayer" the engagement screen, "Options" the options screen.
+// extras page, "Multiplayer" the engagement screen, "Options" the options screen. A sample-only
+// navigation button "Debug" (15), above the story button by the up arrow, opens the development
+// menu "debugmenu.xur"; it is not in the column, so the column's ids and its down order stay.
 // None of them covers the points where the backdrop movies show: the left third of the
 // screen holds the menus, the rest shows the backdrop.
 
@@ -41,6 +43,10 @@ constexpr TitleMenuButton TITLE_MENU_BUTTONS[] = {
     {u"Options", 7, u"Options", u"options.xur"},
     {u"Quit", 14, u"Quit"},
 };
+// The development menu's button: up from the story button, below the column on the screen.
+constexpr const char16_t* TITLE_DEBUG_BUTTON = u"Debug";
+constexpr int TITLE_DEBUG_LOAD_ORDER_ID = 15;
+constexpr const char16_t* TITLE_DEBUG_SCENE = u"debugmenu.xur";
 constexpr float TITLE_MENU_X = 160.0f;
 constexpr float TITLE_MENU_Y = 300.0f;
 constexpr float TITLE_BUTTON_WIDTH = 360.0f;

@@ -446,7 +446,7 @@ std::vector<UIPackage> UIPackages()
 	                    ControllerScreenFile(), OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(),
 	                    GermanicNameEntrySceneFile(), JPNNameEntrySceneFile(), KONameSelectSceneFile(), CreditsSceneFile(),
 	                    MultiplayerEngagementSceneFile(), ColourSelectSceneFile(), NumberPlayersSceneFile(),
-	                    MatchTypeSceneFile(), MPLevelSelectionSceneFile()},
+	                    MatchTypeSceneFile(), MPLevelSelectionSceneFile(), MatchOptionsSceneFile()},
 	                   DebugSceneFiles()),
 	     {}},
 	    {"frontendcarousel.vrb", UIFilesJoined({LevelSelectionSceneFile()}, ExtrasSceneFiles()), {}},

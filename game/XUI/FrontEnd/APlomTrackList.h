@@ -73,6 +73,7 @@ public:
 	TBOOL IsPreviewPending() const { return m_bPreviewPending; }
 	const TCHAR* GetPreviewName() const { return m_szPreviewName; }
 	TBOOL IsActive() const { return m_bActive; }
+	TBOOL IsOpensMixer() const { return m_bOpensMixer; }
 	TINT GetLevel() const { return m_iLevel; }
 	TINT GetRandomIndex() const { return m_iRandomIndex; }
 	TUINT32 GetNumTracks() const { return m_uiNumTracks; }

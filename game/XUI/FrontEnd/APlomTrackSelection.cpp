@@ -1,8 +1,11 @@
 #include "game/XUI/FrontEnd/APlomTrackSelection.h"
 
+#include "engine/GUI/T2GUIElement.h"
+#include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIScene.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomTrackList.h"
 
 using namespace Varen;
 
@@ -18,6 +21,17 @@ APlomFrontEnd* TrackSelectionFrontEnd(TXUIScene* a_pScene)
 	return TNULL;
 }
 
+// Every track list below the element, scenes inside it included.
+void TrackSelectionOpenMixers(TXUIElement* a_pElement)
+{
+	for (T2GUIElement* pChild = a_pElement->GetFirstChild(); pChild != TNULL; pChild = a_pElement->GetNextChild(pChild)) {
+		if (!pChild->GetFlag(T2GUIElement::FLAGS_XUIELEMENT)) continue;
+		TXUIElement* pElement = static_cast<TXUIElement*>(pChild);
+		if (pElement->IsA(&TGetClass(APlomTrackList))) static_cast<APlomTrackList*>(pElement)->SetOpensMixer();
+		TrackSelectionOpenMixers(pElement);
+	}
+}
+
 } // namespace
 
 APlomTrackSelection::APlomTrackSelection() : APlomMenu(NO_MOVIE), m_bReturnFromMixer(TFALSE)
@@ -27,6 +41,12 @@ APlomTrackSelection::APlomTrackSelection() : APlomMenu(NO_MOVIE), m_bReturnFromM
 APlomTrackSelection::~APlomTrackSelection()
 {
 	DeleteMixerScene();
+}
+
+void APlomTrackSelection::OnCreated()
+{
+	APlomMenu::OnCreated();
+	TrackSelectionOpenMixers(this);
 }
 
 void APlomTrackSelection::DeleteMixerScene()

@@ -2,6 +2,7 @@
 // The extras screen that holds a track list ("MusicSelectMenu"). It keeps the scene chain round
 // the music mixer: when the mixer's popup sends the player back here, the mixer scene goes and
 // the extras scene is this screen's previous scene again. Leaving it silences the previews.
+// Its track lists open the mixer on a choice: this screen is the way into the mixer.
 
 #include "engine/Core/TTypes.h"
 #include "game/XUI/APlomMenu.h"
@@ -17,6 +18,10 @@ public:
 	APlomTrackSelection();
 	// The mixer scene goes with it.
 	~APlomTrackSelection() override;
+
+	// ---- TXUIElement ----
+	// The menu base's step; every track list of the screen opens the mixer on a choice.
+	void OnCreated() override;
 
 	// ---- TXUIScene ----
 	void TransTo() override;

@@ -33,12 +33,14 @@
 #include "engine/XUI/TXUIResource.h"
 #include "game/App/ALevelInformation.h"
 #include "game/Locale/ALocaleManager.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleMovies.h"
+#include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace VarenTest {
@@ -442,7 +444,7 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 	{
 		ALevelInformation oLevels;
 		ASSERT_TRUE(oLevels.Load("data/Levels.vrb"));
-		EXPECT_EQ(oLevels.GetNumLevels(), 6);
+		EXPECT_EQ(oLevels.GetNumLevels(), 7);
 		EXPECT_EQ(oLevels.GetLevelIndex("tutorial"), 0);
 		// The first story level runs on the sample level's data and has no intro movie.
 		const TINT iFirstStory = oLevels.GetLevelIndex("LastResort");
@@ -450,6 +452,13 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		EXPECT_STREQ(oLevels.GetLevel(iFirstStory)->m_directory.Get(), "Tutorial");
 		EXPECT_EQ(oLevels.GetLevel(iFirstStory)->m_introMovie.Get(), nullptr);
 		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex("mp_yard"))->m_directory.Get(), "Yard");
+		// The first arena of the multiplayer level selection plays on the yard.
+		EXPECT_STREQ(APlomMPLevelSelection::s_aArenas[0].m_szFileName, SampleData::MP_YARD_ARENA_LEVEL);
+		const TINT iArena = oLevels.GetLevelIndex(SampleData::MP_YARD_ARENA_LEVEL);
+		ASSERT_GE(iArena, 0);
+		EXPECT_STREQ(oLevels.GetLevel(iArena)->m_directory.Get(), "Yard");
+		// Every record is listed for the development level list, the tutorial first.
+		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) EXPECT_NE(oLevels.GetLevel(i)->m_debugListed, 0) << i;
 		TINT iSprint = oLevels.GetLevelIndex("harbour_sprint");
 		ASSERT_EQ(iSprint, 3);
 		EXPECT_STREQ(oLevels.GetLevel(iSprint)->m_directory.Get(), "Harbour");

@@ -1,9 +1,11 @@
 // The built program's own road from the title into a level, headless on the sample data, driven
 // by the developer keys alone: RETURN on the splash, on the story button, on level 0, on play, on
 // the track field and on the loading screen once it shows "Continue". The first run has no save:
-// the splash writes one. A second run goes from the splash down to quit and answers yes. The key
-// times are wall-clock seconds since the program started, so this runs alone, with a wide margin
-// after each screen is ready.
+// the splash writes one. A second run goes from the splash down to quit and answers yes. Two more
+// take the developer's roads: the extras' credits rolled to their end, back to the main menu and
+// quit; and the development menu's level list into the tutorial. The key times are wall-clock
+// seconds since the program started, so this runs alone, with a wide margin after each screen is
+// ready.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -28,6 +31,7 @@
 
 #include "game/MemoryCard/EnSaveData.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
+#include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 
 namespace {
@@ -56,6 +60,25 @@ const char* const kRoadQuitKeys =
     "RETURN:30-30.5,DOWN:34-34.2,DOWN:35-35.2,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,RETURN:40-40.5,RETURN:44-44.5";
 // Far more than the quit needs: a run that does not quit ends at the limit, which the test sees.
 const char* const kRoadQuitFrames = "6000";
+// The splash; two steps down to the extras and in; four down to the credits and in. The roll
+// (about six seconds of blocks, the last name's scroll and the close delay) ends by itself and
+// the extras page is back well before the escape sixteen seconds later, which leads to the main
+// menu. There the focus is on the extras: five steps down stop at quit (the column ends there),
+// quit, and yes.
+const char* const kRoadCreditsKeys =
+    "RETURN:30-30.5,DOWN:34-34.2,DOWN:35-35.2,RETURN:37-37.5,DOWN:41-41.2,DOWN:42-42.2,DOWN:43-43.2,DOWN:44-44.2,"
+    "RETURN:46-46.5,ESCAPE:62-62.5,DOWN:66-66.2,DOWN:67-67.2,DOWN:68-68.2,DOWN:69-69.2,DOWN:70-70.2,RETURN:72-72.5,"
+    "RETURN:76-76.5";
+const char* const kRoadCreditsFrames = "9000";
+// The splash; up from the story button to the development menu's button and in; five down to
+// "Listed levels" (the records of the level table the development list shows) and in; the first
+// of them, the tutorial; the loading screen's "Continue" twelve seconds later, as on the road.
+const char* const kRoadDebugKeys =
+    "RETURN:30-30.5,UP:34-34.2,RETURN:36-36.5,DOWN:40-40.2,DOWN:41-41.2,DOWN:42-42.2,DOWN:43-43.2,DOWN:44-44.2,"
+    "RETURN:46-46.5,RETURN:50-50.5,RETURN:62-62.5";
+constexpr size_t kRoadDebugReturns = 5;
+// As on the road: at 60 frames a second or fewer these cover the last press and some play.
+const char* const kRoadDebugFrames = "3900";
 
 // What the level's load reports while the level load reads no particle effects yet: the sample
 // level's electric trap and race look their effects up by name and find none.
@@ -147,7 +170,9 @@ std::string RoadShotScreen(const std::string& a_strFile)
 	if (pPixels == nullptr) return "unreadable";
 	std::string strScreen = "other";
 	const size_t uiPixels = size_t(iWidth) * size_t(iHeight);
-	for (const SampleData::BackdropClip& rClip : SampleData::BACKDROP_CLIPS) {
+	std::vector<SampleData::BackdropClip> vecClips(std::begin(SampleData::BACKDROP_CLIPS), std::end(SampleData::BACKDROP_CLIPS));
+	vecClips.insert(vecClips.end(), std::begin(SampleData::EXTRAS_BACKDROP_CLIPS), std::end(SampleData::EXTRAS_BACKDROP_CLIPS));
+	for (const SampleData::BackdropClip& rClip : vecClips) {
 		const int aiWanted[3] = {int(rClip.m_uiColourRGB >> 16) & 0xFF, int(rClip.m_uiColourRGB >> 8) & 0xFF,
 		                         int(rClip.m_uiColourRGB) & 0xFF};
 		size_t uiNear = 0;
@@ -166,8 +191,8 @@ std::string RoadShotScreen(const std::string& a_strFile)
 	return strScreen;
 }
 
-// The screens of the run's shots in time order, each change once.
-std::vector<std::string> RoadScreens()
+// The run's shots in time order, each with what it shows.
+std::vector<std::pair<double, std::string>> RoadShots()
 {
 	// "<prefix>_<seconds>.png"; after a slow frame the seconds have a fraction.
 	std::vector<std::pair<double, std::string>> vecShots;
@@ -177,11 +202,16 @@ std::vector<std::string> RoadScreens()
 		if (std::regex_match(rName, oMatch, oShot)) vecShots.push_back({std::stod(oMatch[1]), rName});
 	}
 	std::sort(vecShots.begin(), vecShots.end());
+	for (auto& [dSecond, strFile] : vecShots) strFile = RoadShotScreen(strFile);
+	return vecShots;
+}
+
+// The screens of the run's shots in time order, each change once.
+std::vector<std::string> RoadScreens()
+{
 	std::vector<std::string> vecScreens;
-	for (const auto& [dSecond, strFile] : vecShots) {
-		const std::string strScreen = RoadShotScreen(strFile);
+	for (const auto& [dSecond, strScreen] : RoadShots())
 		if (vecScreens.empty() || vecScreens.back() != strScreen) vecScreens.push_back(strScreen);
-	}
 	return vecScreens;
 }
 
@@ -255,4 +285,61 @@ TEST_F(GobbixFrontEndRoadTest, QuitFromTheMainMenuEndsTheProgramByItself)
 	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?DOWN down at)").size(), 5u);
 	EXPECT_TRUE(RoadMatching(vecLines, "Frame limit reached").empty()) << "the quit item ended the main loop";
 	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
+}
+
+namespace {
+
+// The backdrop loops the run's shots showed, in order, each change once; shots of anything else
+// (fades, the level) are left out.
+std::vector<std::string> RoadLoops(const std::vector<std::string>& a_rScreens)
+{
+	std::vector<std::string> vecLoops;
+	for (const std::string& rScreen : a_rScreens)
+		if (rScreen != "other" && (vecLoops.empty() || vecLoops.back() != rScreen)) vecLoops.push_back(rScreen);
+	return vecLoops;
+}
+
+} // namespace
+
+TEST_F(GobbixFrontEndRoadTest, TheCreditsRollToTheirEndAndCloseThenBackLeadsToTheMainMenu)
+{
+	ASSERT_EQ(RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix,
+	                             "-devshotevery", "2", "-devkeys", kRoadCreditsKeys, "-frames", kRoadCreditsFrames}),
+	          0)
+	    << VarenTest::ReadWholeFile(kRoadOutputFile);
+	const std::vector<std::string> vecLines = RoadLog();
+	// The extras page, the credits over the second extras loop, the page again once the roll has
+	// closed itself (before the one escape), then the main menu the escape leads to.
+	const std::vector<std::string> vecScreens = RoadScreens();
+	EXPECT_EQ(RoadLoops(vecScreens), (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "LOOP_EXTRASa",
+	                                                            "LOOP_EXTRASb", "LOOP_EXTRASa", "LOOP_MAINMENU"}))
+	    << testing::PrintToString(vecScreens);
+	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?ESCAPE down at)").size(), 1u);
+	EXPECT_TRUE(RoadMatching(vecLines, "Frame limit reached").empty()) << "the quit item ended the main loop";
+	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
+}
+
+TEST_F(GobbixFrontEndRoadTest, TheDevelopmentLevelListTakesTheMainMenuIntoTheTutorial)
+{
+	ASSERT_EQ(RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix,
+	                             "-devshotevery", "2", "-devkeys", kRoadDebugKeys, "-frames", kRoadDebugFrames}),
+	          0)
+	    << VarenTest::ReadWholeFile(kRoadOutputFile);
+	const std::vector<std::string> vecLines = RoadLog();
+	// The development menus keep the main menu's loop behind them; then the loading screen and
+	// the level, whose shots show neither front-end loop (a grey of the level can pass for a map
+	// stage's loop).
+	const std::vector<std::string> vecScreens = RoadScreens();
+	std::vector<std::string> vecRoad;
+	for (const std::string& rScreen : vecScreens) {
+		const bool bFrontEnd = rScreen == "LOOP_TITLE" || rScreen == "LOOP_MAINMENU";
+		const bool bAfterMenu = std::find(vecRoad.begin(), vecRoad.end(), "LOOP_MAINMENU") != vecRoad.end();
+		const std::string strStep = bFrontEnd ? rScreen : bAfterMenu ? "level" : "";
+		if (!strStep.empty() && (vecRoad.empty() || vecRoad.back() != strStep)) vecRoad.push_back(strStep);
+	}
+	EXPECT_EQ(vecRoad, (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "level"})) << testing::PrintToString(vecScreens);
+	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), kRoadDebugReturns);
+	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
+	EXPECT_TRUE(std::regex_search(vecLines.back(), std::regex("Frame limit reached in game state AInGameState$")))
+	    << vecLines.back();
 }

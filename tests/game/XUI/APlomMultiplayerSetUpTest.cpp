@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUINavButton.h"
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomColourSelectMenu.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
+#include "game/XUI/FrontEnd/Multiplayer/APlomMatchOptionsMenu.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomMatchTypeMenu.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomNumberPlayersMenu.h"
 #include "tests/support/AssertCapture.h"
@@ -148,6 +150,19 @@ TEST_F(APlomMultiplayerSetUpTest, AMatchTypeInTheFrontEndSetsTheTypeAndOpensTheA
 	ASSERT_NE(Current(), nullptr);
 	EXPECT_TRUE(Current()->IsA(&TGetClass(APlomMPLevelSelection)));
 	EXPECT_FALSE(pMenu->OnPress(pMenu->GetBackButton(), 0));
+}
+
+TEST_F(APlomMultiplayerSetUpTest, TheSampleMatchOptionsLeadOnToTheMatchTypes)
+{
+	auto* pOptions = Enter<APlomMatchOptionsMenu>("matchoptions.xur");
+	ASSERT_NE(pOptions, nullptr);
+	TXUIElement* pTypes = pOptions->GetFocusElement(0);
+	ASSERT_TRUE(pTypes != nullptr && pTypes->IsA(&TGetClass(TXUINavButton)));
+	// This skin has no button visual to play the press, so its end comes straight away.
+	static_cast<TXUINavButton*>(pTypes)->OnPressEnd();
+	Settle();
+	ASSERT_NE(Current(), nullptr);
+	EXPECT_TRUE(Current()->IsA(&TGetClass(APlomMatchTypeMenu)));
 }
 
 TEST_F(APlomMultiplayerSetUpTest, ArenaCarouselWrapsAndShowsEachEntrysTexts)

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIListItem.h"
 #include "engine/XUI/TXUIProgressBar.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ARandom.h"
@@ -18,6 +20,7 @@
 #include "game/XUI/FrontEnd/APlomExtrasMenu.h"
 #include "game/XUI/FrontEnd/APlomMusicMixer.h"
 #include "game/XUI/FrontEnd/APlomPopupMusicMixer.h"
+#include "game/XUI/FrontEnd/APlomTrackList.h"
 #include "tests/game/XUI/ExtrasScenesTestFixture.h"
 
 using ExtrasScenesTest::ExtrasScenesFixture;
@@ -168,6 +171,44 @@ TEST_F(APlomMusicMixerTest, ContinueBringsTheMusicBackAtFullPitch)
 	const std::vector<std::string> vecBack = {"pause 0 0.1", "resetpitch 0.500000"};
 	EXPECT_EQ(m_oMusic.Take(), vecBack);
 	EXPECT_FALSE(m_oMusic.m_bPaused);
+}
+
+// The way in as a player takes it: the extras' music entry, then a track of the selection.
+TEST_F(APlomMusicMixerTest, TheExtrasMusicEntryLeadsToATrackSelectionWhoseChoiceOpensTheMixer)
+{
+	APlomExtrasMenu* pExtras = Enter<APlomExtrasMenu>("extras.xur");
+	ASSERT_NE(pExtras, nullptr);
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIElement* pMusic = pExtras->FindChildElement(u"Music");
+	ASSERT_NE(pMusic, nullptr);
+	for (int i = 0; i < 10 && pExtras->GetFocusElement(0) != pMusic; ++i) {
+		pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_DOWN, 0);
+		Tick(2);
+	}
+	ASSERT_EQ(pExtras->GetFocusElement(0), pMusic);
+	// The entry opens its scene once its press has played.
+	pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_ACCEPT, 0);
+	Tick(60);
+	ASSERT_TRUE(TickUntilSettled());
+	Varen::TXUIScene* pSelection = APlomMenu::FindSceneByID(m_pRoot, u"MusicSelectMenu");
+	ASSERT_NE(pSelection, nullptr);
+	EXPECT_EQ(Current(), pSelection);
+	Varen::TXUIElement* pTracks = pSelection->FindChildElement(u"Tracks");
+	ASSERT_TRUE(pTracks != nullptr && pTracks->IsA(&TGetClass(APlomTrackList)));
+	APlomTrackList* pList = static_cast<APlomTrackList*>(pTracks);
+	EXPECT_TRUE(pList->IsOpensMixer());
+
+	// The random item: some track is always available to a new profile. (The recording music
+	// manager answers the override query from its own flag.)
+	m_oMusic.m_bOverride = TTRUE;
+	pList->OnItemChosen(pList->GetItem(pList->GetRandomIndex()));
+	ASSERT_NE(m_oMusic.GetMusicOverrideName(), nullptr);
+	Tick();
+	ASSERT_TRUE(TickUntilSettled());
+	Varen::TXUIScene* pMixer = APlomMenu::FindSceneByID(m_pRoot, u"MusicMixerScene");
+	ASSERT_TRUE(pMixer != nullptr && pMixer->IsA(&TGetClass(APlomMusicMixer)));
+	EXPECT_EQ(Current(), pMixer);
+	EXPECT_EQ(pMixer->GetBackScene(), pSelection);
 }
 
 TEST_F(APlomMusicMixerTest, QuitToTheExtrasDropsTheMixerAndTheFrontEndMusicReturns)

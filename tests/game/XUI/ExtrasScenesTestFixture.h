@@ -153,7 +153,6 @@ protected:
 		oPackage.m_vecFiles.push_back(SampleData::FrontEndSceneFile());
 		oPackage.m_vecFiles.push_back(PlainSceneFile("extrasstart.xur", u"Start"));
 		oPackage.m_vecFiles.push_back(PlainSceneFile("mainmenu.xur", u"MainMenu"));
-		oPackage.m_vecFiles.push_back(PlainSceneFile("trackselection.xur", u"MusicSelectMenu", u"APlomTrackSelection"));
 		m_oFiles.System().Bytes("extrasscenes.vrb") = SampleData::WriteUIPackage(oPackage);
 		ASSERT_TRUE(pXUI->LoadCommonSkin("mem:commonskin.vrb", "commonskin.xur"));
 		ASSERT_TRUE(pXUI->LoadSecondSkin("mem:extrasscenes.vrb", "extrasstart.xur"));
