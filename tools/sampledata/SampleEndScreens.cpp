@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "engine/XUI/XURXUIControlData.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
 namespace {
 
-constexpr float kEndCanvasWidth = 1920.0f;
-constexpr float kEndCanvasHeight = 1080.0f;
 constexpr uint8_t kEndStop = 1;
 constexpr float kEndRowWidth = 560.0f;
 constexpr float kEndRowHeight = 44.0f;
@@ -23,37 +22,11 @@ const char16_t* const kEndAwardNames[] = {u"Paint25",   u"Paint50", u"Paint75", 
                                           u"Time",      u"Styles",  u"Trees",   u"Landmarks", u"Bill",
                                           u"Transform", u"Lumrin",  u"Vista"};
 
-std::u16string EndNumber(int a_iValue)
-{
-	const std::string str = std::to_string(a_iValue);
-	return std::u16string(str.begin(), str.end());
-}
-
-UIElement EndElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                     float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	oElement.m_oPosition = {{a_fX, a_fY}};
-	return oElement;
-}
-
-UIElement EndFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
-                    uint32_t a_uiColour)
-{
-	UIElement oFigure = EndElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
-}
-
 // A plain control, dressed in the named visual when one is given.
 UIElement EndControl(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
                      const char16_t* a_wszVisual = nullptr)
 {
-	UIElement oControl = EndElement(u"XuiControl", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	UIElement oControl = UIPlaced(u"XuiControl", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
 	oControl.m_oControl = UIControl{};
 	if (a_wszVisual != nullptr)
 		oControl.m_oControl->m_vecControl.push_back({Varen::XURXUIControlData::Prop_Visual, a_wszVisual, std::nullopt});
@@ -62,7 +35,7 @@ UIElement EndControl(std::u16string a_strId, float a_fX, float a_fY, float a_fWi
 
 UIElement EndText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
 {
-	UIElement oText = EndElement(u"XuiText", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
 	oText.m_oText = UIText{u"", 0xFFFFFFFF, 28.0f};
 	return oText;
 }
@@ -71,8 +44,8 @@ UIElement EndText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth
 UIElement EndFrameElement(std::u16string a_strId, float a_fWidth, float a_fHeight, uint32_t a_uiColour,
                           const std::vector<std::u16string>& a_rvecFrames)
 {
-	UIElement oElement = EndElement(u"XuiGroup", std::move(a_strId), 0.0f, 0.0f, a_fWidth, a_fHeight);
-	oElement.m_vecChildren.push_back(EndFigure(u"Fill", 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour));
+	UIElement oElement = UIPlaced(u"XuiGroup", std::move(a_strId), 0.0f, 0.0f, a_fWidth, a_fHeight);
+	oElement.m_vecChildren.push_back(UIRectangle(u"Fill", 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour));
 	uint32_t uiFrame = 0;
 	for (const std::u16string& rFrame : a_rvecFrames) oElement.m_vecNamedFrames.push_back({rFrame, uiFrame++, kEndStop});
 	// A timeline's length is its last key: the fill stays opaque over every frame.
@@ -82,18 +55,9 @@ UIElement EndFrameElement(std::u16string a_strId, float a_fWidth, float a_fHeigh
 
 UIElement EndScene(std::u16string a_strId, const char16_t* a_wszClass)
 {
-	UIElement oScene = EndElement(u"XuiScene", std::move(a_strId), 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight);
-	oScene.m_oControl =
-	    UIControl{{{Varen::XURXUIControlData::Prop_ClassOverride, a_wszClass, std::nullopt}}, {std::nullopt}};
+	UIElement oScene = UIClassScene(std::move(a_strId), a_wszClass);
+	oScene.m_oPosition = {{0.0f, 0.0f}};
 	return oScene;
-}
-
-UIFile EndCanvasFile(std::string a_strResource, UIElement a_oScene)
-{
-	UIElement oCanvas = EndElement(u"XuiCanvas", u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight);
-	oCanvas.m_oPosition.reset();
-	oCanvas.m_vecChildren.push_back(std::move(a_oScene));
-	return {std::move(a_strResource), std::move(oCanvas)};
 }
 
 // Lays out children at their load-order numbers: named pads fill the numbers before each part.
@@ -105,7 +69,7 @@ public:
 	void Add(int a_iId, UIElement a_oPart)
 	{
 		for (; m_iNext < a_iId; ++m_iNext)
-			m_rvecChildren.push_back(EndElement(u"XuiGroup", u"Pad" + EndNumber(m_iNext), 0.0f, 0.0f, 1.0f, 1.0f));
+			m_rvecChildren.push_back(UIPlaced(u"XuiGroup", u"Pad" + UINumberText(m_iNext), 0.0f, 0.0f, 1.0f, 1.0f));
 		m_rvecChildren.push_back(std::move(a_oPart));
 		++m_iNext;
 	}
@@ -119,7 +83,7 @@ private:
 
 UIElement ScorePanel(int& a_riNext)
 {
-	UIElement oPanel = EndElement(u"XuiGroup", u"Panel", 560.0f, 120.0f, 800.0f, 200.0f);
+	UIElement oPanel = UIPlaced(u"XuiGroup", u"Panel", 560.0f, 120.0f, 800.0f, 200.0f);
 	oPanel.m_vecNamedFrames = {{u"TransTo", 0},
 	                           {u"EndTransTo", END_PANEL_IN_FRAMES, kEndStop},
 	                           {u"TransFrom", END_PANEL_IN_FRAMES + 1},
@@ -130,7 +94,7 @@ UIElement ScorePanel(int& a_riNext)
 	                                  {END_PANEL_IN_FRAMES, 1.0f},
 	                                  {END_PANEL_IN_FRAMES + 1, 1.0f},
 	                                  {END_PANEL_IN_FRAMES + 1 + END_PANEL_OUT_FRAMES, 0.0f}}});
-	oPanel.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, 800.0f, 200.0f, 0xE0203050));
+	oPanel.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, 800.0f, 200.0f, 0xE0203050));
 	EndLayout oLayout(oPanel.m_vecChildren);
 	oLayout.SetNext(a_riNext);
 	oLayout.Add(6, EndControl(u"LevelName", 20.0f, 20.0f, 760.0f, 50.0f));
@@ -145,36 +109,36 @@ UIElement ScorePanel(int& a_riNext)
 UIFile ScoreMenuSceneFile()
 {
 	UIElement oScene = EndScene(u"ScoreMenu", u"APlomScoreMenu");
-	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0000000));
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0000000));
 	EndLayout oLayout(oScene.m_vecChildren);
 	// The panel takes 2; its own parts follow it.
 	int iNext = 3;
 	UIElement oPanel = ScorePanel(iNext);
 	oLayout.Add(2, std::move(oPanel));
 	oLayout.SetNext(iNext);
-	oLayout.Add(13, EndFigure(u"BestScoreGlow", 1380.0f, 240.0f, 40.0f, 40.0f, 0xFFFFD040));
+	oLayout.Add(13, UIRectangle(u"BestScoreGlow", 1380.0f, 240.0f, 40.0f, 40.0f, 0xFFFFD040));
 	oLayout.Add(14, EndControl(u"BestScore", 1430.0f, 240.0f, 120.0f, 40.0f));
-	oLayout.Add(15, EndFigure(u"NewRecordGlow", 1380.0f, 160.0f, 40.0f, 40.0f, 0xFF40FFD0));
+	oLayout.Add(15, UIRectangle(u"NewRecordGlow", 1380.0f, 160.0f, 40.0f, 40.0f, 0xFF40FFD0));
 	oLayout.Add(16, EndControl(u"NewRecord", 1430.0f, 160.0f, 120.0f, 40.0f));
 	oLayout.Add(17, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(39, EndControl(u"Continue", 860.0f, 960.0f, 200.0f, 50.0f));
 	for (int iId = 40; iId <= 49; ++iId) {
 		const int iRow = 49 - iId;
-		oLayout.Add(iId, EndControl(u"AwardRow" + EndNumber(iRow), 560.0f, 360.0f + 56.0f * float(iRow), kEndRowWidth,
+		oLayout.Add(iId, EndControl(u"AwardRow" + UINumberText(iRow), 560.0f, 360.0f + 56.0f * float(iRow), kEndRowWidth,
 		                            kEndRowHeight, u"skin2EndAwardRow"));
 	}
 	for (int i = 1; i <= 10; ++i)
-		oLayout.Add(oLayout.Next(), EndControl(u"Award" + EndNumber(i), 500.0f, 360.0f + 56.0f * float(i - 1), 40.0f, 40.0f));
-	return EndCanvasFile(UI_SCORE_MENU_FILE, std::move(oScene));
+		oLayout.Add(oLayout.Next(), EndControl(u"Award" + UINumberText(i), 500.0f, 360.0f + 56.0f * float(i - 1), 40.0f, 40.0f));
+	return UICanvasFile(UI_SCORE_MENU_FILE, std::move(oScene));
 }
 
 UIFile RewardScreenSceneFile()
 {
 	UIElement oScene = EndScene(u"RewardScreen", u"APlomRewardScreen");
-	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0101020));
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0101020));
 	EndLayout oLayout(oScene.m_vecChildren);
 	// The page holds the rows, whose first one its timeline keeps lit.
-	UIElement oPage = EndElement(u"XuiGroup", u"Page", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight);
+	UIElement oPage = UIPlaced(u"XuiGroup", u"Page", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT);
 	oPage.m_vecNamedFrames = {{u"Display", 0},
 	                          {u"Bling1", END_PAGE_FRAMES / 4},
 	                          {u"Bling2", END_PAGE_FRAMES / 2},
@@ -184,10 +148,10 @@ UIFile RewardScreenSceneFile()
 	EndLayout oRows(oPage.m_vecChildren);
 	oRows.SetNext(10);
 	for (int iRow = 0; iRow < 3; ++iRow)
-		oRows.Add(10 + iRow, EndControl(u"Row" + EndNumber(iRow), 560.0f, 240.0f + 160.0f * float(iRow), 800.0f,
+		oRows.Add(10 + iRow, EndControl(u"Row" + UINumberText(iRow), 560.0f, 240.0f + 160.0f * float(iRow), 800.0f,
 		                                kEndRewardRowHeight, u"skin2EndRewardRow"));
 	oLayout.Add(9, std::move(oPage));
-	return EndCanvasFile(UI_REWARD_SCREEN_FILE, std::move(oScene));
+	return UICanvasFile(UI_REWARD_SCREEN_FILE, std::move(oScene));
 }
 
 UIFile SprintSummarySceneFile()
@@ -201,7 +165,7 @@ UIFile SprintSummarySceneFile()
 	oScene.m_vecTimelines.push_back(
 	    {u"Backdrop", kEndChildOpacity, {{0, 0.5f}, {END_SPRINT_SUMMARY_FRAMES + 1, 1.0f}}});
 	EndLayout oLayout(oScene.m_vecChildren);
-	oLayout.Add(1, EndFigure(u"Backdrop", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0102030));
+	oLayout.Add(1, UIRectangle(u"Backdrop", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
 	oLayout.Add(3, EndControl(u"Continue", 860.0f, 960.0f, 200.0f, 50.0f));
 	oLayout.Add(4, EndControl(u"MedalText", 1380.0f, 500.0f, 300.0f, 50.0f));
 	oLayout.Add(5, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
@@ -212,23 +176,23 @@ UIFile SprintSummarySceneFile()
 	oLayout.Add(12, EndControl(u"Time", 560.0f, 320.0f, 400.0f, 60.0f));
 	oLayout.Add(14, EndControl(u"NewRecord", 1000.0f, 320.0f, 200.0f, 60.0f));
 	oLayout.Add(16, EndControl(u"Title", 560.0f, 160.0f, 800.0f, 80.0f));
-	return EndCanvasFile(UI_SPRINT_SUMMARY_FILE, std::move(oScene));
+	return UICanvasFile(UI_SPRINT_SUMMARY_FILE, std::move(oScene));
 }
 
 UIFile SprintGameOverSceneFile()
 {
 	UIElement oScene = EndScene(u"SprintGameOver", u"APlomSprintGameOver");
-	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0102030));
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
 	EndLayout oLayout(oScene.m_vecChildren);
 	oLayout.Add(5, EndControl(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f));
 	oLayout.Add(6, EndControl(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f));
-	return EndCanvasFile(UI_SPRINT_GAME_OVER_FILE, std::move(oScene));
+	return UICanvasFile(UI_SPRINT_GAME_OVER_FILE, std::move(oScene));
 }
 
 UIFile TimeupMenuSceneFile()
 {
 	UIElement oScene = EndScene(u"TimeupMenu", u"APlomTimeupMenu");
-	oScene.m_vecChildren.push_back(EndFigure(u"", 0.0f, 0.0f, kEndCanvasWidth, kEndCanvasHeight, 0xC0301010));
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0301010));
 	EndLayout oLayout(oScene.m_vecChildren);
 	UIElement oTitle = EndText(u"Title", 560.0f, 200.0f, 800.0f, 80.0f);
 	oTitle.m_oText->m_strText = u"Time up";
@@ -238,18 +202,16 @@ UIFile TimeupMenuSceneFile()
 	oLayout.Add(3, std::move(oAltTitle));
 	oLayout.Add(4, EndControl(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f));
 	oLayout.Add(5, EndControl(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f));
-	return EndCanvasFile(UI_TIMEUP_MENU_FILE, std::move(oScene));
+	return UICanvasFile(UI_TIMEUP_MENU_FILE, std::move(oScene));
 }
 
 UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)
 {
-	UIElement oMedal = EndElement(u"XuiVisual", u"EndMedal", 0.0f, 0.0f, 160.0f, 160.0f);
-	oMedal.m_oPosition.reset();
+	UIElement oMedal = UISized(u"XuiVisual", u"EndMedal", 160.0f, 160.0f);
 	oMedal.m_vecChildren.push_back(
 	    EndFrameElement(u"Medals", 160.0f, 160.0f, 0xFFC08030, {u"NoMedal", u"Bronze", u"Silver", u"Gold"}));
 
-	UIElement oRow = EndElement(u"XuiVisual", u"EndAwardRow", 0.0f, 0.0f, kEndRowWidth, kEndRowHeight);
-	oRow.m_oPosition.reset();
+	UIElement oRow = UISized(u"XuiVisual", u"EndAwardRow", kEndRowWidth, kEndRowHeight);
 	std::vector<std::u16string> vecFrames = {u"MedalPaintOff"};
 	for (const char16_t* wszName : kEndAwardNames) {
 		vecFrames.push_back(u"Medal" + std::u16string(wszName) + u"On");
@@ -259,21 +221,20 @@ UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)
 	oRow.m_vecChildren.push_back(EndControl(u"Title", 60.0f, 0.0f, 300.0f, kEndRowHeight));
 	oRow.m_vecChildren.push_back(EndControl(u"100percent", 380.0f, 0.0f, 160.0f, kEndRowHeight));
 
-	UIElement oReward = EndElement(u"XuiVisual", u"EndRewardRow", 0.0f, 0.0f, 800.0f, kEndRewardRowHeight);
-	oReward.m_oPosition.reset();
+	UIElement oReward = UISized(u"XuiVisual", u"EndRewardRow", 800.0f, kEndRewardRowHeight);
 	uint32_t uiFrame = 0;
 	for (const char16_t* wszFrame : {u"Normal", u"EndNormal", u"Movie", u"Gallery", u"PlomParty"})
 		oReward.m_vecNamedFrames.push_back({wszFrame, uiFrame++, kEndStop});
 	oReward.m_vecTimelines.push_back({u"Back", kEndChildOpacity, {{0, 1.0f}, {uiFrame, 1.0f}}});
-	oReward.m_vecChildren.push_back(EndFigure(u"Back", 0.0f, 0.0f, 800.0f, kEndRewardRowHeight, 0xFF304070));
+	oReward.m_vecChildren.push_back(UIRectangle(u"Back", 0.0f, 0.0f, 800.0f, kEndRewardRowHeight, 0xFF304070));
 	oReward.m_vecChildren.push_back(EndControl(u"ItemType", 20.0f, 10.0f, 300.0f, 40.0f));
 	oReward.m_vecChildren.push_back(EndControl(u"Description", 20.0f, 60.0f, 600.0f, 40.0f));
-	UIElement oBling = EndElement(u"XuiGroup", u"Bling", 660.0f, 20.0f, 120.0f, 80.0f);
+	UIElement oBling = UIPlaced(u"XuiGroup", u"Bling", 660.0f, 20.0f, 120.0f, 80.0f);
 	oBling.m_vecNamedFrames = {{u"Bling", 0}, {u"EndBling", 20, kEndStop}};
 	oBling.m_vecTimelines.push_back({u"Sparkle", kEndChildOpacity, {{0, 0.0f}, {10, 1.0f}, {20, 0.0f}}});
 	oBling.m_vecChildren.push_back(EndControl(u"Sparkle", 0.0f, 0.0f, 20.0f, 20.0f));
 	for (int i = 1; i <= 4; ++i)
-		oBling.m_vecChildren.push_back(EndControl(u"Sparkle" + EndNumber(i), 24.0f * float(i), 0.0f, 20.0f, 20.0f));
+		oBling.m_vecChildren.push_back(EndControl(u"Sparkle" + UINumberText(i), 24.0f * float(i), 0.0f, 20.0f, 20.0f));
 	oReward.m_vecChildren.push_back(std::move(oBling));
 
 	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oMedal));

@@ -10,6 +10,7 @@
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleMovies.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
@@ -17,8 +18,6 @@ namespace {
 
 using ExtrasControlData = Varen::XURXUIControlData;
 
-constexpr float kExtrasCanvasWidth = 1920.0f;
-constexpr float kExtrasCanvasHeight = 1080.0f;
 constexpr float kExtrasX = 160.0f;
 constexpr float kExtrasY = 240.0f;
 constexpr float kExtrasButtonWidth = 360.0f;
@@ -36,57 +35,24 @@ struct ExtrasNode
 	UIElement m_oElement;
 };
 
-UIElement ExtrasElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                        float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	oElement.m_oPosition = {{a_fX, a_fY}};
-	return oElement;
-}
-
-UIElement ExtrasFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight, uint32_t a_uiColour)
-{
-	UIElement oFigure = ExtrasElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
-}
-
 UIElement ExtrasText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
-	UIElement oText = ExtrasElement(u"XuiText", std::move(a_strId), a_fX, a_fY, 600.0f, 60.0f);
+	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 600.0f, 60.0f);
 	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 32.0f};
 	return oText;
 }
 
-UIValue ExtrasValue(uint32_t a_uiBit, std::u16string a_strText)
-{
-	return {a_uiBit, std::move(a_strText), std::nullopt};
-}
-
-// A control with a_iOwnLevels levels of its own class after the control level, all absent.
-UIElement ExtrasControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                        float a_fHeight, std::vector<UIValue> a_vecControl = {}, int a_iOwnLevels = 1)
-{
-	UIElement oControl = ExtrasElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oControl.m_oControl = UIControl{std::move(a_vecControl), std::vector<UILevel>(size_t(a_iOwnLevels), std::nullopt)};
-	return oControl;
-}
-
 UIElement ExtrasButton(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
-	return ExtrasControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, kExtrasButtonWidth, kExtrasButtonHeight,
-	                     {ExtrasValue(ExtrasControlData::Prop_Text, std::move(a_strText))});
+	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, kExtrasButtonWidth, kExtrasButtonHeight,
+	                       {UIStringValue(ExtrasControlData::Prop_Text, std::move(a_strText))});
 }
 
 UIElement ExtrasBackButton()
 {
 	// A back button has a button level and its own.
-	return ExtrasControl(u"XuiBackButton", u"Back", kExtrasX, 960.0f, kExtrasButtonWidth, kExtrasButtonHeight,
-	                     {ExtrasValue(ExtrasControlData::Prop_Text, u"Back")}, 2);
+	return UIPlacedControl(u"XuiBackButton", u"Back", kExtrasX, 960.0f, kExtrasButtonWidth, kExtrasButtonHeight,
+	                       {UIStringValue(ExtrasControlData::Prop_Text, u"Back")}, 2);
 }
 
 // A navigation button of the extras' column, row a_iRow, opening a_wszScene.
@@ -94,11 +60,11 @@ UIElement ExtrasNavButton(std::u16string a_strId, int a_iRow, std::u16string a_s
                           const char16_t* a_wszUp, const char16_t* a_wszDown)
 {
 	const float fY = kExtrasY + float(a_iRow) * (kExtrasButtonHeight + kExtrasButtonGap);
-	UIElement oButton = ExtrasElement(u"XuiNavButton", std::move(a_strId), kExtrasX, fY, kExtrasButtonWidth, kExtrasButtonHeight);
-	std::vector<UIValue> vecControl = {ExtrasValue(ExtrasControlData::Prop_Text, std::move(a_strText))};
-	if (a_wszUp != nullptr) vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavUp, a_wszUp));
-	if (a_wszDown != nullptr) vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavDown, a_wszDown));
-	oButton.m_oControl = UIControl{std::move(vecControl), {std::nullopt, std::vector<UIValue>{ExtrasValue(0, a_wszScene)}}};
+	UIElement oButton = UIPlaced(u"XuiNavButton", std::move(a_strId), kExtrasX, fY, kExtrasButtonWidth, kExtrasButtonHeight);
+	std::vector<UIValue> vecControl = {UIStringValue(ExtrasControlData::Prop_Text, std::move(a_strText))};
+	if (a_wszUp != nullptr) vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavUp, a_wszUp));
+	if (a_wszDown != nullptr) vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavDown, a_wszDown));
+	oButton.m_oControl = UIControl{std::move(vecControl), {std::nullopt, std::vector<UIValue>{UIStringValue(0, a_wszScene)}}};
 	return oButton;
 }
 
@@ -106,54 +72,35 @@ UIElement ExtrasNavButton(std::u16string a_strId, int a_iRow, std::u16string a_s
 UIElement ExtrasMarker(std::u16string a_strId, int a_iRow)
 {
 	const float fY = kExtrasY + float(a_iRow) * (kExtrasButtonHeight + kExtrasButtonGap) + 15.0f;
-	UIElement oMarker = ExtrasControl(u"XuiControl", std::move(a_strId), kExtrasX + kExtrasButtonWidth + 10.0f, fY, 30.0f,
-	                                  30.0f, {}, 0);
-	oMarker.m_vecChildren.push_back(ExtrasFigure(u"", 0.0f, 0.0f, 30.0f, 30.0f, 0xFFF1D507));
+	UIElement oMarker = UIPlacedControl(u"XuiControl", std::move(a_strId), kExtrasX + kExtrasButtonWidth + 10.0f, fY, 30.0f,
+	                                    30.0f, {}, 0);
+	oMarker.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, 30.0f, 30.0f, 0xFFF1D507));
 	return oMarker;
-}
-
-std::u16string ExtrasNumber(int a_iNumber)
-{
-	const std::string str = std::to_string(a_iNumber);
-	return std::u16string(str.begin(), str.end());
 }
 
 // The scene with the nodes at their load-order ids, "Dummy<n>" figures between.
 UIElement ExtrasScene(std::u16string a_strId, const char16_t* a_wszClass, const char16_t* a_wszDefaultFocus,
                       std::vector<ExtrasNode> a_vecNodes)
 {
-	UIElement oScene = ExtrasElement(u"XuiScene", std::move(a_strId), 0.0f, 0.0f, kExtrasCanvasWidth, kExtrasCanvasHeight);
-	oScene.m_oPosition.reset();
-	oScene.m_oControl =
-	    UIControl{{ExtrasValue(ExtrasControlData::Prop_ClassOverride, a_wszClass)},
-	              {std::vector<UIValue>{ExtrasValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_wszDefaultFocus)}}};
+	UIElement oScene = UIClassScene(std::move(a_strId), a_wszClass,
+	                                std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_wszDefaultFocus)});
 	std::sort(a_vecNodes.begin(), a_vecNodes.end(), [](const ExtrasNode& a, const ExtrasNode& b) { return a.m_iId < b.m_iId; });
 	int iNext = 1;
 	for (ExtrasNode& rNode : a_vecNodes) {
 		for (; iNext < rNode.m_iId; ++iNext)
-			oScene.m_vecChildren.push_back(ExtrasFigure(u"Dummy" + ExtrasNumber(iNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
+			oScene.m_vecChildren.push_back(UIRectangle(u"Dummy" + UINumberText(iNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
 		++iNext;
 		oScene.m_vecChildren.push_back(std::move(rNode.m_oElement));
 	}
 	return oScene;
 }
 
-UIFile ExtrasFile(const char* a_szResource, UIElement a_oScene)
-{
-	UIElement oCanvas;
-	oCanvas.m_strType = u"XuiCanvas";
-	oCanvas.m_fWidth = kExtrasCanvasWidth;
-	oCanvas.m_fHeight = kExtrasCanvasHeight;
-	oCanvas.m_vecChildren.push_back(std::move(a_oScene));
-	return {a_szResource, std::move(oCanvas)};
-}
-
 UIFile ExtrasMenuFile()
 {
 	const float fPanelHeight = 6.0f * (kExtrasButtonHeight + kExtrasButtonGap) + 40.0f;
 	std::vector<ExtrasNode> vecNodes;
-	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f,
-	                                    fPanelHeight, 0xFF203040)});
+	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f,
+	                                   fPanelHeight, 0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"Title", kExtrasX, kExtrasY - 140.0f, u"Extras")});
 	vecNodes.push_back({7, ExtrasNavButton(u"Galleries", 0, u"Galleries", u"galleries.xur", nullptr, u"Movies")});
 	vecNodes.push_back({6, ExtrasNavButton(u"Movies", 1, u"Movies", u"movies.xur", u"Galleries", u"Cutscenes")});
@@ -165,7 +112,7 @@ UIFile ExtrasMenuFile()
 	vecNodes.push_back({10, ExtrasMarker(u"MoviesNew", 1)});
 	vecNodes.push_back({11, ExtrasMarker(u"CutscenesNew", 2)});
 	vecNodes.push_back({12, ExtrasNavButton(u"Music", 5, u"Music", EXTRAS_TRACK_SELECTION_FILE, u"Credits", nullptr)});
-	return ExtrasFile("extras.xur", ExtrasScene(u"ExtrasScene", u"APlomExtrasMenu", u"Galleries", std::move(vecNodes)));
+	return UICanvasFile("extras.xur", ExtrasScene(u"ExtrasScene", u"APlomExtrasMenu", u"Galleries", std::move(vecNodes)));
 }
 
 // A carousel menu: back (3), carousel (4), field (5), next (6), previous (7), caption (8).
@@ -173,53 +120,53 @@ UIFile ExtrasCarouselFile(const char* a_szResource, std::u16string a_strId, cons
                           std::u16string a_strHeading)
 {
 	std::vector<ExtrasNode> vecNodes;
-	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 600.0f, 400.0f, 0xFF203040)});
+	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 600.0f, 400.0f, 0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, std::move(a_strHeading))});
 	vecNodes.push_back({3, ExtrasBackButton()});
-	vecNodes.push_back({4, ExtrasControl(u"XuiList", u"Carousel", kExtrasX, kExtrasY, 480.0f, 120.0f,
-	                                     {ExtrasValue(ExtrasControlData::Prop_ClassOverride, u"APlomCarouselList"),
-	                                      ExtrasValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
-	vecNodes.push_back({5, ExtrasControl(u"XuiButton", u"Field", kExtrasX, kExtrasY, 300.0f, 60.0f)});
-	vecNodes.push_back({6, ExtrasControl(u"XuiButton", u"Next", kExtrasX + 420.0f, kExtrasY + 150.0f, 60.0f, 40.0f,
-	                                     {ExtrasValue(ExtrasControlData::Prop_Text, u">")})});
-	vecNodes.push_back({7, ExtrasControl(u"XuiButton", u"Prev", kExtrasX, kExtrasY + 150.0f, 60.0f, 40.0f,
-	                                     {ExtrasValue(ExtrasControlData::Prop_Text, u"<")})});
-	vecNodes.push_back({8, ExtrasControl(u"XuiLabel", u"Caption", kExtrasX, kExtrasY + 200.0f, 480.0f, 40.0f)});
-	return ExtrasFile(a_szResource, ExtrasScene(std::move(a_strId), a_wszClass, u"Field", std::move(vecNodes)));
+	vecNodes.push_back({4, UIPlacedControl(u"XuiList", u"Carousel", kExtrasX, kExtrasY, 480.0f, 120.0f,
+	                                       {UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomCarouselList"),
+	                                        UIStringValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
+	vecNodes.push_back({5, UIPlacedControl(u"XuiButton", u"Field", kExtrasX, kExtrasY, 300.0f, 60.0f)});
+	vecNodes.push_back({6, UIPlacedControl(u"XuiButton", u"Next", kExtrasX + 420.0f, kExtrasY + 150.0f, 60.0f, 40.0f,
+	                                       {UIStringValue(ExtrasControlData::Prop_Text, u">")})});
+	vecNodes.push_back({7, UIPlacedControl(u"XuiButton", u"Prev", kExtrasX, kExtrasY + 150.0f, 60.0f, 40.0f,
+	                                       {UIStringValue(ExtrasControlData::Prop_Text, u"<")})});
+	vecNodes.push_back({8, UIPlacedControl(u"XuiLabel", u"Caption", kExtrasX, kExtrasY + 200.0f, 480.0f, 40.0f)});
+	return UICanvasFile(a_szResource, ExtrasScene(std::move(a_strId), a_wszClass, u"Field", std::move(vecNodes)));
 }
 
 UIFile ExtrasGalleryFile()
 {
 	std::vector<ExtrasNode> vecNodes;
-	vecNodes.push_back({1, ExtrasFigure(u"Frame", 240.0f, 120.0f, 1440.0f, 840.0f, 0xFFFFFFFF)});
-	vecNodes.push_back({2, ExtrasControl(u"XuiControl", u"Picture", 280.0f, 160.0f, 1360.0f, 760.0f,
-	                                     {ExtrasValue(ExtrasControlData::Prop_ClassOverride, u"APlomBackgroundImage")}, 0)});
+	vecNodes.push_back({1, UIRectangle(u"Frame", 240.0f, 120.0f, 1440.0f, 840.0f, 0xFFFFFFFF)});
+	vecNodes.push_back({2, UIPlacedControl(u"XuiControl", u"Picture", 280.0f, 160.0f, 1360.0f, 760.0f,
+	                                       {UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomBackgroundImage")}, 0)});
 	vecNodes.push_back({3, ExtrasBackButton()});
-	vecNodes.push_back({6, ExtrasControl(u"XuiButton", u"Next", 1720.0f, 500.0f, 60.0f, 60.0f,
-	                                     {ExtrasValue(ExtrasControlData::Prop_Text, u">")})});
-	vecNodes.push_back({7, ExtrasControl(u"XuiButton", u"Prev", 140.0f, 500.0f, 60.0f, 60.0f,
-	                                     {ExtrasValue(ExtrasControlData::Prop_Text, u"<")})});
+	vecNodes.push_back({6, UIPlacedControl(u"XuiButton", u"Next", 1720.0f, 500.0f, 60.0f, 60.0f,
+	                                       {UIStringValue(ExtrasControlData::Prop_Text, u">")})});
+	vecNodes.push_back({7, UIPlacedControl(u"XuiButton", u"Prev", 140.0f, 500.0f, 60.0f, 60.0f,
+	                                       {UIStringValue(ExtrasControlData::Prop_Text, u"<")})});
 	UIElement oScene = ExtrasScene(u"Gallery", u"APlomGallery", u"Next", std::move(vecNodes));
 	oScene.m_vecNamedFrames = {{u"169", 0}, {u"End169", kExtrasGalleryIntroFrames, 1}};
-	return ExtrasFile("gallery.xur", std::move(oScene));
+	return UICanvasFile("gallery.xur", std::move(oScene));
 }
 
 UIFile ExtrasConceptFile()
 {
 	std::vector<ExtrasNode> vecNodes;
-	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f, 240.0f,
-	                                    0xFF203040)});
+	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f, 240.0f,
+	                                   0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, u"Concept art")});
 	vecNodes.push_back({3, ExtrasBackButton()});
 	UIElement oMovie = ExtrasButton(EXTRAS_CONCEPT_MOVIE_BUTTON, kExtrasX, kExtrasY, u"Concept reel");
-	oMovie.m_oControl->m_vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavDown, EXTRAS_CONCEPT_PICTURE_BUTTON));
+	oMovie.m_oControl->m_vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavDown, EXTRAS_CONCEPT_PICTURE_BUTTON));
 	UIElement oPicture = ExtrasButton(EXTRAS_CONCEPT_PICTURE_BUTTON, kExtrasX, kExtrasY + kExtrasButtonHeight + kExtrasButtonGap,
 	                                  u"Concept picture");
-	oPicture.m_oControl->m_vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavUp, EXTRAS_CONCEPT_MOVIE_BUTTON));
+	oPicture.m_oControl->m_vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavUp, EXTRAS_CONCEPT_MOVIE_BUTTON));
 	vecNodes.push_back({4, std::move(oMovie)});
 	vecNodes.push_back({5, std::move(oPicture)});
-	return ExtrasFile("concept.xur",
-	                  ExtrasScene(u"Concepts", u"APlomConceptsMenu", EXTRAS_CONCEPT_MOVIE_BUTTON, std::move(vecNodes)));
+	return UICanvasFile("concept.xur",
+	                    ExtrasScene(u"Concepts", u"APlomConceptsMenu", EXTRAS_CONCEPT_MOVIE_BUTTON, std::move(vecNodes)));
 }
 
 // The music selection: its heading, the track carousel (2, the default focus) and back (3).
@@ -227,12 +174,12 @@ UIFile ExtrasTrackSelectionFile()
 {
 	std::vector<ExtrasNode> vecNodes;
 	vecNodes.push_back({1, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, u"Music")});
-	vecNodes.push_back({2, ExtrasControl(u"XuiList", u"Tracks", kExtrasX, kExtrasY, 480.0f, 120.0f,
-	                                     {ExtrasValue(ExtrasControlData::Prop_ClassOverride, u"APlomTrackList"),
-	                                      ExtrasValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
+	vecNodes.push_back({2, UIPlacedControl(u"XuiList", u"Tracks", kExtrasX, kExtrasY, 480.0f, 120.0f,
+	                                       {UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomTrackList"),
+	                                        UIStringValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
 	vecNodes.push_back({3, ExtrasBackButton()});
-	return ExtrasFile("trackselection.xur",
-	                  ExtrasScene(u"MusicSelectMenu", u"APlomTrackSelection", u"Tracks", std::move(vecNodes)));
+	return UICanvasFile("trackselection.xur",
+	                    ExtrasScene(u"MusicSelectMenu", u"APlomTrackSelection", u"Tracks", std::move(vecNodes)));
 }
 
 // The mixer: its texts, the intensity bar and the seven colour buttons in a row.
@@ -244,22 +191,22 @@ UIFile ExtrasMixerFile()
 	                                          {u"BrownSelect", u"Brown"}};
 	constexpr int kColours = int(std::size(awszColours));
 	std::vector<ExtrasNode> vecNodes;
-	vecNodes.push_back({1, ExtrasFigure(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 1200.0f, 400.0f, 0xFF203040)});
+	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 1200.0f, 400.0f, 0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"TrackName", kExtrasX, kExtrasY - 140.0f, u"")});
 	vecNodes.push_back({3, ExtrasText(u"LoadingText", kExtrasX, kExtrasY + 300.0f, u"Loading")});
-	vecNodes.push_back({4, ExtrasControl(u"XuiProgressBar", u"MusicIntensity", kExtrasX, kExtrasY, 600.0f, 30.0f)});
+	vecNodes.push_back({4, UIPlacedControl(u"XuiProgressBar", u"MusicIntensity", kExtrasX, kExtrasY, 600.0f, 30.0f)});
 	for (int i = 0; i < kColours; ++i) {
-		std::vector<UIValue> vecControl = {ExtrasValue(ExtrasControlData::Prop_Text, awszColours[i][1])};
-		if (i > 0) vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavLeft, awszColours[i - 1][0]));
-		if (i + 1 < kColours) vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavRight, awszColours[i + 1][0]));
-		vecNodes.push_back({5 + i, ExtrasControl(u"XuiButton", awszColours[i][0], kExtrasX + float(i) * 160.0f, kExtrasY + 100.0f,
-		                                         140.0f, kExtrasButtonHeight, std::move(vecControl))});
+		std::vector<UIValue> vecControl = {UIStringValue(ExtrasControlData::Prop_Text, awszColours[i][1])};
+		if (i > 0) vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavLeft, awszColours[i - 1][0]));
+		if (i + 1 < kColours) vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavRight, awszColours[i + 1][0]));
+		vecNodes.push_back({5 + i, UIPlacedControl(u"XuiButton", awszColours[i][0], kExtrasX + float(i) * 160.0f, kExtrasY + 100.0f,
+		                                           140.0f, kExtrasButtonHeight, std::move(vecControl))});
 	}
 	UIElement oScene = ExtrasScene(u"MusicMixerScene", u"APlomMusicMixer", u"RedSelect", std::move(vecNodes));
 	// A beat's pulse of the panel, two seconds of timeline.
 	oScene.m_vecNamedFrames = {{u"Pulse", 0}, {u"EndPulse", kExtrasMixerPulseFrames, 1}};
 	oScene.m_vecTimelines.push_back({u"Panel", kExtrasPanelOpacity, {{0, 1.0f}, {kExtrasMixerPulseFrames, 0.8f}}});
-	return ExtrasFile("musicmixer.xur", std::move(oScene));
+	return UICanvasFile("musicmixer.xur", std::move(oScene));
 }
 
 // The mixer's popup: continue, change tune and quit in a column.
@@ -269,17 +216,17 @@ UIFile ExtrasMixerPopupFile()
 	    {u"btnContinue", u"Continue"}, {u"btnChangeTune", u"Change tune"}, {u"btnQuit", u"Quit"}};
 	constexpr int kButtons = int(std::size(awszButtons));
 	std::vector<ExtrasNode> vecNodes;
-	vecNodes.push_back({1, ExtrasFigure(u"Panel", 720.0f, 360.0f, 480.0f, 360.0f, 0xE0203040)});
+	vecNodes.push_back({1, UIRectangle(u"Panel", 720.0f, 360.0f, 480.0f, 360.0f, 0xE0203040)});
 	for (int i = 0; i < kButtons; ++i) {
 		UIElement oButton = ExtrasButton(awszButtons[i][0], 780.0f, 400.0f + float(i) * (kExtrasButtonHeight + kExtrasButtonGap),
 		                                 awszButtons[i][1]);
-		if (i > 0) oButton.m_oControl->m_vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavUp, awszButtons[i - 1][0]));
+		if (i > 0) oButton.m_oControl->m_vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavUp, awszButtons[i - 1][0]));
 		if (i + 1 < kButtons)
-			oButton.m_oControl->m_vecControl.push_back(ExtrasValue(ExtrasControlData::Prop_NavDown, awszButtons[i + 1][0]));
+			oButton.m_oControl->m_vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavDown, awszButtons[i + 1][0]));
 		vecNodes.push_back({2 + i, std::move(oButton)});
 	}
-	return ExtrasFile("popupmusicmixer.xur",
-	                  ExtrasScene(u"MixerPopup", u"APlomPopupMusicMixer", u"btnContinue", std::move(vecNodes)));
+	return UICanvasFile("popupmusicmixer.xur",
+	                    ExtrasScene(u"MixerPopup", u"APlomPopupMusicMixer", u"btnContinue", std::move(vecNodes)));
 }
 
 // Gallery 0's pictures, in its order.

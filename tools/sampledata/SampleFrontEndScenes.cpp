@@ -6,6 +6,7 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "tools/formats/OggClipWriter.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
@@ -13,55 +14,10 @@ namespace {
 
 using ControlData = Varen::XURXUIControlData;
 
-constexpr float kFrontEndCanvasWidth = 1920.0f;
-constexpr float kFrontEndCanvasHeight = 1080.0f;
-
-UIElement FrontEndElement(std::u16string a_strType, std::u16string a_strId, float a_fWidth, float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	return oElement;
-}
-
-UIElement FrontEndFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
-                         uint32_t a_uiColour)
-{
-	UIElement oFigure = FrontEndElement(u"XuiFigure", std::move(a_strId), a_fWidth, a_fHeight);
-	oFigure.m_oPosition = {{a_fX, a_fY}};
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
-}
-
-UIValue FrontEndText(uint32_t a_uiBit, std::u16string a_strText)
-{
-	return {a_uiBit, std::move(a_strText), std::nullopt};
-}
-
-// A scene of a game class: control level with the class override, scene level a_vecScene.
-UIElement FrontEndClassScene(std::u16string a_strId, const char16_t* a_wszClass, float a_fWidth, float a_fHeight,
-                             UILevel a_oScene = std::nullopt)
-{
-	UIElement oScene = FrontEndElement(u"XuiScene", std::move(a_strId), a_fWidth, a_fHeight);
-	oScene.m_oControl = UIControl{{FrontEndText(ControlData::Prop_ClassOverride, a_wszClass)}, {std::move(a_oScene)}};
-	return oScene;
-}
-
-// A control with its text: a button (one level of its own) or a label (one empty level).
-UIElement FrontEndControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                          float a_fHeight, std::vector<UIValue> a_vecControl)
-{
-	UIElement oControl = FrontEndElement(std::move(a_strType), std::move(a_strId), a_fWidth, a_fHeight);
-	oControl.m_oPosition = {{a_fX, a_fY}};
-	oControl.m_oControl = UIControl{std::move(a_vecControl), {std::nullopt}};
-	return oControl;
-}
 
 UIElement FrontEndCanvas(std::vector<UIElement> a_vecScenes)
 {
-	UIElement oCanvas = FrontEndElement(u"XuiCanvas", u"", kFrontEndCanvasWidth, kFrontEndCanvasHeight);
+	UIElement oCanvas = UISized(u"XuiCanvas", u"", UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT);
 	oCanvas.m_vecChildren = std::move(a_vecScenes);
 	return oCanvas;
 }
@@ -73,8 +29,8 @@ constexpr uint32_t kFrontEndFrameRange = 30;
 // A drip (a drop running down) or a splat (a blot) whose figures the trail colours.
 UIElement TrailHangerScene(std::u16string a_strId, std::u16string a_strFrame, float a_fSize)
 {
-	UIElement oScene = FrontEndElement(u"XuiScene", std::move(a_strId), a_fSize, a_fSize);
-	oScene.m_vecChildren.push_back(FrontEndFigure(u"Paint", 0.0f, 0.0f, a_fSize, a_fSize, 0xFFFFFFFF));
+	UIElement oScene = UISized(u"XuiScene", std::move(a_strId), a_fSize, a_fSize);
+	oScene.m_vecChildren.push_back(UIRectangle(u"Paint", 0.0f, 0.0f, a_fSize, a_fSize, 0xFFFFFFFF));
 	oScene.m_vecNamedFrames.push_back({a_strFrame, 0});
 	oScene.m_vecNamedFrames.push_back({u"End" + a_strFrame, kFrontEndFrameRange});
 	return oScene;
@@ -84,14 +40,14 @@ UIElement TrailHangerScene(std::u16string a_strId, std::u16string a_strFrame, fl
 
 UIFile FrontEndSceneFile()
 {
-	UIElement oRoot = FrontEndClassScene(u"FrontEnd", u"APlomFrontEnd", kFrontEndCanvasWidth, kFrontEndCanvasHeight);
+	UIElement oRoot = UIClassScene(u"FrontEnd", u"APlomFrontEnd");
 	oRoot.m_vecChildren.push_back(
-	    FrontEndFigure(u"", 0.0f, 0.0f, kFrontEndCanvasWidth, kFrontEndCanvasHeight, FRONTEND_BACKDROP_COLOUR));
-	oRoot.m_vecChildren.push_back(FrontEndElement(u"XuiVideo", u"Backdrop", kFrontEndCanvasWidth, kFrontEndCanvasHeight));
+	    UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, FRONTEND_BACKDROP_COLOUR));
+	oRoot.m_vecChildren.push_back(UISized(u"XuiVideo", u"Backdrop", UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT));
 	for (char16_t c = u'3'; c >= u'0'; --c)
 		oRoot.m_vecChildren.push_back(
-		    FrontEndClassScene(u"CursorTrail" + std::u16string(1, c), u"APlomCursorTrail", kFrontEndCanvasWidth, kFrontEndCanvasHeight));
-	UIElement oProfile = FrontEndElement(u"XuiText", u"ProfileName", 600.0f, 40.0f);
+		    UIClassScene(u"CursorTrail" + std::u16string(1, c), u"APlomCursorTrail"));
+	UIElement oProfile = UISized(u"XuiText", u"ProfileName", 600.0f, 40.0f);
 	oProfile.m_oPosition = {{80.0f, 1000.0f}};
 	oProfile.m_oText = UIText{u"", 0xFFFFFFFF, 20.0f};
 	oRoot.m_vecChildren.push_back(std::move(oProfile));
@@ -108,46 +64,46 @@ UIFile FrontEndSceneFile()
 UIFile ConfirmationSceneFile()
 {
 	using SceneData = Varen::XURXUISceneData;
-	UIElement oScene = FrontEndClassScene(u"Confirmation", u"APlomConfirmationMenu", 800.0f, 400.0f,
-	                                      std::vector<UIValue>{FrontEndText(SceneData::Prop_DefaultFocus, u"Yes")});
+	UIElement oScene = UIClassScene(u"Confirmation", u"APlomConfirmationMenu",
+	                                std::vector<UIValue>{UIStringValue(SceneData::Prop_DefaultFocus, u"Yes")}, 800.0f, 400.0f);
 	oScene.m_oPosition = {{560.0f, 340.0f}};
 	oScene.m_vecChildren = {
-	    FrontEndFigure(u"Panel", 0.0f, 0.0f, 800.0f, 400.0f, 0xFF203040),
-	    FrontEndFigure(u"TitleBar", 0.0f, 0.0f, 800.0f, 60.0f, 0xFF304860),
-	    FrontEndFigure(u"Rule", 40.0f, 240.0f, 720.0f, 4.0f, 0xFF8090A0),
-	    FrontEndControl(u"XuiButton", u"No", 440.0f, 280.0f, 240.0f, 60.0f,
-	                    {FrontEndText(ControlData::Prop_NavLeft, u"Yes"), FrontEndText(ControlData::Prop_NavUp, u"Yes"),
-	                     FrontEndText(ControlData::Prop_Text, u"No")}),
-	    FrontEndControl(u"XuiButton", u"Yes", 120.0f, 280.0f, 240.0f, 60.0f,
-	                    {FrontEndText(ControlData::Prop_NavRight, u"No"), FrontEndText(ControlData::Prop_NavDown, u"No"),
-	                     FrontEndText(ControlData::Prop_Text, u"Yes")}),
-	    FrontEndControl(u"XuiLabel", u"Title", 40.0f, 10.0f, 720.0f, 40.0f, {}),
-	    FrontEndControl(u"XuiLabel", u"Message", 40.0f, 90.0f, 720.0f, 120.0f, {}),
+	    UIRectangle(u"Panel", 0.0f, 0.0f, 800.0f, 400.0f, 0xFF203040),
+	    UIRectangle(u"TitleBar", 0.0f, 0.0f, 800.0f, 60.0f, 0xFF304860),
+	    UIRectangle(u"Rule", 40.0f, 240.0f, 720.0f, 4.0f, 0xFF8090A0),
+	    UIPlacedControl(u"XuiButton", u"No", 440.0f, 280.0f, 240.0f, 60.0f,
+	                    {UIStringValue(ControlData::Prop_NavLeft, u"Yes"), UIStringValue(ControlData::Prop_NavUp, u"Yes"),
+	                     UIStringValue(ControlData::Prop_Text, u"No")}),
+	    UIPlacedControl(u"XuiButton", u"Yes", 120.0f, 280.0f, 240.0f, 60.0f,
+	                    {UIStringValue(ControlData::Prop_NavRight, u"No"), UIStringValue(ControlData::Prop_NavDown, u"No"),
+	                     UIStringValue(ControlData::Prop_Text, u"Yes")}),
+	    UIPlacedControl(u"XuiLabel", u"Title", 40.0f, 10.0f, 720.0f, 40.0f, {}),
+	    UIPlacedControl(u"XuiLabel", u"Message", 40.0f, 90.0f, 720.0f, 120.0f, {}),
 	};
 	return {"confirmation.xur", FrontEndCanvas({std::move(oScene)})};
 }
 
 UIFile SaveLoadConfirmSceneFile()
 {
-	UIElement oConfirm = FrontEndClassScene(u"Confirm", u"APlomSaveLoadConfirm", 800.0f, 300.0f);
+	UIElement oConfirm = UIClassScene(u"Confirm", u"APlomSaveLoadConfirm", std::nullopt, 800.0f, 300.0f);
 	oConfirm.m_oPosition = {{560.0f, 390.0f}};
 	oConfirm.m_vecChildren = {
-	    FrontEndFigure(u"Panel", 0.0f, 0.0f, 800.0f, 300.0f, 0xFF3B839C),
-	    FrontEndControl(u"XuiLabel", u"Text", 40.0f, 40.0f, 720.0f, 120.0f, {}),
-	    FrontEndControl(u"XuiButton", u"Ok", 280.0f, 200.0f, 240.0f, 60.0f, {FrontEndText(ControlData::Prop_Text, u"OK")}),
+	    UIRectangle(u"Panel", 0.0f, 0.0f, 800.0f, 300.0f, 0xFF3B839C),
+	    UIPlacedControl(u"XuiLabel", u"Text", 40.0f, 40.0f, 720.0f, 120.0f, {}),
+	    UIPlacedControl(u"XuiButton", u"Ok", 280.0f, 200.0f, 240.0f, 60.0f, {UIStringValue(ControlData::Prop_Text, u"OK")}),
 	};
-	UIElement oScene = FrontEndElement(u"XuiScene", u"SaveLoadConfirm", kFrontEndCanvasWidth, kFrontEndCanvasHeight);
+	UIElement oScene = UISized(u"XuiScene", u"SaveLoadConfirm", UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT);
 	oScene.m_vecChildren.push_back(std::move(oConfirm));
 	return {"saveloadconfirm2.xur", FrontEndCanvas({std::move(oScene)})};
 }
 
 UIFile ControllerScreenFile()
 {
-	UIElement oScene = FrontEndClassScene(u"ControllerPopup", u"APlomControllerPopup", 800.0f, 240.0f);
+	UIElement oScene = UIClassScene(u"ControllerPopup", u"APlomControllerPopup", std::nullopt, 800.0f, 240.0f);
 	oScene.m_oPosition = {{560.0f, 420.0f}};
 	oScene.m_vecChildren = {
-	    FrontEndFigure(u"Panel", 0.0f, 0.0f, 800.0f, 240.0f, 0xFF402020),
-	    FrontEndControl(u"XuiLabel", u"Message", 40.0f, 60.0f, 720.0f, 120.0f, {}),
+	    UIRectangle(u"Panel", 0.0f, 0.0f, 800.0f, 240.0f, 0xFF402020),
+	    UIPlacedControl(u"XuiLabel", u"Message", 40.0f, 60.0f, 720.0f, 120.0f, {}),
 	};
 	oScene.m_vecNamedFrames = {{u"Normal", 0}, {u"EndNormal", kFrontEndFrameRange}};
 	return {"controllerscreen.xur", FrontEndCanvas({std::move(oScene)})};

@@ -7,6 +7,7 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUITabSceneData.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
@@ -19,13 +20,6 @@ constexpr uint32_t HELPTOPIC_FRAME_COLOUR = 0xFFFFFFFF;
 constexpr uint32_t HELPTOPIC_TRANSITION_COLOUR = 0xFF000000;
 // The element level's opacity of a figure (its own level is object 0).
 constexpr uint32_t HELPTOPIC_FIGURE_OPACITY = (1u << 16) | (Varen::XURXUIElementData::Prop_Opacity << 8);
-
-std::u16string HelpTopicNumber(int a_iValue)
-{
-	std::u16string strOut;
-	for (char c : std::to_string(a_iValue)) strOut += char16_t(c);
-	return strOut;
-}
 
 UIElement HelpTopicElement(std::u16string a_strType, std::u16string a_strId, float a_fWidth, float a_fHeight,
                            std::pair<float, float> a_oPosition = {0.0f, 0.0f})
@@ -47,11 +41,6 @@ UIElement HelpTopicRectangle(std::u16string a_strId, float a_fWidth, float a_fHe
 	return oRectangle;
 }
 
-UIValue HelpTopicText(uint32_t a_uiBit, std::u16string a_strText)
-{
-	return UIValue{a_uiBit, std::move(a_strText), std::nullopt};
-}
-
 // Ranges of (start, end) names, ten frames apart, each end stopping; the last frame's number.
 uint32_t HelpTopicRanges(UIElement& a_rElement, const std::vector<std::pair<std::u16string, std::u16string>>& a_rvecRanges)
 {
@@ -66,11 +55,11 @@ uint32_t HelpTopicRanges(UIElement& a_rElement, const std::vector<std::pair<std:
 
 UIElement HelpTopicPage(int a_iPage)
 {
-	UIElement oPage = HelpTopicElement(u"XuiScene", u"Tab" + HelpTopicNumber(a_iPage), 1000.0f, 500.0f);
+	UIElement oPage = HelpTopicElement(u"XuiScene", u"Tab" + UINumberText(a_iPage), 1000.0f, 500.0f);
 	oPage.m_oControl = UIControl{{}, {std::nullopt}};
-	std::vector<UIValue> vecMessage = {HelpTopicText(Varen::XURXUIControlData::Prop_ClassOverride, u"APlomTextReveal")};
+	std::vector<UIValue> vecMessage = {UIStringValue(Varen::XURXUIControlData::Prop_ClassOverride, u"APlomTextReveal")};
 	if (a_iPage == HELP_TOPIC_SAMPLE_PAGES)
-		vecMessage.push_back(HelpTopicText(Varen::XURXUIControlData::Prop_Text, HELP_TOPIC_SAMPLE_LAST_PAGE));
+		vecMessage.push_back(UIStringValue(Varen::XURXUIControlData::Prop_Text, HELP_TOPIC_SAMPLE_LAST_PAGE));
 	UIElement oMessage = HelpTopicElement(u"XuiLabel", u"Message", 900.0f, 300.0f, {50.0f, 80.0f});
 	oMessage.m_oControl = UIControl{std::move(vecMessage), {std::nullopt}};
 	oPage.m_vecChildren.push_back(std::move(oMessage));
@@ -93,7 +82,7 @@ UIElement HelpTopicTabScene()
 UIElement HelpTopicButton(std::u16string a_strId, std::u16string a_strText, float a_fX)
 {
 	UIElement oButton = HelpTopicElement(u"XuiButton", std::move(a_strId), 200.0f, 60.0f, {a_fX, 760.0f});
-	oButton.m_oControl = UIControl{{HelpTopicText(Varen::XURXUIControlData::Prop_Text, std::move(a_strText))}, {std::nullopt}};
+	oButton.m_oControl = UIControl{{UIStringValue(Varen::XURXUIControlData::Prop_Text, std::move(a_strText))}, {std::nullopt}};
 	return oButton;
 }
 
@@ -103,7 +92,7 @@ UIPackage HelpTopicPackage()
 {
 	UIElement oScene = HelpTopicElement(u"XuiScene", u"help_mixcolour", 1920.0f, 1080.0f);
 	oScene.m_oControl =
-	    UIControl{{HelpTopicText(Varen::XURXUIControlData::Prop_ClassOverride, u"APlomHelpFullScreen")}, {std::nullopt}};
+	    UIControl{{UIStringValue(Varen::XURXUIControlData::Prop_ClassOverride, u"APlomHelpFullScreen")}, {std::nullopt}};
 	oScene.m_vecChildren.push_back(HelpTopicRectangle(u"bg1", 1920.0f, 1080.0f, {250.0f, 0.0f}, HELPTOPIC_BACK_COLOUR));
 	oScene.m_vecChildren.push_back(HelpTopicRectangle(u"bg2", 1920.0f, 1080.0f, {250.0f, 0.0f}, HELPTOPIC_BACK_COLOUR));
 	oScene.m_vecChildren.push_back(HelpTopicRectangle(u"bg-gradient", 1920.0f, 1080.0f, {0.0f, 0.0f}, HELPTOPIC_GRADIENT_COLOUR));

@@ -6,33 +6,17 @@
 
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
 namespace {
 
-std::u16string HudNumber(int a_iValue)
-{
-	std::u16string strOut;
-	for (char c : std::to_string(a_iValue)) strOut += char16_t(c);
-	return strOut;
-}
-
-UIElement HudElement(std::u16string a_strType, std::u16string a_strId)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	return oElement;
-}
-
 // A scene of a game class nested in the HUD.
 UIElement HudClassScene(std::u16string a_strId, const char16_t* a_wszClass, float a_fX, float a_fY)
 {
-	UIElement oScene = HudElement(u"XuiScene", std::move(a_strId));
+	UIElement oScene = UIClassScene(std::move(a_strId), a_wszClass, std::nullopt, 60.0f, 30.0f);
 	oScene.m_oPosition = {{a_fX, a_fY}};
-	oScene.m_oControl =
-	    UIControl{{UIValue{Varen::XURXUIControlData::Prop_ClassOverride, a_wszClass, std::nullopt}}, {std::nullopt}};
 	return oScene;
 }
 
@@ -48,7 +32,7 @@ UIElement HudDressedScene(std::u16string a_strId, const char16_t* a_wszClass, co
 // A meter group whose timeline runs from "Empty" to "Full" over the width of its child.
 UIElement HudMeterGroup(std::u16string a_strId, std::u16string a_strControlled, std::vector<UIElement> a_vecChildren)
 {
-	UIElement oGroup = HudElement(u"XuiGroup", std::move(a_strId));
+	UIElement oGroup = UISized(u"XuiGroup", std::move(a_strId));
 	oGroup.m_fWidth = 80.0f;
 	oGroup.m_fHeight = 120.0f;
 	oGroup.m_vecNamedFrames = {{u"Empty", 0, 1}, {u"Full", HUD_METER_FULL_FRAME, 1}};
@@ -61,12 +45,12 @@ UIElement HudMeterGroup(std::u16string a_strId, std::u16string a_strControlled, 
 
 UIElement HudSizeMeterVisual()
 {
-	UIElement oVisual = HudElement(u"XuiVisual", u"HudSizeMeter");
+	UIElement oVisual = UISized(u"XuiVisual", u"HudSizeMeter");
 	oVisual.m_fWidth = 80.0f;
 	oVisual.m_fHeight = 120.0f;
-	oVisual.m_vecChildren.push_back(HudElement(u"XuiGroup", u"Plom"));
-	oVisual.m_vecChildren.push_back(HudElement(u"XuiGroup", u"RainbowPlom"));
-	UIElement oInner = HudMeterGroup(u"Plom1", u"top", {HudElement(u"XuiGroup", u"top"), HudElement(u"XuiGroup", u"body")});
+	oVisual.m_vecChildren.push_back(UISized(u"XuiGroup", u"Plom"));
+	oVisual.m_vecChildren.push_back(UISized(u"XuiGroup", u"RainbowPlom"));
+	UIElement oInner = HudMeterGroup(u"Plom1", u"top", {UISized(u"XuiGroup", u"top"), UISized(u"XuiGroup", u"body")});
 	oVisual.m_vecChildren.push_back(HudMeterGroup(u"PlomPaintMeter", u"Plom1", {std::move(oInner)}));
 	return oVisual;
 }
@@ -86,8 +70,8 @@ void HudLayOut(UIElement& a_rParent, int a_iFirst, std::vector<std::pair<int, UI
 	int iNext = a_iFirst;
 	for (auto& [iNumber, rPart] : a_vecParts) {
 		if (iNext < iNumber) {
-			UIElement oHolder = HudElement(u"XuiGroup", u"Part" + HudNumber(iNext));
-			for (++iNext; iNext < iNumber; ++iNext) oHolder.m_vecChildren.push_back(HudElement(u"XuiGroup", u"Part" + HudNumber(iNext)));
+			UIElement oHolder = UISized(u"XuiGroup", u"Part" + UINumberText(iNext));
+			for (++iNext; iNext < iNumber; ++iNext) oHolder.m_vecChildren.push_back(UISized(u"XuiGroup", u"Part" + UINumberText(iNext)));
 			a_rParent.m_vecChildren.push_back(std::move(oHolder));
 		}
 		iNext += HudNamedCount(rPart);
@@ -98,20 +82,9 @@ void HudLayOut(UIElement& a_rParent, int a_iFirst, std::vector<std::pair<int, UI
 // A control dressed by a skin visual.
 UIElement HudControl(std::u16string a_strId, const char16_t* a_wszVisual)
 {
-	UIElement oControl = HudElement(u"XuiControl", std::move(a_strId));
+	UIElement oControl = UISized(u"XuiControl", std::move(a_strId));
 	oControl.m_oControl = UIControl{{UIValue{Varen::XURXUIControlData::Prop_Visual, a_wszVisual, std::nullopt}}, {}};
 	return oControl;
-}
-
-// A rectangle figure at (a_fX, a_fY) of its parent.
-UIElement HudRectangle(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight, uint32_t a_uiColour)
-{
-	UIElement oFigure = HudElement(u"XuiFigure", std::move(a_strId));
-	oFigure.m_fWidth = a_fWidth;
-	oFigure.m_fHeight = a_fHeight;
-	oFigure.m_oPosition = {{a_fX, a_fY}};
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
 }
 
 // A visual holding one rectangle, a_strBody, whose opacity the visual's ranges animate.
@@ -119,10 +92,10 @@ UIElement HudFadingVisual(std::u16string a_strId, std::u16string a_strBody, floa
                           uint32_t a_uiColour, std::vector<UINamedFrame> a_vecFrames,
                           std::vector<std::pair<uint32_t, float>> a_vecOpacity)
 {
-	UIElement oVisual = HudElement(u"XuiVisual", std::move(a_strId));
+	UIElement oVisual = UISized(u"XuiVisual", std::move(a_strId));
 	oVisual.m_fWidth = a_fWidth;
 	oVisual.m_fHeight = a_fHeight;
-	oVisual.m_vecChildren.push_back(HudRectangle(a_strBody, 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour));
+	oVisual.m_vecChildren.push_back(UIRectangle(a_strBody, 0.0f, 0.0f, a_fWidth, a_fHeight, a_uiColour));
 	oVisual.m_vecNamedFrames = std::move(a_vecFrames);
 	oVisual.m_vecTimelines.push_back({std::move(a_strBody), (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8),
 	                                  std::move(a_vecOpacity)});
@@ -134,14 +107,14 @@ UIElement HudFadingVisual(std::u16string a_strId, std::u16string a_strBody, floa
 // paint meter and the placing; a backdrop of the player's colour (unnamed, so it takes no id).
 UIElement HudSplitPanel(int a_iFirst, float a_fX, uint32_t a_uiColour)
 {
-	const std::u16string strPanel = u"Panel" + HudNumber(a_iFirst);
+	const std::u16string strPanel = u"Panel" + UINumberText(a_iFirst);
 	UIElement oPanel = HudClassScene(strPanel, u"APlomMultiPlayerHud", a_fX, 0.0f);
 	oPanel.m_fWidth = HUD_2P_PANEL_WIDTH;
 	oPanel.m_fHeight = HUD_2P_HEIGHT;
-	oPanel.m_vecChildren.push_back(HudRectangle(u"", HUD_2P_BACKDROP_X, HUD_2P_BACKDROP_Y, HUD_2P_BACKDROP_WIDTH,
-	                                            HUD_2P_BACKDROP_HEIGHT, a_uiColour));
-	oPanel.m_vecChildren.push_back(HudRectangle(strPanel + u"Tint", HUD_2P_BACKDROP_X, HUD_2P_BACKDROP_Y - 50.0f, 40.0f,
-	                                            40.0f, 0xFFFFFFFF));
+	oPanel.m_vecChildren.push_back(UIRectangle(u"", HUD_2P_BACKDROP_X, HUD_2P_BACKDROP_Y, HUD_2P_BACKDROP_WIDTH,
+	                                           HUD_2P_BACKDROP_HEIGHT, a_uiColour));
+	oPanel.m_vecChildren.push_back(UIRectangle(strPanel + u"Tint", HUD_2P_BACKDROP_X, HUD_2P_BACKDROP_Y - 50.0f, 40.0f,
+	                                           40.0f, 0xFFFFFFFF));
 	oPanel.m_vecChildren.push_back(HudDressedScene(strPanel + u"Score", u"APlomScoreHud", u"skin2HudPlain", 60.0f, 40.0f));
 	oPanel.m_vecChildren.push_back(HudControl(u"Threat", u"skin2HudPlain"));
 	oPanel.m_vecChildren.push_back(HudControl(strPanel + u"ZJump", u"skin2HudPlain"));
@@ -161,8 +134,8 @@ UIFile Hud2PSceneFile()
 	oCountdown.m_oPosition = {{HUD_COUNTDOWN_X, HUD_COUNTDOWN_Y}};
 	oCountdown.m_fWidth = HUD_COUNTDOWN_WIDTH;
 	oCountdown.m_fHeight = HUD_COUNTDOWN_HEIGHT;
-	UIElement oMessage = HudElement(u"XuiGroup", u"Message");
-	oMessage.m_vecChildren.push_back(HudElement(u"XuiText", u"MessageText"));
+	UIElement oMessage = UISized(u"XuiGroup", u"Message");
+	oMessage.m_vecChildren.push_back(UISized(u"XuiText", u"MessageText"));
 	oMessage.m_vecChildren.back().m_oText = UIText{u"", 0xFFFFFFFF, 28.0f};
 
 	// Player 2's panel (on the right) comes first in the file: its parts take ids 1 to 9.
@@ -173,15 +146,11 @@ UIFile Hud2PSceneFile()
 	vecParts.push_back({24, HudControl(u"Winner", u"skin2HudPlain")});
 	vecParts.push_back({39, std::move(oCountdown)});
 	vecParts.push_back({90, std::move(oMessage)});
-	vecParts.push_back({92, HudElement(u"XuiGroup", u"Wings")});
+	vecParts.push_back({92, UISized(u"XuiGroup", u"Wings")});
 
-	UIElement oScene = HudElement(u"XuiScene", u"HUD_2P");
-	oScene.m_fWidth = 2.0f * HUD_2P_PANEL_WIDTH;
-	oScene.m_fHeight = HUD_2P_HEIGHT;
-	oScene.m_oControl =
-	    UIControl{{UIValue{Varen::XURXUIControlData::Prop_ClassOverride, u"APlomHud_2P", std::nullopt}}, {std::nullopt}};
+	UIElement oScene = UIClassScene(u"HUD_2P", u"APlomHud_2P", std::nullopt, 2.0f * HUD_2P_PANEL_WIDTH, HUD_2P_HEIGHT);
 	HudLayOut(oScene, 1, std::move(vecParts));
-	UIElement oCanvas = HudElement(u"XuiCanvas", u"");
+	UIElement oCanvas = UISized(u"XuiCanvas", u"");
 	oCanvas.m_fWidth = oScene.m_fWidth;
 	oCanvas.m_fHeight = oScene.m_fHeight;
 	oCanvas.m_vecChildren.push_back(std::move(oScene));
@@ -199,53 +168,37 @@ UIFile LifeLostSceneFile()
 	vecParts.push_back({5, HudControl(u"Lives", u"skin2HudPlain")});
 	vecParts.push_back({7, HudControl(u"ChallengeIndicator", u"skin2HudPlain")});
 
-	UIElement oScene = HudElement(u"XuiScene", u"LifeLost");
-	oScene.m_fWidth = 1920.0f;
-	oScene.m_fHeight = 1080.0f;
-	oScene.m_oControl =
-	    UIControl{{UIValue{Varen::XURXUIControlData::Prop_ClassOverride, u"APlomLifeLostHud", std::nullopt}}, {std::nullopt}};
+	UIElement oScene = UIClassScene(u"LifeLost", u"APlomLifeLostHud");
 	HudLayOut(oScene, 1, std::move(vecParts));
-	UIElement oCanvas = HudElement(u"XuiCanvas", u"");
-	oCanvas.m_fWidth = 1920.0f;
-	oCanvas.m_fHeight = 1080.0f;
-	oCanvas.m_vecChildren.push_back(std::move(oScene));
-	return {UI_LIFELOST_SCENE_FILE, std::move(oCanvas)};
+	return UICanvasFile(UI_LIFELOST_SCENE_FILE, std::move(oScene));
 }
 
 UIFile HudSceneFile()
 {
 	UIElement oTimer = HudClassScene(u"TimerHud", u"APlomTimerHud", 860.0f, 40.0f);
 	HudLayOut(oTimer, 6,
-	          {{6, HudElement(u"XuiGroup", u"Fill")}, {7, HudElement(u"XuiGroup", u"Bar")}, {15, HudElement(u"XuiGroup", u"Timeup")}});
+	          {{6, UISized(u"XuiGroup", u"Fill")}, {7, UISized(u"XuiGroup", u"Bar")}, {15, UISized(u"XuiGroup", u"Timeup")}});
 	UIElement oGoal = HudClassScene(u"GoalHud", u"APlomGoalHud", 1600.0f, 40.0f);
 
 	std::vector<std::pair<int, UIElement>> vecParts;
-	vecParts.push_back({1, HudElement(u"XuiGroup", u"Main")});
+	vecParts.push_back({1, UISized(u"XuiGroup", u"Main")});
 	vecParts.push_back({5, std::move(oTimer)});
 	vecParts.push_back({25, std::move(oGoal)});
 	vecParts.push_back({159, HudDressedScene(u"ScoreHud", u"APlomScoreHud", u"skin2HudPlain", 60.0f, 40.0f)});
 	vecParts.push_back({170, HudDressedScene(u"SizeHud", u"APlomSizeHud", u"skin2HudSizeMeter", 60.0f, 880.0f)});
 	vecParts.push_back({204, HudDressedScene(u"LifeHud", u"APlomLifeHud", u"skin2HudPlain", 1700.0f, 960.0f)});
 	for (int i = 0; i < 4; ++i)
-		vecParts.push_back({220 + i, HudClassScene(u"ScoreFloat" + HudNumber(i), u"APlomScoreFloatHud", 0.0f, 0.0f)});
+		vecParts.push_back({220 + i, HudClassScene(u"ScoreFloat" + UINumberText(i), u"APlomScoreFloatHud", 0.0f, 0.0f)});
 
-	UIElement oScene = HudElement(u"XuiScene", u"HUD");
-	oScene.m_fWidth = 1920.0f;
-	oScene.m_fHeight = 1080.0f;
-	oScene.m_oControl =
-	    UIControl{{UIValue{Varen::XURXUIControlData::Prop_ClassOverride, u"APlomHud", std::nullopt}}, {std::nullopt}};
+	UIElement oScene = UIClassScene(u"HUD", u"APlomHud");
 	HudLayOut(oScene, 1, std::move(vecParts));
-	UIElement oCanvas = HudElement(u"XuiCanvas", u"");
-	oCanvas.m_fWidth = 1920.0f;
-	oCanvas.m_fHeight = 1080.0f;
-	oCanvas.m_vecChildren.push_back(std::move(oScene));
-	return {UI_HUD_SCENE_FILE, std::move(oCanvas)};
+	return UICanvasFile(UI_HUD_SCENE_FILE, std::move(oScene));
 }
 
 UIFile WithHudSkinVisuals(UIFile a_oSkin)
 {
 	a_oSkin.m_oRoot.m_vecChildren.push_back(HudSizeMeterVisual());
-	a_oSkin.m_oRoot.m_vecChildren.push_back(HudElement(u"XuiVisual", u"HudPlain"));
+	a_oSkin.m_oRoot.m_vecChildren.push_back(UISized(u"XuiVisual", u"HudPlain"));
 	// The countdown shows from its first frame to its last; its "Normal" rests hidden.
 	a_oSkin.m_oRoot.m_vecChildren.push_back(HudFadingVisual(
 	    u"HudCountdown", u"Count", HUD_COUNTDOWN_WIDTH, HUD_COUNTDOWN_HEIGHT, HUD_COUNTDOWN_COLOUR,

@@ -8,6 +8,7 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUISceneData.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
@@ -18,8 +19,6 @@ using LevelSelectionControlData = Varen::XURXUIControlData;
 constexpr uint32_t kLevelSelectionOpacity = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
 constexpr float kLevelSelectionItemWidth = 160.0f;
 constexpr float kLevelSelectionItemHeight = 90.0f;
-constexpr float kLevelSelectionCanvasWidth = 1920.0f;
-constexpr float kLevelSelectionCanvasHeight = 1080.0f;
 constexpr int kLevelSelectionLevels = 10;
 // The level buttons' ids, level 0 first.
 constexpr int s_aiLevelSelectionButtonIds[kLevelSelectionLevels] = {5, 4, 6, 7, 8, 13, 12, 10, 9, 11};
@@ -35,54 +34,12 @@ struct LevelSelectionNode
 	std::vector<LevelSelectionNode> m_vecChildren;
 };
 
-UIElement LevelSelectionElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY,
-                                float a_fWidth, float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	oElement.m_oPosition = {{a_fX, a_fY}};
-	return oElement;
-}
-
-UIElement LevelSelectionFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
-                               uint32_t a_uiColour)
-{
-	UIElement oFigure = LevelSelectionElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
-}
-
-UIValue LevelSelectionValue(uint32_t a_uiBit, std::u16string a_strText)
-{
-	return {a_uiBit, std::move(a_strText), std::nullopt};
-}
-
-// A control of a type with one level of its own (a button, a label) or none (a control).
-UIElement LevelSelectionControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                                float a_fHeight, std::vector<UIValue> a_vecControl = {})
-{
-	const bool bOwnLevel = a_strType != u"XuiControl";
-	UIElement oControl = LevelSelectionElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oControl.m_oControl = UIControl{std::move(a_vecControl), {}};
-	if (bOwnLevel) oControl.m_oControl->m_vecLevels.push_back(std::nullopt);
-	return oControl;
-}
-
 // A panel scene of the plain scene class.
 UIElement LevelSelectionPanel(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
 {
-	UIElement oPanel = LevelSelectionElement(u"XuiScene", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	UIElement oPanel = UIPlaced(u"XuiScene", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
 	oPanel.m_oControl = UIControl{{}, {std::nullopt}};
 	return oPanel;
-}
-
-std::u16string LevelSelectionNumber(int a_iNumber)
-{
-	const std::string str = std::to_string(a_iNumber);
-	return std::u16string(str.begin(), str.end());
 }
 
 // The nodes at their numbers from a_riNext on, "Dummy<n>" figures between, depth first.
@@ -93,7 +50,7 @@ void LevelSelectionLayout(UIElement& a_rParent, int& a_riNext, std::vector<Level
 	for (LevelSelectionNode& rNode : a_vecNodes) {
 		for (; a_riNext < rNode.m_iId; ++a_riNext)
 			a_rParent.m_vecChildren.push_back(
-			    LevelSelectionFigure(u"Dummy" + LevelSelectionNumber(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
+			    UIRectangle(u"Dummy" + UINumberText(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
 		++a_riNext;
 		LevelSelectionLayout(rNode.m_oElement, a_riNext, std::move(rNode.m_vecChildren));
 		a_rParent.m_vecChildren.push_back(std::move(rNode.m_oElement));
@@ -102,30 +59,30 @@ void LevelSelectionLayout(UIElement& a_rParent, int& a_riNext, std::vector<Level
 
 std::vector<LevelSelectionNode> LevelSelectionMusicPanel()
 {
-	UIElement oTracks = LevelSelectionControl(u"XuiList", u"Tracks", 0.0f, 0.0f, 480.0f, 120.0f,
-	                                          {LevelSelectionValue(LevelSelectionControlData::Prop_ClassOverride, u"APlomTrackList"),
-	                                           LevelSelectionValue(LevelSelectionControlData::Prop_Visual, u"TrackCarousel")});
+	UIElement oTracks = UITypedControl(u"XuiList", u"Tracks", 0.0f, 0.0f, 480.0f, 120.0f,
+	                                   {UIStringValue(LevelSelectionControlData::Prop_ClassOverride, u"APlomTrackList"),
+	                                    UIStringValue(LevelSelectionControlData::Prop_Visual, u"TrackCarousel")});
 	return {
 	    {58, std::move(oTracks), {}},
-	    {59, LevelSelectionControl(u"XuiButton", u"TrackField", 51.0f, 12.0f, 300.0f, 60.0f), {}},
-	    {60, LevelSelectionControl(u"XuiLabel", u"TrackName", 0.0f, 140.0f, 480.0f, 40.0f), {}},
-	    {61, LevelSelectionControl(u"XuiButton", u"Next", 420.0f, 150.0f, 60.0f, 40.0f), {}},
-	    {62, LevelSelectionControl(u"XuiButton", u"Prev", 0.0f, 150.0f, 60.0f, 40.0f), {}},
-	    {63, LevelSelectionFigure(u"Speaker0", 500.0f, 20.0f, 20.0f, 40.0f, 0xFF303030), {}},
+	    {59, UITypedControl(u"XuiButton", u"TrackField", 51.0f, 12.0f, 300.0f, 60.0f), {}},
+	    {60, UITypedControl(u"XuiLabel", u"TrackName", 0.0f, 140.0f, 480.0f, 40.0f), {}},
+	    {61, UITypedControl(u"XuiButton", u"Next", 420.0f, 150.0f, 60.0f, 40.0f), {}},
+	    {62, UITypedControl(u"XuiButton", u"Prev", 0.0f, 150.0f, 60.0f, 40.0f), {}},
+	    {63, UIRectangle(u"Speaker0", 500.0f, 20.0f, 20.0f, 40.0f, 0xFF303030), {}},
 	};
 }
 
 std::vector<LevelSelectionNode> LevelSelectionPanelParts()
 {
 	return {
-	    {20, LevelSelectionControl(u"XuiLabel", u"LevelName", 0.0f, 0.0f, 520.0f, 40.0f), {}},
-	    {23, LevelSelectionControl(u"XuiLabel", u"BestTime", 0.0f, 50.0f, 250.0f, 40.0f), {}},
-	    {24, LevelSelectionControl(u"XuiControl", u"MedalsControl", 270.0f, 50.0f, 60.0f, 40.0f), {}},
-	    {25, LevelSelectionControl(u"XuiLabel", u"BestScore", 0.0f, 100.0f, 250.0f, 40.0f), {}},
-	    {32, LevelSelectionControl(u"XuiButton", u"Sprint1", 0.0f, 160.0f, 160.0f, 60.0f), {}},
-	    {33, LevelSelectionControl(u"XuiButton", u"Sprint0", 360.0f, 160.0f, 160.0f, 60.0f), {}},
-	    {34, LevelSelectionControl(u"XuiButton", u"Play", 180.0f, 160.0f, 160.0f, 60.0f,
-	                               {LevelSelectionValue(LevelSelectionControlData::Prop_Text, u"Play")}),
+	    {20, UITypedControl(u"XuiLabel", u"LevelName", 0.0f, 0.0f, 520.0f, 40.0f), {}},
+	    {23, UITypedControl(u"XuiLabel", u"BestTime", 0.0f, 50.0f, 250.0f, 40.0f), {}},
+	    {24, UITypedControl(u"XuiControl", u"MedalsControl", 270.0f, 50.0f, 60.0f, 40.0f), {}},
+	    {25, UITypedControl(u"XuiLabel", u"BestScore", 0.0f, 100.0f, 250.0f, 40.0f), {}},
+	    {32, UITypedControl(u"XuiButton", u"Sprint1", 0.0f, 160.0f, 160.0f, 60.0f), {}},
+	    {33, UITypedControl(u"XuiButton", u"Sprint0", 360.0f, 160.0f, 160.0f, 60.0f), {}},
+	    {34, UITypedControl(u"XuiButton", u"Play", 180.0f, 160.0f, 160.0f, 60.0f,
+	                        {UIStringValue(LevelSelectionControlData::Prop_Text, u"Play")}),
 	     {}},
 	    {35, LevelSelectionPanel(u"LevelPreview", 0.0f, 240.0f, 200.0f, 100.0f), {}},
 	    {56, LevelSelectionPanel(u"MusicScene", 0.0f, 360.0f, 540.0f, 200.0f), LevelSelectionMusicPanel()},
@@ -136,9 +93,7 @@ std::vector<LevelSelectionNode> LevelSelectionPanelParts()
 // overlays the carousel shows and hides.
 UIElement LevelSelectionTrackItemVisual()
 {
-	UIElement oVisual = LevelSelectionElement(u"XuiVisual", u"TrackItem", 0.0f, 0.0f, kLevelSelectionItemWidth,
-	                                          kLevelSelectionItemHeight);
-	oVisual.m_oPosition.reset();
+	UIElement oVisual = UISized(u"XuiVisual", u"TrackItem", kLevelSelectionItemWidth, kLevelSelectionItemHeight);
 	oVisual.m_vecNamedFrames = {
 	    {u"Normal", 0},      {u"EndNormal", 10},       {u"Focus", 11},          {u"EndFocus", 20},   {u"Flip1", 20},
 	    {u"Press", 21},      {u"EndPress", 30},        {u"NormalDisable", 31},  {u"EndNormalDisable", 40},
@@ -146,10 +101,10 @@ UIElement LevelSelectionTrackItemVisual()
 	    {u"TransBackFrom", 51}, {u"EndTransBackFrom", 55}, {u"TransBackTo", 56}, {u"EndTransBackTo", 60},
 	};
 	oVisual.m_vecChildren = {
-	    LevelSelectionFigure(u"Back", 0.0f, 0.0f, kLevelSelectionItemWidth, kLevelSelectionItemHeight, 0xFF405080),
-	    LevelSelectionFigure(u"Locked", 60.0f, 25.0f, 40.0f, 40.0f, 0xFF202020),
-	    LevelSelectionFigure(u"Static", 0.0f, 0.0f, kLevelSelectionItemWidth, 8.0f, 0xFF808080),
-	    LevelSelectionFigure(u"XuiMPFrame", 0.0f, 0.0f, kLevelSelectionItemWidth, 4.0f, 0xFFFFC000),
+	    UIRectangle(u"Back", 0.0f, 0.0f, kLevelSelectionItemWidth, kLevelSelectionItemHeight, 0xFF405080),
+	    UIRectangle(u"Locked", 60.0f, 25.0f, 40.0f, 40.0f, 0xFF202020),
+	    UIRectangle(u"Static", 0.0f, 0.0f, kLevelSelectionItemWidth, 8.0f, 0xFF808080),
+	    UIRectangle(u"XuiMPFrame", 0.0f, 0.0f, kLevelSelectionItemWidth, 4.0f, 0xFFFFC000),
 	};
 	oVisual.m_vecTimelines.push_back({u"Back", kLevelSelectionOpacity, {{0, 0.2f}, {30, 1.0f}, {60, 0.2f}}});
 	return oVisual;
@@ -157,12 +112,11 @@ UIElement LevelSelectionTrackItemVisual()
 
 UIElement LevelSelectionTrackCarouselVisual()
 {
-	UIElement oVisual = LevelSelectionElement(u"XuiVisual", u"TrackCarousel", 0.0f, 0.0f, 480.0f, 120.0f);
-	oVisual.m_oPosition.reset();
-	UIElement oItem = LevelSelectionElement(u"XuiListItem", u"Item", 160.0f, 0.0f, kLevelSelectionItemWidth,
-	                                        kLevelSelectionItemHeight);
+	UIElement oVisual = UISized(u"XuiVisual", u"TrackCarousel", 480.0f, 120.0f);
+	UIElement oItem = UIPlaced(u"XuiListItem", u"Item", 160.0f, 0.0f, kLevelSelectionItemWidth,
+	                           kLevelSelectionItemHeight);
 	// Check-box level absent, list-item level present with its defaults.
-	oItem.m_oControl = UIControl{{LevelSelectionValue(LevelSelectionControlData::Prop_Visual, u"TrackItem")},
+	oItem.m_oControl = UIControl{{UIStringValue(LevelSelectionControlData::Prop_Visual, u"TrackItem")},
 	                             {std::nullopt, std::vector<UIValue>{}}};
 	oVisual.m_vecChildren.push_back(std::move(oItem));
 	return oVisual;
@@ -180,45 +134,36 @@ UIFile WithTrackCarouselVisuals(UIFile a_oSkin)
 UIFile LevelSelectionSceneFile()
 {
 	std::vector<LevelSelectionNode> vecNodes;
-	vecNodes.push_back({1, LevelSelectionFigure(u"FreePaint", LEVELSELECTION_X, 40.0f, 40.0f, 40.0f, 0xFFE0C020), {}});
+	vecNodes.push_back({1, UIRectangle(u"FreePaint", LEVELSELECTION_X, 40.0f, 40.0f, 40.0f, 0xFFE0C020), {}});
 	for (int i = 0; i < kLevelSelectionLevels; ++i) {
-		const std::u16string strId = u"Level" + LevelSelectionNumber(i);
+		const std::u16string strId = u"Level" + UINumberText(i);
 		const float fY = LEVELSELECTION_Y + float(i) * (LEVELSELECTION_BUTTON_HEIGHT + LEVELSELECTION_BUTTON_GAP);
-		std::vector<UIValue> vecControl = {LevelSelectionValue(LevelSelectionControlData::Prop_Text, s_awszLevelSelectionNames[i])};
-		if (i > 0) vecControl.push_back(LevelSelectionValue(LevelSelectionControlData::Prop_NavUp, u"Level" + LevelSelectionNumber(i - 1)));
+		std::vector<UIValue> vecControl = {UIStringValue(LevelSelectionControlData::Prop_Text, s_awszLevelSelectionNames[i])};
+		if (i > 0) vecControl.push_back(UIStringValue(LevelSelectionControlData::Prop_NavUp, u"Level" + UINumberText(i - 1)));
 		if (i + 1 < kLevelSelectionLevels)
-			vecControl.push_back(LevelSelectionValue(LevelSelectionControlData::Prop_NavDown, u"Level" + LevelSelectionNumber(i + 1)));
+			vecControl.push_back(UIStringValue(LevelSelectionControlData::Prop_NavDown, u"Level" + UINumberText(i + 1)));
 		vecNodes.push_back({s_aiLevelSelectionButtonIds[i],
-		                    LevelSelectionControl(u"XuiButton", strId, LEVELSELECTION_X, fY, LEVELSELECTION_BUTTON_WIDTH,
-		                                          LEVELSELECTION_BUTTON_HEIGHT, std::move(vecControl)),
+		                    UITypedControl(u"XuiButton", strId, LEVELSELECTION_X, fY, LEVELSELECTION_BUTTON_WIDTH,
+		                                   LEVELSELECTION_BUTTON_HEIGHT, std::move(vecControl)),
 		                    {}});
 		vecNodes.push_back({111 + i,
-		                    LevelSelectionControl(u"XuiControl", u"New" + LevelSelectionNumber(i),
-		                                          LEVELSELECTION_X + LEVELSELECTION_BUTTON_WIDTH + 8.0f, fY, 20.0f, 20.0f),
+		                    UITypedControl(u"XuiControl", u"New" + UINumberText(i),
+		                                   LEVELSELECTION_X + LEVELSELECTION_BUTTON_WIDTH + 8.0f, fY, 20.0f, 20.0f),
 		                    {}});
 	}
 	vecNodes.push_back({15, LevelSelectionPanel(u"LevelPanel", LEVELSELECTION_X + LEVELSELECTION_BUTTON_WIDTH + 40.0f,
 	                                            LEVELSELECTION_Y, 540.0f, 600.0f),
 	                    LevelSelectionPanelParts()});
-	vecNodes.push_back({85, LevelSelectionFigure(u"Speaker1", 40.0f, 40.0f, 20.0f, 40.0f, 0xFF303030), {}});
-	vecNodes.push_back({107, LevelSelectionControl(u"XuiControl", u"SprintNew0", 0.0f, 0.0f, 20.0f, 20.0f), {}});
-	vecNodes.push_back({108, LevelSelectionControl(u"XuiControl", u"SprintNew1", 0.0f, 0.0f, 20.0f, 20.0f), {}});
+	vecNodes.push_back({85, UIRectangle(u"Speaker1", 40.0f, 40.0f, 20.0f, 40.0f, 0xFF303030), {}});
+	vecNodes.push_back({107, UITypedControl(u"XuiControl", u"SprintNew0", 0.0f, 0.0f, 20.0f, 20.0f), {}});
+	vecNodes.push_back({108, UITypedControl(u"XuiControl", u"SprintNew1", 0.0f, 0.0f, 20.0f, 20.0f), {}});
 
-	UIElement oScene = LevelSelectionElement(u"XuiScene", u"LevelSelection", 0.0f, 0.0f, kLevelSelectionCanvasWidth,
-	                                         kLevelSelectionCanvasHeight);
-	oScene.m_oPosition.reset();
-	oScene.m_oControl =
-	    UIControl{{LevelSelectionValue(LevelSelectionControlData::Prop_ClassOverride, u"APlomLevelSelection")},
-	              {std::vector<UIValue>{LevelSelectionValue(Varen::XURXUISceneData::Prop_DefaultFocus, u"Level0")}}};
+	UIElement oScene =
+	    UIClassScene(u"LevelSelection", u"APlomLevelSelection",
+	                 std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, u"Level0")});
 	int iNext = 1;
 	LevelSelectionLayout(oScene, iNext, std::move(vecNodes));
-
-	UIElement oCanvas;
-	oCanvas.m_strType = u"XuiCanvas";
-	oCanvas.m_fWidth = kLevelSelectionCanvasWidth;
-	oCanvas.m_fHeight = kLevelSelectionCanvasHeight;
-	oCanvas.m_vecChildren.push_back(std::move(oScene));
-	return {"levelselection.xur", std::move(oCanvas)};
+	return UICanvasFile("levelselection.xur", std::move(oScene));
 }
 
 } // namespace SampleData

@@ -6,13 +6,12 @@
 
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
 namespace {
 
-constexpr float kLoadingCanvasWidth = 1920.0f;
-constexpr float kLoadingCanvasHeight = 1080.0f;
 // The part of the canvas the zoomed screen shows.
 constexpr float kLoadingViewX = 320.0f;
 constexpr float kLoadingViewY = 180.0f;
@@ -24,35 +23,9 @@ constexpr float kLoadingLayerHeight = 300.0f;
 constexpr uint32_t s_auiLoadingLayerColours[] = {0xFF3A6EA5, 0xFFC0504D, 0xFF9BBB59, 0xFFF0A030, 0xFF8064A2};
 constexpr const char16_t* s_awszLoadingCharacters[] = {u"Race", u"Plain", u"Landmark", u"Combat"};
 
-std::u16string LoadingNumber(int a_iValue)
-{
-	const std::string str = std::to_string(a_iValue);
-	return std::u16string(str.begin(), str.end());
-}
-
-UIElement LoadingElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                         float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	oElement.m_oPosition = {{a_fX, a_fY}};
-	return oElement;
-}
-
-UIElement LoadingFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
-                        uint32_t a_uiColour)
-{
-	UIElement oFigure = LoadingElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
-}
-
 UIElement LoadingText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
-	UIElement oText = LoadingElement(u"XuiText", std::move(a_strId), a_fX, a_fY, 400.0f, 40.0f);
+	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 400.0f, 40.0f);
 	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 24.0f};
 	return oText;
 }
@@ -61,7 +34,7 @@ UIElement LoadingText(std::u16string a_strId, float a_fX, float a_fY, std::u16st
 UIElement LoadingControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
                          float a_fHeight, std::u16string a_strText)
 {
-	UIElement oControl = LoadingElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	UIElement oControl = UIPlaced(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
 	std::vector<UIValue> vecValues;
 	if (!a_strText.empty()) vecValues.push_back({Varen::XURXUIControlData::Prop_Text, std::move(a_strText), std::nullopt});
 	oControl.m_oControl = UIControl{std::move(vecValues), {std::nullopt}};
@@ -73,11 +46,11 @@ UIElement LoadingControl(std::u16string a_strType, std::u16string a_strId, float
 UIElement LoadingLayer(int a_iIndex, bool a_bButton)
 {
 	const float fOffset = 24.0f * float(a_iIndex);
-	UIElement oLayer = LoadingElement(u"XuiScene", u"Layer" + LoadingNumber(a_iIndex + 1), kLoadingViewX + 60.0f + fOffset,
-	                                  kLoadingViewY + 90.0f + fOffset, kLoadingLayerWidth, kLoadingLayerHeight);
+	UIElement oLayer = UIPlaced(u"XuiScene", u"Layer" + UINumberText(a_iIndex + 1), kLoadingViewX + 60.0f + fOffset,
+	                            kLoadingViewY + 90.0f + fOffset, kLoadingLayerWidth, kLoadingLayerHeight);
 	oLayer.m_oControl = UIControl{{}, {UILevel{std::vector<UIValue>{}}}};
-	oLayer.m_vecChildren.push_back(LoadingFigure(u"Picture", 0.0f, 0.0f, kLoadingLayerWidth, kLoadingLayerHeight,
-	                                             s_auiLoadingLayerColours[a_iIndex % 5]));
+	oLayer.m_vecChildren.push_back(UIRectangle(u"Picture", 0.0f, 0.0f, kLoadingLayerWidth, kLoadingLayerHeight,
+	                                           s_auiLoadingLayerColours[a_iIndex % 5]));
 	oLayer.m_vecChildren.push_back(LoadingControl(u"XuiLabel", u"SpeechBubble", 30.0f, 30.0f, 580.0f, 60.0f, u""));
 	if (a_bButton)
 		oLayer.m_vecChildren.push_back(LoadingControl(u"XuiButton", u"Button", 460.0f, 220.0f, 150.0f, 50.0f, u"Next"));
@@ -91,7 +64,7 @@ UIElement LoadingLayer(int a_iIndex, bool a_bButton)
 std::vector<UIElement> LoadingCommonParts()
 {
 	std::vector<UIElement> vecParts;
-	vecParts.push_back(LoadingFigure(u"Backdrop", 0.0f, 0.0f, kLoadingCanvasWidth, kLoadingCanvasHeight, 0xFF1C2438));
+	vecParts.push_back(UIRectangle(u"Backdrop", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xFF1C2438));
 	vecParts.push_back(LoadingControl(u"XuiLabel", u"LevelName", kLoadingViewX + 40.0f, kLoadingViewY + 20.0f, 600.0f,
 	                                  50.0f, u""));
 	vecParts.push_back(LoadingText(u"LoadingIndicator", kLoadingViewX + 800.0f, kLoadingViewY + 660.0f, u"Loading..."));
@@ -99,22 +72,17 @@ std::vector<UIElement> LoadingCommonParts()
 	vecParts.push_back(LoadingText(u"Continue", kLoadingViewX + 800.0f, kLoadingViewY + 660.0f, u"Press to continue"));
 	vecParts.push_back(LoadingControl(u"XuiLabel", u"XuiLabel_Interact", kLoadingViewX + 40.0f, kLoadingViewY + 600.0f,
 	                                  60.0f, 40.0f, u""));
-	vecParts.push_back(LoadingFigure(u"XuiFigure_key", kLoadingViewX + 110.0f, kLoadingViewY + 600.0f, 40.0f, 40.0f,
-	                                 0xFFFFFFFF));
+	vecParts.push_back(UIRectangle(u"XuiFigure_key", kLoadingViewX + 110.0f, kLoadingViewY + 600.0f, 40.0f, 40.0f,
+	                               0xFFFFFFFF));
 	return vecParts;
 }
 
 UIFile LoadingFile(std::string a_strResource, std::u16string a_strScene, std::vector<UIElement> a_vecParts)
 {
-	UIElement oScene = LoadingElement(u"XuiScene", std::move(a_strScene), 0.0f, 0.0f, kLoadingCanvasWidth,
-	                                  kLoadingCanvasHeight);
-	oScene.m_oControl =
-	    UIControl{{{Varen::XURXUIControlData::Prop_ClassOverride, u"APlomLoadingScreen", std::nullopt}}, {UILevel{std::vector<UIValue>{}}}};
+	UIElement oScene = UIClassScene(std::move(a_strScene), u"APlomLoadingScreen", std::vector<UIValue>{});
+	oScene.m_oPosition = {{0.0f, 0.0f}};
 	oScene.m_vecChildren = std::move(a_vecParts);
-	UIElement oCanvas = LoadingElement(u"XuiCanvas", u"", 0.0f, 0.0f, kLoadingCanvasWidth, kLoadingCanvasHeight);
-	oCanvas.m_oPosition.reset();
-	oCanvas.m_vecChildren.push_back(std::move(oScene));
-	return {std::move(a_strResource), std::move(oCanvas)};
+	return UICanvasFile(std::move(a_strResource), std::move(oScene));
 }
 
 } // namespace
@@ -141,7 +109,7 @@ UIFile LoadingSprintSceneFile()
 		const float fX = kLoadingViewX + 200.0f + 150.0f * float(i);
 		const float fY = kLoadingViewY + 520.0f;
 		const std::u16string strName = s_awszLoadingCharacters[i];
-		vecParts.push_back(LoadingFigure(strName + u"Pulse", fX - 10.0f, fY - 10.0f, 120.0f, 120.0f, 0x80FFFFFF));
+		vecParts.push_back(UIRectangle(strName + u"Pulse", fX - 10.0f, fY - 10.0f, 120.0f, 120.0f, 0x80FFFFFF));
 		vecParts.push_back(LoadingControl(u"XuiButton", strName + u"Button", fX, fY, 100.0f, 100.0f, strName));
 	}
 	return LoadingFile("loadingsprint.xur", u"LoadingSprint", std::move(vecParts));

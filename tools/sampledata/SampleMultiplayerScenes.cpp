@@ -9,6 +9,7 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "tools/sampledata/SampleLevelSelection.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
@@ -16,8 +17,6 @@ namespace {
 
 using MultiplayerControlData = Varen::XURXUIControlData;
 
-constexpr float kMultiplayerCanvasWidth = 1920.0f;
-constexpr float kMultiplayerCanvasHeight = 1080.0f;
 constexpr float kMultiplayerX = 120.0f;
 constexpr float kMultiplayerY = 120.0f;
 constexpr float kMultiplayerButton = 48.0f;
@@ -36,72 +35,32 @@ struct MultiplayerNode
 	std::vector<MultiplayerNode> m_vecChildren;
 };
 
-UIElement MultiplayerElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                             float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	oElement.m_oPosition = {{a_fX, a_fY}};
-	return oElement;
-}
-
-UIElement MultiplayerFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
-                            uint32_t a_uiColour)
-{
-	UIElement oFigure = MultiplayerElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
-}
-
 UIElement MultiplayerText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
-	UIElement oText = MultiplayerElement(u"XuiText", std::move(a_strId), a_fX, a_fY, 400.0f, 40.0f);
+	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 400.0f, 40.0f);
 	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 24.0f};
 	return oText;
-}
-
-UIValue MultiplayerValue(uint32_t a_uiBit, std::u16string a_strText)
-{
-	return {a_uiBit, std::move(a_strText), std::nullopt};
-}
-
-// A control with a_iOwnLevels levels of its own class after the control level, all absent.
-UIElement MultiplayerControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                             float a_fHeight, std::vector<UIValue> a_vecControl = {}, int a_iOwnLevels = 1)
-{
-	UIElement oControl = MultiplayerElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oControl.m_oControl = UIControl{std::move(a_vecControl), std::vector<UILevel>(size_t(a_iOwnLevels), std::nullopt)};
-	return oControl;
 }
 
 UIElement MultiplayerButton(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText,
                             std::vector<UIValue> a_vecMore = {})
 {
-	a_vecMore.push_back(MultiplayerValue(MultiplayerControlData::Prop_Text, std::move(a_strText)));
-	return MultiplayerControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, 300.0f, 60.0f, std::move(a_vecMore));
+	a_vecMore.push_back(UIStringValue(MultiplayerControlData::Prop_Text, std::move(a_strText)));
+	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, 300.0f, 60.0f, std::move(a_vecMore));
 }
 
 UIElement MultiplayerBackButton()
 {
 	// A back button has a button level and its own.
-	return MultiplayerControl(u"XuiBackButton", u"Back", kMultiplayerX, 960.0f, 300.0f, 60.0f,
-	                          {MultiplayerValue(MultiplayerControlData::Prop_Text, u"Back")}, 2);
+	return UIPlacedControl(u"XuiBackButton", u"Back", kMultiplayerX, 960.0f, 300.0f, 60.0f,
+	                       {UIStringValue(MultiplayerControlData::Prop_Text, u"Back")}, 2);
 }
 
 // A colour button or chosen mark, dressed by the skin's "MPColourButton".
 UIElement MultiplayerColourControl(std::u16string a_strId, float a_fX, float a_fY)
 {
-	return MultiplayerControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, kMultiplayerButton, kMultiplayerButton,
-	                          {MultiplayerValue(MultiplayerControlData::Prop_Visual, u"MPColourButton")});
-}
-
-std::u16string MultiplayerNumber(int a_iNumber)
-{
-	const std::string str = std::to_string(a_iNumber);
-	return std::u16string(str.begin(), str.end());
+	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, kMultiplayerButton, kMultiplayerButton,
+	                       {UIStringValue(MultiplayerControlData::Prop_Visual, u"MPColourButton")});
 }
 
 // Places the nodes at their numbers from a_riNext on, "Dummy<n>" figures between, depth first.
@@ -112,7 +71,7 @@ void MultiplayerLayout(UIElement& a_rParent, int& a_riNext, std::vector<Multipla
 	for (MultiplayerNode& rNode : a_vecNodes) {
 		for (; a_riNext < rNode.m_iId; ++a_riNext)
 			a_rParent.m_vecChildren.push_back(
-			    MultiplayerFigure(u"Dummy" + MultiplayerNumber(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
+			    UIRectangle(u"Dummy" + UINumberText(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
 		++a_riNext;
 		MultiplayerLayout(rNode.m_oElement, a_riNext, std::move(rNode.m_vecChildren));
 		a_rParent.m_vecChildren.push_back(std::move(rNode.m_oElement));
@@ -122,22 +81,12 @@ void MultiplayerLayout(UIElement& a_rParent, int& a_riNext, std::vector<Multipla
 UIFile MultiplayerFile(const char* a_szResource, std::u16string a_strId, const char16_t* a_wszClass,
                        const char16_t* a_wszDefaultFocus, std::vector<MultiplayerNode> a_vecNodes)
 {
-	UIElement oScene = MultiplayerElement(u"XuiScene", std::move(a_strId), 0.0f, 0.0f, kMultiplayerCanvasWidth,
-	                                      kMultiplayerCanvasHeight);
-	oScene.m_oPosition.reset();
 	std::vector<UIValue> vecScene;
-	if (a_wszDefaultFocus != nullptr) vecScene.push_back(MultiplayerValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_wszDefaultFocus));
-	oScene.m_oControl =
-	    UIControl{{MultiplayerValue(MultiplayerControlData::Prop_ClassOverride, a_wszClass)}, {std::move(vecScene)}};
+	if (a_wszDefaultFocus != nullptr) vecScene.push_back(UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_wszDefaultFocus));
+	UIElement oScene = UIClassScene(std::move(a_strId), a_wszClass, std::move(vecScene));
 	int iNext = 1;
 	MultiplayerLayout(oScene, iNext, std::move(a_vecNodes));
-
-	UIElement oCanvas;
-	oCanvas.m_strType = u"XuiCanvas";
-	oCanvas.m_fWidth = kMultiplayerCanvasWidth;
-	oCanvas.m_fHeight = kMultiplayerCanvasHeight;
-	oCanvas.m_vecChildren.push_back(std::move(oScene));
-	return {a_szResource, std::move(oCanvas)};
+	return UICanvasFile(a_szResource, std::move(oScene));
 }
 
 // Where colour button j of a row stands: four on top, three below.
@@ -158,30 +107,30 @@ MultiplayerNode EngagementRow(int a_iSlot)
 {
 	const int iBase = 1 + 20 * (kMultiplayerSlots - 1 - a_iSlot);
 	const float fY = kMultiplayerY + float(a_iSlot) * kMultiplayerRowHeight;
-	const std::u16string strSlot = MultiplayerNumber(a_iSlot + 1);
+	const std::u16string strSlot = UINumberText(a_iSlot + 1);
 	std::vector<MultiplayerNode> vecRow;
-	vecRow.push_back({iBase + 2, MultiplayerControl(u"XuiLabel", u"Label" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f), {}});
+	vecRow.push_back({iBase + 2, UIPlacedControl(u"XuiLabel", u"Label" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f), {}});
 	for (int j = 0; j < kMultiplayerColours; ++j) {
 		const std::pair<float, float> oPlace = MultiplayerColourPlace(j);
-		const std::u16string strColour = strSlot + u"_" + MultiplayerNumber(j);
+		const std::u16string strColour = strSlot + u"_" + UINumberText(j);
 		vecRow.push_back({iBase + kEngagementMarkOffsets[j],
 		                  MultiplayerColourControl(u"Mark" + strColour, oPlace.first, 50.0f + oPlace.second), {}});
 		vecRow.push_back({iBase + kEngagementColourButtonOffsets[j],
 		                  MultiplayerColourControl(u"Colour" + strColour, oPlace.first, 50.0f + oPlace.second), {}});
 	}
 	if (a_iSlot == 0) {
-		UIElement oAnimation = MultiplayerElement(u"XuiGroup", u"OkAnimation", 420.0f, 60.0f, 200.0f, 60.0f);
+		UIElement oAnimation = UIPlaced(u"XuiGroup", u"OkAnimation", 420.0f, 60.0f, 200.0f, 60.0f);
 		oAnimation.m_vecNamedFrames = {{u"ShowOk", 0}, {u"EndShowOk", 10, 1}};
 		vecRow.push_back({iBase + 17, std::move(oAnimation), {}});
 		vecRow.push_back({iBase + 18, MultiplayerButton(u"Ok", 420.0f, 60.0f, u"OK"), {}});
 	}
 	else {
-		vecRow.push_back({iBase + 18, MultiplayerControl(u"XuiControl", u"Spare" + strSlot, 420.0f, 60.0f, 10.0f, 10.0f, {}, 0), {}});
+		vecRow.push_back({iBase + 18, UIPlacedControl(u"XuiControl", u"Spare" + strSlot, 420.0f, 60.0f, 10.0f, 10.0f, {}, 0), {}});
 	}
-	vecRow.push_back({iBase + 19, MultiplayerFigure(u"Warning" + strSlot, 0.0f, 50.0f, kMultiplayerButton, kMultiplayerButton,
-	                                                0xFFFF2020),
+	vecRow.push_back({iBase + 19, UIRectangle(u"Warning" + strSlot, 0.0f, 50.0f, kMultiplayerButton, kMultiplayerButton,
+	                                          0xFFFF2020),
 	                  {}});
-	UIElement oJoined = MultiplayerElement(u"XuiGroup", u"Joined" + strSlot, kMultiplayerX, fY, 640.0f, kMultiplayerRowHeight);
+	UIElement oJoined = UIPlaced(u"XuiGroup", u"Joined" + strSlot, kMultiplayerX, fY, 640.0f, kMultiplayerRowHeight);
 	return {iBase, std::move(oJoined), std::move(vecRow)};
 }
 
@@ -189,11 +138,11 @@ MultiplayerNode EngagementJoinPrompt(int a_iSlot)
 {
 	const int iBase = 81 + 3 * (kMultiplayerSlots - 1 - a_iSlot);
 	const float fY = kMultiplayerY + float(a_iSlot) * kMultiplayerRowHeight;
-	const std::u16string strSlot = MultiplayerNumber(a_iSlot + 1);
-	UIElement oPrompt = MultiplayerElement(u"XuiGroup", u"Join" + strSlot, kMultiplayerX, fY, 640.0f, 60.0f);
+	const std::u16string strSlot = UINumberText(a_iSlot + 1);
+	UIElement oPrompt = UIPlaced(u"XuiGroup", u"Join" + strSlot, kMultiplayerX, fY, 640.0f, 60.0f);
 	std::vector<MultiplayerNode> vecPrompt;
-	vecPrompt.push_back({iBase + 2, MultiplayerControl(u"XuiLabel", u"JoinText" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f,
-	                                                   {MultiplayerValue(MultiplayerControlData::Prop_Text, u"Press to join")}),
+	vecPrompt.push_back({iBase + 2, UIPlacedControl(u"XuiLabel", u"JoinText" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f,
+	                                                {UIStringValue(MultiplayerControlData::Prop_Text, u"Press to join")}),
 	                     {}});
 	return {iBase, std::move(oPrompt), std::move(vecPrompt)};
 }
@@ -218,15 +167,15 @@ UIFile ColourSelectSceneFile()
 	constexpr int kMarkIds[kMultiplayerColours] = {10, 8, 9, 11, 7, 12, 6};
 	std::vector<MultiplayerNode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Colours"), {}});
-	vecNodes.push_back({5, MultiplayerControl(u"XuiLabel", u"Prompt", kMultiplayerX, kMultiplayerY, 400.0f, 40.0f), {}});
+	vecNodes.push_back({5, UIPlacedControl(u"XuiLabel", u"Prompt", kMultiplayerX, kMultiplayerY, 400.0f, 40.0f), {}});
 	for (int j = 0; j < kMultiplayerColours; ++j) {
 		const std::pair<float, float> oPlace = MultiplayerColourPlace(j);
 		const float fX = kMultiplayerX + oPlace.first;
 		const float fY = kMultiplayerY + 60.0f + oPlace.second;
-		vecNodes.push_back({kMarkIds[j], MultiplayerColourControl(u"Mark" + MultiplayerNumber(j), fX, fY), {}});
-		vecNodes.push_back({kButtonIds[j], MultiplayerColourControl(u"Colour" + MultiplayerNumber(j), fX, fY), {}});
+		vecNodes.push_back({kMarkIds[j], MultiplayerColourControl(u"Mark" + UINumberText(j), fX, fY), {}});
+		vecNodes.push_back({kButtonIds[j], MultiplayerColourControl(u"Colour" + UINumberText(j), fX, fY), {}});
 	}
-	UIElement oOkScene = MultiplayerControl(u"XuiScene", u"OkScene", kMultiplayerX, kMultiplayerY + 240.0f, 300.0f, 60.0f);
+	UIElement oOkScene = UIPlacedControl(u"XuiScene", u"OkScene", kMultiplayerX, kMultiplayerY + 240.0f, 300.0f, 60.0f);
 	oOkScene.m_vecNamedFrames = {{u"Normal", 0}, {u"EndNormal", 1, 1}, {u"ShowOk", 2}, {u"EndShowOk", 12, 1}};
 	std::vector<MultiplayerNode> vecOk;
 	vecOk.push_back({21, MultiplayerButton(u"Ok", 0.0f, 0.0f, u"OK"), {}});
@@ -240,14 +189,14 @@ UIFile NumberPlayersSceneFile()
 	std::vector<MultiplayerNode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Players"), {}});
 	vecNodes.push_back({4, MultiplayerButton(u"Players2", kMultiplayerX, kMultiplayerY, u"2 players",
-	                                         {MultiplayerValue(Data::Prop_NavDown, u"Players3")}),
+	                                         {UIStringValue(Data::Prop_NavDown, u"Players3")}),
 	                    {}});
 	vecNodes.push_back({3, MultiplayerButton(u"Players3", kMultiplayerX, kMultiplayerY + 80.0f, u"3 players",
-	                                         {MultiplayerValue(Data::Prop_NavUp, u"Players2"),
-	                                          MultiplayerValue(Data::Prop_NavDown, u"Players4")}),
+	                                         {UIStringValue(Data::Prop_NavUp, u"Players2"),
+	                                          UIStringValue(Data::Prop_NavDown, u"Players4")}),
 	                    {}});
 	vecNodes.push_back({2, MultiplayerButton(u"Players4", kMultiplayerX, kMultiplayerY + 160.0f, u"4 players",
-	                                         {MultiplayerValue(Data::Prop_NavUp, u"Players3")}),
+	                                         {UIStringValue(Data::Prop_NavUp, u"Players3")}),
 	                    {}});
 	vecNodes.push_back({5, MultiplayerBackButton(), {}});
 	return MultiplayerFile("numberplayers.xur", u"NumberPlayers", u"APlomNumberPlayersMenu", u"Players2", std::move(vecNodes));
@@ -260,10 +209,10 @@ UIFile MatchTypeSceneFile()
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Match type"), {}});
 	for (int n = 1; n <= 4; ++n) {
 		std::vector<UIValue> vecLinks;
-		if (n > 1) vecLinks.push_back(MultiplayerValue(Data::Prop_NavUp, u"MatchType" + MultiplayerNumber(n - 1)));
-		if (n < 4) vecLinks.push_back(MultiplayerValue(Data::Prop_NavDown, u"MatchType" + MultiplayerNumber(n + 1)));
-		vecNodes.push_back({1 + n, MultiplayerButton(u"MatchType" + MultiplayerNumber(n), kMultiplayerX,
-		                                             kMultiplayerY + float(n - 1) * 80.0f, u"Type " + MultiplayerNumber(n),
+		if (n > 1) vecLinks.push_back(UIStringValue(Data::Prop_NavUp, u"MatchType" + UINumberText(n - 1)));
+		if (n < 4) vecLinks.push_back(UIStringValue(Data::Prop_NavDown, u"MatchType" + UINumberText(n + 1)));
+		vecNodes.push_back({1 + n, MultiplayerButton(u"MatchType" + UINumberText(n), kMultiplayerX,
+		                                             kMultiplayerY + float(n - 1) * 80.0f, u"Type " + UINumberText(n),
 		                                             std::move(vecLinks)),
 		                    {}});
 	}
@@ -277,7 +226,7 @@ UIFile MatchOptionsSceneFile()
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Match options"), {}});
 	UIElement oTypes = MultiplayerButton(u"MatchTypes", kMultiplayerX, kMultiplayerY, u"Match type");
 	oTypes.m_strType = u"XuiNavButton";
-	oTypes.m_oControl->m_vecLevels = {std::nullopt, std::vector<UIValue>{MultiplayerValue(0, u"matchtype.xur")}};
+	oTypes.m_oControl->m_vecLevels = {std::nullopt, std::vector<UIValue>{UIStringValue(0, u"matchtype.xur")}};
 	vecNodes.push_back({2, std::move(oTypes), {}});
 	vecNodes.push_back({3, MultiplayerBackButton(), {}});
 	return MultiplayerFile("matchoptions.xur", u"MatchOptions", u"APlomMatchOptionsMenu", u"MatchTypes", std::move(vecNodes));
@@ -287,20 +236,20 @@ UIFile MPLevelSelectionSceneFile()
 {
 	std::vector<MultiplayerNode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Heading", kMultiplayerX, kMultiplayerY - 80.0f, u"Arena"), {}});
-	vecNodes.push_back({2, MultiplayerControl(u"XuiLabel", u"Description", kMultiplayerX, kMultiplayerY + 260.0f, 480.0f, 40.0f), {}});
-	vecNodes.push_back({3, MultiplayerControl(u"XuiLabel", u"ArenaName", kMultiplayerX, kMultiplayerY + 200.0f, 480.0f, 40.0f), {}});
-	vecNodes.push_back({5, MultiplayerControl(u"XuiButton", u"Forward", kMultiplayerX + 420.0f, kMultiplayerY + 140.0f, 60.0f, 40.0f,
-	                                          {MultiplayerValue(MultiplayerControlData::Prop_Text, u">")}),
+	vecNodes.push_back({2, UIPlacedControl(u"XuiLabel", u"Description", kMultiplayerX, kMultiplayerY + 260.0f, 480.0f, 40.0f), {}});
+	vecNodes.push_back({3, UIPlacedControl(u"XuiLabel", u"ArenaName", kMultiplayerX, kMultiplayerY + 200.0f, 480.0f, 40.0f), {}});
+	vecNodes.push_back({5, UIPlacedControl(u"XuiButton", u"Forward", kMultiplayerX + 420.0f, kMultiplayerY + 140.0f, 60.0f, 40.0f,
+	                                       {UIStringValue(MultiplayerControlData::Prop_Text, u">")}),
 	                    {}});
-	vecNodes.push_back({6, MultiplayerControl(u"XuiButton", u"Backward", kMultiplayerX, kMultiplayerY + 140.0f, 60.0f, 40.0f,
-	                                          {MultiplayerValue(MultiplayerControlData::Prop_Text, u"<")}),
+	vecNodes.push_back({6, UIPlacedControl(u"XuiButton", u"Backward", kMultiplayerX, kMultiplayerY + 140.0f, 60.0f, 40.0f,
+	                                       {UIStringValue(MultiplayerControlData::Prop_Text, u"<")}),
 	                    {}});
-	vecNodes.push_back({7, MultiplayerControl(u"XuiList", u"Arenas", kMultiplayerX, kMultiplayerY, 480.0f, 120.0f,
-	                                          {MultiplayerValue(MultiplayerControlData::Prop_ClassOverride, u"APlomCarouselList"),
-	                                           MultiplayerValue(MultiplayerControlData::Prop_Visual, u"TrackCarousel")}),
+	vecNodes.push_back({7, UIPlacedControl(u"XuiList", u"Arenas", kMultiplayerX, kMultiplayerY, 480.0f, 120.0f,
+	                                       {UIStringValue(MultiplayerControlData::Prop_ClassOverride, u"APlomCarouselList"),
+	                                        UIStringValue(MultiplayerControlData::Prop_Visual, u"TrackCarousel")}),
 	                    {}});
-	vecNodes.push_back({8, MultiplayerControl(u"XuiButton", u"Selection", kMultiplayerX, kMultiplayerY, 300.0f, 60.0f), {}});
-	vecNodes.push_back({10, MultiplayerControl(u"XuiControl", u"NewArena", kMultiplayerX + 500.0f, kMultiplayerY, 30.0f, 30.0f, {}, 0), {}});
+	vecNodes.push_back({8, UIPlacedControl(u"XuiButton", u"Selection", kMultiplayerX, kMultiplayerY, 300.0f, 60.0f), {}});
+	vecNodes.push_back({10, UIPlacedControl(u"XuiControl", u"NewArena", kMultiplayerX + 500.0f, kMultiplayerY, 30.0f, 30.0f, {}, 0), {}});
 	vecNodes.push_back({11, MultiplayerBackButton(), {}});
 	return MultiplayerFile("multiplayerlevelselection.xur", u"MPLevelSelection", u"APlomMPLevelSelection", u"Selection",
 	                       std::move(vecNodes));
@@ -314,15 +263,14 @@ std::vector<UIFile> MultiplayerSceneFiles()
 
 UIFile WithMultiplayerVisuals(UIFile a_oSkin)
 {
-	UIElement oVisual = MultiplayerElement(u"XuiVisual", u"MPColourButton", 0.0f, 0.0f, kMultiplayerButton, kMultiplayerButton);
-	oVisual.m_oPosition.reset();
+	UIElement oVisual = UISized(u"XuiVisual", u"MPColourButton", kMultiplayerButton, kMultiplayerButton);
 	oVisual.m_vecNamedFrames = {
 	    {u"Normal", 0},          {u"EndNormal", 10},       {u"Focus", 11},        {u"EndFocus", 20},
 	    {u"Press", 21},          {u"EndPress", 30},        {u"NormalDisable", 31}, {u"EndNormalDisable", 40},
 	    {u"TransFrom", 41},      {u"EndTransFrom", 45},    {u"TransTo", 46},      {u"EndTransTo", 50},
 	    {u"TransBackFrom", 51},  {u"EndTransBackFrom", 55}, {u"TransBackTo", 56}, {u"EndTransBackTo", kMultiplayerVisualEnd},
 	};
-	oVisual.m_vecChildren.push_back(MultiplayerFigure(u"button", 0.0f, 0.0f, kMultiplayerButton, kMultiplayerButton, 0xFFFFFFFF));
+	oVisual.m_vecChildren.push_back(UIRectangle(u"button", 0.0f, 0.0f, kMultiplayerButton, kMultiplayerButton, 0xFFFFFFFF));
 	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oVisual));
 	return a_oSkin;
 }
@@ -335,11 +283,11 @@ UIFile DebugListFile(const char* a_szResource, std::u16string a_strId, const cha
                      std::u16string a_strItems, std::u16string a_strNavPaths)
 {
 	std::vector<UIValue> vecItems;
-	if (!a_strItems.empty()) vecItems.push_back(MultiplayerValue(Varen::XURXUICommonListData::Prop_ItemsText, std::move(a_strItems)));
+	if (!a_strItems.empty()) vecItems.push_back(UIStringValue(Varen::XURXUICommonListData::Prop_ItemsText, std::move(a_strItems)));
 	if (!a_strNavPaths.empty())
-		vecItems.push_back(MultiplayerValue(Varen::XURXUICommonListData::Prop_ItemsNavPath, std::move(a_strNavPaths)));
-	UIElement oList = MultiplayerElement(std::move(a_strListType), u"DebugList", kMultiplayerX, kMultiplayerY, 480.0f, 600.0f);
-	oList.m_oControl = UIControl{{MultiplayerValue(MultiplayerControlData::Prop_ClassOverride, a_wszListClass)},
+		vecItems.push_back(UIStringValue(Varen::XURXUICommonListData::Prop_ItemsNavPath, std::move(a_strNavPaths)));
+	UIElement oList = UIPlaced(std::move(a_strListType), u"DebugList", kMultiplayerX, kMultiplayerY, 480.0f, 600.0f);
+	oList.m_oControl = UIControl{{UIStringValue(MultiplayerControlData::Prop_ClassOverride, a_wszListClass)},
 	                             {std::nullopt, std::move(vecItems)}};
 	if (oList.m_strType == u"XuiList") oList.m_oControl->m_vecLevels.pop_back();
 	std::vector<MultiplayerNode> vecNodes;
@@ -387,10 +335,7 @@ std::vector<UIFile> DebugSceneFiles()
 
 UIFile MultiplayerSkinFile(const std::string& a_strResource)
 {
-	UIElement oCanvas;
-	oCanvas.m_strType = u"XuiCanvas";
-	oCanvas.m_fWidth = kMultiplayerCanvasWidth;
-	oCanvas.m_fHeight = kMultiplayerCanvasHeight;
+	UIElement oCanvas = UISized(u"XuiCanvas", u"", UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT);
 	return WithMultiplayerVisuals(WithTrackCarouselVisuals({a_strResource, std::move(oCanvas)}));
 }
 

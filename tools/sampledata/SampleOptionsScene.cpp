@@ -8,6 +8,7 @@
 #include "engine/XUI/XURXUISceneData.h"
 #include "engine/XUI/XURXUISliderBarData.h"
 #include "engine/XUI/XURXUITabSceneData.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
@@ -15,8 +16,6 @@ namespace {
 
 using OptionsControlData = Varen::XURXUIControlData;
 
-constexpr float kOptionsCanvasWidth = 1920.0f;
-constexpr float kOptionsCanvasHeight = 1080.0f;
 constexpr float kOptionsPageWidth = 520.0f;
 constexpr float kOptionsPageHeight = 420.0f;
 constexpr float kOptionsPageGap = 20.0f;
@@ -31,55 +30,18 @@ constexpr uint8_t kOptionsStopCommand = 1;
 constexpr uint32_t kOptionsPageOpacity = (2u << 16) | (6u << 8);
 constexpr float kOptionsDimmed = 0.5f;
 
-UIElement OptionsElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                         float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	oElement.m_oPosition = {{a_fX, a_fY}};
-	return oElement;
-}
-
-UIElement OptionsFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
-                        uint32_t a_uiColour)
-{
-	UIElement oFigure = OptionsElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
-}
-
 UIElement OptionsLabel(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
-	UIElement oText = OptionsElement(u"XuiText", std::move(a_strId), a_fX, a_fY, 440.0f, 40.0f);
+	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 440.0f, 40.0f);
 	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 20.0f};
 	return oText;
-}
-
-UIValue OptionsText(uint32_t a_uiBit, std::u16string a_strText)
-{
-	UIValue oValue;
-	oValue.m_uiBit = a_uiBit;
-	oValue.m_strText = std::move(a_strText);
-	return oValue;
-}
-
-UIValue OptionsNumber(uint32_t a_uiBit, uint32_t a_uiNumber, bool a_bByte = false)
-{
-	UIValue oValue;
-	oValue.m_uiBit = a_uiBit;
-	oValue.m_oNumber = a_uiNumber;
-	oValue.m_bByte = a_bByte;
-	return oValue;
 }
 
 // A control with its own levels after the control level.
 UIElement OptionsControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
                          float a_fHeight, std::vector<UIValue> a_vecControl, std::vector<UILevel> a_vecLevels)
 {
-	UIElement oControl = OptionsElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	UIElement oControl = UIPlaced(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
 	oControl.m_oControl = UIControl{std::move(a_vecControl), std::move(a_vecLevels)};
 	return oControl;
 }
@@ -88,9 +50,9 @@ UIElement OptionsSlider(std::u16string a_strId, float a_fY, std::vector<UIValue>
 {
 	using SliderData = Varen::XURXUISliderBarData;
 	return OptionsControl(u"XuiSlider", std::move(a_strId), 40.0f, a_fY, 440.0f, 30.0f, std::move(a_vecLinks),
-	                      {std::vector<UIValue>{OptionsNumber(SliderData::Prop_RangeMin, 0),
-	                                            OptionsNumber(SliderData::Prop_RangeMax, OPTIONS_SLIDER_MAX),
-	                                            OptionsNumber(SliderData::Prop_Step, 1)}});
+	                      {std::vector<UIValue>{UINumberValue(SliderData::Prop_RangeMin, 0),
+	                                            UINumberValue(SliderData::Prop_RangeMax, OPTIONS_SLIDER_MAX),
+	                                            UINumberValue(SliderData::Prop_Step, 1)}});
 }
 
 UIElement OptionsCheckBox(std::u16string a_strId, float a_fY, std::vector<UIValue> a_vecLinks)
@@ -109,9 +71,9 @@ UIElement OptionsButton(std::u16string a_strType, std::u16string a_strId, float 
 UIElement OptionsPage(int a_iPage, std::vector<UIElement> a_vecChildren)
 {
 	const float fX = float(a_iPage) * (kOptionsPageWidth + kOptionsPageGap);
-	UIElement oPage = OptionsElement(u"XuiScene", u"Tab" + std::u16string(1, char16_t(u'1' + a_iPage)), fX, 0.0f,
-	                                 kOptionsPageWidth, kOptionsPageHeight);
-	oPage.m_vecChildren.push_back(OptionsFigure(u"", 0.0f, 0.0f, kOptionsPageWidth, kOptionsPageHeight, 0xFF2C3E58));
+	UIElement oPage = UIPlaced(u"XuiScene", u"Tab" + std::u16string(1, char16_t(u'1' + a_iPage)), fX, 0.0f,
+	                           kOptionsPageWidth, kOptionsPageHeight);
+	oPage.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, kOptionsPageWidth, kOptionsPageHeight, 0xFF2C3E58));
 	for (UIElement& rChild : a_vecChildren) oPage.m_vecChildren.push_back(std::move(rChild));
 	return oPage;
 }
@@ -124,22 +86,22 @@ UIElement OptionsTabs()
 	const float fWidth = kOptionsNumPages * kOptionsPageWidth + (kOptionsNumPages - 1) * kOptionsPageGap;
 	UIElement oTabs = OptionsControl(
 	    u"XuiTabScene", u"Tabs", kOptionsTabsX, kOptionsTabsY, fWidth, kOptionsPageHeight, {},
-	    {std::nullopt, std::vector<UIValue>{OptionsNumber(TabData::Prop_TabCount, kOptionsNumPages),
-	                                        OptionsNumber(TabData::Prop_Wrap, 1, true),
-	                                        OptionsNumber(TabData::Prop_VerticalTabs, 1, true)}});
+	    {std::nullopt, std::vector<UIValue>{UINumberValue(TabData::Prop_TabCount, kOptionsNumPages),
+	                                        UINumberValue(TabData::Prop_Wrap, 1, true),
+	                                        UINumberValue(TabData::Prop_VerticalTabs, 1, true)}});
 
 	oTabs.m_vecChildren.push_back(OptionsPage(
 	    0, {OptionsLabel(u"MusicLabel", 40.0f, 40.0f, u"Music"), OptionsLabel(u"EffectsLabel", 40.0f, 180.0f, u"Effects"),
-	        OptionsSlider(u"MusicSlider", 100.0f, {OptionsText(OptionsControlData::Prop_NavDown, u"EffectsSlider")}),
-	        OptionsSlider(u"EffectsSlider", 240.0f, {OptionsText(OptionsControlData::Prop_NavUp, u"MusicSlider")})}));
+	        OptionsSlider(u"MusicSlider", 100.0f, {UIStringValue(OptionsControlData::Prop_NavDown, u"EffectsSlider")}),
+	        OptionsSlider(u"EffectsSlider", 240.0f, {UIStringValue(OptionsControlData::Prop_NavUp, u"MusicSlider")})}));
 	oTabs.m_vecChildren.push_back(OptionsPage(
 	    1, {OptionsLabel(u"CameraLabel", 40.0f, 40.0f, u"Camera speed"),
 	        OptionsLabel(u"InvertLabel", 100.0f, 244.0f, u"Invert camera"),
 	        OptionsSlider(u"CameraSpeedSlider", 100.0f,
-	                      {OptionsText(OptionsControlData::Prop_NavDown, u"InvertCheckBox")}),
+	                      {UIStringValue(OptionsControlData::Prop_NavDown, u"InvertCheckBox")}),
 	        OptionsLabel(u"SlowLabel", 40.0f, 140.0f, u"Slow"), OptionsLabel(u"FastLabel", 400.0f, 140.0f, u"Fast"),
 	        OptionsCheckBox(u"InvertCheckBox", 240.0f,
-	                        {OptionsText(OptionsControlData::Prop_NavUp, u"CameraSpeedSlider")})}));
+	                        {UIStringValue(OptionsControlData::Prop_NavUp, u"CameraSpeedSlider")})}));
 	oTabs.m_vecChildren.push_back(OptionsPage(
 	    2, {OptionsLabel(u"HintsTitle", 40.0f, 40.0f, u"Hints"),
 	        OptionsLabel(u"HintsLabel", 100.0f, 104.0f, u"Hide hints"),
@@ -175,9 +137,9 @@ UIElement OptionsHeader(std::u16string a_strId, int a_iTab, std::u16string a_str
 {
 	const float fX = kOptionsTabsX + float(a_iTab) * (kOptionsPageWidth + kOptionsPageGap) + 140.0f;
 	return OptionsButton(u"XuiButton", std::move(a_strId), fX, 220.0f,
-	                     {OptionsText(OptionsControlData::Prop_NavLeft, std::move(a_strLeft)),
-	                      OptionsText(OptionsControlData::Prop_NavRight, std::move(a_strRight)),
-	                      OptionsText(OptionsControlData::Prop_Text, std::move(a_strText))},
+	                     {UIStringValue(OptionsControlData::Prop_NavLeft, std::move(a_strLeft)),
+	                      UIStringValue(OptionsControlData::Prop_NavRight, std::move(a_strRight)),
+	                      UIStringValue(OptionsControlData::Prop_Text, std::move(a_strText))},
 	                     1);
 }
 
@@ -186,31 +148,28 @@ UIElement OptionsHeader(std::u16string a_strId, int a_iTab, std::u16string a_str
 UIFile OptionsSceneFile()
 {
 	using SceneData = Varen::XURXUISceneData;
-	UIElement oScene = OptionsElement(u"XuiScene", u"Options", 0.0f, 0.0f, kOptionsCanvasWidth, kOptionsCanvasHeight);
-	oScene.m_oControl = UIControl{{OptionsText(OptionsControlData::Prop_ClassOverride, u"APlomOptionsMenu")},
-	                              {std::vector<UIValue>{OptionsText(SceneData::Prop_DefaultFocus, u"HeaderAudio")}}};
+	UIElement oScene = UIClassScene(u"Options", u"APlomOptionsMenu",
+	                                std::vector<UIValue>{UIStringValue(SceneData::Prop_DefaultFocus, u"HeaderAudio")});
+	oScene.m_oPosition = {{0.0f, 0.0f}};
 	UIElement oTitle = OptionsLabel(u"Title", 170.0f, 120.0f, u"Options");
 	oTitle.m_oText->m_fPointSize = 32.0f;
 	oScene.m_vecChildren = {
-	    OptionsFigure(u"Panel", 120.0f, 100.0f, 1680.0f, 880.0f, 0xE0182438),
+	    UIRectangle(u"Panel", 120.0f, 100.0f, 1680.0f, 880.0f, 0xE0182438),
 	    std::move(oTitle),
 	    OptionsTabs(),
 	    OptionsHeader(u"HeaderAudio", 0, u"Audio", u"HeaderHints", u"HeaderCamera"),
 	    OptionsHeader(u"HeaderCamera", 1, u"Camera", u"HeaderAudio", u"HeaderHints"),
 	    OptionsHeader(u"HeaderHints", 2, u"Hints", u"HeaderCamera", u"HeaderAudio"),
 	    OptionsButton(u"XuiButton", u"Save", 700.0f, 800.0f,
-	                  {OptionsText(OptionsControlData::Prop_NavRight, u"Back"),
-	                   OptionsText(OptionsControlData::Prop_Text, u"Save")},
+	                  {UIStringValue(OptionsControlData::Prop_NavRight, u"Back"),
+	                   UIStringValue(OptionsControlData::Prop_Text, u"Save")},
 	                  1),
 	    OptionsButton(u"XuiBackButton", u"Back", 980.0f, 800.0f,
-	                  {OptionsText(OptionsControlData::Prop_NavLeft, u"Save"),
-	                   OptionsText(OptionsControlData::Prop_NavUp, u"HeaderAudio")},
+	                  {UIStringValue(OptionsControlData::Prop_NavLeft, u"Save"),
+	                   UIStringValue(OptionsControlData::Prop_NavUp, u"HeaderAudio")},
 	                  2),
 	};
-	UIElement oCanvas = OptionsElement(u"XuiCanvas", u"", 0.0f, 0.0f, kOptionsCanvasWidth, kOptionsCanvasHeight);
-	oCanvas.m_oPosition.reset();
-	oCanvas.m_vecChildren.push_back(std::move(oScene));
-	return {OPTIONS_SCENE_FILE, std::move(oCanvas)};
+	return UICanvasFile(OPTIONS_SCENE_FILE, std::move(oScene));
 }
 
 } // namespace SampleData

@@ -6,6 +6,7 @@
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
 
@@ -13,64 +14,28 @@ namespace {
 
 using ProfileControlData = Varen::XURXUIControlData;
 
-constexpr float kProfileCanvasWidth = 1920.0f;
-constexpr float kProfileCanvasHeight = 1080.0f;
 constexpr float kProfileButtonWidth = 480.0f;
 constexpr float kProfileButtonHeight = 60.0f;
 constexpr float kProfileButtonGap = 20.0f;
 constexpr uint32_t kProfilePanelColour = 0xFF203048;
 constexpr uint32_t kProfileNameBoxColour = 0xFF101820;
 
-UIElement ProfileElement(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                         float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	oElement.m_oPosition = {{a_fX, a_fY}};
-	return oElement;
-}
-
-UIValue ProfileText(uint32_t a_uiBit, std::u16string a_strText)
-{
-	return {a_uiBit, std::move(a_strText), std::nullopt};
-}
-
-UIElement ProfileFigure(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
-                        uint32_t a_uiColour)
-{
-	UIElement oFigure = ProfileElement(u"XuiFigure", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
-	return oFigure;
-}
-
-// A control of a type with a_iOwnLevels absent levels below its control level.
-UIElement ProfileControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
-                         float a_fHeight, std::vector<UIValue> a_vecControl, int a_iOwnLevels = 1)
-{
-	UIElement oControl = ProfileElement(std::move(a_strType), std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oControl.m_oControl = UIControl{std::move(a_vecControl), std::vector<UILevel>(size_t(a_iOwnLevels), std::nullopt)};
-	return oControl;
-}
-
 UIElement ProfileButton(std::u16string a_strId, float a_fX, float a_fY, std::vector<UIValue> a_vecControl)
 {
-	return ProfileControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, kProfileButtonWidth, kProfileButtonHeight,
-	                      std::move(a_vecControl));
+	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, kProfileButtonWidth, kProfileButtonHeight,
+	                       std::move(a_vecControl));
 }
 
 UIElement ProfileBackButton(std::u16string a_strId)
 {
 	// A back button has a button level and its own.
-	return ProfileControl(u"XuiBackButton", std::move(a_strId), 80.0f, 960.0f, 200.0f, kProfileButtonHeight,
-	                      {ProfileText(ProfileControlData::Prop_Text, u"Back")}, 2);
+	return UIPlacedControl(u"XuiBackButton", std::move(a_strId), 80.0f, 960.0f, 200.0f, kProfileButtonHeight,
+	                       {UIStringValue(ProfileControlData::Prop_Text, u"Back")}, 2);
 }
 
 UIElement ProfileTitle(std::u16string a_strId, std::u16string a_strText)
 {
-	UIElement oTitle = ProfileElement(u"XuiText", std::move(a_strId), 560.0f, 80.0f, 800.0f, 60.0f);
+	UIElement oTitle = UIPlaced(u"XuiText", std::move(a_strId), 560.0f, 80.0f, 800.0f, 60.0f);
 	oTitle.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 24.0f};
 	return oTitle;
 }
@@ -78,22 +43,8 @@ UIElement ProfileTitle(std::u16string a_strId, std::u16string a_strText)
 // A scene of a game class over the whole canvas, focused first on a_strFocus.
 UIElement ProfileScene(std::u16string a_strId, const char16_t* a_wszClass, const std::u16string& a_strFocus)
 {
-	UIElement oScene = ProfileElement(u"XuiScene", std::move(a_strId), 0.0f, 0.0f, kProfileCanvasWidth, kProfileCanvasHeight);
-	oScene.m_oPosition.reset();
-	oScene.m_oControl =
-	    UIControl{{ProfileText(ProfileControlData::Prop_ClassOverride, a_wszClass)},
-	              {std::vector<UIValue>{ProfileText(Varen::XURXUISceneData::Prop_DefaultFocus, a_strFocus)}}};
-	return oScene;
-}
-
-UIFile ProfileFile(std::string a_strResource, UIElement a_oScene)
-{
-	UIElement oCanvas;
-	oCanvas.m_strType = u"XuiCanvas";
-	oCanvas.m_fWidth = kProfileCanvasWidth;
-	oCanvas.m_fHeight = kProfileCanvasHeight;
-	oCanvas.m_vecChildren.push_back(std::move(a_oScene));
-	return {std::move(a_strResource), std::move(oCanvas)};
+	return UIClassScene(std::move(a_strId), a_wszClass,
+	                    std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_strFocus)});
 }
 
 // "Profile1".."Profile4" in a column, linked up and down.
@@ -101,8 +52,8 @@ void AddSlotButtons(UIElement& a_rScene)
 {
 	for (int i = 1; i <= 4; ++i) {
 		std::vector<UIValue> vecLinks;
-		if (i > 1) vecLinks.push_back(ProfileText(ProfileControlData::Prop_NavUp, u"Profile" + std::u16string(1, char16_t(u'0' + i - 1))));
-		if (i < 4) vecLinks.push_back(ProfileText(ProfileControlData::Prop_NavDown, u"Profile" + std::u16string(1, char16_t(u'0' + i + 1))));
+		if (i > 1) vecLinks.push_back(UIStringValue(ProfileControlData::Prop_NavUp, u"Profile" + std::u16string(1, char16_t(u'0' + i - 1))));
+		if (i < 4) vecLinks.push_back(UIStringValue(ProfileControlData::Prop_NavDown, u"Profile" + std::u16string(1, char16_t(u'0' + i + 1))));
 		const float fY = 300.0f + float(i - 1) * (kProfileButtonHeight + kProfileButtonGap);
 		a_rScene.m_vecChildren.push_back(
 		    ProfileButton(u"Profile" + std::u16string(1, char16_t(u'0' + i)), 720.0f, fY, std::move(vecLinks)));
@@ -114,20 +65,20 @@ void AddSlotButtons(UIElement& a_rScene)
 UIFile ChooseProfileSceneFile()
 {
 	UIElement oScene = ProfileScene(u"ChooseProfile", u"APlomChooseProfileMenu", u"Profile1");
-	oScene.m_vecChildren.push_back(ProfileFigure(u"", 680.0f, 260.0f, 560.0f, 360.0f, kProfilePanelColour));
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 680.0f, 260.0f, 560.0f, 360.0f, kProfilePanelColour));
 	oScene.m_vecChildren.push_back(ProfileTitle(u"Title", u"Choose a profile"));
 	AddSlotButtons(oScene);
-	return ProfileFile("chooseprofile.xur", std::move(oScene));
+	return UICanvasFile("chooseprofile.xur", std::move(oScene));
 }
 
 UIFile DeleteProfileSceneFile()
 {
 	UIElement oScene = ProfileScene(u"DeleteProfile", u"APlomDeleteProfileMenu", u"Profile1");
-	oScene.m_vecChildren.push_back(ProfileFigure(u"", 680.0f, 260.0f, 560.0f, 360.0f, kProfilePanelColour));
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 680.0f, 260.0f, 560.0f, 360.0f, kProfilePanelColour));
 	oScene.m_vecChildren.push_back(ProfileTitle(u"Title", u"Delete a profile"));
 	AddSlotButtons(oScene);
 	oScene.m_vecChildren.push_back(ProfileBackButton(u"Back"));
-	return ProfileFile("deleteprofile.xur", std::move(oScene));
+	return UICanvasFile("deleteprofile.xur", std::move(oScene));
 }
 
 UIFile GermanicNameEntrySceneFile()
@@ -135,24 +86,24 @@ UIFile GermanicNameEntrySceneFile()
 	using ListData = Varen::XURXUICommonListData;
 	UIElement oScene = ProfileScene(u"NameEntry", u"APlomGermanicNameEntry", u"Alphabet");
 	oScene.m_vecChildren = {
-	    ProfileControl(u"XuiList", u"Alphabet", 560.0f, 300.0f, 300.0f, 400.0f,
-	                   {ProfileText(ProfileControlData::Prop_ClassOverride, u"APlomGermanicAlphabetList"),
-	                    ProfileText(ProfileControlData::Prop_NavRight, u"Commands")}),
+	    UIPlacedControl(u"XuiList", u"Alphabet", 560.0f, 300.0f, 300.0f, 400.0f,
+	                    {UIStringValue(ProfileControlData::Prop_ClassOverride, u"APlomGermanicAlphabetList"),
+	                     UIStringValue(ProfileControlData::Prop_NavRight, u"Commands")}),
 	    ProfileTitle(u"Title", u"Enter a name"),
-	    ProfileControl(u"XuiCommonList", u"Commands", 1060.0f, 300.0f, 300.0f, 120.0f,
-	                   {ProfileText(ProfileControlData::Prop_ClassOverride, u"APlomAlphabetModifiers"),
-	                    ProfileText(ProfileControlData::Prop_NavLeft, u"Alphabet")}),
-	    ProfileFigure(u"NamePanel", 560.0f, 180.0f, 800.0f, 80.0f, kProfilePanelColour),
-	    ProfileFigure(u"NameBox", 580.0f, 190.0f, 760.0f, 60.0f, kProfileNameBoxColour),
-	    ProfileFigure(u"NameMark", 580.0f, 248.0f, 760.0f, 2.0f, 0xFFFFFFFF),
-	    ProfileElement(u"XuiText", u"Name", 600.0f, 195.0f, 720.0f, 50.0f),
+	    UIPlacedControl(u"XuiCommonList", u"Commands", 1060.0f, 300.0f, 300.0f, 120.0f,
+	                    {UIStringValue(ProfileControlData::Prop_ClassOverride, u"APlomAlphabetModifiers"),
+	                     UIStringValue(ProfileControlData::Prop_NavLeft, u"Alphabet")}),
+	    UIRectangle(u"NamePanel", 560.0f, 180.0f, 800.0f, 80.0f, kProfilePanelColour),
+	    UIRectangle(u"NameBox", 580.0f, 190.0f, 760.0f, 60.0f, kProfileNameBoxColour),
+	    UIRectangle(u"NameMark", 580.0f, 248.0f, 760.0f, 2.0f, 0xFFFFFFFF),
+	    UIPlaced(u"XuiText", u"Name", 600.0f, 195.0f, 720.0f, 50.0f),
 	    ProfileBackButton(u"Back"),
 	};
 	UIElement& rCommands = oScene.m_vecChildren[2];
 	rCommands.m_oControl->m_vecLevels = {std::nullopt,
-	                                     std::vector<UIValue>{ProfileText(ListData::Prop_ItemsText, u"abc\r\nDelete\r\nDone\r\n")}};
+	                                     std::vector<UIValue>{UIStringValue(ListData::Prop_ItemsText, u"abc\r\nDelete\r\nDone\r\n")}};
 	oScene.m_vecChildren[6].m_oText = UIText{u"", 0xFFFFFFFF, 24.0f};
-	return ProfileFile("nameentry.xur", std::move(oScene));
+	return UICanvasFile("nameentry.xur", std::move(oScene));
 }
 
 UIFile JPNNameEntrySceneFile()
@@ -160,27 +111,27 @@ UIFile JPNNameEntrySceneFile()
 	UIElement oScene = ProfileScene(u"NameEntryJPN", u"APlomJPNNameEntryScene", u"JPNAlphabet");
 	oScene.m_vecChildren.push_back(ProfileTitle(u"Title", u"Enter a name"));
 	oScene.m_vecChildren.push_back(
-	    ProfileControl(u"XuiList", u"JPNAlphabet", 460.0f, 300.0f, 300.0f, 400.0f,
-	                   {ProfileText(ProfileControlData::Prop_ClassOverride, u"APlomJPNAlphabetList"),
-	                    ProfileText(ProfileControlData::Prop_NavRight, u"JPNModTenten")}));
+	    UIPlacedControl(u"XuiList", u"JPNAlphabet", 460.0f, 300.0f, 300.0f, 400.0f,
+	                    {UIStringValue(ProfileControlData::Prop_ClassOverride, u"APlomJPNAlphabetList"),
+	                     UIStringValue(ProfileControlData::Prop_NavRight, u"JPNModTenten")}));
 	const char16_t* const awszButtons[] = {u"JPNModTenten", u"JPNModCircle",  u"JPNModSmall",
 	                                       u"JPNModHira",   u"JPNModKata",    u"JPNModEnglish",
 	                                       u"JPNBackSpace", u"JPNCharDash",   u"JPNCharSpace",
 	                                       u"DoneEnterName"};
 	constexpr int kButtons = int(sizeof(awszButtons) / sizeof(awszButtons[0]));
 	for (int i = 0; i < kButtons; ++i) {
-		std::vector<UIValue> vecLinks = {ProfileText(ProfileControlData::Prop_NavLeft, u"JPNAlphabet")};
-		if (i > 0) vecLinks.push_back(ProfileText(ProfileControlData::Prop_NavUp, awszButtons[i - 1]));
-		if (i + 1 < kButtons) vecLinks.push_back(ProfileText(ProfileControlData::Prop_NavDown, awszButtons[i + 1]));
-		oScene.m_vecChildren.push_back(ProfileControl(u"XuiButton", awszButtons[i], 1000.0f, 300.0f + 56.0f * float(i),
-		                                              240.0f, 48.0f, std::move(vecLinks)));
+		std::vector<UIValue> vecLinks = {UIStringValue(ProfileControlData::Prop_NavLeft, u"JPNAlphabet")};
+		if (i > 0) vecLinks.push_back(UIStringValue(ProfileControlData::Prop_NavUp, awszButtons[i - 1]));
+		if (i + 1 < kButtons) vecLinks.push_back(UIStringValue(ProfileControlData::Prop_NavDown, awszButtons[i + 1]));
+		oScene.m_vecChildren.push_back(UIPlacedControl(u"XuiButton", awszButtons[i], 1000.0f, 300.0f + 56.0f * float(i),
+		                                               240.0f, 48.0f, std::move(vecLinks)));
 	}
-	oScene.m_vecChildren.push_back(ProfileFigure(u"NameBox", 460.0f, 190.0f, 780.0f, 60.0f, kProfileNameBoxColour));
-	UIElement oName = ProfileElement(u"XuiText", u"Name", 480.0f, 195.0f, 740.0f, 50.0f);
+	oScene.m_vecChildren.push_back(UIRectangle(u"NameBox", 460.0f, 190.0f, 780.0f, 60.0f, kProfileNameBoxColour));
+	UIElement oName = UIPlaced(u"XuiText", u"Name", 480.0f, 195.0f, 740.0f, 50.0f);
 	oName.m_oText = UIText{u"", 0xFFFFFFFF, 24.0f};
 	oScene.m_vecChildren.push_back(std::move(oName));
 	oScene.m_vecChildren.push_back(ProfileBackButton(u"Back"));
-	return ProfileFile("nameentry_jpn.xur", std::move(oScene));
+	return UICanvasFile("nameentry_jpn.xur", std::move(oScene));
 }
 
 UIFile KONameSelectSceneFile()
@@ -188,12 +139,12 @@ UIFile KONameSelectSceneFile()
 	UIElement oScene = ProfileScene(u"NameSelectKO", u"APlomKONameSelect", u"btnOK");
 	oScene.m_vecChildren = {
 	    ProfileTitle(u"Title", u"Your profile"),
-	    ProfileFigure(u"NameBox", 560.0f, 300.0f, 800.0f, 80.0f, kProfileNameBoxColour),
-	    ProfileControl(u"XuiLabel", u"lblSaveDisplay", 580.0f, 310.0f, 760.0f, 60.0f, {}),
-	    ProfileButton(u"btnOK", 720.0f, 460.0f, {ProfileText(ProfileControlData::Prop_Text, u"OK")}),
+	    UIRectangle(u"NameBox", 560.0f, 300.0f, 800.0f, 80.0f, kProfileNameBoxColour),
+	    UIPlacedControl(u"XuiLabel", u"lblSaveDisplay", 580.0f, 310.0f, 760.0f, 60.0f, {}),
+	    ProfileButton(u"btnOK", 720.0f, 460.0f, {UIStringValue(ProfileControlData::Prop_Text, u"OK")}),
 	    ProfileBackButton(u"XuiBackButton1"),
 	};
-	return ProfileFile("nameselect_ko.xur", std::move(oScene));
+	return UICanvasFile("nameselect_ko.xur", std::move(oScene));
 }
 
 std::vector<UIFile> ProfileSceneFiles()

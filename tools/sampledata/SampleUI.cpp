@@ -25,6 +25,7 @@
 #include "tools/sampledata/SamplePauseScenes.h"
 #include "tools/sampledata/SampleProfileScenes.h"
 #include "tools/sampledata/SampleTitleScenes.h"
+#include "tools/sampledata/SampleUIBuild.h"
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
@@ -54,19 +55,9 @@ const UINamedFrame s_aSkinFrames[] = {
     {u"TransBackFrom", 51}, {u"EndTransBackFrom", 55}, {u"TransBackTo", 56},   {u"EndTransBackTo", 60},
 };
 
-UIElement Element(std::u16string a_strType, std::u16string a_strId, float a_fWidth, float a_fHeight)
-{
-	UIElement oElement;
-	oElement.m_strType = std::move(a_strType);
-	oElement.m_strId = std::move(a_strId);
-	oElement.m_fWidth = a_fWidth;
-	oElement.m_fHeight = a_fHeight;
-	return oElement;
-}
-
 UIElement Rectangle(std::u16string a_strId, float a_fWidth, float a_fHeight, uint32_t a_uiColour)
 {
-	UIElement oFigure = Element(u"XuiFigure", std::move(a_strId), a_fWidth, a_fHeight);
+	UIElement oFigure = UISized(u"XuiFigure", std::move(a_strId), a_fWidth, a_fHeight);
 	oFigure.m_oFigure = UIFigure{{{0.0f, 0.0f}, {a_fWidth, 0.0f}, {a_fWidth, a_fHeight}, {0.0f, a_fHeight}}, a_uiColour};
 	return oFigure;
 }
@@ -74,7 +65,7 @@ UIElement Rectangle(std::u16string a_strId, float a_fWidth, float a_fHeight, uin
 // A skin visual: the standard named frames over a backing figure whose opacity they animate.
 UIElement SkinVisual(std::u16string a_strName, uint32_t a_uiColour)
 {
-	UIElement oVisual = Element(u"XuiVisual", std::move(a_strName), 200.0f, 50.0f);
+	UIElement oVisual = UISized(u"XuiVisual", std::move(a_strName), 200.0f, 50.0f);
 	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
 	oVisual.m_vecChildren.push_back(Rectangle(u"Back", 200.0f, 50.0f, a_uiColour));
 	oVisual.m_vecTimelines.push_back({u"Back", CHILD_OPACITY, {{0, 0.8f}, {20, 1.0f}, {40, 0.4f}, {60, 0.0f}}});
@@ -84,7 +75,7 @@ UIElement SkinVisual(std::u16string a_strName, uint32_t a_uiColour)
 // A list item's visual: the focus frame, shown over the focus range only, under the inset back.
 UIElement ListItemVisual()
 {
-	UIElement oVisual = Element(u"XuiVisual", u"XuiListItem", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
+	UIElement oVisual = UISized(u"XuiVisual", u"XuiListItem", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
 	// The focus ranges stop at their ends, so that the frame stays while the item has the focus;
 	// the item focused with its list shows it as well.
 	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
@@ -103,9 +94,9 @@ UIElement ListItemVisual()
 // A list's visual, whose list-item control is the template of the list's items.
 UIElement ListVisual()
 {
-	UIElement oVisual = Element(u"XuiVisual", u"XuiList", UI_ITEM_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS);
+	UIElement oVisual = UISized(u"XuiVisual", u"XuiList", UI_ITEM_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS);
 	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
-	UIElement oItem = Element(u"XuiListItem", u"Item", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
+	UIElement oItem = UISized(u"XuiListItem", u"Item", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
 	// Check-box level absent, list-item level present with its defaults (a column).
 	oItem.m_oControl = UIControl{{}, {std::nullopt, std::vector<UIValue>{}}};
 	oVisual.m_vecChildren.push_back(oItem);
@@ -114,14 +105,14 @@ UIElement ListVisual()
 
 UIElement Canvas(std::vector<UIElement> a_vecChildren)
 {
-	UIElement oCanvas = Element(u"XuiCanvas", u"", 1920.0f, 1080.0f);
+	UIElement oCanvas = UISized(u"XuiCanvas", u"", 1920.0f, 1080.0f);
 	oCanvas.m_vecChildren = std::move(a_vecChildren);
 	return oCanvas;
 }
 
 UIElement Scene(std::u16string a_strId, std::vector<UIElement> a_vecChildren)
 {
-	UIElement oScene = Element(u"XuiScene", std::move(a_strId), 1920.0f, 1080.0f);
+	UIElement oScene = UISized(u"XuiScene", std::move(a_strId), 1920.0f, 1080.0f);
 	oScene.m_vecChildren = std::move(a_vecChildren);
 	return oScene;
 }
@@ -141,20 +132,10 @@ UIFile CommonSkinFile(uint32_t a_uiColour)
 	return oFile;
 }
 
-UIValue Text(uint32_t a_uiBit, std::u16string a_strText)
-{
-	return {a_uiBit, std::move(a_strText), std::nullopt};
-}
-
-UIValue Number(uint32_t a_uiBit, int32_t a_iNumber)
-{
-	return {a_uiBit, u"", uint32_t(a_iNumber)};
-}
-
 UIElement Control(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
                   float a_fHeight, UIControl a_oControl)
 {
-	UIElement oControl = Element(std::move(a_strType), std::move(a_strId), a_fWidth, a_fHeight);
+	UIElement oControl = UISized(std::move(a_strType), std::move(a_strId), a_fWidth, a_fHeight);
 	oControl.m_oPosition = {{a_fX, a_fY}};
 	oControl.m_oControl = std::move(a_oControl);
 	return oControl;
@@ -168,27 +149,27 @@ std::vector<UIElement> MenuControls()
 	const float fListHeight = UI_ITEM_HEIGHT * UI_LIST_ITEMS;
 	return {
 	    Control(u"XuiCommonList", u"Languages", UI_LIST_X, UI_LIST_Y, UI_ITEM_WIDTH, fListHeight,
-	            {{Text(Data::Prop_NavRight, u"Next")},
-	             {std::nullopt, std::vector<UIValue>{Text(Varen::XURXUICommonListData::Prop_ItemsText,
-	                                                      u"English\r\nFrench\r\nGerman\r\nItalian\r\nSpanish\r\n")}}}),
+	            {{UIStringValue(Data::Prop_NavRight, u"Next")},
+	             {std::nullopt, std::vector<UIValue>{UIStringValue(Varen::XURXUICommonListData::Prop_ItemsText,
+	                                                               u"English\r\nFrench\r\nGerman\r\nItalian\r\nSpanish\r\n")}}}),
 	    Control(u"XuiNavButton", u"Next", UI_LIST_X + UI_ITEM_WIDTH + 40.0f, UI_LIST_Y, 160.0f, 60.0f,
-	            {{Text(Data::Prop_NavLeft, u"Languages"), Text(Data::Prop_Text, u"Next")},
-	             {std::nullopt, std::vector<UIValue>{Text(0, u"Second.xur")}}}),
+	            {{UIStringValue(Data::Prop_NavLeft, u"Languages"), UIStringValue(Data::Prop_Text, u"Next")},
+	             {std::nullopt, std::vector<UIValue>{UIStringValue(0, u"Second.xur")}}}),
 	    Control(u"XuiSlider", u"Volume", UI_LIST_X, UI_LIST_Y + fListHeight + 40.0f, UI_ITEM_WIDTH, 30.0f,
-	            {{Text(Data::Prop_NavUp, u"Languages"), Text(Data::Prop_NavDown, u"Subtitles")},
-	             {std::vector<UIValue>{Number(Varen::XURXUISliderBarData::Prop_RangeMin, 0),
-	                                   Number(Varen::XURXUISliderBarData::Prop_RangeMax, 10),
-	                                   Number(Varen::XURXUISliderBarData::Prop_Value, 5),
-	                                   Number(Varen::XURXUISliderBarData::Prop_Step, 1)}}}),
+	            {{UIStringValue(Data::Prop_NavUp, u"Languages"), UIStringValue(Data::Prop_NavDown, u"Subtitles")},
+	             {std::vector<UIValue>{UINumberValue(Varen::XURXUISliderBarData::Prop_RangeMin, 0),
+	                                   UINumberValue(Varen::XURXUISliderBarData::Prop_RangeMax, 10),
+	                                   UINumberValue(Varen::XURXUISliderBarData::Prop_Value, 5),
+	                                   UINumberValue(Varen::XURXUISliderBarData::Prop_Step, 1)}}}),
 	    Control(u"XuiCheckbox", u"Subtitles", UI_LIST_X, UI_LIST_Y + fListHeight + 100.0f, 40.0f, 40.0f,
-	            {{Text(Data::Prop_NavUp, u"Volume")}, {std::nullopt}}),
+	            {{UIStringValue(Data::Prop_NavUp, u"Volume")}, {std::nullopt}}),
 	};
 }
 
 // A placeholder: one scene with a title text, which later work fills.
 UIFile PlaceholderFile(const std::string& a_strResource, const std::u16string& a_strScene)
 {
-	UIElement oTitle = Element(u"XuiText", u"Title", 800.0f, 60.0f);
+	UIElement oTitle = UISized(u"XuiText", u"Title", 800.0f, 60.0f);
 	oTitle.m_oPosition = {{560.0f, 100.0f}};
 	oTitle.m_oText = UIText{a_strScene, 0xFFFFFFFF, 24.0f};
 	return {a_strResource, Canvas({Scene(a_strScene, {oTitle})})};
@@ -199,14 +180,14 @@ UIFile ShowcaseFile(const std::string& a_strResource, const std::u16string& a_st
 {
 	UIElement oPanel = Rectangle(u"Panel", 1200.0f, 400.0f, 0xFF203060);
 	oPanel.m_oPosition = {{160.0f, 160.0f}};
-	UIElement oImage = Element(u"XuiImage", u"Picture", UI_IMAGE_SIZE, UI_IMAGE_SIZE);
+	UIElement oImage = UISized(u"XuiImage", u"Picture", UI_IMAGE_SIZE, UI_IMAGE_SIZE);
 	oImage.m_oPosition = {{UI_IMAGE_X, UI_IMAGE_Y}};
 	oImage.m_oImage = UIImage{u"UI\\Splash\\Splash_Quads.tga", 4};
-	UIElement oGrid = Element(u"XuiNineGrid", u"Frame", UI_NINEGRID_WIDTH, UI_NINEGRID_HEIGHT);
+	UIElement oGrid = UISized(u"XuiNineGrid", u"Frame", UI_NINEGRID_WIDTH, UI_NINEGRID_HEIGHT);
 	oGrid.m_oPosition = {{UI_NINEGRID_X, UI_NINEGRID_Y}};
 	oGrid.m_oNineGrid = UINineGrid{u"UI\\Splash\\Splash_Frame.tga",
 	                               {UI_NINEGRID_OFFSET, UI_NINEGRID_OFFSET, UI_NINEGRID_OFFSET, UI_NINEGRID_OFFSET}};
-	UIElement oText = Element(u"XuiText", u"Prompt", 800.0f, 60.0f);
+	UIElement oText = UISized(u"XuiText", u"Prompt", 800.0f, 60.0f);
 	oText.m_oPosition = {{560.0f, 700.0f}};
 	oText.m_oText = UIText{u"Press any button", 0xFFFFFFFF, 24.0f};
 	return {a_strResource, Canvas({Scene(a_strScene, {oPanel, oImage, oGrid, oText})})};
@@ -218,7 +199,7 @@ UIFile MenuFile(const std::string& a_strResource, const std::u16string& a_strSce
 	UIFile oFile = ShowcaseFile(a_strResource, a_strScene);
 	UIElement& rScene = oFile.m_oRoot.m_vecChildren.front();
 	rScene.m_oControl =
-	    UIControl{{}, {std::vector<UIValue>{Text(Varen::XURXUISceneData::Prop_DefaultFocus, u"Languages")}}};
+	    UIControl{{}, {std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, u"Languages")}}};
 	for (UIElement& rControl : MenuControls()) rScene.m_vecChildren.push_back(std::move(rControl));
 	return oFile;
 }
