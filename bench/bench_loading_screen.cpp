@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
+#include "bench/BenchXUIScenes.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
@@ -22,77 +23,30 @@ using namespace Varen;
 
 namespace {
 
-constexpr TFLOAT kLoadingBenchFrameTime = 1.0f / 60.0f;
+constexpr TFLOAT kLoadingBenchFrameTime = BenchXUIScenes::FRAME_TIME;
 constexpr int kLoadingBenchTarget = 2000;
 
-// Ids live as long as the benchmark's tree.
-std::vector<std::u16string> s_vecLoadingBenchIds;
-int s_iLoadingBenchElements = 0;
-
-const TWCHAR* LoadingBenchId(const std::u16string& a_strId)
-{
-	s_vecLoadingBenchIds.push_back(a_strId);
-	return s_vecLoadingBenchIds.back().c_str();
-}
-
-class LoadingBenchElement final : public TXUIElement
-{
-public:
-	explicit LoadingBenchElement(const TWCHAR* a_wszId) { m_wszId = a_wszId; }
-};
-
-class LoadingBenchControl final : public TXUIControl
-{
-public:
-	explicit LoadingBenchControl(const TWCHAR* a_wszId) { m_wszId = a_wszId; }
-};
-
-TXUIElement* MakeLoadingBenchVisual(const TWCHAR* a_wszName, TBOOL)
-{
-	return new LoadingBenchElement(a_wszName);
-}
-
-template <class ELEMENT>
-ELEMENT* AddLoadingBench(TXUIElement* a_pParent, ELEMENT* a_pChild)
-{
-	a_pParent->AddChildTail(a_pChild);
-	s_iLoadingBenchElements++;
-	return a_pChild;
-}
+BenchXUIScenes::TreeBuilder s_oLoadingBench;
 
 TXUIElement* AddLoadingBenchElement(TXUIElement* a_pParent, const std::u16string& a_strId)
 {
-	return AddLoadingBench(a_pParent, new LoadingBenchElement(LoadingBenchId(a_strId)));
-}
-
-// A control whose skin holds the four pictures of a prompt and its label.
-void AddLoadingBenchPrompt(TXUIElement* a_pParent, const std::u16string& a_strId, const TWCHAR* a_wszLabel)
-{
-	TXUIControl* pControl = AddLoadingBench(a_pParent, new LoadingBenchControl(LoadingBenchId(a_strId)));
-	pControl->CreateVisual(TNULL, u"PromptSkin");
-	TXUIElement* pSkin = pControl->GetVisual();
-	s_iLoadingBenchElements++;
-	for (const char16_t* wszVariant : {u"XuiImage1_wii", u"XuiImage1_360", u"XuiImage1_key", u"XuiImage1_ps4"})
-		AddLoadingBenchElement(pSkin, wszVariant);
-	AddLoadingBench(pSkin, new LoadingBenchControl(a_wszLabel));
+	return s_oLoadingBench.AddElement(a_pParent, a_strId);
 }
 
 // Layers of pictures, each with its bubble and button prompts, until the scene holds about
 // kLoadingBenchTarget elements.
 APlomLoadingScreen* BuildLoadingBenchScreen(TXUIElement* a_pCanvas)
 {
-	s_vecLoadingBenchIds.clear();
-	s_vecLoadingBenchIds.reserve(4 * kLoadingBenchTarget);
-	s_iLoadingBenchElements = 0;
-	TXUIControl::SetSkinVisualFactory(&MakeLoadingBenchVisual);
-	APlomLoadingScreen* pScreen = AddLoadingBench(a_pCanvas, new APlomLoadingScreen);
-	for (int iLayer = 0; s_iLoadingBenchElements < kLoadingBenchTarget; ++iLayer) {
+	s_oLoadingBench.Reset(4 * kLoadingBenchTarget);
+	TXUIControl::SetSkinVisualFactory(&BenchXUIScenes::MakeVisual);
+	APlomLoadingScreen* pScreen = s_oLoadingBench.Add(a_pCanvas, new APlomLoadingScreen);
+	for (int iLayer = 0; s_oLoadingBench.Elements() < kLoadingBenchTarget; ++iLayer) {
 		const std::u16string strLayer = u"Layer" + std::u16string(1, char16_t(u'A' + iLayer % 26));
 		TXUIElement* pLayer = AddLoadingBenchElement(pScreen, strLayer);
 		for (int iPart = 0; iPart < 40; ++iPart)
 			AddLoadingBenchElement(pLayer, strLayer + u"Part" + std::u16string(1, char16_t(u'0' + iPart % 10)));
-		AddLoadingBenchPrompt(pLayer, u"SpeechBubble", u"XuiLabel_Skip");
-		AddLoadingBenchPrompt(pLayer, u"Button", u"XuiLabel_Interact");
+		s_oLoadingBench.AddPrompt(pLayer, u"SpeechBubble", u"PromptSkin", u"XuiLabel_Skip");
+		s_oLoadingBench.AddPrompt(pLayer, u"Button", u"PromptSkin", u"XuiLabel_Interact");
 		for (const char16_t* wszFigure : {u"XuiFigure_wii", u"XuiFigure_360", u"XuiFigure_key", u"XuiFigure_ps4"})
 			AddLoadingBenchElement(pLayer, wszFigure);
 	}
@@ -120,9 +74,8 @@ std::vector<TXUIElement*> CollectLoadingBenchPrompts(TXUIElement* a_pScreen)
 
 void SetLoadingBenchCounters(benchmark::State& a_rState)
 {
-	a_rState.counters["elements"] = double(s_iLoadingBenchElements);
-	a_rState.counters["budget_share"] = benchmark::Counter(double(a_rState.iterations()) * double(kLoadingBenchFrameTime),
-	                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	a_rState.counters["elements"] = double(s_oLoadingBench.Elements());
+	BenchXUIScenes::SetBudgetShare(a_rState);
 }
 
 void BM_LoadingScreenPromptWalk(benchmark::State& a_rState)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
+#include "bench/BenchXUIScenes.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/Input/TInputDevice.h"
 #include "engine/XUI/TXUI.h"
@@ -21,67 +22,20 @@ using namespace Varen;
 
 namespace {
 
-constexpr TFLOAT kPlatformFrameTime = 1.0f / 60.0f;
 constexpr int kPlatformPlayers = 4;
 constexpr int kPlatformBubbles = 4;
 
-// Ids live as long as the benchmark's tree.
-std::vector<std::u16string> s_vecPlatformBenchIds;
-
-const TWCHAR* PlatformBenchId(const std::u16string& a_strId)
-{
-	s_vecPlatformBenchIds.push_back(a_strId);
-	return s_vecPlatformBenchIds.back().c_str();
-}
-
-class PlatformBenchElement final : public TXUIElement
-{
-public:
-	explicit PlatformBenchElement(const TWCHAR* a_wszId) { m_wszId = a_wszId; }
-};
-
-class PlatformBenchControl final : public TXUIControl
-{
-public:
-	explicit PlatformBenchControl(const TWCHAR* a_wszId) { m_wszId = a_wszId; }
-};
-
-class PlatformBenchScene final : public TXUIScene
-{
-public:
-	explicit PlatformBenchScene(const TWCHAR* a_wszId) { m_wszId = a_wszId; }
-};
-
-TXUIElement* MakePlatformBenchVisual(const TWCHAR* a_wszName, TBOOL)
-{
-	return new PlatformBenchElement(a_wszName);
-}
-
-int s_iPlatformBenchElements = 0;
-
-template <class ELEMENT>
-ELEMENT* AddPlatformBench(TXUIElement* a_pParent, ELEMENT* a_pChild)
-{
-	a_pParent->AddChildTail(a_pChild);
-	s_iPlatformBenchElements++;
-	return a_pChild;
-}
+BenchXUIScenes::TreeBuilder s_oPlatformBench;
 
 TXUIElement* AddPlatformBenchElement(TXUIElement* a_pParent, const std::u16string& a_strId)
 {
-	return AddPlatformBench(a_pParent, new PlatformBenchElement(PlatformBenchId(a_strId)));
+	return s_oPlatformBench.AddElement(a_pParent, a_strId);
 }
 
-// A button whose skin holds a prompt picture per device type and a label.
+// A button whose skin holds a prompt picture per device type, a label and a presenter.
 void AddPlatformBenchButton(TXUIElement* a_pParent, const std::u16string& a_strId, const TWCHAR* a_wszLabel)
 {
-	TXUIControl* pButton = AddPlatformBench(a_pParent, new PlatformBenchControl(PlatformBenchId(a_strId)));
-	pButton->CreateVisual(TNULL, u"ButtonSkin");
-	TXUIElement* pSkin = pButton->GetVisual();
-	s_iPlatformBenchElements++;
-	for (const char16_t* wszVariant : {u"XuiImage1_wii", u"XuiImage1_360", u"XuiImage1_key", u"XuiImage1_ps4"})
-		AddPlatformBenchElement(pSkin, wszVariant);
-	AddPlatformBench(pSkin, new PlatformBenchControl(a_wszLabel));
+	TXUIElement* pSkin = s_oPlatformBench.AddPrompt(a_pParent, a_strId, u"ButtonSkin", a_wszLabel);
 	AddPlatformBenchElement(pSkin, u"XuiImagePresenter1");
 }
 
@@ -111,23 +65,21 @@ struct PlatformBenchTree
 
 PlatformBenchTree BuildPlatformBenchTree(TXUIElement* a_pCanvas)
 {
-	s_vecPlatformBenchIds.clear();
-	s_vecPlatformBenchIds.reserve(4096);
-	s_iPlatformBenchElements = 0;
-	TXUIControl::SetSkinVisualFactory(&MakePlatformBenchVisual);
+	s_oPlatformBench.Reset(4096);
+	TXUIControl::SetSkinVisualFactory(&BenchXUIScenes::MakeVisual);
 	PlatformBenchTree oTree;
 
-	TXUIScene* pHud = AddPlatformBench(a_pCanvas, new PlatformBenchScene(u"Hud"));
+	TXUIScene* pHud = s_oPlatformBench.Add(a_pCanvas, new BenchXUIScenes::Scene(u"Hud"));
 	for (int i = 0; i < kPlatformPlayers; i++) AddPlatformBenchPanel(pHud, i);
 	for (const char16_t* wszPrompt : {u"RegJump", u"RegShake", u"RegDrum"}) AddPlatformBenchElement(pHud, wszPrompt);
 
-	TXUIScene* pCutScene = AddPlatformBench(a_pCanvas, new PlatformBenchScene(u"CutScene"));
+	TXUIScene* pCutScene = s_oPlatformBench.Add(a_pCanvas, new BenchXUIScenes::Scene(u"CutScene"));
 	TXUIElement* pLetterBox = AddPlatformBenchElement(pCutScene, u"LetterBox");
 	AddPlatformBenchElement(pLetterBox, u"BarTop");
 	AddPlatformBenchElement(pLetterBox, u"BarBottom");
 	AddPlatformBenchButton(pLetterBox, u"Skip", u"XuiLabel_Skip");
 
-	TXUIScene* pSpeech = AddPlatformBench(a_pCanvas, new PlatformBenchScene(u"Speech"));
+	TXUIScene* pSpeech = s_oPlatformBench.Add(a_pCanvas, new BenchXUIScenes::Scene(u"Speech"));
 	for (int i = 0; i < kPlatformBubbles; i++) {
 		TXUIElement* pBubble = AddPlatformBenchElement(pSpeech, u"SpeechBubble");
 		for (const char16_t* wszPart : {u"Portrait", u"Name", u"Text", u"XuiLabel_Skip", u"XuiImagePresenter1"})
@@ -151,9 +103,8 @@ int WalkPlatformBenchTree(T2GUIElement* a_pElement)
 
 void SetPlatformBenchCounters(benchmark::State& a_rState)
 {
-	a_rState.counters["elements"] = double(s_iPlatformBenchElements);
-	a_rState.counters["budget_share"] = benchmark::Counter(double(a_rState.iterations()) * double(kPlatformFrameTime),
-	                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	a_rState.counters["elements"] = double(s_oPlatformBench.Elements());
+	BenchXUIScenes::SetBudgetShare(a_rState);
 }
 
 void BM_XUIPlatformPassPerFrame(benchmark::State& a_rState)
