@@ -21,7 +21,6 @@
 #include "game/GUI/AGUICursor.h"
 #include "game/GUI/AGUIManager.h"
 #include "game/GameController/APlayerManager.h"
-#include "game/Input/AInputMap.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/XUI/InGame/APlomChallengeScene.h"
 #include "game/XUI/InGame/HUD/APlomChallengeEndHud.h"
@@ -81,26 +80,10 @@ APlomChallengeScene* ChallengeStageBriefing()
 	return Varen::TObject::DynamicCast<APlomChallengeScene>(pXUI->GetActiveScene());
 }
 
-// One press and release of a key, a frame each.
-bool ChallengeStageTap(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey,
-                       const char* a_szKey)
-{
-	const TINT iCode = AInputMap::FindCodeByName(a_szKey);
-	a_fnKey(iCode, TTRUE);
-	const bool bFrame = a_fnFrame();
-	a_fnKey(iCode, TFALSE);
-	return bFrame && a_fnFrame();
-}
-
 // The active scene and what holds the briefing back, for a failure's message.
 std::string ChallengeStageUIState()
 {
-	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-	const Varen::TXUIScene* pActive = pXUI->GetActiveScene();
-	std::string str = "active ";
-	str += pActive != nullptr ? pActive->GetClass()->GetName() : "none";
-	str += pXUI->GetTransToScene() != nullptr ? ", a transition to" : "";
-	str += pXUI->IsPressPending() ? ", a press pending" : "";
+	std::string str = ActiveSceneState();
 	const AChallengeManager* pManager = AChallengeManager::GetSingleton();
 	str += pManager->IsBriefingRequested() ? ", briefing requested" : "";
 	str += pManager->IsBriefingOpen() ? ", briefing open" : "";
@@ -214,7 +197,7 @@ void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, const std::func
 	EXPECT_EQ(pPointer->GetPointerX(), iPointerX);
 	EXPECT_TRUE(pGUI->IsCursorShown());
 	ASSERT_EQ(ChallengeStageBriefing(), pBriefing) << "the briefing waits for its answer";
-	ASSERT_TRUE(ChallengeStageTap(a_fnFrame, a_fnKey, "KEY_RETURN"));
+	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_RETURN"));
 	ASSERT_TRUE(FramesUntilChallenge(
 	    a_fnFrame, a_fFrameTime,
 	    [&] {

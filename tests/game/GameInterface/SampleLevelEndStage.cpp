@@ -12,7 +12,6 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
-#include "game/Input/AInputMap.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/APlomRewardScreen.h"
@@ -33,22 +32,6 @@ constexpr TUINT32 kEndStageRewardRow = 0x704030;
 constexpr int kEndStageFrames = 600;
 constexpr int kEndStageFirstStoryLevel = 0;
 constexpr TINT kEndStageFirstGoldRewards = 6;
-
-bool EndStageFramesUntil(const std::function<bool()>& a_fnFrame, const std::function<bool()>& a_fnDone)
-{
-	for (int i = 0; i < kEndStageFrames && !a_fnDone(); ++i)
-		if (!a_fnFrame()) return false;
-	return a_fnDone();
-}
-
-bool EndStageAccept(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey)
-{
-	const TINT iCode = AInputMap::FindCodeByName("KEY_RETURN");
-	a_fnKey(iCode, TTRUE);
-	const bool bFrame = a_fnFrame();
-	a_fnKey(iCode, TFALSE);
-	return bFrame && a_fnFrame();
-}
 
 // The screen of that id under the root, as its class; null while there is none.
 template <class T>
@@ -134,7 +117,7 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 	pStatus->OnLevelComplete();
 
 	APlomScoreMenu* pScore = nullptr;
-	ASSERT_TRUE(EndStageFramesUntil(a_fnFrame, [&] {
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kEndStageFrames, [&] {
 		pScore = EndStageScreen<APlomScoreMenu>(u"ScoreMenu");
 		return pScore != nullptr && pScore->IsDone();
 	})) << "the level's end opens the score screen, which records the result; " << EndStageState();
@@ -145,27 +128,27 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 	EXPECT_EQ(pScore->GetRewardScreen()->GetNumRewards(), kEndStageFirstGoldRewards);
 	ASSERT_NO_FATAL_FAILURE(EndStageShot("tutorial_score.png", kEndStageMedal, 1000));
 
-	ASSERT_TRUE(EndStageAccept(a_fnFrame, a_fnKey));
+	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_RETURN"));
 	APlomRewardScreen* pRewards = nullptr;
-	ASSERT_TRUE(EndStageFramesUntil(a_fnFrame, [&] {
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kEndStageFrames, [&] {
 		pRewards = EndStageScreen<APlomRewardScreen>(u"RewardScreen");
 		return pRewards != nullptr && pRewards->GetNextReward() > 0 && !EndStagePageShowing(pRewards);
 	})) << "Continue pushes the reward screen, whose first page plays; " << EndStageState();
 	ASSERT_NO_FATAL_FAILURE(EndStageShot("tutorial_rewards.png", kEndStageRewardRow, 10000));
 
-	ASSERT_TRUE(EndStageAccept(a_fnFrame, a_fnKey));
+	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_RETURN"));
 	EXPECT_EQ(pRewards->GetNextReward(), kEndStageFirstGoldRewards);
-	ASSERT_TRUE(EndStageFramesUntil(a_fnFrame, [&] { return !EndStagePageShowing(pRewards); }));
-	ASSERT_TRUE(EndStageAccept(a_fnFrame, a_fnKey));
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kEndStageFrames, [&] { return !EndStagePageShowing(pRewards); }));
+	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_RETURN"));
 	EXPECT_TRUE(pRewards->IsLeaving());
-	ASSERT_TRUE(EndStageFramesUntil(a_fnFrame, [] { return AInGameState::GetCurrent() == nullptr; }))
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kEndStageFrames, [] { return AInGameState::GetCurrent() == nullptr; }))
 	    << "the fade to black ends the level";
 	const AGameStateController* pController = AGameStateController::GetSingleton();
 	ASSERT_NE(pController, nullptr);
 	ASSERT_NE(pController->GetCurrentGameState(), nullptr);
 	EXPECT_STREQ(pController->GetCurrentGameState()->GetClass()->GetName(), "AXUIState") << "the front end";
 	// The front end streams its carousel: the stage ends once that load is in.
-	EXPECT_TRUE(EndStageFramesUntil(a_fnFrame, [] { return AGameStateServices::Get().IsStreamingIdle(); }));
+	EXPECT_TRUE(StageFramesUntil(a_fnFrame, kEndStageFrames, [] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	EXPECT_EQ(oLog.At(1), std::vector<std::string>{});
 	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
 }

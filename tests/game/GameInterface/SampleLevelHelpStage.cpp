@@ -15,6 +15,7 @@
 #include "game/Locale/ALocaleManager.h"
 #include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
+#include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 
 namespace SampleLevelHelp {
@@ -35,15 +36,6 @@ APlomHelpFullScreen* HelpStageOpenTopic()
 	Varen::TXUIScene* pScene = HelpStageActiveScene();
 	return pScene != nullptr && pScene->IsA(&TGetClass(APlomHelpFullScreen)) ? static_cast<APlomHelpFullScreen*>(pScene)
 	                                                                         : nullptr;
-}
-
-bool HelpStageFramesUntil(const std::function<bool()>& a_fnFrame, const std::function<bool()>& a_fnDone)
-{
-	for (int i = 0; i < kHelpStageWaitFrames; ++i) {
-		if (a_fnDone()) return true;
-		if (!a_fnFrame()) return false;
-	}
-	return a_fnDone();
 }
 
 std::u16string HelpStageMessage(APlomHelpFullScreen* a_pHelp, TUINT32 a_uiPage)
@@ -86,7 +78,7 @@ void CheckHelpTopic(const std::function<bool()>& a_fnFrame)
 	APropTriggerHelp::SetFullscreenTopic(pTrigger->GetTopic());
 	pGame->QueueFullscreenHelp(APropTriggerHelp::GetHelpVRB(), szPath, pTrigger);
 
-	ASSERT_TRUE(HelpStageFramesUntil(a_fnFrame, [] {
+	ASSERT_TRUE(VarenTest::SampleLevel::StageFramesUntil(a_fnFrame, kHelpStageWaitFrames, [] {
 		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 		return HelpStageOpenTopic() != nullptr && !pXUI->IsInputBlocked();
 	})) << "the topic did not open";
@@ -104,7 +96,8 @@ void CheckHelpTopic(const std::function<bool()>& a_fnFrame)
 	for (TUINT32 uiPage = 1; uiPage < pTabs->GetNumTabs(); ++uiPage) {
 		HelpStageAccept();
 		EXPECT_EQ(pTabs->GetCurrentTab(), uiPage);
-		ASSERT_TRUE(HelpStageFramesUntil(a_fnFrame, [pTabs] { return !pTabs->IsSwitching(); }));
+		ASSERT_TRUE(VarenTest::SampleLevel::StageFramesUntil(a_fnFrame, kHelpStageWaitFrames,
+		                                                     [pTabs] { return !pTabs->IsSwitching(); }));
 	}
 	EXPECT_EQ(pHelp->GetFocusElement(Varen::TXUI::GetSingleton()->GetDefaultController()), pHelp->GetNext());
 	ASSERT_TRUE(a_fnFrame());
@@ -113,7 +106,7 @@ void CheckHelpTopic(const std::function<bool()>& a_fnFrame)
 
 	// "Next" on the last page: its press ends, the topic closes over the HUD.
 	HelpStageAccept();
-	ASSERT_TRUE(HelpStageFramesUntil(a_fnFrame, [] {
+	ASSERT_TRUE(VarenTest::SampleLevel::StageFramesUntil(a_fnFrame, kHelpStageWaitFrames, [] {
 		Varen::TXUIScene* pScene = HelpStageActiveScene();
 		return pScene != nullptr && pScene->IsA(&TGetClass(APlomHud)) && !Varen::TXUI::GetSingleton()->IsInputBlocked();
 	})) << "the topic did not close";

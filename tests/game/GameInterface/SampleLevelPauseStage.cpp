@@ -11,7 +11,6 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
-#include "game/Input/AInputMap.h"
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
@@ -28,34 +27,11 @@ constexpr TUINT32 kPauseStagePanel = 0x5A3C28;
 // The longest the opening and closing may take, in frames.
 constexpr int kPauseStageFrames = 120;
 
-bool PauseStageFramesUntil(const std::function<bool()>& a_fnFrame, const std::function<bool()>& a_fnDone)
-{
-	for (int i = 0; i < kPauseStageFrames && !a_fnDone(); ++i)
-		if (!a_fnFrame()) return false;
-	return a_fnDone();
-}
-
-// One press and release of a key, a frame each.
-bool PauseStageTap(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey,
-                   const char* a_szKey)
-{
-	const TINT iCode = AInputMap::FindCodeByName(a_szKey);
-	a_fnKey(iCode, TTRUE);
-	const bool bFrame = a_fnFrame();
-	a_fnKey(iCode, TFALSE);
-	return bFrame && a_fnFrame();
-}
-
 // What holds a pause back, for a failure's message.
 std::string PauseStageState()
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
-	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-	const Varen::TXUIScene* pActive = pXUI->GetActiveScene();
-	std::string str = "active ";
-	str += pActive != nullptr ? pActive->GetClass()->GetName() : "none";
-	str += pXUI->GetTransToScene() != nullptr ? ", a transition to" : "";
-	str += pXUI->IsPressPending() ? ", a press pending" : "";
+	std::string str = ActiveSceneState();
 	str += rServices.GetLevelFact(AGameStateServices::LEVELFACT_HelpTopicShowing) ? ", a help topic" : "";
 	str += rServices.GetLevelFact(AGameStateServices::LEVELFACT_PauseBlockedByHud) ? ", blocked by a HUD" : "";
 	str += rServices.GetUIFact(AGameStateServices::UIFACT_TransitionPending) ? ", UI transition" : "";
@@ -74,9 +50,9 @@ void PauseAndResume(const std::function<bool()>& a_fnFrame, const std::function<
 	ASSERT_NE(pXUI, nullptr);
 	LogLines oLog;
 
-	ASSERT_TRUE(PauseStageTap(a_fnFrame, a_fnKey, "KEY_ESCAPE"));
+	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_ESCAPE"));
 	APlomInGame* pRoot = nullptr;
-	ASSERT_TRUE(PauseStageFramesUntil(a_fnFrame, [&] {
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kPauseStageFrames, [&] {
 		pRoot = Varen::TObject::DynamicCast<APlomInGame>(pXUI->GetActiveScene());
 		return pRoot != nullptr && pXUI->GetTransToScene() == nullptr;
 	})) << "the root scene is up with the menu; " << PauseStageState();
@@ -94,12 +70,12 @@ void PauseAndResume(const std::function<bool()>& a_fnFrame, const std::function<
 	                                              pRender->GetBackBuffer(), "tutorial_pause.png"));
 	EXPECT_GT(CountPixelsNear(pRender, kPauseStagePanel), 10000) << "the menu's panel is on screen";
 
-	ASSERT_TRUE(PauseStageTap(a_fnFrame, a_fnKey, "KEY_RETURN"));
-	ASSERT_TRUE(PauseStageFramesUntil(a_fnFrame, [&] { return pMenu->GetParent() == nullptr; }))
+	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_RETURN"));
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kPauseStageFrames, [&] { return pMenu->GetParent() == nullptr; }))
 	    << "Resume closed the root scene, which let the menu go";
 	EXPECT_FALSE(pGame->IsPaused());
 	EXPECT_NE(Varen::TObject::DynamicCast<APlomInGame>(pXUI->GetActiveScene()), pRoot);
-	ASSERT_TRUE(PauseStageFramesUntil(a_fnFrame, [&] {
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kPauseStageFrames, [&] {
 		const Varen::TXUIScene* pActive = pXUI->GetActiveScene();
 		return pActive != nullptr && pActive->IsA(&TGetClass(APlomHud)) && pXUI->GetTransToScene() == nullptr;
 	})) << "play is back on the main HUD; " << PauseStageState();

@@ -34,14 +34,6 @@ constexpr int kSprintEndStageEndFrames = 600;
 // The sprint the level selection would name for the sample sprint.
 constexpr TINT kSprintEndStageSprint = 0;
 
-bool SprintEndStageFramesUntil(const std::function<bool()>& a_fnFrame, int a_iFrames,
-                               const std::function<bool()>& a_fnDone)
-{
-	for (int i = 0; i < a_iFrames && !a_fnDone(); ++i)
-		if (!a_fnFrame()) return false;
-	return a_fnDone();
-}
-
 // The summary hosted in the active in-game root; null without one.
 APlomSprintSummaryMenu* SprintEndStageSummary()
 {
@@ -88,10 +80,10 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 	AGameStateServices::Get().LoadLevelByName("harbour_sprint", u"Harbour");
 	ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(pController->GetCurrentGameState());
 	ASSERT_NE(pLoad, nullptr);
-	ASSERT_TRUE(SprintEndStageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames,
-	                                      [&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames,
+	                             [&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));
 	pLoad->Continue();
-	ASSERT_TRUE(SprintEndStageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames, [&] {
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames, [&] {
 		pGame = AInGameState::GetCurrent();
 		return pGame != nullptr && !pGame->IsLevelStartPending();
 	}));
@@ -102,7 +94,7 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 	pStatus->GetLevelData().m_aPlayerData[0].m_uiAwards |= APlomSprintSummaryMenu::MEDAL_Bronze;
 	pStatus->OnLevelComplete();
 	APlomSprintSummaryMenu* pSummary = nullptr;
-	ASSERT_TRUE(SprintEndStageFramesUntil(a_fnFrame, kSprintEndStageEndFrames, [&] {
+	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kSprintEndStageEndFrames, [&] {
 		pSummary = SprintEndStageSummary();
 		return pSummary != nullptr && !pSummary->IsWaitingForFade() && !pSummary->IsCommitPending() &&
 		       pSummary->GetContinue() != nullptr && pSummary->GetContinue()->IsEnabled();
@@ -123,8 +115,8 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 
 	pStatus->SetSprintLevel(-1);
 	pController->ResetToBase();
-	EXPECT_TRUE(SprintEndStageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames,
-	                                      [] { return AGameStateServices::Get().IsStreamingIdle(); }));
+	EXPECT_TRUE(StageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames,
+	                             [] { return AGameStateServices::Get().IsStreamingIdle(); }));
 }
 
 } // namespace SampleLevel

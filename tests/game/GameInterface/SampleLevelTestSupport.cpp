@@ -10,6 +10,8 @@
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/File/TVRB.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIScene.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
@@ -17,6 +19,7 @@
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/Input/AInputMap.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
@@ -259,6 +262,33 @@ PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int
 		oPatch.m_fY = float(fY / oPatch.m_iCount);
 	}
 	return oPatch;
+}
+
+bool StageFramesUntil(const std::function<bool()>& a_fnFrame, int a_iFrames, const std::function<bool()>& a_fnDone)
+{
+	for (int i = 0; i < a_iFrames && !a_fnDone(); ++i)
+		if (!a_fnFrame()) return false;
+	return a_fnDone();
+}
+
+bool TapKey(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey, const char* a_szKey)
+{
+	const TINT iCode = AInputMap::FindCodeByName(a_szKey);
+	a_fnKey(iCode, TTRUE);
+	const bool bFrame = a_fnFrame();
+	a_fnKey(iCode, TFALSE);
+	return bFrame && a_fnFrame();
+}
+
+std::string ActiveSceneState()
+{
+	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	const Varen::TXUIScene* pActive = pXUI->GetActiveScene();
+	std::string str = "active ";
+	str += pActive != nullptr ? pActive->GetClass()->GetName() : "none";
+	str += pXUI->GetTransToScene() != nullptr ? ", a transition to" : "";
+	str += pXUI->IsPressPending() ? ", a press pending" : "";
+	return str;
 }
 
 } // namespace SampleLevel

@@ -1,8 +1,10 @@
 #pragma once
 // What the sample-level test's stages share: the level's camera, the frame's pixels, the log
-// lines of a stretch of the run and the stand-ins for the player manager.
+// lines of a stretch of the run, the stand-ins for the player manager, waiting on frames and
+// key taps.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +109,17 @@ struct PixelPatch
 };
 
 PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int a_iTolerance);
+
+// Runs frames until a_fnDone holds, at most a_iFrames of them; false when a frame fails or the
+// wait runs out.
+bool StageFramesUntil(const std::function<bool()>& a_fnFrame, int a_iFrames, const std::function<bool()>& a_fnDone);
+
+// One press and release of the key of that input-map name, a frame each; false when a frame fails.
+bool TapKey(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey, const char* a_szKey);
+
+// The active scene's class, and whether a transition to a scene runs or a press is pending, for a
+// failure's message.
+std::string ActiveSceneState();
 
 } // namespace SampleLevel
 } // namespace VarenTest

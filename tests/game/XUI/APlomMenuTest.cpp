@@ -30,6 +30,7 @@
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "tests/game/Sound/SoundRecorders.h"
+#include "tests/game/XUI/FrontEndScenesTestFixture.h"
 #include "tests/support/AssertCapture.h"
 
 using namespace Varen;
@@ -42,32 +43,6 @@ class MenuTestNamed : public BASE
 {
 public:
 	explicit MenuTestNamed(const TWCHAR* a_wszId) { this->m_wszId = a_wszId; }
-};
-
-// Movies play until ended; a movie named in m_strMissing does not open.
-class MenuTestMoviePlayer final : public AMoviePlayer
-{
-public:
-	TBOOL PlayMovie(const TCHAR* a_szName, TINT, TUINT32 a_uiFlags) override
-	{
-		m_vecPlays.push_back(std::string(a_szName) + " " + std::to_string(a_uiFlags));
-		m_bPlaying = m_strMissing != a_szName;
-		return m_bPlaying;
-	}
-	void StopMovie() override
-	{
-		++m_iStops;
-		m_bPlaying = TFALSE;
-	}
-	void PauseMovie(TBOOL) override {}
-	TBOOL IsMoviePlaying() override { return m_bPlaying; }
-	TBOOL IsMoviePaused() override { return TFALSE; }
-	void Render(TFLOAT) override {}
-
-	std::vector<std::string> m_vecPlays;
-	std::string m_strMissing;
-	TBOOL m_bPlaying = TFALSE;
-	TINT m_iStops = 0;
 };
 
 class MenuTestInput final : public TInputInterface
@@ -214,7 +189,7 @@ protected:
 		m_pController = new AGameStateController(TNULL);
 		m_pController->Create();
 		m_pMusic = std::make_unique<SoundTest::MusicRecorder>();
-		m_pMovies = std::make_unique<MenuTestMoviePlayer>();
+		m_pMovies = std::make_unique<FrontEndScenesTest::FrontEndMoviePlayer>();
 		m_pInput = std::make_unique<MenuTestInput>();
 		m_pInput->AddDevice(&m_oKeyboard);
 		m_pInput->AddDevice(&m_oPad);
@@ -276,7 +251,7 @@ protected:
 
 	AGameStateController* m_pController = TNULL;
 	std::unique_ptr<SoundTest::MusicRecorder> m_pMusic;
-	std::unique_ptr<MenuTestMoviePlayer> m_pMovies;
+	std::unique_ptr<FrontEndScenesTest::FrontEndMoviePlayer> m_pMovies;
 	std::unique_ptr<MenuTestInput> m_pInput;
 	MenuTestKeyboard m_oKeyboard;
 	MenuTestPad m_oPad;
@@ -359,7 +334,8 @@ TEST_F(APlomMenuIdleTest, AttractMovieHidesTheInterfaceAndAnEndKeyBringsItBack)
 {
 	StartIdleMovie();
 	ASSERT_TRUE(m_pMenu->IsIdleMovieShowing());
-	EXPECT_EQ(m_pMovies->m_vecPlays, std::vector<std::string>{"00_TintraCity 0"});
+	EXPECT_EQ(m_pMovies->m_vecPlays, std::vector<std::string>{"00_TintraCity"});
+	EXPECT_EQ(m_pMovies->m_vecFlags, std::vector<TUINT32>{0});
 	EXPECT_FALSE(CanvasShown());
 	EXPECT_FALSE(m_pMenu->IsVisible());
 	EXPECT_FALSE(PointerOn());
@@ -411,7 +387,7 @@ TEST_F(APlomMenuIdleTest, MovieEndingByItselfResumesTheMenu)
 
 TEST_F(APlomMenuIdleTest, MovieThatWillNotStartFadesBackAndCountsAgain)
 {
-	m_pMovies->m_strMissing = APlomMenu::IDLE_MOVIE;
+	m_pMovies->m_setMissing = {APlomMenu::IDLE_MOVIE};
 	Wait(APlomMenu::IDLE_TIMEOUT);
 	ASSERT_TRUE(m_pMenu->IsFadingToIdleMovie());
 	Wait(1.0f);

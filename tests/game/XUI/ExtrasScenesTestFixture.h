@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,13 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIMovie.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
-#include "engine/XUI/TXUIResource.h"
-#include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/TXUIVideo.h"
-#include "engine/XUI/XURXUIControlData.h"
 #include "game/GUI/AGUICursor.h"
 #include "game/GUI/AGUIManager.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/Memory/AMemory.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
-#include "game/Movie/AMoviePlayer.h"
 #include "game/XUI/APlomCursorTrail.h"
 #include "game/XUI/APlomMenuClasses.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
@@ -38,15 +33,14 @@
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/Sound/SoundRecorders.h"
+#include "tests/game/XUI/FrontEndScenesTestFixture.h"
 #include "tests/game/XUI/TitleScenesTestSupport.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
-#include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace ExtrasScenesTest {
 
-constexpr TFLOAT EXTRAS_FRAME = Varen::TXUITimelineControl::SECONDS_PER_FRAME;
-constexpr int EXTRAS_MAX_FRAMES = 240;
+constexpr TFLOAT EXTRAS_FRAME = FrontEndScenesTest::FRONTEND_SCENES_FRAME;
 
 // "<movie>[+<audio>][ paused]" for each backdrop movie started, in order.
 inline std::vector<std::string>& ExtrasBackdropLog()
@@ -85,32 +79,6 @@ inline Varen::TXUIMovie* CreateExtrasBackdrop(Varen::TXUI*)
 	return new ExtrasBackdrop;
 }
 
-// Full-screen movies play until stopped or ended; names in m_setMissing do not open.
-class ExtrasMoviePlayer final : public AMoviePlayer
-{
-public:
-	TBOOL PlayMovie(const TCHAR* a_szName, TINT, TUINT32) override
-	{
-		m_vecPlays.push_back(a_szName);
-		m_bPlaying = m_setMissing.count(a_szName) == 0;
-		return m_bPlaying;
-	}
-	void StopMovie() override
-	{
-		++m_iStops;
-		m_bPlaying = TFALSE;
-	}
-	void PauseMovie(TBOOL) override {}
-	TBOOL IsMoviePlaying() override { return m_bPlaying; }
-	TBOOL IsMoviePaused() override { return TFALSE; }
-	void Render(TFLOAT) override {}
-
-	std::vector<std::string> m_vecPlays;
-	std::set<std::string> m_setMissing;
-	TBOOL m_bPlaying = TFALSE;
-	TINT m_iStops = 0;
-};
-
 // Paused at once or after its fade; the recorder's calls as they come.
 class ExtrasMusic final : public SoundTest::MusicRecorder
 {
@@ -127,7 +95,7 @@ public:
 	}
 };
 
-class ExtrasScenesFixture : public testing::Test
+class ExtrasScenesFixture : public FrontEndScenesTest::FrontEndScenesFixture
 {
 protected:
 	void SetUp() override
@@ -146,16 +114,8 @@ protected:
 		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 		pXUI->SetCreateMovieCallback(&CreateExtrasBackdrop);
 		APlomMenuClasses::Register();
-		for (const SampleData::UIPackage& rPackage : SampleData::UIPackages())
-			if (rPackage.m_strFile == "commonskin.vrb")
-				m_oFiles.System().Bytes("commonskin.vrb") = SampleData::WriteUIPackage(rPackage);
-		SampleData::UIPackage oPackage{"extrasscenes.vrb", SampleData::ExtrasSceneFiles(), {}};
-		oPackage.m_vecFiles.push_back(SampleData::FrontEndSceneFile());
-		oPackage.m_vecFiles.push_back(PlainSceneFile("extrasstart.xur", u"Start"));
-		oPackage.m_vecFiles.push_back(PlainSceneFile("mainmenu.xur", u"MainMenu"));
-		m_oFiles.System().Bytes("extrasscenes.vrb") = SampleData::WriteUIPackage(oPackage);
-		ASSERT_TRUE(pXUI->LoadCommonSkin("mem:commonskin.vrb", "commonskin.xur"));
-		ASSERT_TRUE(pXUI->LoadSecondSkin("mem:extrasscenes.vrb", "extrasstart.xur"));
+		ASSERT_NO_FATAL_FAILURE(
+		    LoadFrontEndSkins(m_oFiles, {"extrasscenes.vrb", SampleData::ExtrasSceneFiles(), {}}, "extrasstart.xur"));
 
 		m_pProfiles = std::make_unique<APlayerProfileManager>(&m_oSave);
 		m_pProfiles->SetCurrentSaveSlot(0);
@@ -165,13 +125,7 @@ protected:
 		m_pInput->AddDevice(&m_oKeyboard);
 		m_pInput->AddDevice(&m_oPad);
 		m_pGUI = std::make_unique<AGUIManager>();
-
-		Varen::TXUIScene* pRoot = pXUI->CreateSceneByIndex(pXUI->FindResource("frontend.xur"), 0);
-		ASSERT_TRUE(pRoot != nullptr && pRoot->IsA(&TGetClass(APlomFrontEnd)));
-		m_pRoot = static_cast<APlomFrontEnd*>(pRoot);
-		pXUI->SetActiveScene(m_pRoot);
-		m_pStart = CreateUnderRoot("extrasstart.xur");
-		ASSERT_NE(m_pStart, nullptr);
+		ASSERT_NO_FATAL_FAILURE(CreateRootAndStart("extrasstart.xur"));
 	}
 
 	void TearDown() override
@@ -195,49 +149,6 @@ protected:
 
 	EnSaveData::ProfileData& Profile() { return *m_pProfiles->GetCurrentProfile()->GetData(); }
 
-	Varen::TXUIScene* CreateUnderRoot(const char* a_szFile)
-	{
-		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-		Varen::TXUIResource* pResource = pXUI->FindResource(a_szFile);
-		Varen::TXUIScene* pScene = pResource != nullptr ? pXUI->CreateSceneByIndex(pResource, 0) : nullptr;
-		if (pScene == nullptr) return nullptr;
-		pScene->Unlink();
-		m_pRoot->AddChildTail(pScene);
-		return pScene;
-	}
-
-	// Enters scene 0 of the file from the start scene and ticks until its transition has ended;
-	// null (the test failed) when the file has no scene of that class or the transition hangs.
-	template <class T>
-	T* Enter(const char* a_szFile)
-	{
-		Varen::TXUIScene* pScene = CreateUnderRoot(a_szFile);
-		EXPECT_TRUE(pScene != nullptr && pScene->IsA(&TGetClass(T))) << a_szFile;
-		if (pScene == nullptr || !pScene->IsA(&TGetClass(T))) return nullptr;
-		Varen::TXUI::GetSingleton()->PushScene(m_pStart, pScene);
-		EXPECT_TRUE(TickUntilSettled()) << a_szFile;
-		return static_cast<T*>(pScene);
-	}
-
-	// Frames of the fades and the UI.
-	void Tick(int a_iFrames = 1)
-	{
-		for (int i = 0; i < a_iFrames; ++i) {
-			m_pController->Get().UpdateFades(EXTRAS_FRAME);
-			Varen::TXUI::GetSingleton()->Update(EXTRAS_FRAME);
-		}
-	}
-
-	bool TickUntilSettled()
-	{
-		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-		for (int i = 0; i < EXTRAS_MAX_FRAMES; ++i) {
-			if (pXUI->GetTransToScene() == nullptr && pXUI->GetTransBackFromScene() == nullptr) return true;
-			Tick();
-		}
-		return false;
-	}
-
 	// The menu the front end shows: its focus element.
 	Varen::TXUIElement* Current() const { return m_pRoot->GetFocusElement(0); }
 
@@ -259,33 +170,19 @@ protected:
 
 	std::unique_ptr<VarenTest::ControllerScope> m_pController;
 	ExtrasMusic m_oMusic;
-	ExtrasMoviePlayer m_oMovies;
+	FrontEndScenesTest::FrontEndMoviePlayer m_oMovies;
 	TitleScenesTest::TitleKeyboard m_oKeyboard;
 	TitleScenesTest::TitlePad m_oPad;
 	std::unique_ptr<APlayerProfileManager> m_pProfiles;
 	std::unique_ptr<AGameStatus> m_pStatus;
 	std::unique_ptr<AGUIManager> m_pGUI;
-	APlomFrontEnd* m_pRoot = nullptr;
-	Varen::TXUIScene* m_pStart = nullptr;
 
 private:
-	static SampleData::UIFile PlainSceneFile(const std::string& a_strResource, const std::u16string& a_strScene,
-	                                         const char16_t* a_wszClass = nullptr)
+	// Frames of the fades and the UI.
+	void TickFrame() override
 	{
-		SampleData::UIElement oScene;
-		oScene.m_strType = u"XuiScene";
-		oScene.m_strId = a_strScene;
-		if (a_wszClass != nullptr)
-			oScene.m_oControl = SampleData::UIControl{{{Varen::XURXUIControlData::Prop_ClassOverride, a_wszClass, std::nullopt}},
-			                                          {std::nullopt}};
-		oScene.m_fWidth = 1920.0f;
-		oScene.m_fHeight = 1080.0f;
-		SampleData::UIElement oCanvas;
-		oCanvas.m_strType = u"XuiCanvas";
-		oCanvas.m_fWidth = 1920.0f;
-		oCanvas.m_fHeight = 1080.0f;
-		oCanvas.m_vecChildren.push_back(oScene);
-		return {a_strResource, oCanvas};
+		m_pController->Get().UpdateFades(EXTRAS_FRAME);
+		Varen::TXUI::GetSingleton()->Update(EXTRAS_FRAME);
 	}
 
 	VarenFormatsTest::MemoryFiles m_oFiles;

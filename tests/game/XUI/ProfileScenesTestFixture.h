@@ -12,12 +12,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/GUI/T2GUI.h"
 #include "engine/XUI/TXUI.h"
-#include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIText.h"
-#include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/AApplication.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
@@ -29,15 +28,11 @@
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/game/MemoryCard/SaveStorageFake.h"
+#include "tests/game/XUI/FrontEndScenesTestFixture.h"
 #include "tests/game/XUI/HelpTestLocale.h"
-#include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleProfileScenes.h"
 
 namespace ProfileScenesTest {
-
-constexpr TFLOAT PROFILE_SCENES_FRAME = Varen::TXUITimelineControl::SECONDS_PER_FRAME;
-// Frames a transition may take before a test gives up on it.
-constexpr int PROFILE_SCENES_MAX_FRAMES = 240;
 
 enum class SaveMode
 {
@@ -59,7 +54,7 @@ inline std::map<int, std::u16string> ProfileScenesTexts()
 	        {475, u"Empty slot"},    {870, u"Delete profile"}, {301, u"Are you sure?"}};
 }
 
-class ProfileScenesFixture : public testing::Test
+class ProfileScenesFixture : public FrontEndScenesTest::FrontEndScenesFixture
 {
 protected:
 	void SetUp() override
@@ -69,31 +64,16 @@ protected:
 		new Varen::TXUI;
 		APlomMenuClasses::Register();
 		m_pMusic = std::make_unique<AMusicManager>();
-		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-		for (const SampleData::UIPackage& rPackage : SampleData::UIPackages())
-			if (rPackage.m_strFile == "commonskin.vrb")
-				m_pFiles->System().Bytes("commonskin.vrb") = SampleData::WriteUIPackage(rPackage);
 		SampleData::UIPackage oPackage{"profilescenes.vrb", SampleData::ProfileSceneFiles(), {}};
-		oPackage.m_vecFiles.push_back(SampleData::FrontEndSceneFile());
 		oPackage.m_vecFiles.push_back(SampleData::ConfirmationSceneFile());
-		oPackage.m_vecFiles.push_back(PlainSceneFile("mainmenu.xur", u"MainMenu"));
-		oPackage.m_vecFiles.push_back(PlainSceneFile("profilestart.xur", u"Start"));
-		m_pFiles->System().Bytes("profilescenes.vrb") = SampleData::WriteUIPackage(oPackage);
-		ASSERT_TRUE(pXUI->LoadCommonSkin("mem:commonskin.vrb", "commonskin.xur"));
-		ASSERT_TRUE(pXUI->LoadSecondSkin("mem:profilescenes.vrb", "profilestart.xur"));
+		ASSERT_NO_FATAL_FAILURE(LoadFrontEndSkins(*m_pFiles, std::move(oPackage), "profilestart.xur"));
 
 		m_oApplication.CreateSaveData();
 		AGameStateServices::SetApplication(&m_oApplication);
 		m_pProfiles = std::make_unique<APlayerProfileManager>(m_oApplication.GetSaveData());
 		SyncProfilesWithSlots();
 		m_pLocale = std::make_unique<HelpTest::HelpTestLocale>(ProfileScenesTexts());
-
-		Varen::TXUIScene* pRoot = pXUI->CreateSceneByIndex(pXUI->FindResource("frontend.xur"), 0);
-		ASSERT_TRUE(pRoot != nullptr && pRoot->IsA(&TGetClass(APlomFrontEnd)));
-		m_pRoot = static_cast<APlomFrontEnd*>(pRoot);
-		pXUI->SetActiveScene(m_pRoot);
-		m_pStart = CreateUnderRoot("profilestart.xur");
-		ASSERT_NE(m_pStart, nullptr);
+		ASSERT_NO_FATAL_FAILURE(CreateRootAndStart("profilestart.xur"));
 	}
 
 	void TearDown() override
@@ -146,46 +126,6 @@ protected:
 			m_pProfiles->GetProfile(i)->SetInUse(Slot(i).IsUsed());
 	}
 
-	Varen::TXUIScene* CreateUnderRoot(const char* a_szFile)
-	{
-		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-		Varen::TXUIResource* pResource = pXUI->FindResource(a_szFile);
-		Varen::TXUIScene* pScene = pResource != nullptr ? pXUI->CreateSceneByIndex(pResource, 0) : nullptr;
-		if (pScene == nullptr) return nullptr;
-		pScene->Unlink();
-		m_pRoot->AddChildTail(pScene);
-		return pScene;
-	}
-
-	// Enters scene 0 of the file from the start scene and ticks until its transition has ended;
-	// null (the test failed) when the file has no scene of that class or the transition hangs.
-	template <class T>
-	T* Enter(const char* a_szFile)
-	{
-		Varen::TXUIScene* pScene = CreateUnderRoot(a_szFile);
-		EXPECT_TRUE(pScene != nullptr && pScene->IsA(&TGetClass(T))) << a_szFile;
-		if (pScene == nullptr || !pScene->IsA(&TGetClass(T))) return nullptr;
-		Varen::TXUI::GetSingleton()->PushScene(m_pStart, pScene);
-		EXPECT_TRUE(TickUntilSettled()) << a_szFile;
-		return static_cast<T*>(pScene);
-	}
-
-	void Tick(int a_iFrames = 1)
-	{
-		for (int i = 0; i < a_iFrames; ++i) Varen::TXUI::GetSingleton()->Update(PROFILE_SCENES_FRAME);
-	}
-
-	// Ticks until no scene is transitioning; false when that does not happen.
-	bool TickUntilSettled()
-	{
-		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-		for (int i = 0; i < PROFILE_SCENES_MAX_FRAMES; ++i) {
-			if (pXUI->GetTransToScene() == nullptr && pXUI->GetTransBackFromScene() == nullptr) return true;
-			Tick();
-		}
-		return false;
-	}
-
 	// The scene the UI is moving to; its id, or "" for none.
 	std::u16string TransToId() const
 	{
@@ -215,25 +155,8 @@ protected:
 
 	AApplication m_oApplication;
 	std::unique_ptr<APlayerProfileManager> m_pProfiles;
-	APlomFrontEnd* m_pRoot = nullptr;
-	Varen::TXUIScene* m_pStart = nullptr;
 
 private:
-	static SampleData::UIFile PlainSceneFile(const std::string& a_strResource, const std::u16string& a_strScene)
-	{
-		SampleData::UIElement oScene;
-		oScene.m_strType = u"XuiScene";
-		oScene.m_strId = a_strScene;
-		oScene.m_fWidth = 1920.0f;
-		oScene.m_fHeight = 1080.0f;
-		SampleData::UIElement oCanvas;
-		oCanvas.m_strType = u"XuiCanvas";
-		oCanvas.m_fWidth = 1920.0f;
-		oCanvas.m_fHeight = 1080.0f;
-		oCanvas.m_vecChildren.push_back(oScene);
-		return {a_strResource, oCanvas};
-	}
-
 	std::unique_ptr<VarenFormatsTest::MemoryFiles> m_pFiles;
 	std::unique_ptr<AMusicManager> m_pMusic;
 	std::unique_ptr<HelpTest::HelpTestLocale> m_pLocale;
