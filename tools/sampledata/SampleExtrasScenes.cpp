@@ -1,6 +1,5 @@
 #include "tools/sampledata/SampleExtrasScenes.h"
 
-#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -27,13 +26,6 @@ constexpr uint32_t kExtrasGalleryIntroFrames = 12;
 constexpr uint32_t kExtrasMixerPulseFrames = 120;
 // A figure's element level is object 1.
 constexpr uint32_t kExtrasPanelOpacity = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
-
-// An element at its load-order id with the elements below it.
-struct ExtrasNode
-{
-	int m_iId;
-	UIElement m_oElement;
-};
 
 UIElement ExtrasText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
@@ -80,25 +72,19 @@ UIElement ExtrasMarker(std::u16string a_strId, int a_iRow)
 
 // The scene with the nodes at their load-order ids, "Dummy<n>" figures between.
 UIElement ExtrasScene(std::u16string a_strId, const char16_t* a_wszClass, const char16_t* a_wszDefaultFocus,
-                      std::vector<ExtrasNode> a_vecNodes)
+                      std::vector<UINode> a_vecNodes)
 {
 	UIElement oScene = UIClassScene(std::move(a_strId), a_wszClass,
 	                                std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_wszDefaultFocus)});
-	std::sort(a_vecNodes.begin(), a_vecNodes.end(), [](const ExtrasNode& a, const ExtrasNode& b) { return a.m_iId < b.m_iId; });
 	int iNext = 1;
-	for (ExtrasNode& rNode : a_vecNodes) {
-		for (; iNext < rNode.m_iId; ++iNext)
-			oScene.m_vecChildren.push_back(UIRectangle(u"Dummy" + UINumberText(iNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
-		++iNext;
-		oScene.m_vecChildren.push_back(std::move(rNode.m_oElement));
-	}
+	UILayOut(oScene, iNext, std::move(a_vecNodes));
 	return oScene;
 }
 
 UIFile ExtrasMenuFile()
 {
 	const float fPanelHeight = 6.0f * (kExtrasButtonHeight + kExtrasButtonGap) + 40.0f;
-	std::vector<ExtrasNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f,
 	                                   fPanelHeight, 0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"Title", kExtrasX, kExtrasY - 140.0f, u"Extras")});
@@ -119,7 +105,7 @@ UIFile ExtrasMenuFile()
 UIFile ExtrasCarouselFile(const char* a_szResource, std::u16string a_strId, const char16_t* a_wszClass,
                           std::u16string a_strHeading)
 {
-	std::vector<ExtrasNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 600.0f, 400.0f, 0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, std::move(a_strHeading))});
 	vecNodes.push_back({3, ExtrasBackButton()});
@@ -137,7 +123,7 @@ UIFile ExtrasCarouselFile(const char* a_szResource, std::u16string a_strId, cons
 
 UIFile ExtrasGalleryFile()
 {
-	std::vector<ExtrasNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, UIRectangle(u"Frame", 240.0f, 120.0f, 1440.0f, 840.0f, 0xFFFFFFFF)});
 	vecNodes.push_back({2, UIPlacedControl(u"XuiControl", u"Picture", 280.0f, 160.0f, 1360.0f, 760.0f,
 	                                       {UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomBackgroundImage")}, 0)});
@@ -153,7 +139,7 @@ UIFile ExtrasGalleryFile()
 
 UIFile ExtrasConceptFile()
 {
-	std::vector<ExtrasNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, kExtrasButtonWidth + 120.0f, 240.0f,
 	                                   0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, u"Concept art")});
@@ -172,7 +158,7 @@ UIFile ExtrasConceptFile()
 // The music selection: its heading, the track carousel (2, the default focus) and back (3).
 UIFile ExtrasTrackSelectionFile()
 {
-	std::vector<ExtrasNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, u"Music")});
 	vecNodes.push_back({2, UIPlacedControl(u"XuiList", u"Tracks", kExtrasX, kExtrasY, 480.0f, 120.0f,
 	                                       {UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomTrackList"),
@@ -190,7 +176,7 @@ UIFile ExtrasMixerFile()
 	                                          {u"BlueSelect", u"Blue"},   {u"PurpleSelect", u"Purple"},
 	                                          {u"BrownSelect", u"Brown"}};
 	constexpr int kColours = int(std::size(awszColours));
-	std::vector<ExtrasNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 1200.0f, 400.0f, 0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"TrackName", kExtrasX, kExtrasY - 140.0f, u"")});
 	vecNodes.push_back({3, ExtrasText(u"LoadingText", kExtrasX, kExtrasY + 300.0f, u"Loading")});
@@ -215,7 +201,7 @@ UIFile ExtrasMixerPopupFile()
 	const char16_t* const awszButtons[][2] = {
 	    {u"btnContinue", u"Continue"}, {u"btnChangeTune", u"Change tune"}, {u"btnQuit", u"Quit"}};
 	constexpr int kButtons = int(std::size(awszButtons));
-	std::vector<ExtrasNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, UIRectangle(u"Panel", 720.0f, 360.0f, 480.0f, 360.0f, 0xE0203040)});
 	for (int i = 0; i < kButtons; ++i) {
 		UIElement oButton = ExtrasButton(awszButtons[i][0], 780.0f, 400.0f + float(i) * (kExtrasButtonHeight + kExtrasButtonGap),

@@ -1,6 +1,5 @@
 #include "tools/sampledata/SampleLevelSelection.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,14 +25,6 @@ constexpr const char16_t* s_awszLevelSelectionNames[kLevelSelectionLevels] = {
     u"Last Resort", u"Bridge", u"Slums", u"Dam", u"Prismoor", u"Sooty Docks", u"Abyss", u"Ink Harvest", u"Military", u"Spaceship",
 };
 
-// An element at its load-order id with the elements below it.
-struct LevelSelectionNode
-{
-	int m_iId;
-	UIElement m_oElement;
-	std::vector<LevelSelectionNode> m_vecChildren;
-};
-
 // A panel scene of the plain scene class.
 UIElement LevelSelectionPanel(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
 {
@@ -42,22 +33,7 @@ UIElement LevelSelectionPanel(std::u16string a_strId, float a_fX, float a_fY, fl
 	return oPanel;
 }
 
-// The nodes at their numbers from a_riNext on, "Dummy<n>" figures between, depth first.
-void LevelSelectionLayout(UIElement& a_rParent, int& a_riNext, std::vector<LevelSelectionNode> a_vecNodes)
-{
-	std::sort(a_vecNodes.begin(), a_vecNodes.end(),
-	          [](const LevelSelectionNode& a, const LevelSelectionNode& b) { return a.m_iId < b.m_iId; });
-	for (LevelSelectionNode& rNode : a_vecNodes) {
-		for (; a_riNext < rNode.m_iId; ++a_riNext)
-			a_rParent.m_vecChildren.push_back(
-			    UIRectangle(u"Dummy" + UINumberText(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
-		++a_riNext;
-		LevelSelectionLayout(rNode.m_oElement, a_riNext, std::move(rNode.m_vecChildren));
-		a_rParent.m_vecChildren.push_back(std::move(rNode.m_oElement));
-	}
-}
-
-std::vector<LevelSelectionNode> LevelSelectionMusicPanel()
+std::vector<UINode> LevelSelectionMusicPanel()
 {
 	UIElement oTracks = UITypedControl(u"XuiList", u"Tracks", 0.0f, 0.0f, 480.0f, 120.0f,
 	                                   {UIStringValue(LevelSelectionControlData::Prop_ClassOverride, u"APlomTrackList"),
@@ -72,7 +48,7 @@ std::vector<LevelSelectionNode> LevelSelectionMusicPanel()
 	};
 }
 
-std::vector<LevelSelectionNode> LevelSelectionPanelParts()
+std::vector<UINode> LevelSelectionPanelParts()
 {
 	return {
 	    {20, UITypedControl(u"XuiLabel", u"LevelName", 0.0f, 0.0f, 520.0f, 40.0f), {}},
@@ -133,7 +109,7 @@ UIFile WithTrackCarouselVisuals(UIFile a_oSkin)
 
 UIFile LevelSelectionSceneFile()
 {
-	std::vector<LevelSelectionNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, UIRectangle(u"FreePaint", LEVELSELECTION_X, 40.0f, 40.0f, 40.0f, 0xFFE0C020), {}});
 	for (int i = 0; i < kLevelSelectionLevels; ++i) {
 		const std::u16string strId = u"Level" + UINumberText(i);
@@ -162,7 +138,7 @@ UIFile LevelSelectionSceneFile()
 	    UIClassScene(u"LevelSelection", u"APlomLevelSelection",
 	                 std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, u"Level0")});
 	int iNext = 1;
-	LevelSelectionLayout(oScene, iNext, std::move(vecNodes));
+	UILayOut(oScene, iNext, std::move(vecNodes));
 	return UICanvasFile("levelselection.xur", std::move(oScene));
 }
 

@@ -1,6 +1,5 @@
 #include "tools/sampledata/SampleMultiplayerScenes.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -26,14 +25,6 @@ constexpr int kMultiplayerSlots = 4;
 constexpr int kMultiplayerColours = 7;
 // Frames of the colour buttons' visual.
 constexpr uint32_t kMultiplayerVisualEnd = 60;
-
-// An element at its load-order id with the elements below it.
-struct MultiplayerNode
-{
-	int m_iId;
-	UIElement m_oElement;
-	std::vector<MultiplayerNode> m_vecChildren;
-};
 
 UIElement MultiplayerText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
@@ -63,29 +54,14 @@ UIElement MultiplayerColourControl(std::u16string a_strId, float a_fX, float a_f
 	                       {UIStringValue(MultiplayerControlData::Prop_Visual, u"MPColourButton")});
 }
 
-// Places the nodes at their numbers from a_riNext on, "Dummy<n>" figures between, depth first.
-void MultiplayerLayout(UIElement& a_rParent, int& a_riNext, std::vector<MultiplayerNode> a_vecNodes)
-{
-	std::sort(a_vecNodes.begin(), a_vecNodes.end(),
-	          [](const MultiplayerNode& a, const MultiplayerNode& b) { return a.m_iId < b.m_iId; });
-	for (MultiplayerNode& rNode : a_vecNodes) {
-		for (; a_riNext < rNode.m_iId; ++a_riNext)
-			a_rParent.m_vecChildren.push_back(
-			    UIRectangle(u"Dummy" + UINumberText(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
-		++a_riNext;
-		MultiplayerLayout(rNode.m_oElement, a_riNext, std::move(rNode.m_vecChildren));
-		a_rParent.m_vecChildren.push_back(std::move(rNode.m_oElement));
-	}
-}
-
 UIFile MultiplayerFile(const char* a_szResource, std::u16string a_strId, const char16_t* a_wszClass,
-                       const char16_t* a_wszDefaultFocus, std::vector<MultiplayerNode> a_vecNodes)
+                       const char16_t* a_wszDefaultFocus, std::vector<UINode> a_vecNodes)
 {
 	std::vector<UIValue> vecScene;
 	if (a_wszDefaultFocus != nullptr) vecScene.push_back(UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, a_wszDefaultFocus));
 	UIElement oScene = UIClassScene(std::move(a_strId), a_wszClass, std::move(vecScene));
 	int iNext = 1;
-	MultiplayerLayout(oScene, iNext, std::move(a_vecNodes));
+	UILayOut(oScene, iNext, std::move(a_vecNodes));
 	return UICanvasFile(a_szResource, std::move(oScene));
 }
 
@@ -103,12 +79,12 @@ std::pair<float, float> MultiplayerColourPlace(int a_iButton)
 constexpr int kEngagementColourButtonOffsets[kMultiplayerColours] = {13, 15, 14, 12, 16, 11, 10};
 constexpr int kEngagementMarkOffsets[kMultiplayerColours] = {7, 5, 6, 8, 4, 9, 3};
 
-MultiplayerNode EngagementRow(int a_iSlot)
+UINode EngagementRow(int a_iSlot)
 {
 	const int iBase = 1 + 20 * (kMultiplayerSlots - 1 - a_iSlot);
 	const float fY = kMultiplayerY + float(a_iSlot) * kMultiplayerRowHeight;
 	const std::u16string strSlot = UINumberText(a_iSlot + 1);
-	std::vector<MultiplayerNode> vecRow;
+	std::vector<UINode> vecRow;
 	vecRow.push_back({iBase + 2, UIPlacedControl(u"XuiLabel", u"Label" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f), {}});
 	for (int j = 0; j < kMultiplayerColours; ++j) {
 		const std::pair<float, float> oPlace = MultiplayerColourPlace(j);
@@ -134,13 +110,13 @@ MultiplayerNode EngagementRow(int a_iSlot)
 	return {iBase, std::move(oJoined), std::move(vecRow)};
 }
 
-MultiplayerNode EngagementJoinPrompt(int a_iSlot)
+UINode EngagementJoinPrompt(int a_iSlot)
 {
 	const int iBase = 81 + 3 * (kMultiplayerSlots - 1 - a_iSlot);
 	const float fY = kMultiplayerY + float(a_iSlot) * kMultiplayerRowHeight;
 	const std::u16string strSlot = UINumberText(a_iSlot + 1);
 	UIElement oPrompt = UIPlaced(u"XuiGroup", u"Join" + strSlot, kMultiplayerX, fY, 640.0f, 60.0f);
-	std::vector<MultiplayerNode> vecPrompt;
+	std::vector<UINode> vecPrompt;
 	vecPrompt.push_back({iBase + 2, UIPlacedControl(u"XuiLabel", u"JoinText" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f,
 	                                                {UIStringValue(MultiplayerControlData::Prop_Text, u"Press to join")}),
 	                     {}});
@@ -151,7 +127,7 @@ MultiplayerNode EngagementJoinPrompt(int a_iSlot)
 
 UIFile MultiplayerEngagementSceneFile()
 {
-	std::vector<MultiplayerNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	for (int p = 0; p < kMultiplayerSlots; ++p) {
 		vecNodes.push_back(EngagementRow(p));
 		vecNodes.push_back(EngagementJoinPrompt(p));
@@ -165,7 +141,7 @@ UIFile ColourSelectSceneFile()
 {
 	constexpr int kButtonIds[kMultiplayerColours] = {16, 18, 17, 15, 19, 14, 13};
 	constexpr int kMarkIds[kMultiplayerColours] = {10, 8, 9, 11, 7, 12, 6};
-	std::vector<MultiplayerNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Colours"), {}});
 	vecNodes.push_back({5, UIPlacedControl(u"XuiLabel", u"Prompt", kMultiplayerX, kMultiplayerY, 400.0f, 40.0f), {}});
 	for (int j = 0; j < kMultiplayerColours; ++j) {
@@ -177,7 +153,7 @@ UIFile ColourSelectSceneFile()
 	}
 	UIElement oOkScene = UIPlacedControl(u"XuiScene", u"OkScene", kMultiplayerX, kMultiplayerY + 240.0f, 300.0f, 60.0f);
 	oOkScene.m_vecNamedFrames = {{u"Normal", 0}, {u"EndNormal", 1, 1}, {u"ShowOk", 2}, {u"EndShowOk", 12, 1}};
-	std::vector<MultiplayerNode> vecOk;
+	std::vector<UINode> vecOk;
 	vecOk.push_back({21, MultiplayerButton(u"Ok", 0.0f, 0.0f, u"OK"), {}});
 	vecNodes.push_back({20, std::move(oOkScene), std::move(vecOk)});
 	return MultiplayerFile("colourselect.xur", u"ColourSelect", u"APlomColourSelectMenu", nullptr, std::move(vecNodes));
@@ -186,7 +162,7 @@ UIFile ColourSelectSceneFile()
 UIFile NumberPlayersSceneFile()
 {
 	using Data = MultiplayerControlData;
-	std::vector<MultiplayerNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Players"), {}});
 	vecNodes.push_back({4, MultiplayerButton(u"Players2", kMultiplayerX, kMultiplayerY, u"2 players",
 	                                         {UIStringValue(Data::Prop_NavDown, u"Players3")}),
@@ -205,7 +181,7 @@ UIFile NumberPlayersSceneFile()
 UIFile MatchTypeSceneFile()
 {
 	using Data = MultiplayerControlData;
-	std::vector<MultiplayerNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Match type"), {}});
 	for (int n = 1; n <= 4; ++n) {
 		std::vector<UIValue> vecLinks;
@@ -222,7 +198,7 @@ UIFile MatchTypeSceneFile()
 
 UIFile MatchOptionsSceneFile()
 {
-	std::vector<MultiplayerNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, u"Match options"), {}});
 	UIElement oTypes = MultiplayerButton(u"MatchTypes", kMultiplayerX, kMultiplayerY, u"Match type");
 	oTypes.m_strType = u"XuiNavButton";
@@ -234,7 +210,7 @@ UIFile MatchOptionsSceneFile()
 
 UIFile MPLevelSelectionSceneFile()
 {
-	std::vector<MultiplayerNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Heading", kMultiplayerX, kMultiplayerY - 80.0f, u"Arena"), {}});
 	vecNodes.push_back({2, UIPlacedControl(u"XuiLabel", u"Description", kMultiplayerX, kMultiplayerY + 260.0f, 480.0f, 40.0f), {}});
 	vecNodes.push_back({3, UIPlacedControl(u"XuiLabel", u"ArenaName", kMultiplayerX, kMultiplayerY + 200.0f, 480.0f, 40.0f), {}});
@@ -290,7 +266,7 @@ UIFile DebugListFile(const char* a_szResource, std::u16string a_strId, const cha
 	oList.m_oControl = UIControl{{UIStringValue(MultiplayerControlData::Prop_ClassOverride, a_wszListClass)},
 	                             {std::nullopt, std::move(vecItems)}};
 	if (oList.m_strType == u"XuiList") oList.m_oControl->m_vecLevels.pop_back();
-	std::vector<MultiplayerNode> vecNodes;
+	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, std::move(a_strTitle)), {}});
 	vecNodes.push_back({2, std::move(oList), {}});
 	vecNodes.push_back({3, MultiplayerBackButton(), {}});

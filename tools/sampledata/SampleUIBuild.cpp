@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleUIBuild.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/XUI/XURXUIControlData.h"
@@ -75,6 +76,19 @@ UIElement UIClassScene(std::u16string a_strId, const char16_t* a_wszClass, UILev
 	oScene.m_oControl =
 	    UIControl{{UIStringValue(Varen::XURXUIControlData::Prop_ClassOverride, a_wszClass)}, {std::move(a_oScene)}};
 	return oScene;
+}
+
+void UILayOut(UIElement& a_rParent, int& a_riNext, std::vector<UINode> a_vecNodes)
+{
+	std::sort(a_vecNodes.begin(), a_vecNodes.end(), [](const UINode& a, const UINode& b) { return a.m_iId < b.m_iId; });
+	for (UINode& rNode : a_vecNodes) {
+		for (; a_riNext < rNode.m_iId; ++a_riNext)
+			a_rParent.m_vecChildren.push_back(
+			    UIRectangle(u"Dummy" + UINumberText(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
+		++a_riNext;
+		UILayOut(rNode.m_oElement, a_riNext, std::move(rNode.m_vecChildren));
+		a_rParent.m_vecChildren.push_back(std::move(rNode.m_oElement));
+	}
 }
 
 UIFile UICanvasFile(std::string a_strResource, UIElement a_oScene)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/sampledata/SampleUI.h"
@@ -47,6 +48,23 @@ UIElement UITypedControl(std::u16string a_strType, std::u16string a_strId, float
 // position of its own, over the whole canvas unless sized otherwise.
 UIElement UIClassScene(std::u16string a_strId, const char16_t* a_wszClass, UILevel a_oScene = std::nullopt,
                        float a_fWidth = UI_CANVAS_WIDTH, float a_fHeight = UI_CANVAS_HEIGHT);
+
+// An element at its load-order id with the elements below it.
+struct UINode
+{
+	UINode(int a_iId, UIElement a_oElement, std::vector<UINode> a_vecChildren = {})
+	    : m_iId(a_iId), m_oElement(std::move(a_oElement)), m_vecChildren(std::move(a_vecChildren))
+	{
+	}
+
+	int m_iId;
+	UIElement m_oElement;
+	std::vector<UINode> m_vecChildren;
+};
+
+// Places the nodes below a_rParent at their load-order ids from a_riNext on, depth first, an
+// invisible 1 x 1 figure "Dummy<n>" at each id between.
+void UILayOut(UIElement& a_rParent, int& a_riNext, std::vector<UINode> a_vecNodes);
 
 // A scene file: the "XuiCanvas" root over the whole canvas holding the one scene.
 UIFile UICanvasFile(std::string a_strResource, UIElement a_oScene);
