@@ -46,10 +46,8 @@ constexpr uint32_t CHILD_OPACITY = (1u << 16) | (6u << 8);
 constexpr uint8_t STOP_COMMAND = 1;
 
 // The visual states and transitions every skin visual names, on a 60-frame timeline.
-// A focus range stops at its end: played on, it would run into "EndPress", and the focused control
-// would press itself.
 const UINamedFrame s_aSkinFrames[] = {
-    {u"Normal", 0},         {u"EndNormal", 10},       {u"Focus", 11},          {u"EndFocus", 20, STOP_COMMAND},
+    {u"Normal", 0},         {u"EndNormal", 10},       {u"Focus", 11},          {u"EndFocus", 20},
     {u"Press", 21},         {u"EndPress", 30},        {u"NormalDisable", 31},  {u"EndNormalDisable", 40},
     {u"TransFrom", 41},     {u"EndTransFrom", 45},    {u"TransTo", 46},        {u"EndTransTo", 50},
     {u"TransBackFrom", 51}, {u"EndTransBackFrom", 55}, {u"TransBackTo", 56},   {u"EndTransBackTo", 60},
@@ -65,8 +63,14 @@ UIElement Rectangle(std::u16string a_strId, float a_fWidth, float a_fHeight, uin
 // A skin visual: the standard named frames over a backing figure whose opacity they animate.
 UIElement SkinVisual(std::u16string a_strName, uint32_t a_uiColour)
 {
+	const bool bControl = a_strName == u"XuiControl";
 	UIElement oVisual = UISized(u"XuiVisual", std::move(a_strName), 200.0f, 50.0f);
 	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
+	// A control's focus range stops at its end: played on, it would run into "EndPress", and the
+	// focused control would press itself.
+	if (bControl)
+		for (UINamedFrame& rFrame : oVisual.m_vecNamedFrames)
+			if (rFrame.m_strName == u"EndFocus") rFrame.m_uiCommand = STOP_COMMAND;
 	oVisual.m_vecChildren.push_back(Rectangle(u"Back", 200.0f, 50.0f, a_uiColour));
 	oVisual.m_vecTimelines.push_back({u"Back", CHILD_OPACITY, {{0, 0.8f}, {20, 1.0f}, {40, 0.4f}, {60, 0.0f}}});
 	return oVisual;
@@ -79,6 +83,8 @@ UIElement ListItemVisual()
 	// The focus ranges stop at their ends, so that the frame stays while the item has the focus;
 	// the item focused with its list shows it as well.
 	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
+	for (UINamedFrame& rFrame : oVisual.m_vecNamedFrames)
+		if (rFrame.m_strName == u"EndFocus") rFrame.m_uiCommand = STOP_COMMAND;
 	oVisual.m_vecNamedFrames.push_back({u"InitFocus", 11});
 	oVisual.m_vecNamedFrames.push_back({u"EndInitFocus", 20, STOP_COMMAND});
 	oVisual.m_vecChildren.push_back(Rectangle(u"FocusFrame", UI_ITEM_WIDTH, UI_ITEM_HEIGHT, UI_FOCUS_FRAME_COLOUR));
