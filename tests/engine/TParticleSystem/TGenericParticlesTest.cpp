@@ -615,3 +615,34 @@ TEST_F(GenericParticlesLibraryTest, ACopyOfTheSettingsBehavesTheSame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GenericParticlesLibraryTest, PlayingFramesAllocateNothing)
+{
+	ParticleLibraryWriter oWriter = Library(1.0f);
+	// More particles than four buffers, so every array grows past its first node table.
+	oWriter.m_vecSettings[0].m_iMaxNumParticles = 200;
+	ASSERT_EQ(m_pSystem->LoadEffects(NewLibrary(oWriter), "library", TTRUE), 1);
+	Varen::TParticleEffect* pEffect = Effects()->FindEffect("steady");
+	for (int i = 0; i < 3; i++) ASSERT_NE(Effects()->CreateInstance(pEffect), nullptr);
+	for (int iFrame = 0; iFrame < 3; iFrame++) {
+		m_pSystem->Update(1.0f / 60.0f);
+		m_pSystem->Render();
+		m_pShader->ClearDraws();
+	}
+	ASSERT_EQ(m_pSystem->GetNumParticles(), 600);
+	ParticleTest::AllocationCounter oCounter;
+	ASSERT_TRUE(oCounter.IsCounting());
+	// Lives of 2 s at 1/60 s: particles age, and new instances start and size their systems.
+	for (int iFrame = 0; iFrame < 200; iFrame++) {
+		if (iFrame == 100) Effects()->CreateInstance(pEffect);
+		m_pSystem->Update(1.0f / 60.0f);
+		m_pSystem->Render();
+		m_pShader->ClearDraws();
+	}
+	EXPECT_EQ(oCounter.Count(), 0);
+	EXPECT_EQ(m_pSystem->GetNumParticles(), 800);
+}
+
+} // namespace
