@@ -41,7 +41,7 @@ void TParticleEffectInstance::CallFinish()
 TINT TParticleEffectInstance::GetNumPlayedSystems() const
 {
 	// Records with ten or more systems are refused at load; the array holds no more.
-	TINT iSystems = m_pEffect != TNULL && m_pEffect->m_pSystems.Get() != TNULL ? m_pEffect->GetNumSystems() : 0;
+	TINT iSystems = m_pEffect != TNULL ? m_pEffect->GetNumSystems() : 0;
 	if (iSystems > TParticleEffect::s_iMaxSettings) iSystems = TParticleEffect::s_iMaxSettings;
 	return iSystems > 0 ? iSystems : 0;
 }
@@ -117,7 +117,13 @@ TBOOL TParticleEffectInstance::Update(TFLOAT a_fDeltaTime)
 			if (m_auiSystemFlags[i] & SYSTEM_HELD) bAlive = TTRUE;
 			continue;
 		}
-		const TParticleEffectSystem* pSystem = m_pEffect->GetSystem(i);
+		// A system without its record, like one without a timeline, has nothing that ends it: it
+		// runs until stopped.
+		const TParticleEffectSystem* pSystem = m_pEffect->m_pSystems.Get() != TNULL ? m_pEffect->GetSystem(i) : TNULL;
+		if (pSystem == TNULL) {
+			bAlive = TTRUE;
+			continue;
+		}
 		const TParticleKeyframeTimeline* pTimeline = pSystem->m_pTimeline.Get();
 		s_pCurrentSystem = pSystem;
 		s_iCurrentSystem = i;
@@ -129,7 +135,6 @@ TBOOL TParticleEffectInstance::Update(TFLOAT a_fDeltaTime)
 		} else {
 			s_oCurrentMatrix = m_oMatrix;
 		}
-		// A system without a timeline has nothing that ends it: it runs until stopped.
 		if (pTimeline == TNULL || pTimeline->Update(a_fDeltaTime, &m_aoSystemStates[i])) {
 			bAlive = TTRUE;
 			continue;
@@ -411,6 +416,11 @@ void TParticleEffectManager::AddEffect(TParticleEffect* a_pEffect)
 		           ParticleRecordName(a_pEffect->GetName()));
 		return;
 	}
+	// A library's systems find their settings by name: a settings word from the file points at
+	// nothing known to be a settings record.
+	if (a_pEffect->m_pSystems.Get() != TNULL && a_pEffect->GetNumSystems() > 0 &&
+	    a_pEffect->GetNumSystems() < TParticleEffect::s_iMaxSettings)
+		for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++) a_pEffect->m_pSystems.Get()[i].m_pSettings = TNULL;
 	if (!a_pEffect->Resolve(this)) {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Particle effect '%s': version %#x or %d systems (at most %d); refused\n",
 		           ParticleRecordName(a_pEffect->GetName()), TUINT(a_pEffect->m_uiVer), TINT(a_pEffect->GetNumSystems()),

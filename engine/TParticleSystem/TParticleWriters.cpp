@@ -562,9 +562,9 @@ void TParticleWriters::Render(TGenericParticles* a_pParticles)
 	TRenderContext* pContext = pRender != TNULL ? pRender->GetCurrentRenderContext() : TNULL;
 
 	// 1. Particles kept in the emitter's space are drawn under its transform.
-	const TMatrix44 oSaved = pSystem->GetModelViewMatrix();
 	const TBOOL bTransRot = a_pParticles->HasFlag(TGenericParticles::FLAGS_TRANSROTWITHXFORM);
 	const TBOOL bTrans = a_pParticles->HasFlag(TGenericParticles::FLAGS_TRANSWITHXFORM);
+	const TMatrix44 oSaved = bTrans || bTransRot ? pSystem->GetModelViewMatrix() : TMatrix44::IDENTITY;
 	if (bTransRot) {
 		TMatrix44 oModelView;
 		oModelView.Multiply(oSaved, a_pParticles->m_oTransform);
