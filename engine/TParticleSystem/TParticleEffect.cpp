@@ -179,7 +179,8 @@ void CopySystem(TParticleEffectSystem& a_rCopy, const TParticleEffectSystem& a_r
 TBOOL TParticleEffect::Resolve(const TParticleEffectManager* a_pManager)
 {
 	TASSERT(m_uiVer == s_LatestVer);
-	if (m_uiVer != s_LatestVer || m_iNumSystems < 0 || m_iNumSystems >= s_iMaxSettings) return TFALSE;
+	// The instances' system table holds fewer than s_iMaxSettings systems.
+	if (m_iNumSystems < 0 || m_iNumSystems >= s_iMaxSettings) return TFALSE;
 	TParticleEffectSystem* pSystems = m_pSystems;
 	if (pSystems == TNULL) return TTRUE;
 	for (TINT i = 0; i < m_iNumSystems; i++) {

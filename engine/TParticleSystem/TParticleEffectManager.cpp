@@ -422,8 +422,8 @@ void TParticleEffectManager::AddEffect(TParticleEffect* a_pEffect)
 	    a_pEffect->GetNumSystems() < TParticleEffect::s_iMaxSettings)
 		for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++) a_pEffect->m_pSystems.Get()[i].m_pSettings = TNULL;
 	if (!a_pEffect->Resolve(this)) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Particle effect '%s': version %#x or %d systems (at most %d); refused\n",
-		           ParticleRecordName(a_pEffect->GetName()), TUINT(a_pEffect->m_uiVer), TINT(a_pEffect->GetNumSystems()),
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Particle effect '%s': %d systems (at most %d); refused\n",
+		           ParticleRecordName(a_pEffect->GetName()), TINT(a_pEffect->GetNumSystems()),
 		           TParticleEffect::s_iMaxSettings - 1);
 		return;
 	}

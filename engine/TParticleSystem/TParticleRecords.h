@@ -530,8 +530,8 @@ public:
 
 	// Load step: a system without settings finds them by name in the manager's list, each
 	// timeline is initialised and its keys get the system's settings and, from the second key
-	// on, the key before them. False, with nothing written, for another version or a system
-	// count outside 0..s_iMaxSettings-1.
+	// on, the key before them. Another version is reported. False, with nothing written, for a
+	// system count outside 0..s_iMaxSettings-1.
 	TBOOL Resolve(const TParticleEffectManager* a_pManager);
 
 	// A new editable copy owned by the caller: the effect, its systems with their matrices,

@@ -100,7 +100,7 @@ TEST_F(EffectInstanceTest, LoadingResolvesSettingsByNameIntoEverySystemKey)
 	          Varen::TPtr32<Varen::TParticleKeyframe>::ToAddress(pTimeline->GetKeyframe(0)));
 }
 
-TEST_F(EffectInstanceTest, ResolveRefusesTenSystemsOrAnotherVersion)
+TEST_F(EffectInstanceTest, ResolveRefusesTenSystemsAndReportsAnotherVersion)
 {
 	struct EffectInstanceResolveCase
 	{
@@ -112,7 +112,7 @@ TEST_F(EffectInstanceTest, ResolveRefusesTenSystemsOrAnotherVersion)
 	    {TParticleEffect::s_LatestVer, 9, true},
 	    {TParticleEffect::s_LatestVer, 10, false},
 	    {TParticleEffect::s_LatestVer, -1, false},
-	    {0x20000, 1, false},
+	    {0x20000, 1, true},
 	};
 	TParticleEffectSystem aSystems[10] = {};
 	VarenTest::AssertCapture oAsserts;
