@@ -417,8 +417,9 @@ void TParticleEffectManager::AddEffect(TParticleEffect* a_pEffect)
 		return;
 	}
 	// A library's systems find their settings by name: a settings word from the file points at
-	// nothing known to be a settings record.
-	if (a_pEffect->m_pSystems.Get() != TNULL && a_pEffect->GetNumSystems() > 0 &&
+	// nothing known to be a settings record. Effects made in memory keep theirs.
+	const TBOOL bLibrary = TAssetInit::GetInitialisingVRB() != TNULL;
+	if (bLibrary && a_pEffect->m_pSystems.Get() != TNULL && a_pEffect->GetNumSystems() > 0 &&
 	    a_pEffect->GetNumSystems() < TParticleEffect::s_iMaxSettings)
 		for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++) a_pEffect->m_pSystems.Get()[i].m_pSettings = TNULL;
 	if (!a_pEffect->Resolve(this)) {
