@@ -24,8 +24,6 @@ public:
 	{
 		FLAG_KILL = 0x1,
 		FLAG_HELD = 0x2,
-		// Emitters paused by SetStopped; live particles go on.
-		FLAG_STOPPED = 0x4,
 	};
 
 	TMatrix44& GetMatrix() { return m_oMatrix; }
@@ -52,12 +50,6 @@ public:
 	// the finished systems from their first key. The current value does nothing.
 	void SetHeld(TBOOL a_bHeld);
 	TBOOL IsHeld() const { return (m_uiFlags & FLAG_HELD) != 0; }
-	// True pauses the emitters, false lets them emit again; unlike Stop the instance goes on.
-	void SetStopped(TBOOL a_bStopped)
-	{
-		m_uiFlags = a_bStopped ? (m_uiFlags | FLAG_STOPPED) : (m_uiFlags & ~FLAG_STOPPED);
-	}
-	TBOOL IsStopped() const { return (m_uiFlags & FLAG_STOPPED) != 0; }
 	// True while some system runs.
 	TBOOL Update(TFLOAT a_fDeltaTime);
 
