@@ -24,6 +24,12 @@ TBOOL IsStyleRecordSound(const TVRB* a_pVRB, const TPtr32<TUINT8>& a_rpRecord, T
 	return a_rpRecord.Get() == TNULL || TVRBSpan::IsRecord(a_pVRB, a_rpRecord.Get(), a_uiSize);
 }
 
+// The node's own place (and alignment) is checked before anything of it is read.
+TBOOL IsAffectorNodeSound(const TVRB* a_pVRB, const TParticleAffector* a_pAffector)
+{
+	return TVRBSpan::IsRecord(a_pVRB, a_pAffector, sizeof(TParticleAffector)) && a_pAffector->IsSound(a_pVRB);
+}
+
 // A slot count outside 0..MAX_ROTATION_SLOTS is cut into it; true when it was.
 template <class T>
 TBOOL ClampRotationSlots(T& a_rCount)
@@ -59,10 +65,10 @@ TBOOL TGenericParticlesSettings::IsSound(const TVRB* a_pVRB) const
 	const TParticleAffector* pSlow = m_pAffectors;
 	const TParticleAffector* pFast = m_pAffectors;
 	while (pFast != TNULL) {
-		if (!pFast->IsSound(a_pVRB)) return TFALSE;
+		if (!IsAffectorNodeSound(a_pVRB, pFast)) return TFALSE;
 		pFast = pFast->m_pNext;
 		if (pFast == TNULL) break;
-		if (!pFast->IsSound(a_pVRB)) return TFALSE;
+		if (!IsAffectorNodeSound(a_pVRB, pFast)) return TFALSE;
 		pFast = pFast->m_pNext;
 		pSlow = pSlow->m_pNext;
 		if (pFast == pSlow) return TFALSE;

@@ -520,18 +520,22 @@ TEST_F(GenericParticlesLibraryTest, MalformedSettingsAreRefusedWithOneError)
 	{
 		Fault m_eFault;
 		TUINT32 m_uiRibbonWord4;
+		TUINT32 m_uiFlags;
 	};
 	const SettingsFaultCase aCases[] = {
-	    {Fault::AffectorShortForType, 0},
-	    {Fault::AffectorLoop, 0},
-	    {Fault::RibbonPastEnd, 0},
+	    {Fault::AffectorShortForType, 0, 0},
+	    {Fault::AffectorLoop, 0, 0},
+	    // A file's record that claims to be initialised already is checked all the same.
+	    {Fault::AffectorLoop, 0, TGenericParticlesSettings::FLAGS_INITIALISED},
+	    {Fault::RibbonPastEnd, 0, 0},
 	    // A forward direction past the emitter's z axis.
-	    {Fault::None, 0x0400},
+	    {Fault::None, 0x0400, 0},
 	};
 	for (const SettingsFaultCase& rCase : aCases) {
 		ParticleLibraryWriter oWriter = Library(1.0f);
 		oWriter.m_eFault = rCase.m_eFault;
 		(*oWriter.m_vecSettings[0].m_optRibbon)[4] = rCase.m_uiRibbonWord4;
+		oWriter.m_vecSettings[0].m_uiFlags |= rCase.m_uiFlags;
 		VarenTest::LogCapture oLog;
 		m_pSystem->LoadEffects(NewLibrary(oWriter), "library", TTRUE);
 		EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_ERROR, "refused"), 1u) << int(rCase.m_eFault);
