@@ -211,6 +211,26 @@ TEST_F(WritersTest, NoMeshLeftEndsTheDrawForTheFrame)
 	EXPECT_FALSE(Writer().IsLocked());
 }
 
+TEST_F(WritersTest, EmitterSpaceParticlesAreDrawnUnderTheEmitterAndTheViewComesBack)
+{
+	TGenericParticles* pParticles = Particles("quad", 1);
+	Varen::TMatrix44 oEmitter = Varen::TMatrix44::IDENTITY;
+	oEmitter.SetTranslation(TVector4(5.0f, 0.0f, 20.0f, 1.0f));
+	pParticles->SetTransform(oEmitter);
+	pParticles->m_uiFlags |= TGenericParticles::FLAGS_TRANSROTWITHXFORM;
+	m_pShader->ClearDraws();
+	m_pSystem->Render();
+	ASSERT_GE(m_pShader->GetNumDraws(), 1);
+	const ParticleTest::CaptureMesh* pDrawn = nullptr;
+	for (int i = 0; i < m_pShader->GetNumDraws(); i++)
+		if (m_pShader->GetDraw(i).m_oModelView.GetTranslation().IsEqual(oEmitter.GetTranslation()))
+			pDrawn = m_pShader->GetDraw(i).m_pMesh;
+	ASSERT_NE(pDrawn, nullptr) << "the quad's mesh is drawn under the view times the emitter";
+	// Its vertices stay in the emitter's space.
+	ExpectVertex(pDrawn->GetVertices()[0], -0.5f, -0.5f, 0.0f, 0);
+	EXPECT_TRUE(m_pContext->GetModelViewMatrix().GetTranslation().IsEqual(TVector4(0.0f, 0.0f, 0.0f, 1.0f)));
+}
+
 TEST_F(WritersTest, ModelParticleMovingStraightUpTakesZAsItsUpHint)
 {
 	const Varen::TMatrix44 oMatrix =
