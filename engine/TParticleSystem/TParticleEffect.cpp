@@ -159,7 +159,13 @@ void LinkKeys(TParticleEffectSystem& a_rSystem)
 
 void CopySystem(TParticleEffectSystem& a_rCopy, const TParticleEffectSystem& a_rSource)
 {
-	a_rCopy.m_pMatrix = a_rSource.m_pMatrix.Get() != TNULL ? new TMatrix44(*a_rSource.m_pMatrix) : TNULL;
+	a_rCopy.m_pMatrix = TNULL;
+	if (a_rSource.m_pMatrix.Get() != TNULL) {
+		// A library's matrix need not lie on a 16-byte boundary.
+		TMatrix44* pMatrix = new TMatrix44;
+		memcpy(static_cast<void*>(pMatrix), a_rSource.m_pMatrix.Get(), sizeof(TMatrix44));
+		a_rCopy.m_pMatrix = pMatrix;
+	}
 	a_rCopy.m_pSettings = CopySettings(a_rSource.m_pSettings);
 	a_rCopy.m_szSettingsName =
 	    a_rCopy.m_pSettings.Get() != TNULL ? a_rCopy.m_pSettings->m_szName.Get() : a_rSource.m_szSettingsName.Get();
@@ -169,6 +175,26 @@ void CopySystem(TParticleEffectSystem& a_rCopy, const TParticleEffectSystem& a_r
 }
 
 } // namespace
+
+TBOOL TParticleEffect::Resolve(const TParticleEffectManager* a_pManager)
+{
+	TASSERT(m_uiVer == s_LatestVer);
+	// The instances' system table holds fewer than s_iMaxSettings systems.
+	if (m_iNumSystems < 0 || m_iNumSystems >= s_iMaxSettings) return TFALSE;
+	TParticleEffectSystem* pSystems = m_pSystems;
+	if (pSystems == TNULL) return TTRUE;
+	for (TINT i = 0; i < m_iNumSystems; i++) {
+		TParticleEffectSystem& rSystem = pSystems[i];
+		// A name that is not found leaves the system without settings: it starts no particles.
+		if (rSystem.m_pSettings.Get() == TNULL && rSystem.m_szSettingsName.Get() != TNULL && a_pManager != TNULL)
+			rSystem.m_pSettings = a_pManager->FindSettings(rSystem.m_szSettingsName);
+		TParticleKeyframeTimeline* pTimeline = rSystem.m_pTimeline;
+		// A refused timeline is not played.
+		if (pTimeline != TNULL && !pTimeline->Init()) rSystem.m_pTimeline = TNULL;
+		LinkKeys(rSystem);
+	}
+	return TTRUE;
+}
 
 TParticleEffect* TParticleEffect::Clone() const
 {

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "engine/File/T2ResourceManager.h"
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRBSpan.h"
+#include "engine/TParticleSystem/TGenericParticles.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TArray.h"
 #include "engine/Varen/TStringManager.h"
 #include "engine/Varen/TUtil.h"
@@ -19,8 +22,13 @@ void TParticleEffectInstance::Init(TParticleEffect* a_pEffect)
 	m_pCallbackData = TNULL;
 	m_uiFlags = 0;
 	TASSERT(a_pEffect->GetNumSystems() < TParticleEffect::s_iMaxSettings);
-	for (TUINT8& ruiFlags : m_auiSystemFlags) ruiFlags = 0;
-	for (TParticleTimelineState& rState : m_aoSystemStates) TParticleKeyframeTimeline::InitState(&rState);
+	for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
+		m_auiSystemFlags[i] = 0;
+		TParticleKeyframeTimeline::InitState(&m_aoSystemStates[i]);
+		m_apParticles[i] = TNULL;
+		m_apfnSystemCallback[i] = TNULL;
+		m_apSystemCallbackData[i] = TNULL;
+	}
 }
 
 void TParticleEffectInstance::CallFinish()
@@ -30,46 +38,176 @@ void TParticleEffectInstance::CallFinish()
 	if (fnCallback != TNULL) fnCallback(this, m_pCallbackData);
 }
 
+TINT TParticleEffectInstance::GetNumPlayedSystems() const
+{
+	// Records with ten or more systems are refused at load; the array holds no more.
+	TINT iSystems = m_pEffect != TNULL ? m_pEffect->GetNumSystems() : 0;
+	if (iSystems > TParticleEffect::s_iMaxSettings) iSystems = TParticleEffect::s_iMaxSettings;
+	return iSystems > 0 ? iSystems : 0;
+}
+
+TGenericParticles* TParticleEffectInstance::GetSystemParticles(TINT a_iSystem) const
+{
+	return a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings ? m_apParticles[a_iSystem] : TNULL;
+}
+
+void TParticleEffectInstance::SetSystemParticles(TINT a_iSystem, TGenericParticles* a_pParticles)
+{
+	TASSERT(a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings);
+	if (a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings) m_apParticles[a_iSystem] = a_pParticles;
+}
+
+TParticleTimelineState* TParticleEffectInstance::GetSystemState(TINT a_iSystem)
+{
+	return a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings ? &m_aoSystemStates[a_iSystem] : TNULL;
+}
+
+TBOOL TParticleEffectInstance::IsSystemFinished(TINT a_iSystem) const
+{
+	return a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings &&
+	       (m_auiSystemFlags[a_iSystem] & SYSTEM_FINISHED) != 0;
+}
+
+void TParticleEffectInstance::SetSystemCallback(TINT a_iSystem, t_SystemCallback a_fnCallback, void* a_pUserData)
+{
+	TASSERT(a_iSystem >= 0);
+	TASSERT(m_pEffect != TNULL && a_iSystem < m_pEffect->GetNumSystems());
+	TASSERT(a_iSystem < TParticleEffect::s_iMaxSettings);
+	if (a_iSystem < 0 || a_iSystem >= GetNumPlayedSystems()) return;
+	m_apfnSystemCallback[a_iSystem] = a_fnCallback;
+	m_apSystemCallbackData[a_iSystem] = a_pUserData;
+}
+
+void TParticleEffectInstance::StopEmitting(TGenericParticles* a_pParticles)
+{
+	if (a_pParticles != TNULL)
+		a_pParticles->m_uiFlags &= ~(TGenericParticles::FLAGS_RESPAWN | TGenericParticles::FLAGS_KEEPALIVE);
+}
+
+void TParticleEffectInstance::OnParticlesFinished(void* a_pInstance, TGenericParticles* a_pParticles)
+{
+	TParticleEffectInstance* pInstance = static_cast<TParticleEffectInstance*>(a_pInstance);
+	if (pInstance == TNULL || a_pParticles == TNULL) return;
+	for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
+		if (pInstance->m_apParticles[i] != a_pParticles) continue;
+		pInstance->m_auiSystemFlags[i] |= SYSTEM_FINISHED;
+		pInstance->m_apParticles[i] = TNULL;
+	}
+}
+
+void TParticleEffectInstance::ReleaseSystemParticles(TINT a_iSystem)
+{
+	TGenericParticles* pParticles = m_apParticles[a_iSystem];
+	m_apParticles[a_iSystem] = TNULL;
+	if (pParticles == TNULL) return;
+	// Freeing the node runs the particles' finish hook, which finds the system empty.
+	if (TParticleSystem* pSystem = TParticleSystem::GetSingleton()) pSystem->ReleaseParticles(pParticles);
+}
+
 TBOOL TParticleEffectInstance::Update(TFLOAT a_fDeltaTime)
 {
+	s_pCurrentInstance = this;
+	TASSERT(m_pEffect->GetNumSystems() < TParticleEffect::s_iMaxSettings);
 	TBOOL bAlive = TFALSE;
-	TINT iSystems = m_pEffect->GetNumSystems();
-	if (iSystems > TParticleEffect::s_iMaxSettings) iSystems = TParticleEffect::s_iMaxSettings;
+	const TINT iSystems = GetNumPlayedSystems();
 	for (TINT i = 0; i < iSystems; i++) {
+		if (m_apfnSystemCallback[i] != TNULL && m_apParticles[i] != TNULL)
+			m_apfnSystemCallback[i](&m_aoSystemStates[i], m_apParticles[i], m_apSystemCallbackData[i]);
 		if (m_auiSystemFlags[i] & SYSTEM_FINISHED) {
 			if (m_auiSystemFlags[i] & SYSTEM_HELD) bAlive = TTRUE;
 			continue;
 		}
+		// A system without its record, like one without a timeline, has nothing that ends it: it
+		// runs until stopped.
 		const TParticleEffectSystem* pSystem = m_pEffect->m_pSystems.Get() != TNULL ? m_pEffect->GetSystem(i) : TNULL;
-		const TParticleKeyframeTimeline* pTimeline = pSystem != TNULL ? pSystem->m_pTimeline.Get() : TNULL;
-		// A system without a timeline has nothing that ends it: it runs until stopped.
-		// Not built yet: TParticleEffectInstance::s_pCurrentInstance, s_pCurrentSystem and
-		// s_oCurrentMatrix published for the particle-system keys, which start and size the
-		// system's TGenericParticles (issue P2).
+		if (pSystem == TNULL) {
+			bAlive = TTRUE;
+			continue;
+		}
+		const TParticleKeyframeTimeline* pTimeline = pSystem->m_pTimeline.Get();
+		s_pCurrentSystem = pSystem;
+		s_iCurrentSystem = i;
+		if (pSystem->m_pMatrix.Get() != TNULL) {
+			// A library's matrix need not lie on a 16-byte boundary.
+			TMatrix44 oSystem;
+			memcpy(static_cast<void*>(&oSystem), pSystem->m_pMatrix.Get(), sizeof(TMatrix44));
+			s_oCurrentMatrix.Multiply(m_oMatrix, oSystem);
+		} else {
+			s_oCurrentMatrix = m_oMatrix;
+		}
 		if (pTimeline == TNULL || pTimeline->Update(a_fDeltaTime, &m_aoSystemStates[i])) {
 			bAlive = TTRUE;
 			continue;
 		}
-		// Not built yet: TParticleEffectInstance::StopEmitting of the system's TGenericParticles
-		// and TParticleSystem::ReleaseParticles once none is drawn (issue P2).
+		if (TGenericParticles* pParticles = m_apParticles[i]) {
+			StopEmitting(pParticles);
+			if (pParticles->m_iNumRenderingParticles == 0) ReleaseSystemParticles(i);
+			// Still drawn: they fade out on their own and are freed when empty.
+			m_apParticles[i] = TNULL;
+		}
 		m_auiSystemFlags[i] |= SYSTEM_FINISHED;
 		if (m_auiSystemFlags[i] & SYSTEM_HELD) bAlive = TTRUE;
 	}
+	s_pCurrentInstance = TNULL;
+	s_pCurrentSystem = TNULL;
+	s_iCurrentSystem = -1;
 	if (!bAlive) CallFinish();
 	return bAlive;
 }
 
 void TParticleEffectInstance::Stop()
 {
-	// Without particles every system has nothing left to fade out.
-	for (TUINT8& ruiFlags : m_auiSystemFlags) ruiFlags |= SYSTEM_FINISHED;
+	for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
+		TGenericParticles* pParticles = m_apParticles[i];
+		if (pParticles == TNULL) {
+			m_auiSystemFlags[i] |= SYSTEM_FINISHED;
+			continue;
+		}
+		StopEmitting(pParticles);
+		// Still drawn: the system runs until its particles are gone (OnParticlesFinished).
+		if (pParticles->m_iNumRenderingParticles != 0) continue;
+		ReleaseSystemParticles(i);
+		m_auiSystemFlags[i] |= SYSTEM_FINISHED;
+	}
 }
 
 void TParticleEffectInstance::Kill()
 {
-	for (TUINT8& ruiFlags : m_auiSystemFlags) ruiFlags |= SYSTEM_FINISHED;
+	for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
+		ReleaseSystemParticles(i);
+		m_auiSystemFlags[i] |= SYSTEM_FINISHED;
+	}
 	CallFinish();
 	m_pManager->Free(this);
+}
+
+void TParticleEffectInstance::EndLoops()
+{
+	for (TParticleTimelineState& rState : m_aoSystemStates) rState.m_iLoop = 0;
+}
+
+void TParticleEffectInstance::SetHeld(TBOOL a_bHeld)
+{
+	if (IsHeld() == (a_bHeld != TFALSE)) return;
+	if (a_bHeld) {
+		for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
+			m_auiSystemFlags[i] |= SYSTEM_HELD;
+			m_aoSystemStates[i].m_iLoop = 0;
+		}
+		m_uiFlags |= FLAG_HELD;
+		return;
+	}
+	for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
+		// Not started or ended: played again from the first key.
+		if (m_aoSystemStates[i].m_iKey < 0) {
+			TParticleKeyframeTimeline::InitState(&m_aoSystemStates[i]);
+			m_apParticles[i] = TNULL;
+		} else {
+			m_aoSystemStates[i].m_iLoop = 1;
+		}
+		m_auiSystemFlags[i] &= TUINT8(~(SYSTEM_FINISHED | SYSTEM_HELD));
+	}
+	m_uiFlags &= ~FLAG_HELD;
 }
 
 TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
@@ -109,6 +247,7 @@ TBOOL IsParticleTimelineSound(const TParticleKeyframeTimeline* a_pTimeline)
 // The parts of a settings record its load step reads: names, initialisers and timelines.
 TBOOL AreParticleSettingsPartsSound(const TGenericParticlesSettings* a_pSettings)
 {
+	if (!a_pSettings->IsSound()) return TFALSE;
 	if (a_pSettings->m_szMaterialName.Get() != TNULL && !TVRBSpan::IsString(a_pSettings->m_szMaterialName)) return TFALSE;
 	if (a_pSettings->m_szModelName.Get() != TNULL && !TVRBSpan::IsString(a_pSettings->m_szModelName)) return TFALSE;
 	for (TINT i = 0; i < TGenericParticlesSettings::NUM_INITS; i++) {
@@ -184,6 +323,20 @@ TBOOL ClaimParticleSettings(const TGenericParticlesSettings* a_pSettings)
 		oClaims.Add(pInit->GetData(), pInit->GetData()->m_uiSize, TAssetInit::Claim::KIND_SHARED);
 	}
 	for (TINT i = 0; i < TGenericParticlesSettings::NUM_TIMELINES; i++) oClaims.AddTimeline(a_pSettings->GetTimeline(i));
+	// Affectors take their apply slot at load; the quad and rotated-axis records their slot
+	// counts and turn rates.
+	for (const TParticleAffector* pAffector = a_pSettings->m_pAffectors; pAffector != TNULL; pAffector = pAffector->m_pNext) {
+		oClaims.Add(pAffector, sizeof(TParticleAffector), TAssetInit::Claim::KIND_SHARED);
+		oClaims.Add(pAffector->m_pData.Get(), pAffector->m_pData->m_uiSize, TAssetInit::Claim::KIND_READ);
+	}
+	typedef TGenericParticlesSettings S;
+	oClaims.Add(a_pSettings->m_pQuadSettings.Get(), S::QUAD_SETTINGS_SIZE, TAssetInit::Claim::KIND_OWNED);
+	oClaims.Add(a_pSettings->m_pAxisSettings.Get(), S::AXIS_SETTINGS_SIZE, TAssetInit::Claim::KIND_OWNED);
+	oClaims.Add(a_pSettings->m_pColourRamp.Get(), S::RAMP_SIZE, TAssetInit::Claim::KIND_READ);
+	oClaims.Add(a_pSettings->m_pSizeRamp.Get(), S::RAMP_SIZE, TAssetInit::Claim::KIND_READ);
+	oClaims.Add(a_pSettings->m_pSparksSettings.Get(), S::SPARKS_SETTINGS_SIZE, TAssetInit::Claim::KIND_READ);
+	oClaims.Add(a_pSettings->m_pVelocitySettings.Get(), S::VELOCITY_SETTINGS_SIZE, TAssetInit::Claim::KIND_READ);
+	oClaims.Add(a_pSettings->m_pRibbonSettings.Get(), S::RIBBON_SETTINGS_SIZE, TAssetInit::Claim::KIND_READ);
 	return oClaims.Claim();
 }
 
@@ -217,22 +370,13 @@ void TParticleEffectManager::AddSettings(TGenericParticlesSettings* a_pSettings)
 	if ((a_pSettings->m_uiFlags & TGenericParticlesSettings::FLAGS_INITIALISED) == 0) {
 		if (!AreParticleSettingsPartsSound(a_pSettings) || !ClaimParticleSettings(a_pSettings)) {
 			TUtil::Log(TUtil::LOGLEVEL_ERROR,
-			           "Particle settings '%s': an initialiser, a timeline or a name lies outside the library, "
-			           "is too short for its type or overlaps another record; refused\n",
+			           "Particle settings '%s': an initialiser, an affector, a style record, a timeline or a name "
+			           "lies outside the library, is too short for its type or overlaps another record, or the "
+			           "render style or a ribbon direction is unknown; refused\n",
 			           ParticleRecordName(a_pSettings->m_szName));
 			return;
 		}
-		for (TINT i = 0; i < TGenericParticlesSettings::NUM_INITS; i++)
-			if (TParticleInit* pInit = a_pSettings->GetInit(i)) pInit->Init();
-		for (TINT i = 0; i < TGenericParticlesSettings::NUM_TIMELINES; i++)
-			if (TParticleKeyframeTimeline* pTimeline = a_pSettings->GetTimeline(i)) pTimeline->Init();
-		TParticleMaterialManager* pMaterials = TParticleMaterialManager::GetCurrent();
-		a_pSettings->m_pMaterial = pMaterials != TNULL ? pMaterials->FindMaterial(a_pSettings->m_szMaterialName) : TNULL;
-		// Not built yet: TParticleAffector initialisation of the affector list, the model of
-		// RENDERSTYLE_MODEL settings (TModelManager::FindModel, then
-		// TParticleMaterialManager::GetDefaultMaterial) and the quad turn rates
-		// (TGenericParticlesSettings::Init, issue P2).
-		a_pSettings->m_uiFlags |= TGenericParticlesSettings::FLAGS_INITIALISED;
+		a_pSettings->Init();
 	}
 	a_pSettings->m_pPrev = TNULL;
 	a_pSettings->m_pNext = m_pSettings;
@@ -249,6 +393,7 @@ void TParticleEffectManager::RemoveSettings(TGenericParticlesSettings* a_pSettin
 		if (pSettings->m_pNext.Get() != TNULL) pSettings->m_pNext->m_pPrev = pSettings->m_pPrev.Get();
 		pSettings->m_pNext = TNULL;
 		pSettings->m_pPrev = TNULL;
+		pSettings->m_iModel = T2ResourcePtr::IDINVALID;
 		return;
 	}
 }
@@ -271,9 +416,18 @@ void TParticleEffectManager::AddEffect(TParticleEffect* a_pEffect)
 		           ParticleRecordName(a_pEffect->GetName()));
 		return;
 	}
-	if (a_pEffect->m_pSystems.Get() != TNULL)
-		for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++)
-			if (TParticleKeyframeTimeline* pTimeline = a_pEffect->m_pSystems.Get()[i].m_pTimeline) pTimeline->Init();
+	// A library's systems find their settings by name: a settings word from the file points at
+	// nothing known to be a settings record. Effects made in memory keep theirs.
+	const TBOOL bLibrary = TAssetInit::GetInitialisingVRB() != TNULL;
+	if (bLibrary && a_pEffect->m_pSystems.Get() != TNULL && a_pEffect->GetNumSystems() > 0 &&
+	    a_pEffect->GetNumSystems() < TParticleEffect::s_iMaxSettings)
+		for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++) a_pEffect->m_pSystems.Get()[i].m_pSettings = TNULL;
+	if (!a_pEffect->Resolve(this)) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Particle effect '%s': %d systems (at most %d); refused\n",
+		           ParticleRecordName(a_pEffect->GetName()), TINT(a_pEffect->GetNumSystems()),
+		           TParticleEffect::s_iMaxSettings - 1);
+		return;
+	}
 	a_pEffect->m_pPrev = TNULL;
 	a_pEffect->m_pNext = m_pEffects;
 	if (m_pEffects != TNULL) m_pEffects->m_pPrev = a_pEffect;
@@ -324,6 +478,20 @@ TParticleEffectInstance* TParticleEffectManager::CreateInstance(TParticleEffect*
 	return pInstance;
 }
 
+TParticleEffectInstance* TParticleEffectManager::StealInstance()
+{
+	if (!m_bHasStealable) return TNULL;
+	for (TParticleEffectInstance* pInstance = m_pUsedInstances; pInstance != TNULL; pInstance = pInstance->m_pNext) {
+		if (!pInstance->GetEffect()->IsStealable()) continue;
+		TASSERT(pInstance->GetEffect()->IsStealable());
+		// Its particles become free at the next Update: one steal a frame.
+		pInstance->m_uiFlags |= TParticleEffectInstance::FLAG_KILL;
+		return pInstance;
+	}
+	m_bHasStealable = TFALSE;
+	return TNULL;
+}
+
 void TParticleEffectManager::Free(TParticleEffectInstance* a_pInstance)
 {
 	if (a_pInstance->m_pPrev != TNULL) a_pInstance->m_pPrev->m_pNext = a_pInstance->m_pNext;
@@ -350,12 +518,14 @@ void TParticleEffectManager::Update(TFLOAT a_fDeltaTime)
 
 void TParticleEffectManager::KillAll()
 {
+	// From the head each time: a finish callback may end other instances.
 	while (m_pUsedInstances != TNULL) m_pUsedInstances->Kill();
+	Update(0.0f);
+	TASSERT(TNULL == m_pUsedInstances);
 }
 
 void TParticleEffectManager::KillInstancesOfEffect(const TParticleEffect* a_pEffect)
 {
-	// From the head each time: a finish callback may end other instances.
 	for (;;) {
 		TParticleEffectInstance* pInstance = m_pUsedInstances;
 		while (pInstance != TNULL && pInstance->m_pEffect != a_pEffect) pInstance = pInstance->m_pNext;
@@ -369,6 +539,21 @@ TINT TParticleEffectManager::GetNumUsedInstances() const
 {
 	TINT iCount = 0;
 	for (TParticleEffectInstance* p = m_pUsedInstances; p != TNULL; p = p->m_pNext) iCount++;
+	return iCount;
+}
+
+TINT TParticleEffectManager::GetNumInstancesOfEffect(const TParticleEffect* a_pEffect) const
+{
+	TINT iCount = 0;
+	for (TParticleEffectInstance* p = m_pUsedInstances; p != TNULL; p = p->m_pNext)
+		if (p->m_pEffect == a_pEffect) iCount++;
+	return iCount;
+}
+
+TINT TParticleEffectManager::GetNumFreeInstances() const
+{
+	TINT iCount = 0;
+	for (TParticleEffectInstance* p = m_pFreeInstances; p != TNULL; p = p->m_pNext) iCount++;
 	return iCount;
 }
 

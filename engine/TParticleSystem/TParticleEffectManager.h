@@ -10,19 +10,20 @@
 
 namespace Varen {
 
+class TGenericParticles;
 class TParticleEffectManager;
 
 class TParticleEffectInstance
 {
 public:
 	typedef void (*t_Callback)(TParticleEffectInstance* a_pInstance, void* a_pUserData);
+	// Run every update for a system that has particles.
+	typedef void (*t_SystemCallback)(TParticleTimelineState* a_pState, TGenericParticles* a_pParticles, void* a_pUserData);
 
 	enum : TUINT32
 	{
 		FLAG_KILL = 0x1,
 		FLAG_HELD = 0x2,
-		// Emitters paused by SetStopped; live particles go on.
-		FLAG_STOPPED = 0x4,
 	};
 
 	TMatrix44& GetMatrix() { return m_oMatrix; }
@@ -36,18 +37,41 @@ public:
 	t_Callback GetCallback() const { return m_pfnCallback; }
 	TUINT32 GetFlags() const { return m_uiFlags; }
 
+	// A system index outside the effect is reported and ignored.
+	void SetSystemCallback(TINT a_iSystem, t_SystemCallback a_fnCallback, void* a_pUserData);
+
 	// Emission ends; the instance ends once its systems have no particles left.
 	void Stop();
-	// Ends at once: the callback runs and the instance is free.
+	// Ends at once: the particles are released, the callback runs and the instance is free.
 	void Kill();
-	// True pauses the emitters, false lets them emit again; unlike Stop the instance goes on.
-	void SetStopped(TBOOL a_bStopped)
-	{
-		m_uiFlags = a_bStopped ? (m_uiFlags | FLAG_STOPPED) : (m_uiFlags & ~FLAG_STOPPED);
-	}
-	TBOOL IsStopped() const { return (m_uiFlags & FLAG_STOPPED) != 0; }
+	// Every system's timeline plays past its loop end and ends.
+	void EndLoops();
+	// Held: finished systems keep the instance alive and loops end; releasing the hold replays
+	// the finished systems from their first key. The current value does nothing.
+	void SetHeld(TBOOL a_bHeld);
+	TBOOL IsHeld() const { return (m_uiFlags & FLAG_HELD) != 0; }
 	// True while some system runs.
 	TBOOL Update(TFLOAT a_fDeltaTime);
+
+	// The particles a system plays (null when none) and its playback state; an index outside
+	// 0..s_iMaxSettings-1 gives null.
+	TGenericParticles* GetSystemParticles(TINT a_iSystem) const;
+	void SetSystemParticles(TINT a_iSystem, TGenericParticles* a_pParticles);
+	TParticleTimelineState* GetSystemState(TINT a_iSystem);
+	TBOOL IsSystemFinished(TINT a_iSystem) const;
+
+	// The particles emit no more (respawn and keep-alive cleared) and die out.
+	static void StopEmitting(TGenericParticles* a_pParticles);
+	// Finish hook of the particles a system starts (user data: the instance): the system that
+	// holds them is finished and forgets them.
+	static void OnParticlesFinished(void* a_pInstance, TGenericParticles* a_pParticles);
+
+	// Published while an instance steps a system's timeline, for its particle-system keys:
+	// the instance, the system record and its index, and the system's world matrix.
+	static inline TParticleEffectInstance* s_pCurrentInstance = TNULL;
+	static inline const TParticleEffectSystem* s_pCurrentSystem = TNULL;
+	static inline TINT s_iCurrentSystem = -1;
+	static inline TMatrix44 s_oCurrentMatrix = TMatrix44::IDENTITY;
 
 private:
 	friend class TParticleEffectManager;
@@ -60,6 +84,9 @@ private:
 
 	void Init(TParticleEffect* a_pEffect);
 	void CallFinish();
+	// Releases a system's particles at once (none left to fade).
+	void ReleaseSystemParticles(TINT a_iSystem);
+	TINT GetNumPlayedSystems() const;
 
 	TMatrix44 m_oMatrix;
 	TParticleEffect* m_pEffect;
@@ -68,6 +95,9 @@ private:
 	TUINT32 m_uiFlags;
 	TUINT8 m_auiSystemFlags[TParticleEffect::s_iMaxSettings];
 	TParticleTimelineState m_aoSystemStates[TParticleEffect::s_iMaxSettings];
+	TGenericParticles* m_apParticles[TParticleEffect::s_iMaxSettings];
+	t_SystemCallback m_apfnSystemCallback[TParticleEffect::s_iMaxSettings];
+	void* m_apSystemCallbackData[TParticleEffect::s_iMaxSettings];
 	TParticleEffectManager* m_pManager;
 	TParticleEffectInstance* m_pNext;
 	TParticleEffectInstance* m_pPrev;
@@ -106,6 +136,11 @@ public:
 
 	// A playing instance at the identity, or null when the pool is empty.
 	TParticleEffectInstance* CreateInstance(TParticleEffect* a_pEffect);
+	// For a system that found no free particle object: the oldest instance of a stealable
+	// effect is marked for kill at the next Update and returned (the same one until then);
+	// null when none plays.
+	TParticleEffectInstance* StealInstance();
+	TBOOL HasStealable() const { return m_bHasStealable; }
 	// Ends instances marked for kill and those whose systems have ended, oldest first.
 	void Update(TFLOAT a_fDeltaTime);
 	void KillAll();
@@ -114,6 +149,10 @@ public:
 
 	TINT GetNumInstances() const { return m_iNumInstances; }
 	TINT GetNumUsedInstances() const;
+	TINT GetNumInstancesOfEffect(const TParticleEffect* a_pEffect) const;
+	TINT GetNumFreeInstances() const;
+	// The head of the free list: the next instance CreateInstance hands out.
+	TParticleEffectInstance* GetFirstFreeInstance() const { return m_pFreeInstances; }
 	// Oldest first; for walking the used list.
 	TParticleEffectInstance* GetFirstUsedInstance() const { return m_pUsedInstances; }
 	static TParticleEffectInstance* GetNextInstance(const TParticleEffectInstance* a_pInstance)

@@ -8,6 +8,8 @@ namespace Varen {
 
 // TParticleInitInt32.cpp: puts the integer and colour functions into the table, once.
 void TParticleInit_InstallInt32Functions();
+// TParticleInitVariants.cpp: the vector and float functions, once.
+void TParticleInit_InstallVariantFunctions();
 
 namespace {
 
@@ -19,6 +21,7 @@ TUINT32 s_auiParticleInitPayloads[TParticleInit::NUM_TYPES] = {};
 void EnsureParticleInitFunctions()
 {
 	TParticleInit_InstallInt32Functions();
+	TParticleInit_InstallVariantFunctions();
 }
 
 TBOOL IsKnownInitType(TINT32 a_iType)

@@ -15,9 +15,14 @@
 
 namespace Varen {
 
+class TParticleEffectManager;
+class TGenericParticles;
 class TParticleMaterial;
 class TParticles;
 class TVRB;
+struct TAxisRenderSettings;
+struct TQuadRenderSettings;
+struct TRibbonRenderSettings;
 struct TParticleTimelineState;
 
 // An initialiser's data: a header, then the payload of its type.
@@ -44,11 +49,25 @@ public:
 	// colour streams.
 	enum : TINT32
 	{
+		TYPEV4_FIXED = 0,
 		TYPEV4_RANGE = 1,
+		TYPEV4_RANDOMDIR = 2,
+		TYPEV4_INWARD = 3,
+		TYPEV4_OUTWARD = 4,
+		TYPEV4_CONE = 5,
+		TYPEV4_CONEDOWN = 6,
+		TYPEV4_RANDOMDIRSCALED = 7,
 		TYPEV4_RANDOMDIR2 = 8,
 		TYPEV4_BOXSURFACE = 9,
+		TYPEV4_DISC = 10,
+		TYPEV4_RING = 11,
+		TYPEV4_BOWL = 12,
+		TYPEV4_RANDOMDIRRANGE = 13,
+		TYPEV4_INWARDRANGE = 14,
+		TYPEV4_OUTWARDRANGE = 15,
 		TYPEFLOAT_FIXED = 16,
 		TYPEFLOAT_RANGE = 17,
+		TYPEFLOAT_SIZESCALE = 18,
 		TYPEINT_FIXED = 19,
 		TYPEINT_RANGE = 20,
 		TYPECOLOUR_FIXED = 21,
@@ -302,6 +321,34 @@ static_assert(sizeof(TParticleAffectorData) == 12);
 class TParticleAffector
 {
 public:
+	enum : TINT32
+	{
+		TYPE_MOVE = 0,
+		TYPE_DRAG = 1,
+		TYPE_DAMPING = 2,
+		TYPE_FORCE = 3,
+		TYPE_RANDOMFORCE = 4,
+		TYPE_TURNVELOCITY = 5,
+		TYPE_ATTRACTOR = 6,
+		TYPE_ROTATEX = 7,
+		TYPE_ROTATEY = 8,
+		TYPE_ROTATEZ = 9,
+		TYPE_RESERVED = 10,
+		NUM_TYPES = 11,
+	};
+
+	// Bytes a block of the type needs: the header and its parameters (the header alone for a
+	// type outside the table).
+	static TUINT32 GetRequiredSize(TINT32 a_iType);
+	// Whether the node and its data lie inside a_pVRB (null: the container being initialised)
+	// and the data's size covers its type's parameters.
+	TBOOL IsSound(const TVRB* a_pVRB = TNULL) const;
+	// Load step: the apply slot from the type. A type outside the table is logged and keeps no
+	// function: the affector is then skipped.
+	void Init();
+	// Runs the affector over particles a_iFirst..a_iEnd-1 for a_fDeltaTime seconds.
+	void Apply(TGenericParticles* a_pParticles, TINT a_iFirst, TINT a_iEnd, TFLOAT a_fDeltaTime) const;
+
 	TPtr32<TParticleAffectorData> m_pData;
 	TPtr32<TParticleAffector> m_pNext;
 	// The apply function's slot, filled at load.
@@ -319,14 +366,43 @@ public:
 
 	enum : TINT32
 	{
+		RENDERSTYLE_QUAD = 0,
+		RENDERSTYLE_ROTATEDQUAD = 1,
+		RENDERSTYLE_SPARKS = 2,
+		RENDERSTYLE_VELOCITYQUAD = 3,
+		RENDERSTYLE_RIBBON = 4,
 		RENDERSTYLE_MODEL = 5,
+		NUM_RENDERSTYLES = 6,
 	};
 
 	enum : TUINT32
 	{
+		FLAGS_ROTATE = 0x00000004,
+		FLAGS_LIGHTING = 0x00000008,
+		FLAGS_ROTATEUV = 0x00000010,
 		// Set by the load step, which then does nothing again (copies carry it).
 		FLAGS_INITIALISED = 0x80000000,
 	};
+
+	// Bits of m_uiStreams: the particle arrays a system of these settings keeps.
+	enum : TUINT32
+	{
+		STREAM_POSITION = 1,
+		STREAM_VELOCITY = 2,
+		STREAM_LIFE = 16,
+		STREAM_LIFELOST = 32,
+		STREAM_MASS = 64,
+		STREAM_SIZE = 128,
+		STREAM_UVINDEX = 256,
+		STREAM_COLOUR = 512,
+		STREAM_RIBBONDIR = 1024,
+		// Every stream but the ribbon direction, and all of them.
+		STREAMS_DEFAULT = 1011,
+		STREAMS_RIBBON = 2035,
+	};
+
+	// Rotation slots of the quad and rotated-axis records.
+	static constexpr TINT MAX_ROTATION_SLOTS = 16;
 
 	// Bytes of the records the settings point at.
 	static constexpr TUINT32 RAMP_SIZE = 36;
@@ -339,13 +415,41 @@ public:
 	enum : TINT
 	{
 		INIT_POSITION = 0,
+		INIT_VELOCITY = 1,
+		INIT_LIFE = 2,
+		INIT_MASS = 3,
 		INIT_SIZE = 4,
+		INIT_UVINDEX = 5,
 		INIT_COLOUR = 6,
 		TIMELINE_COLOUR = 1,
+		TIMELINE_LIFE = 2,
+		TIMELINE_SIZE = 4,
+		TIMELINE_UV = 5,
+		TIMELINE_EVENTS = 6,
 	};
 
 	TParticleInit* GetInit(TINT a_iSlot) const { return m_apInits[a_iSlot]; }
 	TParticleKeyframeTimeline* GetTimeline(TINT a_iSlot) const { return m_apTimelines[a_iSlot]; }
+	TBOOL HasStream(TUINT32 a_uiStream) const { return (m_uiStreams & a_uiStream) != 0; }
+	TQuadRenderSettings* GetQuadSettings() const { return reinterpret_cast<TQuadRenderSettings*>(m_pQuadSettings.Get()); }
+	TAxisRenderSettings* GetAxisSettings() const { return reinterpret_cast<TAxisRenderSettings*>(m_pAxisSettings.Get()); }
+	TRibbonRenderSettings* GetRibbonSettings() const
+	{
+		return reinterpret_cast<TRibbonRenderSettings*>(m_pRibbonSettings.Get());
+	}
+
+	// Whether what the load step reads beyond the initialisers and timelines lies inside a_pVRB
+	// (null: the container being initialised): the affector list (links, data, sizes, no
+	// loop), the ramps and the style records, with a render style and ribbon directions the
+	// drawing knows.
+	TBOOL IsSound(const TVRB* a_pVRB = TNULL) const;
+	// Load step, once (FLAGS_INITIALISED): initialisers, affectors and timelines, the stream
+	// mask, the slot turn rates (slot counts above MAX_ROTATION_SLOTS are logged and cut to it)
+	// and the material (and model) by name.
+	void Init();
+	// Fills particles a_iFirst..a_iEnd-1 from the initialisers whose streams the settings keep;
+	// with reset, their life starts at 0.
+	void InitParticles(TGenericParticles* a_pParticles, TINT a_iFirst, TINT a_iEnd, TBOOL a_bReset) const;
 
 	TUINT32 m_uiVer;
 	TPtr32<TGenericParticlesSettings> m_pNext;
@@ -423,6 +527,12 @@ public:
 	}
 	TBOOL IsStealable() const { return m_iStealable != 0; }
 	const TCHAR* GetName() const { return m_szName; }
+
+	// Load step: a system without settings finds them by name in the manager's list, each
+	// timeline is initialised and its keys get the system's settings and, from the second key
+	// on, the key before them. Another version is reported. False, with nothing written, for a
+	// system count outside 0..s_iMaxSettings-1.
+	TBOOL Resolve(const TParticleEffectManager* a_pManager);
 
 	// A new editable copy owned by the caller: the effect, its systems with their matrices,
 	// settings (named after the source's with "_copy") and timelines, each deep. It is in no

@@ -16,6 +16,7 @@
 #include "engine/TParticleSystem/TParticleBuffers.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleMesh.h"
+#include "engine/TParticleSystem/TParticleRecords.h"
 #include "engine/TParticleSystem/TTestParticles.h"
 #include "engine/Varen/TUtil.h"
 
@@ -711,6 +712,8 @@ void TParticleSystem::InitSettingsHandler(void* a_pRecord)
 		LogRefusedParticleRecord("settings", a_pRecord);
 		return;
 	}
+	// A record from a file is raw: only the load step marks it initialised (and then checked).
+	pSettings->m_uiFlags &= ~TUINT32(TGenericParticlesSettings::FLAGS_INITIALISED);
 	pSystem->m_pEffectManager->AddSettings(pSettings);
 }
 

@@ -147,6 +147,8 @@ public:
 	void UpdateBillboardAxes();
 
 	void SetMaterialsDirty() { m_bMaterialsDirty = TTRUE; }
+	// True from an update until the end of the next render (the first view drawn after it).
+	TBOOL IsUpdatedSinceRender() const { return m_bUpdatedSinceRender; }
 
 	// Billboard corners in order: -U-R, R-U, U-R, U+R (R, U the half right and up axes).
 	const TVector4& GetCorner(TINT a_iIndex) const { return m_avCorner[a_iIndex & (NUM_CORNERS - 1)]; }

@@ -61,6 +61,9 @@ public:
 
 std::vector<uint8_t> s_vecInput;
 
+// Frames each round of instances plays: long enough for systems to start, respawn and end.
+constexpr TINT PARTICLE_FUZZ_FRAMES = 100;
+
 void PlayParticleLibrary(TParticleSystem& a_rSystem)
 {
 	TParticleEffectManager* pEffects = a_rSystem.GetEffectManager();
@@ -74,7 +77,10 @@ void PlayParticleLibrary(TParticleSystem& a_rSystem)
 	for (TINT iRound = 0; iRound < 2; iRound++) {
 		for (TParticleEffect* pEffect = pEffects->GetFirstEffect(); pEffect != TNULL; pEffect = pEffect->m_pNext)
 			if (pEffects->CreateInstance(pEffect) == TNULL) break;
-		for (TINT iFrame = 0; iFrame < 6; iFrame++) a_rSystem.Update(0.25f);
+		for (TINT iFrame = 0; iFrame < PARTICLE_FUZZ_FRAMES; iFrame++) {
+			a_rSystem.Update(1.0f / 30.0f);
+			a_rSystem.Render();
+		}
 	}
 }
 

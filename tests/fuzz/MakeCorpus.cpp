@@ -241,12 +241,24 @@ std::vector<Bytes> ParticleLibrarySeeds()
 	W::Timeline oColours;
 	oColours.m_vecKeys = {{1, 0.0f, 1, 0, {0xFFFFFFFFu}}, {2, 0.5f, 6, 0, {128}}, {1, 1.0f, 7, 0, {0x00FF0000u}}};
 	oSettings.m_aTimelines[1] = oColours;
+	oSettings.m_aInits[0] = W::Init{12, {VarenFormats::FloatWord(1.0f), VarenFormats::FloatWord(0.5f)}};
+	oSettings.m_aInits[1] = W::Init{4, {VarenFormats::FloatWord(2.0f)}};
+	oSettings.m_aInits[2] = W::Init{17, {VarenFormats::FloatWord(0.5f), VarenFormats::FloatWord(1.0f)}};
+	oSettings.m_vecAffectors = {{0, {}}, {3, {0.0f, -1.0f, 0.0f, 9.8f, 1.0f}}, {6, {0.0f, 1.0f, 0.0f, 2.0f}}, {8, {1.0f}}};
+	oSettings.m_optQuad = W::StyleRecord{4, VarenFormats::FloatWord(0.5f), VarenFormats::FloatWord(2.0f)};
+	oSettings.m_uiFlags = 0x4;
 	oWriter.m_vecSettings.push_back(oSettings);
+	W::Settings oRibbon = oSettings;
+	oRibbon.m_strName = "trail";
+	oRibbon.m_iRenderStyle = 4;
+	oRibbon.m_optQuad.reset();
+	oRibbon.m_optRibbon = W::StyleRecord{1, 0, VarenFormats::FloatWord(1.0f), 0, 0x0201};
+	oWriter.m_vecSettings.push_back(oRibbon);
 	W::Effect oEffect;
 	oEffect.m_strName = "burst";
 	for (int i = 0; i < 2; i++) {
 		W::System oSystem;
-		oSystem.m_strSettings = "sparks";
+		oSystem.m_strSettings = i == 0 ? "sparks" : "trail";
 		oSystem.m_oTimeline.m_vecKeys = {{8, 0.0f, 1, 0, W::SystemKeyPayload(0.5f)},
 		                                 {8, 0.5f, 3, 1, W::SystemKeyPayload(1.0f)},
 		                                 {8, 1.0f, 0, 2, W::SystemKeyPayload(0.0f)}};
@@ -256,7 +268,8 @@ std::vector<Bytes> ParticleLibrarySeeds()
 	std::vector<Bytes> vecSeeds = {oWriter.Finish()};
 	for (W::Fault eFault : {W::Fault::MaterialNameUnterminated, W::Fault::MaterialUVCountPastEnd,
 	                        W::Fault::MaterialNegativeUVCount, W::Fault::KeyShortForType, W::Fault::TimelineCountPastEnd,
-	                        W::Fault::InitShortForType}) {
+	                        W::Fault::InitShortForType, W::Fault::AffectorShortForType, W::Fault::AffectorLoop,
+	                        W::Fault::RibbonPastEnd}) {
 		oWriter.m_eFault = eFault;
 		vecSeeds.push_back(oWriter.Finish());
 	}

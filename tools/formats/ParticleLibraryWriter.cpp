@@ -60,6 +60,37 @@ uint32_t WriteParticleInit(RecordImage& a_rImage, const ParticleLibraryWriter::I
 	return uiInit;
 }
 
+// The affector nodes and their data in list order; returns the first node's offset. The
+// first data is stated a word short when a_bShort; the last node links to the first when a_bLoop.
+uint32_t WriteParticleAffectors(RecordImage& a_rImage, const std::vector<ParticleLibraryWriter::Affector>& a_rAffectors,
+                                bool a_bShort, bool a_bLoop)
+{
+	std::vector<uint32_t> vecNodes;
+	for (size_t i = 0; i < a_rAffectors.size(); i++) {
+		const ParticleLibraryWriter::Affector& rAffector = a_rAffectors[i];
+		uint32_t uiSize = ParticleLibraryWriter::AFFECTOR_HEADER_SIZE + 4 * uint32_t(rAffector.m_vecParams.size());
+		if (a_bShort && i == 0) uiSize -= 4;
+		const uint32_t uiData = a_rImage.AppendWord(0);
+		a_rImage.AppendWord(uint32_t(rAffector.m_iType));
+		a_rImage.AppendWord(uiSize);
+		if (!rAffector.m_vecParams.empty()) a_rImage.AppendFloats(rAffector.m_vecParams.data(), rAffector.m_vecParams.size());
+		const uint32_t uiNode = a_rImage.AppendPointer(uiData);
+		a_rImage.AppendZeros(ParticleLibraryWriter::AFFECTOR_SIZE - 4);
+		vecNodes.push_back(uiNode);
+	}
+	for (size_t i = 0; i + 1 < vecNodes.size(); i++) a_rImage.PatchPointer(vecNodes[i] + 4, vecNodes[i + 1]);
+	if (vecNodes.empty()) return RecordImage::NULL_TARGET;
+	if (a_bLoop) a_rImage.PatchPointer(vecNodes.back() + 4, vecNodes.front());
+	return vecNodes.front();
+}
+
+uint32_t WriteParticleStyleRecord(RecordImage& a_rImage, const ParticleLibraryWriter::StyleRecord& a_rWords, uint32_t a_uiSize)
+{
+	const uint32_t uiRecord = a_rImage.AppendZeros(a_uiSize);
+	for (size_t i = 0; i < a_rWords.size() && 4 * (i + 1) <= a_uiSize; i++) a_rImage.PatchWord(uiRecord + 4 * uint32_t(i), a_rWords[i]);
+	return uiRecord;
+}
+
 } // namespace
 
 RecordImage ParticleLibraryWriter::Image(Layout* a_pLayout) const
@@ -99,7 +130,8 @@ RecordImage ParticleLibraryWriter::Image(Layout* a_pLayout) const
 		oImage.PatchWord(uiRecord, SETTINGS_VERSION);
 		oImage.PatchWord(uiRecord + 24, uint32_t(rSettings.m_iMaxNumParticles));
 		oImage.PatchFloat(uiRecord + 32, rSettings.m_fDrawDistance);
-		oImage.PatchWord(uiRecord + 36, HalfWords(uint16_t(rSettings.m_iMinNumParticles), 0));
+		oImage.PatchWord(uiRecord + 36, HalfWords(uint16_t(rSettings.m_iMinNumParticles),
+		                                          rSettings.m_uiCentreFromParticles | (rSettings.m_uiRadiusFromParticles << 8)));
 		oImage.PatchFloat(uiRecord + 40, rSettings.m_fRadius);
 		oImage.PatchFloat(uiRecord + 52, rSettings.m_fLightScale);
 		oImage.PatchWord(uiRecord + 64, rSettings.m_uiFlags);
@@ -114,6 +146,18 @@ RecordImage ParticleLibraryWriter::Image(Layout* a_pLayout) const
 			if (!rSettings.m_aInits[i]) continue;
 			oImage.PatchPointer(uiRecord + 80 + 4 * i, WriteParticleInit(oImage, *rSettings.m_aInits[i], bShortInit));
 			bShortInit = false;
+		}
+		const bool bFirstSettings = s == 0;
+		const uint32_t uiAffectors =
+		    WriteParticleAffectors(oImage, rSettings.m_vecAffectors, bFirstSettings && m_eFault == Fault::AffectorShortForType,
+		                           bFirstSettings && m_eFault == Fault::AffectorLoop);
+		if (uiAffectors != RecordImage::NULL_TARGET) oImage.PatchPointer(uiRecord + 76, uiAffectors);
+		const std::optional<StyleRecord>* apStyles[5] = {&rSettings.m_optQuad, &rSettings.m_optAxis, &rSettings.m_optSparks,
+		                                                &rSettings.m_optVelocity, &rSettings.m_optRibbon};
+		const uint32_t auiStyleSizes[5] = {QUAD_SIZE, AXIS_SIZE, SPARKS_SIZE, VELOCITY_SIZE, RIBBON_SIZE};
+		for (int i = 0; i < 5; i++) {
+			if (!*apStyles[i]) continue;
+			oImage.PatchPointer(uiRecord + 116 + 4 * uint32_t(i), WriteParticleStyleRecord(oImage, **apStyles[i], auiStyleSizes[i]));
 		}
 		for (int i = 0; i < NUM_SLOTS; i++) {
 			if (!rSettings.m_aTimelines[i]) continue;
@@ -151,6 +195,9 @@ RecordImage ParticleLibraryWriter::Image(Layout* a_pLayout) const
 		const char acUnterminated[4] = {'n', 'a', 'm', 'e'};
 		oImage.PatchPointer(oLayout.m_vecMaterials.front() + 12, oImage.Append(acUnterminated, 4));
 	}
+	// The ribbon record's first word is the section's last: the rest lies past its end.
+	if (m_eFault == Fault::RibbonPastEnd && !oLayout.m_vecSettings.empty())
+		oImage.PatchPointer(oLayout.m_vecSettings.front() + 132, oImage.AppendWord(0));
 	if (a_pLayout != nullptr) *a_pLayout = oLayout;
 	return oImage;
 }

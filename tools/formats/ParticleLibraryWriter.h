@@ -13,8 +13,11 @@
 //   settings, 164 bytes: version 0x30000, next, previous, name, material name, model name (or
 //     null), maximum particles, a word, draw distance, minimum particles (16 bits), two flag
 //     bytes, radius, material and model words (0), light scale, two words, flags, streams,
-//     render style, affectors (null), seven initialisers, seven style records (null), seven
-//     timelines; absent ones null.
+//     render style, first affector, seven initialisers, two ramps and five style records
+//     (quad 84, rotated axis 244, sparks 20, velocity quad 8, ribbon 20 bytes), seven timelines;
+//     absent ones null.
+//   affector, 12 bytes: data, next, apply slot (0); data: unused word, type, size of the data,
+//     parameters (floats).
 //   effect, 28 bytes: version 0x10000, next, previous, name, system count (16 bits), stealable
 //     (16 bits), systems, a word; system, 20 bytes: matrix (64 bytes), settings (0, resolved
 //     by name at load), settings name, timeline, flags.
@@ -42,6 +45,13 @@ public:
 	static constexpr uint32_t KEY_SIZE = 20;
 	static constexpr uint32_t KEY_HEADER_SIZE = 20;
 	static constexpr uint32_t INIT_HEADER_SIZE = 12;
+	static constexpr uint32_t AFFECTOR_SIZE = 12;
+	static constexpr uint32_t AFFECTOR_HEADER_SIZE = 12;
+	static constexpr uint32_t QUAD_SIZE = 84;
+	static constexpr uint32_t AXIS_SIZE = 244;
+	static constexpr uint32_t SPARKS_SIZE = 20;
+	static constexpr uint32_t VELOCITY_SIZE = 8;
+	static constexpr uint32_t RIBBON_SIZE = 20;
 	static constexpr int NUM_SLOTS = 7;
 
 	struct UVRect
@@ -80,6 +90,15 @@ public:
 		std::vector<uint32_t> m_vecPayload;
 	};
 
+	struct Affector
+	{
+		int32_t m_iType = 0;
+		std::vector<float> m_vecParams;
+	};
+
+	// A style record's words, written at the record's size (cut or padded with zeros).
+	typedef std::vector<uint32_t> StyleRecord;
+
 	struct Settings
 	{
 		std::string m_strName;
@@ -96,6 +115,15 @@ public:
 		int32_t m_iRenderStyle = 0;
 		std::array<std::optional<Init>, NUM_SLOTS> m_aInits;
 		std::array<std::optional<Timeline>, NUM_SLOTS> m_aTimelines;
+		uint8_t m_uiCentreFromParticles = 0;
+		uint8_t m_uiRadiusFromParticles = 0;
+		// In list order.
+		std::vector<Affector> m_vecAffectors;
+		std::optional<StyleRecord> m_optQuad;
+		std::optional<StyleRecord> m_optAxis;
+		std::optional<StyleRecord> m_optSparks;
+		std::optional<StyleRecord> m_optVelocity;
+		std::optional<StyleRecord> m_optRibbon;
 	};
 
 	struct System
@@ -129,6 +157,12 @@ public:
 		TimelineCountPastEnd,
 		// The first settings' first initialiser is stated shorter than its type needs.
 		InitShortForType,
+		// The first settings' first affector is stated shorter than its type needs.
+		AffectorShortForType,
+		// The first settings' last affector links back to its first.
+		AffectorLoop,
+		// The first settings' ribbon record lies partly past the section's end.
+		RibbonPastEnd,
 	};
 
 	std::vector<Material> m_vecMaterials;

@@ -500,7 +500,8 @@ void APlomEntity::EndEffectSlot(TINT a_iSlot, TBOOL a_bKill)
 void APlomEntity::SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn)
 {
 	auto* pInstance = static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
-	if (pInstance != TNULL) pInstance->SetStopped(!a_bOn);
+	// Held, the instance's loops run out but it stays; released, its ended systems play again.
+	if (pInstance != TNULL) pInstance->SetHeld(!a_bOn);
 }
 
 void APlomEntity::StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt,

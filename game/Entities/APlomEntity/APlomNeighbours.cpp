@@ -213,6 +213,11 @@ Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const
 	return PlayAt(APlomEntity::GetLoadedEffect(a_szName), a_rvPosition, a_fScale);
 }
 
+void APlomNeighbours::StartAttackEffect(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition)
+{
+	PlayAt(a_pEffect, a_rvPosition, 1.0f);
+}
+
 void APlomNeighbours::StartTintedEffect(APlomEntity*, const TCHAR* a_szName, TINT a_iColour,
                                         const Varen::TVector4& a_rvPosition)
 {

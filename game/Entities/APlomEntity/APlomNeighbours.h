@@ -224,8 +224,9 @@ public:
 	virtual void ClosePlomVision(APlomEntity* a_pPlom);
 	// The level data's pause flag (the level timer stands still).
 	virtual TBOOL IsLevelPaused();
-	// Not built yet: the effect manager's instance of an attacker's effect at a point.
-	virtual void StartAttackEffect(Varen::TParticleEffect*, const Varen::TVector4& /*a_rvPosition*/) {}
+	// An instance of an attacker's effect at a point (nothing without the particle system or a
+	// free instance).
+	virtual void StartAttackEffect(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition);
 
 	// Hazards and special states:
 	enum HAZARDSOUND : TINT

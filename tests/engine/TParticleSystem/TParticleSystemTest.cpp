@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/File/TVRB.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/TParticleSystem/TParticleBuffers.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleMesh.h"
@@ -278,6 +280,28 @@ TEST_F(ParticleSystemTest, TwoHundredParticlesFillOneMeshAndWriteTheRestIntoTheN
 	}
 	EXPECT_EQ(pRest->GetIndices()[426], 284);
 	EXPECT_EQ(pRest->GetIndices()[431], 287);
+}
+
+TEST_F(ParticleSystemTest, NewModelViewDrawsWhatWasWrittenUnderTheOldOne)
+{
+	TParticleMaterial* pMaterial = LoadMaterials({0});
+	ASSERT_NE(pMaterial, nullptr);
+	TParticleMesh* pWriter = m_pSystem->LockMesh(8, 4, pMaterial);
+	ASSERT_NE(pWriter, nullptr);
+	TParticles::WriteQuadIndices(pWriter, 1);
+	pWriter->Commit(4, 6);
+	TMatrix44 oScaled = TMatrix44::IDENTITY;
+	oScaled.m_f11 = oScaled.m_f22 = oScaled.m_f33 = 2.0f;
+	m_pSystem->SetModelViewMatrix(oScaled);
+	EXPECT_FALSE(pWriter->IsLocked());
+	// Half axes of the new space: half of a unit of view space is a quarter here.
+	EXPECT_FLOAT_EQ(m_pSystem->GetCorner(0).x, -0.25f);
+	EXPECT_FLOAT_EQ(m_pSystem->GetCorner(3).y, 0.25f);
+	m_pSystem->Render();
+	ASSERT_EQ(m_pShader->GetNumDraws(), 1);
+	EXPECT_EQ(m_pShader->GetDraw(0).m_oModelView, TMatrix44::IDENTITY);
+	EXPECT_EQ(m_pShader->GetDraw(0).m_uiVertices, 4u);
+	EXPECT_EQ(m_pContext->GetModelViewMatrix(), oScaled) << "the pass puts the context's matrix back";
 }
 
 TEST_F(ParticleSystemTest, FramesAllocateNothing)

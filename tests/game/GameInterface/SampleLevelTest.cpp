@@ -772,6 +772,7 @@ protected:
 		a_pHero->SuspendPhysics(TTRUE);
 		a_pHero->SetBodyPosition(Varen::TVector4(0.0f, 0.0f, -2.0f, 1.0f));
 		TUINT32 uiBallMiddle = 0;
+		TFLOAT fBallAlpha = 0.0f;
 		TUINT32 uiCharacterMiddle = 0;
 		int iBallPixels = 0;
 		int iCharacterPixels = 0;
@@ -782,6 +783,7 @@ protected:
 			ASSERT_TRUE(Frame());
 			uiBallMiddle = CentrePixels(pRender, 0)[0];
 			iBallPixels = CountPixelsNear(pRender, uiBody);
+			fBallAlpha = pAnimation->GetBallAlpha();
 			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_ROLL;
 			ASSERT_TRUE(FramesUntil([&] { return pAnimation->GetState() == APlomAnimationComponent::STATE_CHAR; }))
 			    << "standing still it becomes the character";
@@ -796,7 +798,8 @@ protected:
 		const TUINT32 uiSceneMiddle = CentrePixels(pRender, 0)[0];
 		for (int c = 0; c < 3; c++) {
 			EXPECT_NEAR(int((uiBallMiddle >> (8 * c)) & 0xFF), int((uiBody >> (8 * c)) & 0xFF), 8)
-			    << "the ball's body colour at the body, channel " << c;
+			    << "the ball's body colour at the body, channel " << c << " (ball alpha " << fBallAlpha << ", "
+			    << iBallPixels << " body-coloured pixels, middle 0x" << std::hex << uiBallMiddle << std::dec << ")";
 		}
 		EXPECT_GT(iBallPixels, 20000) << "the ball fills much of the view";
 		EXPECT_NE(uiCharacterMiddle, uiSceneMiddle) << "the character stands at the body";

@@ -20,6 +20,7 @@ protected:
 	{
 		for (int i = 0; i < 2; i++) {
 			m_apEffects[i] = new TParticleEffect{};
+			m_apEffects[i]->m_uiVer = TParticleEffect::s_LatestVer;
 			m_apEffects[i]->m_szName = i == 0 ? "Spark" : "Smoke";
 			m_apEffects[i]->m_iNumSystems = 1;
 			m_oManager.AddEffect(m_apEffects[i]);
@@ -76,6 +77,7 @@ TEST(TParticleSystemTest, ReleaseAllEndsEveryInstanceAndKeepsTheEffects)
 {
 	Varen::TParticleSystem oSystem(3);
 	TParticleEffect oEffect{};
+	oEffect.m_uiVer = TParticleEffect::s_LatestVer;
 	oEffect.m_szName = "Spark";
 	oEffect.m_iNumSystems = 1;
 	TParticleEffectManager* pManager = oSystem.GetEffectManager();

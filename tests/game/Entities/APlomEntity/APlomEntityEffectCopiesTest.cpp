@@ -121,6 +121,18 @@ TEST(APlomEntityEffectCopiesTest, TheInkCloudIsTintedInEveryPaintColourAndPlayed
 	EXPECT_EQ(oEffects.Manager().FindSettings("Plom_InkCloudUnderwater_copy"), nullptr);
 }
 
+TEST(APlomEntityEffectCopiesTest, AnAttackersEffectPlaysWhereItHit)
+{
+	NamedEffects oEffects({"Leech_InkHit"});
+	APlomNeighbours oNeighbours;
+	oNeighbours.StartAttackEffect(oEffects.Effect(0), TVector4(4.0f, 5.0f, 6.0f, 1.0f));
+	oNeighbours.StartAttackEffect(nullptr, TVector4(0.0f, 0.0f, 0.0f, 1.0f));
+	ASSERT_EQ(oEffects.Manager().GetNumUsedInstances(), 1);
+	TParticleEffectInstance* pInstance = oEffects.Manager().GetFirstUsedInstance();
+	EXPECT_EQ(pInstance->GetEffect(), oEffects.Effect(0));
+	EXPECT_TRUE(pInstance->GetMatrix().GetTranslation().IsEqual(TVector4(4.0f, 5.0f, 6.0f, 1.0f)));
+}
+
 TEST(APlomEntityEffectCopiesTest, EachHeroOwnsCopiesOfTheTemplatesTheLevelHas)
 {
 	NamedEffects oEffects({"Plom_Electrocution", "Plom_SpikeHaemorrhage", "Plom_Rockslide"});

@@ -109,12 +109,12 @@ TEST_F(APlomEntityEffectTintTest, LeavingTheHotPlatePausesItsEffectAndComingBack
 	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
 	Varen::TParticleEffectInstance* pHotPlate = m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate);
 	ASSERT_NE(pHotPlate, nullptr);
-	EXPECT_FALSE(pHotPlate->IsStopped());
+	EXPECT_FALSE(pHotPlate->IsHeld());
 	m_pHero->SetState(APlomEntity::STATE_ROLL);
-	EXPECT_TRUE(pHotPlate->IsStopped());
+	EXPECT_TRUE(pHotPlate->IsHeld());
 	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate), pHotPlate);
 	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
-	EXPECT_FALSE(pHotPlate->IsStopped());
+	EXPECT_FALSE(pHotPlate->IsHeld());
 	APlomNeighbours::Install(pRecording);
 }
 

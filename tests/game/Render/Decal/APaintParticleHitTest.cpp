@@ -36,6 +36,7 @@ protected:
 		m_pRandom = new ARandom;
 		m_pRandom->GetRandom().SetSeed(SEED);
 		m_pParticles = new Varen::TParticleSystem(2);
+		m_oEffect.m_uiVer = Varen::TParticleEffect::s_LatestVer;
 		m_oEffect.m_szName = "Splash";
 		m_oEffect.m_iNumSystems = 1;
 		m_pParticles->GetEffectManager()->AddEffect(&m_oEffect);
