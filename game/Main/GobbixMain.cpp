@@ -4,7 +4,8 @@
 //   gobbix [-multiinstance] [-frames N] [settings of the application]
 //
 // "-frames N" ends the run after N frames, whatever state the game is in, and logs that state;
-// it stands in for the front end's quit items. SIGINT and SIGTERM end the run as a close of the window does. A
+// it stands in for the front end's quit items. SIGINT and SIGTERM end the run as a close of the
+// window does, and log the state the game was in. A
 // crash (fatal signal or engine break) is reported on standard output and in the log, with the
 // stack, before the process ends.
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TLogFile.h"
 #include "engine/Varen/TApplication.h"
+#include "engine/Varen/TEvent.h"
 #include "engine/Varen/TRegion.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AApplication.h"
@@ -40,34 +42,43 @@ const TCHAR* const LOCK_FILE_NAME = "gobbix.lock";
 constexpr TUINT32 ENGINE_ARENA_SIZE = 671088640u;
 
 // Requests the end of the main loop after a number of updated frames, whatever the game
-// states do; a count of 0 or less never ends the run.
+// states do; a count of 0 or less never ends the run. Logs the game state the run was in when
+// the frame limit or a quit request (a close of the window, SIGINT, SIGTERM) ended it.
 class AFrameLimitedApplication : public AApplication
 {
 public:
-	explicit AFrameLimitedApplication(TINT a_iFrames) : m_iFramesLeft(a_iFrames) {}
+	explicit AFrameLimitedApplication(TINT a_iFrames) : m_iFramesLeft(a_iFrames)
+	{
+		m_oQuitListener.Connect(this, &OnQuitRequest);
+	}
 
 	TBOOL OnUpdate(TFLOAT a_fDeltaTime) override
 	{
 		TBOOL bRunning = AApplication::OnUpdate(a_fDeltaTime);
 		if (m_iFramesLeft > 0 && --m_iFramesLeft == 0) {
-			LogCurrentState();
+			LogCurrentState("Frame limit reached");
 			Destroy();
 		}
 		return bRunning;
 	}
 
 private:
-	void LogCurrentState()
+	static void OnQuitRequest(void* a_pReceiver, TApplicationExitEvent*)
+	{
+		static_cast<AFrameLimitedApplication*>(a_pReceiver)->LogCurrentState("Quit requested");
+	}
+
+	void LogCurrentState(const TCHAR* a_szReason)
 	{
 		AGameStateController* pController = GetStateController();
 		const AGameState* pState = pController != TNULL && pController->GetNumStates() > 0
 		                               ? pController->GetCurrentGameState()
 		                               : TNULL;
-		TUtil::Log("Frame limit reached in game state %s", pState != TNULL ? pState->GetClass()->GetName() : "none");
+		TUtil::Log("%s in game state %s", a_szReason, pState != TNULL ? pState->GetClass()->GetName() : "none");
 	}
 
-
 	TINT m_iFramesLeft;
+	TGlobalListener<TApplicationExitEvent> m_oQuitListener;
 };
 
 // A substring of the raw command line, with case.

@@ -1,11 +1,11 @@
 // The built program's own road from the title into a level, headless on the sample data, driven
 // by the developer keys alone: RETURN on the splash, on the story button, on level 0, on play, on
 // the track field and on the loading screen once it shows "Continue". The first run has no save:
-// the splash writes one. A second run goes from the splash down to quit and answers yes. Two more
-// take the developer's roads: the extras' credits rolled to their end, back to the main menu and
-// quit; and the development menu's level list into the tutorial. The key times are wall-clock
-// seconds since the program started, so this runs alone, with a wide margin after each screen is
-// ready.
+// the splash writes one. Two more take the developer's roads: the extras' credits rolled to their
+// end, back to the main menu, down to quit and yes; and the development menu's level list into the
+// tutorial. A run into a level is interrupted (as a close of the window) once its shots have shown
+// the level for a moment. The key times are wall-clock seconds since the program started, so this
+// runs alone, with a margin after each screen is ready.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -43,42 +44,48 @@ const char* const kRoadSaveFolder = "RoadSaves";
 const char* const kRoadShotPrefix = "road";
 
 // The language step, the legal screen (5 s), the three intro clips (3 s each) and the splash's
-// "Show" end at about 20 s on the sanitizer build; the first press comes ten seconds later. The
-// menus after it are ready within a second or two of a press (their transitions, the level
-// panel's "Display", the music panel), so each later press follows four seconds after the one
-// before. The level's load shows "Continue" about eight seconds after the track press; the press
-// that answers it waits twelve. A press held half a second spans several frames, so the splash,
-// which polls the keys, sees it down.
+// "Show" end at 17 to 20 s on the sanitizer build, on two cores or under load, with or without the
+// shader cache; the first press comes at 26 s. The menus after it are ready within a second or two
+// of a press (their transitions, the level panel's "Display", the music panel), so each later
+// press follows three seconds after the one before. The level's load shows "Continue" three to
+// eight seconds after the track press; the press that answers it waits ten. A press held half a
+// second spans several frames, so the splash, which polls the keys, sees it down.
 const char* const kRoadKeys =
-    "RETURN:30-30.5,RETURN:34-34.5,RETURN:38-38.5,RETURN:42-42.5,RETURN:46-46.5,RETURN:58-58.5";
+    "RETURN:26-26.5,RETURN:29-29.5,RETURN:32-32.5,RETURN:35-35.5,RETURN:38-38.5,RETURN:48-48.5";
 constexpr size_t kRoadPresses = 6;
-// Frames take 1/60 s or longer: at that pace these cover the last press and some play after it.
+constexpr double kRoadContinueSecond = 48.0;
+// A cap only: the run is interrupted in the level long before, at any pace of frames.
 const char* const kRoadFrames = "3800";
-// The splash, five steps down from the story button to quit (each held less than the arrows'
-// repeat delay), quit, and yes, which the question focuses first.
-const char* const kRoadQuitKeys =
-    "RETURN:30-30.5,DOWN:34-34.2,DOWN:35-35.2,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,RETURN:40-40.5,RETURN:44-44.5";
-// Far more than the quit needs: a run that does not quit ends at the limit, which the test sees.
-const char* const kRoadQuitFrames = "6000";
-// The splash; two steps down to the extras and in; four down to the credits and in. The roll
-// (about six seconds of blocks, the last name's scroll and the close delay) ends by itself and
-// the extras page is back well before the escape sixteen seconds later, which leads to the main
-// menu. There the focus is on the extras: five steps down stop at quit (the column ends there),
-// quit, and yes.
+// The splash; two steps down to the extras (each held less than the arrows' repeat delay) and
+// in; four down to the credits and in. The roll (about six seconds of blocks, the last name's
+// scroll and the close delay: the page is back eight seconds after the press) ends by itself,
+// and the escape twelve seconds after the press leads to the main menu. There the focus is on
+// the extras: five steps down stop at quit (the column ends there), quit, and yes, which the
+// question focuses first.
 const char* const kRoadCreditsKeys =
-    "RETURN:30-30.5,DOWN:34-34.2,DOWN:35-35.2,RETURN:37-37.5,DOWN:41-41.2,DOWN:42-42.2,DOWN:43-43.2,DOWN:44-44.2,"
-    "RETURN:46-46.5,ESCAPE:62-62.5,DOWN:66-66.2,DOWN:67-67.2,DOWN:68-68.2,DOWN:69-69.2,DOWN:70-70.2,RETURN:72-72.5,"
-    "RETURN:76-76.5";
+    "RETURN:26-26.5,DOWN:29-29.2,DOWN:30-30.2,RETURN:32-32.5,DOWN:35-35.2,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,"
+    "RETURN:40-40.5,ESCAPE:52-52.5,DOWN:55-55.2,DOWN:56-56.2,DOWN:57-57.2,DOWN:58-58.2,DOWN:59-59.2,RETURN:61-61.5,"
+    "RETURN:64-64.5";
+// Far more than the run needs: a run that does not quit ends at the limit, which the test sees.
 const char* const kRoadCreditsFrames = "9000";
 // The splash; up from the story button to the development menu's button and in; five down to
 // "Listed levels" (the records of the level table the development list shows) and in; the first
-// of them, the tutorial; the loading screen's "Continue" twelve seconds later, as on the road.
+// of them, the tutorial; the loading screen's "Continue" ten seconds later, as on the road.
 const char* const kRoadDebugKeys =
-    "RETURN:30-30.5,UP:34-34.2,RETURN:36-36.5,DOWN:40-40.2,DOWN:41-41.2,DOWN:42-42.2,DOWN:43-43.2,DOWN:44-44.2,"
-    "RETURN:46-46.5,RETURN:50-50.5,RETURN:62-62.5";
+    "RETURN:26-26.5,UP:29-29.2,RETURN:31-31.5,DOWN:34-34.2,DOWN:35-35.2,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,"
+    "RETURN:40-40.5,RETURN:43-43.5,RETURN:53-53.5";
 constexpr size_t kRoadDebugReturns = 5;
-// As on the road: at 60 frames a second or fewer these cover the last press and some play.
+constexpr double kRoadDebugContinueSecond = 53.0;
 const char* const kRoadDebugFrames = "3900";
+
+// The level's grey sky covers a fifth of most of its shots and passes for the sixth map stage's
+// loop, which neither road into a level shows.
+const char* const kRoadLevelScreen = "LOOP_MAP_06";
+// The play a run into a level has after its first shot of the level, before the interrupt.
+constexpr double kRoadPlaySeconds = 2.0;
+// A level that has not shown this long after the press that answers the loading screen is not
+// coming: the run is interrupted, and the state it logs tells where it stood.
+constexpr double kRoadLevelWaitSeconds = 30.0;
 
 // What the level's load reports while the level load reads no particle effects yet: the sample
 // level's electric trap and race look their effects up by name and find none.
@@ -97,16 +104,79 @@ std::string RoadProgramPath(const char* a_szName)
 	return (std::filesystem::path(szPath).parent_path() / a_szName).string();
 }
 
+// What a shot shows: the backdrop loop whose colour covers a fifth of it or more, else "other".
+std::string RoadShotScreen(const std::string& a_strFile)
+{
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
+	if (pPixels == nullptr) return "unreadable";
+	std::string strScreen = "other";
+	const size_t uiPixels = size_t(iWidth) * size_t(iHeight);
+	std::vector<SampleData::BackdropClip> vecClips(std::begin(SampleData::BACKDROP_CLIPS), std::end(SampleData::BACKDROP_CLIPS));
+	vecClips.insert(vecClips.end(), std::begin(SampleData::EXTRAS_BACKDROP_CLIPS), std::end(SampleData::EXTRAS_BACKDROP_CLIPS));
+	for (const SampleData::BackdropClip& rClip : vecClips) {
+		const int aiWanted[3] = {int(rClip.m_uiColourRGB >> 16) & 0xFF, int(rClip.m_uiColourRGB >> 8) & 0xFF,
+		                         int(rClip.m_uiColourRGB) & 0xFF};
+		size_t uiNear = 0;
+		for (size_t i = 0; i < uiPixels; ++i) {
+			const unsigned char* pPixel = pPixels + i * 3;
+			bool bNear = true;
+			for (int c = 0; c < 3; ++c) bNear = bNear && std::abs(int(pPixel[c]) - aiWanted[c]) <= 24;
+			if (bNear) ++uiNear;
+		}
+		if (uiNear * 5 >= uiPixels) {
+			strScreen = rClip.m_szName;
+			break;
+		}
+	}
+	stbi_image_free(pPixels);
+	return strScreen;
+}
+
+// The run's shots that appeared since the last look, in time order, each with what it shows.
+// Shots are written under another name and renamed when whole.
+std::vector<std::pair<double, std::string>> RoadNewShots(std::vector<std::string>& a_rSeen)
+{
+	// "<prefix>_<seconds>.png"; after a slow frame the seconds have a fraction.
+	std::vector<std::pair<double, std::string>> vecShots;
+	const std::regex oShot(std::string(kRoadShotPrefix) + R"(_([0-9]+(\.[0-9]+)?)\.png)");
+	for (const std::string& rName : VarenTest::ListWorkingFolder()) {
+		std::smatch oMatch;
+		if (!std::regex_match(rName, oMatch, oShot) || std::find(a_rSeen.begin(), a_rSeen.end(), rName) != a_rSeen.end())
+			continue;
+		a_rSeen.push_back(rName);
+		vecShots.push_back({std::stod(oMatch[1]), rName});
+	}
+	std::sort(vecShots.begin(), vecShots.end());
+	for (auto& [dSecond, strFile] : vecShots) strFile = RoadShotScreen(strFile);
+	return vecShots;
+}
+
+// Sees each shot of a run as it appears (its second and what it shows); true interrupts the run.
+using RoadWatch = std::function<bool(double, const std::string&)>;
+
+struct RoadOutcome
+{
+	// The exit code; -1 when the program did not exit by itself within the limit.
+	int m_iExitCode = -1;
+	// Whether the watch had the run interrupted.
+	bool m_bInterrupted = false;
+	// Every shot in time order, with what it shows.
+	std::vector<std::pair<double, std::string>> m_vecShots;
+};
+
 // Runs a program of the build folder in the working folder, headless, its output going to
-// kRoadOutputFile; its exit code, or -1 when it did not exit by itself within the limit.
-int RoadRun(const char* a_szProgram, std::vector<std::string> a_vecArguments)
+// kRoadOutputFile, and reads its shots as they appear. Once a_fnWatch answers true for one, the
+// program gets SIGINT, which it takes as a close of the window.
+RoadOutcome RoadRun(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RoadWatch& a_fnWatch = {})
 {
 	std::string strPath = RoadProgramPath(a_szProgram);
 	std::vector<char*> vecArgv{strPath.data()};
 	for (std::string& rArgument : a_vecArguments) vecArgv.push_back(rArgument.data());
 	vecArgv.push_back(nullptr);
+	RoadOutcome oOutcome;
 	const pid_t iChild = fork();
-	if (iChild < 0) return -1;
+	if (iChild < 0) return oOutcome;
 	if (iChild == 0) {
 		const int iOutput = open(kRoadOutputFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		const int iInput = open("/dev/null", O_RDONLY);
@@ -118,17 +188,41 @@ int RoadRun(const char* a_szProgram, std::vector<std::string> a_vecArguments)
 		execv(vecArgv[0], vecArgv.data());
 		_exit(127);
 	}
+	std::vector<std::string> vecSeen;
+	auto fnReadNewShots = [&]() {
+		for (const auto& rShot : RoadNewShots(vecSeen)) {
+			oOutcome.m_vecShots.push_back(rShot);
+			if (!oOutcome.m_bInterrupted && a_fnWatch && a_fnWatch(rShot.first, rShot.second)) {
+				kill(iChild, SIGINT);
+				oOutcome.m_bInterrupted = true;
+			}
+		}
+	};
 	const auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadRunSeconds);
 	int iStatus = 0;
 	while (waitpid(iChild, &iStatus, WNOHANG) == 0) {
 		if (std::chrono::steady_clock::now() > oLimit) {
 			kill(iChild, SIGKILL);
 			waitpid(iChild, &iStatus, 0);
-			return -1;
+			return oOutcome;
 		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		fnReadNewShots();
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	}
-	return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+	fnReadNewShots();
+	oOutcome.m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+	return oOutcome;
+}
+
+// Interrupts a run into a level once a shot after the press at a_dContinueSecond has shown the
+// level and kRoadPlaySeconds of play have followed it.
+RoadWatch RoadLevelWatch(double a_dContinueSecond)
+{
+	return [a_dContinueSecond, dLevelSeen = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
+		if (dLevelSeen < 0.0 && a_dSecond > a_dContinueSecond && a_rScreen == kRoadLevelScreen) dLevelSeen = a_dSecond;
+		return (dLevelSeen >= 0.0 && a_dSecond >= dLevelSeen + kRoadPlaySeconds) ||
+		       a_dSecond >= a_dContinueSecond + kRoadLevelWaitSeconds;
+	};
 }
 
 // The non-empty lines of the one log the run left in the working folder.
@@ -162,57 +256,23 @@ std::vector<std::string> RoadFaults(const std::vector<std::string>& a_rLines)
 	return vecFaults;
 }
 
-// What a shot shows: the backdrop loop whose colour covers a fifth of it or more, else "other".
-std::string RoadShotScreen(const std::string& a_strFile)
-{
-	int iWidth = 0, iHeight = 0, iChannels = 0;
-	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
-	if (pPixels == nullptr) return "unreadable";
-	std::string strScreen = "other";
-	const size_t uiPixels = size_t(iWidth) * size_t(iHeight);
-	std::vector<SampleData::BackdropClip> vecClips(std::begin(SampleData::BACKDROP_CLIPS), std::end(SampleData::BACKDROP_CLIPS));
-	vecClips.insert(vecClips.end(), std::begin(SampleData::EXTRAS_BACKDROP_CLIPS), std::end(SampleData::EXTRAS_BACKDROP_CLIPS));
-	for (const SampleData::BackdropClip& rClip : vecClips) {
-		const int aiWanted[3] = {int(rClip.m_uiColourRGB >> 16) & 0xFF, int(rClip.m_uiColourRGB >> 8) & 0xFF,
-		                         int(rClip.m_uiColourRGB) & 0xFF};
-		size_t uiNear = 0;
-		for (size_t i = 0; i < uiPixels; ++i) {
-			const unsigned char* pPixel = pPixels + i * 3;
-			bool bNear = true;
-			for (int c = 0; c < 3; ++c) bNear = bNear && std::abs(int(pPixel[c]) - aiWanted[c]) <= 24;
-			if (bNear) ++uiNear;
-		}
-		if (uiNear * 5 >= uiPixels) {
-			strScreen = rClip.m_szName;
-			break;
-		}
-	}
-	stbi_image_free(pPixels);
-	return strScreen;
-}
-
-// The run's shots in time order, each with what it shows.
-std::vector<std::pair<double, std::string>> RoadShots()
-{
-	// "<prefix>_<seconds>.png"; after a slow frame the seconds have a fraction.
-	std::vector<std::pair<double, std::string>> vecShots;
-	const std::regex oShot(std::string(kRoadShotPrefix) + R"(_([0-9]+(\.[0-9]+)?)\.png)");
-	for (const std::string& rName : VarenTest::ListWorkingFolder()) {
-		std::smatch oMatch;
-		if (std::regex_match(rName, oMatch, oShot)) vecShots.push_back({std::stod(oMatch[1]), rName});
-	}
-	std::sort(vecShots.begin(), vecShots.end());
-	for (auto& [dSecond, strFile] : vecShots) strFile = RoadShotScreen(strFile);
-	return vecShots;
-}
-
 // The screens of the run's shots in time order, each change once.
-std::vector<std::string> RoadScreens()
+std::vector<std::string> RoadScreens(const RoadOutcome& a_rOutcome)
 {
 	std::vector<std::string> vecScreens;
-	for (const auto& [dSecond, strScreen] : RoadShots())
+	for (const auto& [dSecond, strScreen] : a_rOutcome.m_vecShots)
 		if (vecScreens.empty() || vecScreens.back() != strScreen) vecScreens.push_back(strScreen);
 	return vecScreens;
+}
+
+// A run into a level ended by the interrupt, not by the frame limit, with the game in the level.
+void ExpectRoadInterruptedInTheLevel(const RoadOutcome& a_rOutcome, const std::vector<std::string>& a_rLines)
+{
+	EXPECT_TRUE(a_rOutcome.m_bInterrupted) << testing::PrintToString(a_rOutcome.m_vecShots);
+	EXPECT_TRUE(RoadMatching(a_rLines, "Frame limit reached").empty()) << a_rLines.back();
+	const std::vector<std::string> vecQuits = RoadMatching(a_rLines, "Quit requested in game state");
+	ASSERT_EQ(vecQuits.size(), 1u) << testing::PrintToString(vecQuits);
+	EXPECT_TRUE(std::regex_search(vecQuits.front(), std::regex("Quit requested in game state AInGameState$"))) << vecQuits.front();
 }
 
 class GobbixFrontEndRoadTest : public testing::Test
@@ -222,7 +282,7 @@ protected:
 	{
 		ASSERT_TRUE(std::filesystem::exists(RoadProgramPath("gobbix"))) << "build the gobbix target";
 		ASSERT_FALSE(m_oFolder.Path().empty());
-		ASSERT_EQ(RoadRun("makesampledata", {"."}), 0) << VarenTest::ReadWholeFile(kRoadOutputFile);
+		ASSERT_EQ(RoadRun("makesampledata", {"."}).m_iExitCode, 0) << VarenTest::ReadWholeFile(kRoadOutputFile);
 		std::filesystem::create_directory(kRoadSaveFolder);
 	}
 
@@ -233,13 +293,16 @@ protected:
 
 TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSampleLevel)
 {
-	// A shot every two seconds: each screen of the road shows for four or more.
-	ASSERT_EQ(RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix,
-	                             "-devshotevery", "2", "-devkeys", kRoadKeys, "-frames", kRoadFrames}),
-	          0)
-	    << VarenTest::ReadWholeFile(kRoadOutputFile);
+	// A shot every two seconds: each screen of the road shows for three or more.
+	const RoadOutcome oOutcome =
+	    RoadRun("gobbix",
+	            {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix, "-devshotevery", "2",
+	             "-devkeys", kRoadKeys, "-frames", kRoadFrames},
+	            RoadLevelWatch(kRoadContinueSecond));
+	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(kRoadOutputFile);
 	const std::vector<std::string> vecLines = RoadLog();
 	ASSERT_FALSE(vecLines.empty());
+	ExpectRoadInterruptedInTheLevel(oOutcome, vecLines);
 
 	// The splash's first-run save: one write, slot 0 used and named.
 	EXPECT_EQ(RoadMatching(vecLines, R"(\[devsavedir\] write .*: 0$)").size(), 1u)
@@ -255,7 +318,7 @@ TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSample
 
 	// Title, main menu and the first map stage, then the loading screen and the level, which
 	// show none of those loops.
-	const std::vector<std::string> vecScreens = RoadScreens();
+	const std::vector<std::string> vecScreens = RoadScreens(oOutcome);
 	const auto fnFrontEnd = [](const std::string& a_rScreen) {
 		return a_rScreen == "LOOP_TITLE" || a_rScreen == "LOOP_MAINMENU" || a_rScreen == "LOOP_MAP_01";
 	};
@@ -269,21 +332,6 @@ TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSample
 	    << testing::PrintToString(vecScreens);
 
 	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), kRoadPresses);
-	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
-	EXPECT_TRUE(std::regex_search(vecLines.back(), std::regex("Frame limit reached in game state AInGameState$")))
-	    << vecLines.back();
-}
-
-TEST_F(GobbixFrontEndRoadTest, QuitFromTheMainMenuEndsTheProgramByItself)
-{
-	ASSERT_EQ(RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devkeys", kRoadQuitKeys, "-frames",
-	                             kRoadQuitFrames}),
-	          0)
-	    << VarenTest::ReadWholeFile(kRoadOutputFile);
-	const std::vector<std::string> vecLines = RoadLog();
-	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), 3u);
-	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?DOWN down at)").size(), 5u);
-	EXPECT_TRUE(RoadMatching(vecLines, "Frame limit reached").empty()) << "the quit item ended the main loop";
 	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
 }
 
@@ -301,35 +349,43 @@ std::vector<std::string> RoadLoops(const std::vector<std::string>& a_rScreens)
 
 } // namespace
 
-TEST_F(GobbixFrontEndRoadTest, TheCreditsRollToTheirEndAndCloseThenBackLeadsToTheMainMenu)
+TEST_F(GobbixFrontEndRoadTest, TheCreditsRollToTheirEndAndCloseThenBackLeadsToTheMainMenuWhoseQuitEndsTheProgram)
 {
-	ASSERT_EQ(RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix,
-	                             "-devshotevery", "2", "-devkeys", kRoadCreditsKeys, "-frames", kRoadCreditsFrames}),
-	          0)
-	    << VarenTest::ReadWholeFile(kRoadOutputFile);
+	// Never interrupted: only the quit item and its yes end the run.
+	const RoadOutcome oOutcome = RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix,
+	                                                "-devshotevery", "2", "-devkeys", kRoadCreditsKeys, "-frames", kRoadCreditsFrames});
+	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(kRoadOutputFile);
 	const std::vector<std::string> vecLines = RoadLog();
 	// The extras page, the credits over the second extras loop, the page again once the roll has
 	// closed itself (before the one escape), then the main menu the escape leads to.
-	const std::vector<std::string> vecScreens = RoadScreens();
+	const std::vector<std::string> vecScreens = RoadScreens(oOutcome);
 	EXPECT_EQ(RoadLoops(vecScreens), (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "LOOP_EXTRASa",
 	                                                            "LOOP_EXTRASb", "LOOP_EXTRASa", "LOOP_MAINMENU"}))
 	    << testing::PrintToString(vecScreens);
 	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?ESCAPE down at)").size(), 1u);
+	// The splash, the extras, the credits, quit and yes; two steps down to the extras, four to
+	// the credits and five to quit.
+	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), 5u);
+	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?DOWN down at)").size(), 11u);
 	EXPECT_TRUE(RoadMatching(vecLines, "Frame limit reached").empty()) << "the quit item ended the main loop";
 	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
 }
 
 TEST_F(GobbixFrontEndRoadTest, TheDevelopmentLevelListTakesTheMainMenuIntoTheTutorial)
 {
-	ASSERT_EQ(RoadRun("gobbix", {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix,
-	                             "-devshotevery", "2", "-devkeys", kRoadDebugKeys, "-frames", kRoadDebugFrames}),
-	          0)
-	    << VarenTest::ReadWholeFile(kRoadOutputFile);
+	const RoadOutcome oOutcome =
+	    RoadRun("gobbix",
+	            {"-multiinstance", "-devsavedir", kRoadSaveFolder, "-devshot", kRoadShotPrefix, "-devshotevery", "2",
+	             "-devkeys", kRoadDebugKeys, "-frames", kRoadDebugFrames},
+	            RoadLevelWatch(kRoadDebugContinueSecond));
+	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(kRoadOutputFile);
 	const std::vector<std::string> vecLines = RoadLog();
+	ASSERT_FALSE(vecLines.empty());
+	ExpectRoadInterruptedInTheLevel(oOutcome, vecLines);
 	// The development menus keep the main menu's loop behind them; then the loading screen and
 	// the level, whose shots show neither front-end loop (a grey of the level can pass for a map
 	// stage's loop).
-	const std::vector<std::string> vecScreens = RoadScreens();
+	const std::vector<std::string> vecScreens = RoadScreens(oOutcome);
 	std::vector<std::string> vecRoad;
 	for (const std::string& rScreen : vecScreens) {
 		const bool bFrontEnd = rScreen == "LOOP_TITLE" || rScreen == "LOOP_MAINMENU";
@@ -340,6 +396,4 @@ TEST_F(GobbixFrontEndRoadTest, TheDevelopmentLevelListTakesTheMainMenuIntoTheTut
 	EXPECT_EQ(vecRoad, (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "level"})) << testing::PrintToString(vecScreens);
 	EXPECT_EQ(RoadMatching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), kRoadDebugReturns);
 	EXPECT_TRUE(RoadFaults(vecLines).empty()) << testing::PrintToString(RoadFaults(vecLines));
-	EXPECT_TRUE(std::regex_search(vecLines.back(), std::regex("Frame limit reached in game state AInGameState$")))
-	    << vecLines.back();
 }
