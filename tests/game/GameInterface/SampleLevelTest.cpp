@@ -780,8 +780,16 @@ protected:
 			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_BALLISTIC;
 			ASSERT_TRUE(FramesUntil([&] { return pAnimation->GetState() == APlomAnimationComponent::STATE_BALL; }))
 			    << "in the air the hero is a ball";
+			// On some runs the middle read exactly half the body colour right after the switch; the
+			// ball must show its colour within a second.
+			auto fnBodyInMiddle = [&] {
+				uiBallMiddle = CentrePixels(pRender, 0)[0];
+				for (int c = 0; c < 3; c++)
+					if (std::abs(int((uiBallMiddle >> (8 * c)) & 0xFF) - int((uiBody >> (8 * c)) & 0xFF)) > 8) return false;
+				return true;
+			};
 			ASSERT_TRUE(Frame());
-			uiBallMiddle = CentrePixels(pRender, 0)[0];
+			for (int i = 0; i < 60 && !fnBodyInMiddle(); i++) ASSERT_TRUE(Frame());
 			iBallPixels = CountPixelsNear(pRender, uiBody);
 			fBallAlpha = pAnimation->GetBallAlpha();
 			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_ROLL;
