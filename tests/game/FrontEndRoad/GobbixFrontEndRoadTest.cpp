@@ -47,7 +47,8 @@ const char* const kRoadShotPrefix = "road";
 // "Show" end at 17 to 20 s on the sanitizer build, on two cores or under load, with or without the
 // shader cache; the first press comes at 26 s. The menus after it are ready within a second or two
 // of a press (their transitions, the level panel's "Display", the music panel), so each later
-// press follows three seconds after the one before. The level's load shows "Continue" three to
+// RETURN follows three seconds after the one before. Arrows wait four seconds after a press that
+// changes the screen: on two cores a page three seconds old can still miss one. The level's load shows "Continue" three to
 // eight seconds after the track press; the press that answers it waits ten. A press held half a
 // second spans several frames, so the splash, which polls the keys, sees it down.
 const char* const kRoadKeys =
@@ -63,19 +64,19 @@ const char* const kRoadFrames = "3800";
 // the extras: five steps down stop at quit (the column ends there), quit, and yes, which the
 // question focuses first.
 const char* const kRoadCreditsKeys =
-    "RETURN:26-26.5,DOWN:29-29.2,DOWN:30-30.2,RETURN:32-32.5,DOWN:35-35.2,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,"
-    "RETURN:40-40.5,ESCAPE:52-52.5,DOWN:55-55.2,DOWN:56-56.2,DOWN:57-57.2,DOWN:58-58.2,DOWN:59-59.2,RETURN:61-61.5,"
-    "RETURN:64-64.5";
+    "RETURN:26-26.5,DOWN:30-30.2,DOWN:31-31.2,RETURN:33-33.5,DOWN:37-37.2,DOWN:38-38.2,DOWN:39-39.2,DOWN:40-40.2,"
+    "RETURN:42-42.5,ESCAPE:54-54.5,DOWN:58-58.2,DOWN:59-59.2,DOWN:60-60.2,DOWN:61-61.2,DOWN:62-62.2,RETURN:64-64.5,"
+    "RETURN:68-68.5";
 // Far more than the run needs: a run that does not quit ends at the limit, which the test sees.
 const char* const kRoadCreditsFrames = "9000";
 // The splash; up from the story button to the development menu's button and in; five down to
 // "Listed levels" (the records of the level table the development list shows) and in; the first
 // of them, the tutorial; the loading screen's "Continue" ten seconds later, as on the road.
 const char* const kRoadDebugKeys =
-    "RETURN:26-26.5,UP:29-29.2,RETURN:31-31.5,DOWN:34-34.2,DOWN:35-35.2,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,"
-    "RETURN:40-40.5,RETURN:43-43.5,RETURN:53-53.5";
+    "RETURN:26-26.5,UP:30-30.2,RETURN:32-32.5,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,DOWN:39-39.2,DOWN:40-40.2,"
+    "RETURN:42-42.5,RETURN:46-46.5,RETURN:56-56.5";
 constexpr size_t kRoadDebugReturns = 5;
-constexpr double kRoadDebugContinueSecond = 53.0;
+constexpr double kRoadDebugContinueSecond = 56.0;
 const char* const kRoadDebugFrames = "3900";
 
 // The level's grey sky covers a fifth of most of its shots and passes for the sixth map stage's
