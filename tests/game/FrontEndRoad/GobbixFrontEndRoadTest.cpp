@@ -342,9 +342,13 @@ namespace {
 // (fades, the level) are left out.
 std::vector<std::string> RoadLoops(const std::vector<std::string>& a_rScreens)
 {
+	// The road starts at the title: the boot's screens before it (the legal screen, the intro clips
+	// and the fades between them) are the boot test's, and a fade's colour can pass for a loop's.
 	std::vector<std::string> vecLoops;
-	for (const std::string& rScreen : a_rScreens)
-		if (rScreen != "other" && (vecLoops.empty() || vecLoops.back() != rScreen)) vecLoops.push_back(rScreen);
+	for (const std::string& rScreen : a_rScreens) {
+		if (vecLoops.empty() && rScreen != "LOOP_TITLE") continue;
+		if (rScreen != "other" && vecLoops.back() != rScreen) vecLoops.push_back(rScreen);
+	}
 	return vecLoops;
 }
 
