@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Render/TRenderContext.h"
 #include "engine/TParticleSystem/TGenericParticles.h"
 #include "engine/TParticleSystem/TGenericParticlesSettings.h"
 #include "engine/TParticleSystem/TParticleMaterial.h"

@@ -347,7 +347,7 @@ std::vector<std::string> RoadLoops(const std::vector<std::string>& a_rScreens)
 	std::vector<std::string> vecLoops;
 	for (const std::string& rScreen : a_rScreens) {
 		if (vecLoops.empty() && rScreen != "LOOP_TITLE") continue;
-		if (rScreen != "other" && vecLoops.back() != rScreen) vecLoops.push_back(rScreen);
+		if (rScreen != "other" && (vecLoops.empty() || vecLoops.back() != rScreen)) vecLoops.push_back(rScreen);
 	}
 	return vecLoops;
 }

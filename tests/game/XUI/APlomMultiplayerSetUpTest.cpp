@@ -13,6 +13,7 @@
 #include "game/XUI/FrontEnd/Multiplayer/APlomMatchOptionsMenu.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomMatchTypeMenu.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomNumberPlayersMenu.h"
+#include "tests/game/XUI/MultiplayerScenesTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
 using namespace Varen;
