@@ -22,6 +22,7 @@
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Locale/ALocaleFormat.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModelInstance2.h"
@@ -37,6 +38,7 @@ TDEFINE_CLASS(APropSwitchPressure, AProp);
 
 APropSwitchPressure::SectorNode* APropSwitchPressure::sm_pFirstSector = TNULL;
 Varen::TParticleEffect* APropSwitchPressure::sm_pExplosionEffect = TNULL;
+Varen::TParticleEffect* APropSwitchPressure::sm_pDespawnEffect = TNULL;
 
 namespace {
 
@@ -59,6 +61,9 @@ constexpr TUINT32 MUSIC_GATE_OPEN_FLAGS = 0x2041;
 const TCHAR PLAIN_PLATE_MODEL[] = "prop_trap_pressure_switch.vrb";
 const TCHAR SHIELD_MODEL[] = "Landmark_target_shield.vrb";
 const TCHAR EXPLOSION_EFFECT[] = "Plom_Explosion";
+// The class record's despawn effect name pointer.
+constexpr TUINT32 PROP_SWITCH_PRESSURE_DATA_DespawnEffectName = 80;
+constexpr TUINT32 PROP_SWITCH_PRESSURE_DATA_RecordSize = PROP_SWITCH_PRESSURE_DATA_DespawnEffectName + 4;
 // The shield's collision bodies (kinds 0x20 and 0x40).
 constexpr TUINT32 SHIELD_BODY_KINDS = 96;
 constexpr TINT EXPLOSION_SOUND_GROUP = 1;
@@ -101,6 +106,7 @@ APropSwitchPressure::APropSwitchPressure()
 APropSwitchPressure::~APropSwitchPressure()
 {
 	sm_pExplosionEffect = TNULL;
+	sm_pDespawnEffect = TNULL;
 	StopTickSound();
 	RemoveSectorNode();
 	delete m_pShield;
@@ -110,8 +116,7 @@ APropSwitchPressure::~APropSwitchPressure()
 
 void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 {
-	// Not built yet: the class's despawn particle effect named by its entity data (needs the
-	// entity data's despawn-effect field).
+	ReadDespawnEffect();
 	AProp::ReadParams(a_rData);
 	const TCHAR* szMesh = TNULL;
 	m_bPlainPlate = a_rData.GetString(szMesh, "Mesh") && strcasecmp(szMesh, PLAIN_PLATE_MODEL) == 0;
@@ -206,6 +211,19 @@ void APropSwitchPressure::CreateShield()
 			sm_pExplosionEffect = pEffects->FindEffect(EXPLOSION_EFFECT);
 	}
 	UpdateShield();
+}
+
+void APropSwitchPressure::ReadDespawnEffect()
+{
+	if (sm_pDespawnEffect != TNULL) return;
+	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), PROP_SWITCH_PRESSURE_DATA_RecordSize);
+	const TCHAR* szName = oRecord.GetText(PROP_SWITCH_PRESSURE_DATA_DespawnEffectName);
+	if (szName == TNULL || szName[0] == '\0') return;
+	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
+	sm_pDespawnEffect = pEffects != TNULL ? pEffects->FindEffect(szName) : TNULL;
+	if (sm_pDespawnEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for pressure switch!", szName);
+	TASSERT_SITE(sm_pDespawnEffect != TNULL, "TDebug_IsValidAddress( sm_despawnEffect )",
+	             "Couldn't find despawn particle effect for pressure switch!");
 }
 
 void APropSwitchPressure::UpdateShield()

@@ -128,6 +128,7 @@ public:
 	TBOOL IsTargetableFromBelow() override { return (m_uiSwitchFlags & SWITCHFLAG_TargetableFromBelow) != 0; }
 	Varen::TVector4 GetZJumpTargetOffset() override;
 	void Despawn(TBOOL a_bPlayEffect) override;
+	Varen::TParticleEffect* GetDespawnEffect() override { return sm_pDespawnEffect; }
 
 	// Fires the targets: the trigger message, or for a "StateDependent" switch open (pressed) and
 	// close (up) to its doors; then the linked buildings and camera shakes.
@@ -193,9 +194,14 @@ private:
 	}
 	TBOOL HasFlag(TUINT16 a_uiFlags) const { return (m_uiSwitchFlags & a_uiFlags) != 0; }
 
+	// The class record's despawn effect, looked up by name once.
+	void ReadDespawnEffect();
+
 	static SectorNode* sm_pFirstSector;
 	// Looked up once, by the first locked switch; cleared by the destructor of any switch.
 	static Varen::TParticleEffect* sm_pExplosionEffect;
+	// Named by the class's entity data; looked up once, cleared by the destructor of any switch.
+	static Varen::TParticleEffect* sm_pDespawnEffect;
 
 	TINT32 m_iSwitchState;
 	TINT16 m_iPressSequence;

@@ -42,9 +42,8 @@ void LoadTintedEffects()
 		AParticleEffectHelper::SetColour(s_apTinted[i], APlomColourComponent::s_auiPaintColours[i], TNULL);
 	}
 	s_apTinted[INK] = pSource;
+	// The spray and death-burst particles carry copies of their own, apart from the splashes'.
 	for (TINT i = 1; i <= INK; i++) s_apTintedSpray[i] = s_apTinted[i]->Clone();
-	// Not built yet: emission mode 2 of the spray copies (TGenericParticlesSettings of the
-	// generic particles, TGenericParticles).
 }
 
 void UnloadTintedEffects()

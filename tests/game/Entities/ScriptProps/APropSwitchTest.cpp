@@ -8,9 +8,20 @@
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/APropSwitch.h"
 #include "game/Entities/APropSwitchPressure.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Entities/AEntityData.h"
 #include "game/Render/AModelInstance2.h"
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
+#include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/StreetSpawnerDataWriter.h"
 
 namespace {
 
@@ -277,6 +288,73 @@ TEST_F(APropSwitchTest, APlainSwitchFiresOnMessage3EveryTimeOrOnce)
 		Message(*pSwitch, nullptr, APropSwitch::MESSAGE_FIRE);
 	}
 	EXPECT_EQ(rTarget.m_vecMessages, (std::vector<TINT32>{1, 1, 1}));
+}
+
+} // namespace
+
+namespace {
+
+// Switches of a type whose class record names a despawn effect.
+class APropSwitchDespawnEffectTest : public APropSwitchTest
+{
+protected:
+	S& TypedSwitch(const char* a_szEffect)
+	{
+		VarenFormats::StreetSpawnerData oRecord;
+		oRecord.m_strClass = "APropSwitchPressure";
+		oRecord.m_strDespawnEffect = a_szEffect;
+		VarenFormats::RecordImage oImage = VarenFormats::EntityDataBuilder().Build();
+		VarenFormats::WriteStreetSpawnerData(oImage, "APropSwitchPressure", oRecord);
+		{
+			GameTest::ContainerFiles oFiles;
+			GameTest::AddEntityDataFiles(oFiles, oImage);
+			m_pData = std::make_unique<AEntityData>();
+			EXPECT_TRUE(m_pData->Load());
+		}
+		m_oType.m_pClass = &TGetClass(APropSwitchPressure);
+		m_oType.m_strName = "APropSwitchPressure";
+		m_oType.m_pData = m_pData->FindTypeRecord("APropSwitchPressure");
+		EXPECT_NE(m_oType.m_pData, nullptr);
+
+		S* pSwitch = new S;
+		m_vecEntities.emplace_back(pSwitch);
+		pSwitch->OnCreate();
+		pSwitch->SetEntityType(&m_oType);
+		pSwitch->ReadParams(Record("APropSwitchPressure", {P::Text("Mesh", "switch.txs")}, {TARGET_ID}));
+		return *pSwitch;
+	}
+	void TearDown() override
+	{
+		APropSwitchTest::TearDown();
+		m_pData->Unload();
+		m_pData.reset();
+	}
+
+	std::unique_ptr<AEntityData> m_pData;
+	AEntityFactory::EntityType m_oType{nullptr, Varen::TString8(), nullptr};
+};
+
+TEST_F(APropSwitchDespawnEffectTest, TheClassRecordsDespawnEffectIsFoundOnceAndPlaysWhenTheSwitchDespawns)
+{
+	Varen::TParticleEffect* pDust = m_oEffects.Add("Switch_Dust");
+	S& rSwitch = TypedSwitch("Switch_Dust");
+	EXPECT_EQ(rSwitch.GetDespawnEffect(), pDust);
+	Varen::TParticleEffectManager* pManager = Varen::TParticleSystem::GetSingleton()->GetEffectManager();
+	rSwitch.Despawn(TTRUE);
+	EXPECT_EQ(pManager->GetNumInstancesOfEffect(pDust), 1);
+	EXPECT_TRUE(rSwitch.IsFlagged(ABaseEntity::FLAG_Despawned));
+}
+
+TEST_F(APropSwitchDespawnEffectTest, AMissingDespawnEffectIsReportedAndLeavesNone)
+{
+	VarenTest::AssertCapture oAsserts;
+	VarenTest::LogCapture oLog;
+	S& rSwitch = TypedSwitch("Switch_Dust");
+	EXPECT_EQ(rSwitch.GetDespawnEffect(), nullptr);
+	EXPECT_TRUE(oAsserts.Saw("TDebug_IsValidAddress( sm_despawnEffect )"));
+	const std::vector<std::string>& rErrors = oLog.Errors();
+	ASSERT_FALSE(rErrors.empty());
+	EXPECT_EQ(rErrors[0], "Couldn't find despawn particle effect Switch_Dust for pressure switch!");
 }
 
 } // namespace
