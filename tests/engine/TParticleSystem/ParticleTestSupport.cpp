@@ -85,7 +85,9 @@ void ParticleSystemFixture::SetUp()
 
 void ParticleSystemFixture::TearDown()
 {
-	if (m_pShader != nullptr) EXPECT_EQ(m_pShader->GetLostDraws(), 0) << "more draws than the capture's table holds";
+	if (m_pShader != nullptr) {
+		EXPECT_EQ(m_pShader->GetLostDraws(), 0) << "more draws than the capture's table holds";
+	}
 	delete m_pSystem;
 	delete m_pShader;
 	m_oRender.SetInScene(false);
