@@ -17,181 +17,47 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "bench/BenchMain.h"
-#include "engine/File/TFileManager.h"
-#include "engine/File/TVRB.h"
-#include "engine/Input/TInputDXInterface.h"
-#include "engine/Physics/TPhysicsManager.h"
-#include "engine/T2Locale/T2Locale.h"
-#include "engine/Varen/TString16.h"
-#include "engine/Varen/TString8.h"
-#include "engine/Varen/TSystemManager.h"
-#include "engine/Varen/TUtil.h"
+#include "bench/BenchSampleGame.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUITimelineControl.h"
-#include "game/App/AApplication.h"
-#include "game/Entities/AEntityData.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/GameInterface/AXUIState.h"
-#include "game/Input/AInputManager2.h"
-#include "game/Input/APlomInputMap.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
-#include "game/Memory/AMemory.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "game/XUI/FrontEnd/APlomLevelSelection.h"
-#include "platform/input/ScriptedInputBackend.h"
-#include "platform/win32/Win32Debug.h"
 
 namespace {
 
-constexpr float kLevelSelectionFrame = 1.0f / 60.0f + 1e-6f;
 // The legal screen, the three clips and the streamed carousel take a few hundred frames.
 constexpr int kLevelSelectionMaxFrames = 3000;
-constexpr double kLevelSelectionBudgetMs = 16.7;
-constexpr TUINT32 kLevelSelectionArena = 671088640u;
 constexpr int kLevelSelectionTimedFrames = 180;
 // Level 0 of the level table, the one the level selection's first button loads.
 const TCHAR* const kLevelSelectionLevel = "LastResort";
 
-double LevelSelectionMs(std::chrono::steady_clock::duration a_oTime)
-{
-	return std::chrono::duration<double, std::milli>(a_oTime).count();
-}
-
-// The program's log is dropped but for its error lines, which are counted and shown; the
-// effects the level's load cannot find while it reads none are not counted.
-class LevelSelectionLog
+// The effects the level's load cannot find while it reads none are not counted.
+class LevelSelectionLog : public BenchSampleGame::QuietLog
 {
 public:
-	LevelSelectionLog() : m_fnPrevious(Varen::TUtil::SetLogSink(&Sink)) { s_iErrors = 0; }
-	~LevelSelectionLog() { Varen::TUtil::SetLogSink(m_fnPrevious); }
-	static int Errors() { return s_iErrors; }
-
-private:
-	static void Sink(TINT a_iLevel, const TCHAR* a_szMessage)
+	LevelSelectionLog()
+	    : QuietLog({"Couldn't find electricity effect for hazard!", "Couldn't find particle effect for race challenge"})
 	{
-		if (a_iLevel < 2 || std::strcmp(a_szMessage, "Couldn't find electricity effect for hazard!") == 0 ||
-		    std::strncmp(a_szMessage, "Couldn't find particle effect for race challenge", 48) == 0)
-			return;
-		s_iErrors++;
-		std::fprintf(stderr, "%s\n", a_szMessage);
 	}
-
-	Varen::TUtil::LogSink m_fnPrevious;
-	static inline int s_iErrors = 0;
 };
 
-// A temporary working folder holding the sample data set.
-class LevelSelectionData
+// The game taken from the front end into the level selection and into play.
+class LevelSelectionGame : public BenchSampleGame::Game
 {
 public:
-	LevelSelectionData()
-	{
-		char szPath[PATH_MAX];
-		m_strPrevious = getcwd(szPath, sizeof(szPath)) != nullptr ? szPath : "/";
-		const ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-		if (iLength <= 0) return;
-		szPath[iLength] = '\0';
-		const std::string strWriter = (std::filesystem::path(szPath).parent_path() / "makesampledata").string();
-		char szTemplate[] = "/tmp/varen_bench_XXXXXX";
-		if (mkdtemp(szTemplate) == nullptr || chdir(szTemplate) != 0) return;
-		m_strPath = szTemplate;
-		m_bWritten = std::filesystem::exists(strWriter) && std::system((strWriter + " . > /dev/null").c_str()) == 0;
-	}
-	~LevelSelectionData()
-	{
-		if (chdir(m_strPrevious.c_str()) != 0 || m_strPath.empty()) return;
-		std::error_code oError;
-		std::filesystem::remove_all(m_strPath, oError);
-	}
-	LevelSelectionData(const LevelSelectionData&) = delete;
-	LevelSelectionData& operator=(const LevelSelectionData&) = delete;
-
-	bool IsWritten() const { return m_bWritten; }
-
-private:
-	std::string m_strPath;
-	std::string m_strPrevious;
-	bool m_bWritten = false;
-};
-
-// The application booted on the sample data with scripted input, torn down as the program ends.
-class LevelSelectionGame
-{
-public:
-	LevelSelectionGame()
-	{
-		if (!m_oData.IsWritten()) return;
-		const char* apCommandLine[] = {"gobbix"};
-		Win32::SetCommandLine(1, apCommandLine);
-		m_pPreviousBackend = Input::SetBackend(&m_oInput);
-		m_oInput.AddKeyboard();
-		m_oInput.AddMouse();
-		m_fnPreviousSleep = AInputManager2::SetSleepFunction([](TUINT32) {});
-		APlomInputMap::InitBindingTables();
-		APlomInputMap::SetSetupFileName("no-such-setup.ini");
-		Varen::TInputDXInterface::ForgetKnownInstances();
-		if (!Varen::TSystemManager::Create() || !Varen::TFileManager::Create()) return;
-		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
-		m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
-		m_pApplication = new AApplication;
-		char* apArgs[] = {const_cast<char*>("gobbix")};
-		m_bBooted = m_pApplication->Create("Gobbix", 1, apArgs) &&
-		            FramesUntil([] { return Varen::TPhysicsManager::GetSingleton() != TNULL; });
-		if (m_bBooted && AEntityData::GetSingleton() == TNULL) m_bBooted = (new AEntityData)->Load();
-	}
-
-	~LevelSelectionGame()
-	{
-		if (m_pApplication != TNULL) {
-			if (m_pApplication->GetStateController() != TNULL) m_pApplication->OnDestroy();
-			delete m_pApplication;
-			Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
-			Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
-			Varen::T2Locale::SetStringHooks(TNULL, TNULL);
-			AMemory::DestroyPools();
-			AMemory::SetVRBHeap(TNULL);
-			Varen::TVRB::SetDefaultMemoryFunctions(TNULL, TNULL, TNULL);
-			Varen::TFileManager::Destroy();
-			Varen::TSystemManager::Destroy();
-		}
-		AInputManager2::SetSleepFunction(m_fnPreviousSleep);
-		Input::SetBackend(m_pPreviousBackend);
-	}
-
-	bool IsBooted() const { return m_bBooted; }
-
-	bool Frame()
-	{
-		Varen::TSystemManager::GetSingleton()->Update();
-		return m_pApplication->OnUpdate(kLevelSelectionFrame);
-	}
-
-	template <class F>
-	bool FramesUntil(F a_fnDone)
-	{
-		for (int i = 0; i < kLevelSelectionMaxFrames; i++) {
-			if (a_fnDone()) return true;
-			if (!Frame()) return false;
-		}
-		return a_fnDone();
-	}
+	LevelSelectionGame() : Game(kLevelSelectionMaxFrames) {}
 
 	// The front end at rest: its root active, no transition or press running, the level
 	// selection made from the streamed carousel.
@@ -269,18 +135,6 @@ public:
 		AGameStateServices::Get().LoadLevelByName(kLevelSelectionLevel, u"Last Resort");
 		return PlayFirstFrame();
 	}
-
-private:
-	AGameState* Current() const { return m_pApplication->GetStateController()->GetCurrentGameState(); }
-
-	LevelSelectionData m_oData;
-	Input::ScriptedInputBackend m_oInput;
-	Input::InputBackend* m_pPreviousBackend = TNULL;
-	AInputManager2::t_SleepFunction m_fnPreviousSleep = TNULL;
-	AApplication* m_pApplication = TNULL;
-	bool m_bBooted = false;
-	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
-	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };
 
 void BM_MusicPanelFrame(benchmark::State& a_rState)
@@ -295,12 +149,12 @@ void BM_MusicPanelFrame(benchmark::State& a_rState)
 	for (auto _ : a_rState) {
 		const auto oStart = std::chrono::steady_clock::now();
 		oGame.Frame();
-		vecFrames.push_back(LevelSelectionMs(std::chrono::steady_clock::now() - oStart));
+		vecFrames.push_back(BenchSampleGame::Milliseconds(std::chrono::steady_clock::now() - oStart));
 	}
 	std::nth_element(vecFrames.begin(), vecFrames.begin() + vecFrames.size() / 2, vecFrames.end());
 	const double fFrame = vecFrames[vecFrames.size() / 2];
 	a_rState.counters["frame_ms"] = fFrame;
-	a_rState.counters["budget"] = fFrame / kLevelSelectionBudgetMs;
+	a_rState.counters["budget"] = fFrame / BenchSampleGame::BUDGET_MS;
 	a_rState.counters["errors"] = LevelSelectionLog::Errors();
 }
 BENCHMARK(BM_MusicPanelFrame)->Unit(benchmark::kMillisecond)->Iterations(kLevelSelectionTimedFrames);
@@ -325,7 +179,7 @@ void BM_TrackPressToPlay(benchmark::State& a_rState)
 		const auto oPress = std::chrono::steady_clock::now();
 		pLevels->OnPress(pLevels->GetTrackField(), 0);
 		const bool bPressed = oGame.PlayFirstFrame();
-		fPressMs += LevelSelectionMs(std::chrono::steady_clock::now() - oPress);
+		fPressMs += BenchSampleGame::Milliseconds(std::chrono::steady_clock::now() - oPress);
 		a_rState.PauseTiming();
 		if (!bPressed || !oGame.Leave() || !oGame.ReachFrontEnd()) {
 			a_rState.SkipWithError("the track press did not lead into play");
@@ -333,7 +187,7 @@ void BM_TrackPressToPlay(benchmark::State& a_rState)
 		}
 		const auto oDirect = std::chrono::steady_clock::now();
 		const bool bEntered = oGame.EnterDirectly();
-		fDirectMs += LevelSelectionMs(std::chrono::steady_clock::now() - oDirect);
+		fDirectMs += BenchSampleGame::Milliseconds(std::chrono::steady_clock::now() - oDirect);
 		if (!bEntered || !oGame.Leave()) {
 			a_rState.SkipWithError("the level was not entered");
 			return;
@@ -352,11 +206,5 @@ BENCHMARK(BM_TrackPressToPlay)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int a_iArgc, char** a_ppArgv)
 {
-	setenv("SDL_VIDEODRIVER", "offscreen", 0);
-	setenv("SDL_AUDIODRIVER", "dummy", 0);
-	const int iResult = RunBenchmarksOnEngineHeap(a_iArgc, a_ppArgv, kLevelSelectionArena);
-	// The game's statics hold blocks of the engine heap, which has stopped: they are not
-	// destroyed.
-	std::fflush(stdout);
-	std::_Exit(iResult);
+	BenchSampleGame::Main(a_iArgc, a_ppArgv);
 }

@@ -26,9 +26,7 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
-#include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Render/TCameraObject.h"
-#include "engine/Render/TRender.h"
 #include "engine/Shaders/TSysShader.h"
 #include "engine/TParticleSystem/TGenericParticles.h"
 #include "engine/TParticleSystem/TGenericParticlesSettings.h"
@@ -36,6 +34,7 @@
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/TParticleSystem/TParticles.h"
+#include "tests/engine/TParticleSystem/ParticleCapture.h"
 
 using namespace Varen;
 
@@ -45,83 +44,15 @@ constexpr TINT QUAD_PARTICLES = 2500;
 constexpr TINT FRAME_NODES = 80;
 constexpr TINT FRAME_NODE_PARTICLES = 125;
 
-class HostMesh final : public TSysMesh
-{
-public:
-	void SetZBias(TINT) override {}
-	TBOOL Render() override { return TTRUE; }
-
-protected:
-	TBOOL CreateStorage() override
-	{
-		m_vecVertices.resize(GetMaxVertices());
-		m_vecIndices.resize(GetMaxIndices());
-		return TTRUE;
-	}
-	TBOOL LockStorage(LockBuffer* a_pLockBuffer) override
-	{
-		a_pLockBuffer->oVertices.uiNumStreams = 1;
-		a_pLockBuffer->oVertices.apStreams[0] = m_vecVertices.data();
-		a_pLockBuffer->pIndices = m_vecIndices.data();
-		return TTRUE;
-	}
-	void UnlockStorage(TUINT16, TUINT16) override {}
-
-private:
-	std::vector<Vertex> m_vecVertices;
-	std::vector<TUINT16> m_vecIndices;
-};
-
-class HostSysShader final : public TSysShader
-{
-public:
-	void StartFlush() override {}
-	void EndFlush() override {}
-	void Render(TRenderPacket*) override {}
-	TSysMaterial* CreateMaterial(const TCHAR*) override { return new TSysMaterial(); }
-	TSysMesh* CreateMesh(const TCHAR*) override
-	{
-		HostMesh* pMesh = new HostMesh();
-		pMesh->SetOwnerShader(this);
-		return pMesh;
-	}
-};
-
-class HostRender final : public TRender
-{
-public:
-	TBOOL CreateDisplay(const DisplayParams& a_rParams) override { return TRender::CreateDisplay(a_rParams); }
-	TINT Reserved() override { return 0; }
-	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
-
-	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
-
-protected:
-	TRenderContext* CreateRenderContext() override
-	{
-		return new TRenderContextDX11(this, GetParamTable(), TRenderContext::DEFAULT_DISPLAY_WIDTH,
-		                              TRenderContext::DEFAULT_DISPLAY_HEIGHT);
-	}
-};
-
 // A renderer whose camera sits at the origin looking along +z, the system shader, the game's
 // particle system and one material (blend mode 0) of id 0.
 struct ParticleScene
 {
 	explicit ParticleScene(TINT a_iTestObjects)
 	{
-		oRender.Create();
-		TRenderContext* pContext = oRender.GetCurrentRenderContext();
-		oCamera.SetNearClip(1.0f);
-		oCamera.SetFarClip(1000.0f);
-		pContext->SetCamera(&oCamera);
-		pContext->SetWorldViewMatrix(TMatrix44::IDENTITY);
-		pContext->SetModelViewMatrix(TMatrix44::IDENTITY);
-		pContext->Update();
-		pShader = new HostSysShader();
-		TParticleSystemParams oParams;
-		oParams.m_iNumGenericSystems = TParticleSystem::GAME_GENERIC_SYSTEMS;
-		pSystem = new TParticleSystem(oParams);
+		ParticleTest::StartCpuParticleView(oRender, oCamera);
+		pShader = new ParticleTest::CaptureShader();
+		pSystem = new TParticleSystem(ParticleTest::GameParticleParams());
 		pSystem->SetNumTestSystems(a_iTestObjects);
 
 		pMaterial = new TParticleMaterial{};
@@ -155,9 +86,9 @@ struct ParticleScene
 		return pParticles;
 	}
 
-	HostRender oRender;
+	ParticleTest::CpuParticleRender oRender;
 	TCameraObject oCamera;
-	HostSysShader* pShader = TNULL;
+	ParticleTest::CaptureShader* pShader = TNULL;
 	TParticleSystem* pSystem = TNULL;
 	TParticleMaterial* pMaterial = TNULL;
 	// Texts of the material record, in engine memory (below 4 GiB) like the rest of it.

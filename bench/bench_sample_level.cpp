@@ -15,33 +15,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "bench/BenchMain.h"
-#include "engine/File/TFileManager.h"
-#include "engine/File/TVRB.h"
-#include "engine/Input/TInputDXInterface.h"
+#include "bench/BenchSampleGame.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
-#include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TEvent.h"
-#include "engine/Varen/TString16.h"
-#include "engine/Varen/TString8.h"
-#include "engine/Varen/TSystemManager.h"
-#include "engine/Varen/TUtil.h"
-#include "game/App/AApplication.h"
-#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -49,151 +32,33 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
-#include "game/Input/AInputManager2.h"
-#include "game/Input/APlomInputMap.h"
-#include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
-#include "platform/input/ScriptedInputBackend.h"
-#include "platform/win32/Win32Debug.h"
 
 namespace {
 
-// A frame a little longer than a physics step: every frame of play takes one step.
-constexpr float FRAME = 1.0f / 60.0f + 1e-6f;
 constexpr int MAX_FRAMES = 600;
-constexpr double BUDGET_MS = 16.7;
-constexpr TUINT32 ENGINE_ARENA_SIZE = 671088640u;
 // Frames of play before timing: the level's start settles.
 constexpr int WARM_UP_FRAMES = 120;
 constexpr int TIMED_FRAMES = 180;
 
-double Milliseconds(std::chrono::steady_clock::duration a_oTime)
-{
-	return std::chrono::duration<double, std::milli>(a_oTime).count();
-}
-
-// The program's log is dropped but for its error lines, which are counted and shown; the
-// hazards' missing electricity effect, a known gap of the sample data, is not counted.
-class QuietLog
+// The hazards' electricity effect and the race challenges' marker effects, known gaps of the
+// sample data, are not counted.
+class QuietLog : public BenchSampleGame::QuietLog
 {
 public:
-	QuietLog() : m_fnPrevious(Varen::TUtil::SetLogSink(&Sink)) { s_iErrors = 0; }
-	~QuietLog() { Varen::TUtil::SetLogSink(m_fnPrevious); }
-	static int Errors() { return s_iErrors; }
-
-private:
-	static void Sink(TINT a_iLevel, const TCHAR* a_szMessage)
+	QuietLog()
+	    : BenchSampleGame::QuietLog(
+	          {"Couldn't find electricity effect for hazard!", "Couldn't find particle effect for race challenge"})
 	{
-		if (a_iLevel < 2 || std::strcmp(a_szMessage, "Couldn't find electricity effect for hazard!") == 0) return;
-		s_iErrors++;
-		std::fprintf(stderr, "%s\n", a_szMessage);
 	}
-
-	Varen::TUtil::LogSink m_fnPrevious;
-	static inline int s_iErrors = 0;
 };
 
-// A temporary working folder holding the sample data set.
-class SampleDataFolder
+// The game at the front end, taken through the level road to the tutorial and back.
+class SampleGame : public BenchSampleGame::Game
 {
 public:
-	SampleDataFolder()
-	{
-		char szPath[PATH_MAX];
-		m_strPrevious = getcwd(szPath, sizeof(szPath)) != nullptr ? szPath : "/";
-		const ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-		if (iLength <= 0) return;
-		szPath[iLength] = '\0';
-		const std::string strWriter = (std::filesystem::path(szPath).parent_path() / "makesampledata").string();
-		char szTemplate[] = "/tmp/varen_bench_XXXXXX";
-		if (mkdtemp(szTemplate) == nullptr || chdir(szTemplate) != 0) return;
-		m_strPath = szTemplate;
-		m_bWritten = std::filesystem::exists(strWriter) && std::system((strWriter + " . > /dev/null").c_str()) == 0;
-	}
-	~SampleDataFolder()
-	{
-		if (chdir(m_strPrevious.c_str()) != 0 || m_strPath.empty()) return;
-		std::error_code oError;
-		std::filesystem::remove_all(m_strPath, oError);
-	}
-	SampleDataFolder(const SampleDataFolder&) = delete;
-	SampleDataFolder& operator=(const SampleDataFolder&) = delete;
-
-	bool IsWritten() const { return m_bWritten; }
-
-private:
-	std::string m_strPath;
-	std::string m_strPrevious;
-	bool m_bWritten = false;
-};
-
-// The application booted on the sample data with scripted input (a keyboard and a mouse), at
-// the front end; torn down as the program ends.
-class SampleGame
-{
-public:
-	SampleGame()
-	{
-		if (!m_oData.IsWritten()) return;
-		const char* apCommandLine[] = {"gobbix"};
-		Win32::SetCommandLine(1, apCommandLine);
-		m_pPreviousBackend = Input::SetBackend(&m_oInput);
-		m_oInput.AddKeyboard();
-		m_oInput.AddMouse();
-		m_fnPreviousSleep = AInputManager2::SetSleepFunction([](TUINT32) {});
-		APlomInputMap::InitBindingTables();
-		APlomInputMap::SetSetupFileName("no-such-setup.ini");
-		Varen::TInputDXInterface::ForgetKnownInstances();
-		if (!Varen::TSystemManager::Create() || !Varen::TFileManager::Create()) return;
-		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
-		m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
-		m_pApplication = new AApplication;
-		char* apArgs[] = {const_cast<char*>("gobbix")};
-		// The start-up creates the managers, the physics manager among them.
-		m_bBooted = m_pApplication->Create("Gobbix", 1, apArgs) &&
-		            FramesUntil([] { return Varen::TPhysicsManager::GetSingleton() != TNULL; });
-		// The entity data, as the front end's movie state loads it; the application deletes it.
-		if (m_bBooted && AEntityData::GetSingleton() == TNULL) m_bBooted = (new AEntityData)->Load();
-	}
-
-	~SampleGame()
-	{
-		if (m_pApplication != TNULL) {
-			if (m_pApplication->GetStateController() != TNULL) m_pApplication->OnDestroy();
-			delete m_pApplication;
-			Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
-			Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
-			Varen::T2Locale::SetStringHooks(TNULL, TNULL);
-			AMemory::DestroyPools();
-			AMemory::SetVRBHeap(TNULL);
-			Varen::TVRB::SetDefaultMemoryFunctions(TNULL, TNULL, TNULL);
-			Varen::TFileManager::Destroy();
-			Varen::TSystemManager::Destroy();
-		}
-		AInputManager2::SetSleepFunction(m_fnPreviousSleep);
-		Input::SetBackend(m_pPreviousBackend);
-	}
-
-	bool IsBooted() const { return m_bBooted; }
-
-	// One pass of the main loop: the system manager counts the frame, then the application runs.
-	bool Frame()
-	{
-		Varen::TSystemManager::GetSingleton()->Update();
-		return m_pApplication->OnUpdate(FRAME);
-	}
-
-	// Frames until the condition holds; false when it never did.
-	template <class F>
-	bool FramesUntil(F a_fnDone)
-	{
-		for (int i = 0; i < MAX_FRAMES; i++) {
-			if (a_fnDone()) return true;
-			if (!Frame()) return false;
-		}
-		return a_fnDone();
-	}
+	SampleGame() : Game(MAX_FRAMES) {}
 
 	// Loads the tutorial up to the continue prompt, running its frames with a_fnFrame; the
 	// frames it took, or -1.
@@ -232,18 +97,6 @@ public:
 		m_pApplication->GetStateController()->ResetToBase();
 		return FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); });
 	}
-
-private:
-	AGameState* Current() const { return m_pApplication->GetStateController()->GetCurrentGameState(); }
-
-	SampleDataFolder m_oData;
-	Input::ScriptedInputBackend m_oInput;
-	Input::InputBackend* m_pPreviousBackend = TNULL;
-	AInputManager2::t_SleepFunction m_fnPreviousSleep = TNULL;
-	AApplication* m_pApplication = TNULL;
-	bool m_bBooted = false;
-	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
-	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };
 
 // One frame of the game timed in two parts: the update, up to the renderer's frame event, which
@@ -267,7 +120,7 @@ public:
 		const auto oEnd = std::chrono::steady_clock::now();
 		// Nothing drawn: the whole frame was update.
 		const auto oRender = m_oRender == std::chrono::steady_clock::time_point{} ? oEnd : m_oRender;
-		return {Milliseconds(oRender - oStart), Milliseconds(oEnd - oRender)};
+		return {BenchSampleGame::Milliseconds(oRender - oStart), BenchSampleGame::Milliseconds(oEnd - oRender)};
 	}
 
 private:
@@ -410,9 +263,9 @@ void BM_SampleLevelFrame(benchmark::State& a_rState)
 	a_rState.counters["update_ms"] = fUpdate;
 	a_rState.counters["render_ms"] = fRender;
 	a_rState.counters["frame_ms"] = fFrame;
-	a_rState.counters["update_budget"] = fUpdate / BUDGET_MS;
-	a_rState.counters["render_budget"] = fRender / BUDGET_MS;
-	a_rState.counters["frame_budget"] = fFrame / BUDGET_MS;
+	a_rState.counters["update_budget"] = fUpdate / BenchSampleGame::BUDGET_MS;
+	a_rState.counters["render_budget"] = fRender / BenchSampleGame::BUDGET_MS;
+	a_rState.counters["frame_budget"] = fFrame / BenchSampleGame::BUDGET_MS;
 	a_rState.counters["errors"] = QuietLog::Errors();
 	if (pHero) {
 		a_rState.counters["hero_y"] = pHero->GetHeroHeight();
@@ -431,12 +284,5 @@ BENCHMARK(BM_SampleLevelFrame)
 
 int main(int a_iArgc, char** a_ppArgv)
 {
-	// Headless window and sound, as the program's tests run it.
-	setenv("SDL_VIDEODRIVER", "offscreen", 0);
-	setenv("SDL_AUDIODRIVER", "dummy", 0);
-	const int iResult = RunBenchmarksOnEngineHeap(a_iArgc, a_ppArgv, ENGINE_ARENA_SIZE);
-	// The game's statics hold blocks of the engine heap, which has stopped: they are not
-	// destroyed.
-	std::fflush(stdout);
-	std::_Exit(iResult);
+	BenchSampleGame::Main(a_iArgc, a_ppArgv);
 }

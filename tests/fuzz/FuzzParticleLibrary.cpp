@@ -1,7 +1,8 @@
 // libFuzzer target: a particle library taken as the main effect library
 // (TParticleSystem::LoadEffects, owned): its materials, settings and effects checked and
-// initialised; every effect played for a few frames and every material's UV table read; then
-// the library unloaded. Afterwards no material, effect or container block may be left.
+// initialised; every effect played for 200 updates, each drawn by the vertex writers into host
+// meshes, and every material's UV table read; then the library unloaded. Afterwards no
+// material, effect or container block may be left.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,58 +12,31 @@
 
 #include "engine/Core/TMemory.h"
 #include "engine/File/TVRB.h"
-#include "engine/Shaders/TSysShader.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Render/TCameraObject.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
+#include "engine/TParticleSystem/TParticleRandom.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "tests/engine/File/LowArena.h"
+#include "tests/engine/TParticleSystem/ParticleCapture.h"
 #include "tests/fuzz/FuzzSetup.h"
 
 using namespace Varen;
 
 namespace {
 
-// A system shader whose meshes have storage in host memory, so that materials and meshes are
-// made as in the game without a device.
-class FuzzParticleMesh final : public TSysMesh
-{
-public:
-	void SetZBias(TINT) override {}
-
-protected:
-	TBOOL CreateStorage() override
-	{
-		m_vecVertices.assign(GetMaxVertices(), Vertex{});
-		m_vecIndices.assign(GetMaxIndices(), 0);
-		return TTRUE;
-	}
-	TBOOL LockStorage(LockBuffer* a_pLockBuffer) override
-	{
-		a_pLockBuffer->oVertices.uiNumStreams = 1;
-		a_pLockBuffer->oVertices.apStreams[0] = m_vecVertices.data();
-		a_pLockBuffer->pIndices = m_vecIndices.data();
-		return TTRUE;
-	}
-	void UnlockStorage(TUINT16, TUINT16) override {}
-
-private:
-	std::vector<Vertex> m_vecVertices;
-	std::vector<TUINT16> m_vecIndices;
-};
-
-class FuzzParticleShader final : public TSysShader
-{
-public:
-	void StartFlush() override {}
-	void EndFlush() override {}
-	void Render(TRenderPacket*) override {}
-	TSysMaterial* CreateMaterial(const TCHAR*) override { return new TSysMaterial(); }
-	TSysMesh* CreateMesh(const TCHAR*) override { return new FuzzParticleMesh(); }
-};
+// Meshes in host memory and a renderer without a device, its camera at the origin looking
+// along +z, so that every writer runs on the fuzzed records as in the game.
+ParticleTest::CpuParticleRender* s_pParticleFuzzRender = TNULL;
+TCameraObject* s_pParticleFuzzCamera = TNULL;
+ParticleTest::CaptureShader* s_pParticleFuzzShader = TNULL;
 
 std::vector<uint8_t> s_vecInput;
 
-// Frames each round of instances plays: long enough for systems to start, respawn and end.
-constexpr TINT PARTICLE_FUZZ_FRAMES = 100;
+// Updates each round of instances plays, each one drawn: long enough for systems to start,
+// respawn and end.
+constexpr TINT PARTICLE_FUZZ_FRAMES = 200;
 
 void PlayParticleLibrary(TParticleSystem& a_rSystem)
 {
@@ -75,10 +49,15 @@ void PlayParticleLibrary(TParticleSystem& a_rSystem)
 	}
 	// Every listed effect, as many as the pool holds.
 	for (TINT iRound = 0; iRound < 2; iRound++) {
-		for (TParticleEffect* pEffect = pEffects->GetFirstEffect(); pEffect != TNULL; pEffect = pEffect->m_pNext)
-			if (pEffects->CreateInstance(pEffect) == TNULL) break;
+		for (TParticleEffect* pEffect = pEffects->GetFirstEffect(); pEffect != TNULL; pEffect = pEffect->m_pNext) {
+			TParticleEffectInstance* pInstance = pEffects->CreateInstance(pEffect);
+			if (pInstance == TNULL) break;
+			// In front of the camera, so that its systems are drawn.
+			pInstance->GetMatrix().SetTranslation(TVector4(0.0f, 0.0f, 20.0f, 1.0f));
+		}
 		for (TINT iFrame = 0; iFrame < PARTICLE_FUZZ_FRAMES; iFrame++) {
 			a_rSystem.Update(1.0f / 30.0f);
+			s_pParticleFuzzShader->ClearDraws();
 			a_rSystem.Render();
 		}
 	}
@@ -94,7 +73,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	if (TMemory::Initialise(oParams) != 0) return 1;
 	TDebug_SetAssertHook(VarenFuzz::IgnoreAssert);
 	VarenFuzz::FilesInstance() = new VarenFormatsTest::MemoryFiles();
-	new FuzzParticleShader();
+	s_pParticleFuzzShader = new ParticleTest::CaptureShader();
+	s_pParticleFuzzRender = new ParticleTest::CpuParticleRender();
+	s_pParticleFuzzCamera = new TCameraObject();
+	if (ParticleTest::StartCpuParticleView(*s_pParticleFuzzRender, *s_pParticleFuzzCamera) == TNULL) return 1;
+	s_pParticleFuzzRender->SetInScene(true);
 	new TParticleSystem();
 	return 0;
 }
@@ -110,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 		return 0;
 	}
 	TParticleSystem* pSystem = TParticleSystem::GetSingleton();
+	// The same draws for the same input.
+	TParticleRandom::ReseedAll(1);
 	pSystem->LoadEffects(pVRB, "fuzz", TTRUE);
 	PlayParticleLibrary(*pSystem);
 	pSystem->ReleaseAll();

@@ -265,6 +265,50 @@ std::vector<Bytes> ParticleLibrarySeeds()
 		oEffect.m_vecSystems.push_back(oSystem);
 	}
 	oWriter.m_vecEffects.push_back(oEffect);
+	// One system of each other style and colour and texture writer: lit plain quads, lit keyed
+	// quads on turning axes with a turned texture, sparks, quads along the velocity, a ribbon
+	// whose texture frame is keyed, and models of a model that is not loaded.
+	W::Settings oLit = oSettings;
+	oLit.m_strName = "lit";
+	oLit.m_uiFlags = 0x8;
+	oLit.m_aTimelines[1].reset();
+	W::Settings oAxis = oSettings;
+	oAxis.m_strName = "axis";
+	oAxis.m_iRenderStyle = 1;
+	oAxis.m_uiFlags = 0x4 | 0x8 | 0x10;
+	oAxis.m_optAxis = W::StyleRecord(61, 0);
+	(*oAxis.m_optAxis)[0] = VarenFormats::FloatWord(1.0f);
+	(*oAxis.m_optAxis)[4] = VarenFormats::FloatWord(1.0f);
+	(*oAxis.m_optAxis)[6] = 2;
+	W::Settings oSpark = oLit;
+	oSpark.m_strName = "spark";
+	oSpark.m_iRenderStyle = 2;
+	oSpark.m_uiFlags = 0;
+	oSpark.m_optSparks = W::StyleRecord{0, VarenFormats::FloatWord(2.0f), VarenFormats::FloatWord(1.0f), 0,
+	                                    VarenFormats::FloatWord(0.5f)};
+	W::Settings oStretch = oSpark;
+	oStretch.m_strName = "stretch";
+	oStretch.m_iRenderStyle = 3;
+	oStretch.m_optVelocity = W::StyleRecord{VarenFormats::FloatWord(0.5f), VarenFormats::FloatWord(2.0f)};
+	W::Settings oBand = oRibbon;
+	oBand.m_strName = "band";
+	oBand.m_aTimelines[1].reset();
+	W::Timeline oFrames;
+	oFrames.m_vecKeys = {{7, 0.0f, 1, 0, {VarenFormats::FloatWord(0.0f)}}, {7, 1.0f, 1, 0, {VarenFormats::FloatWord(1.0f)}}};
+	oBand.m_aTimelines[5] = oFrames;
+	W::Settings oModels = oLit;
+	oModels.m_strName = "models";
+	oModels.m_iRenderStyle = 5;
+	oModels.m_strModel = "nowhere";
+	W::Effect oStyles;
+	oStyles.m_strName = "styles";
+	for (const W::Settings* pSettings : {&oLit, &oAxis, &oSpark, &oStretch, &oBand, &oModels}) {
+		oWriter.m_vecSettings.push_back(*pSettings);
+		W::System oSystem = oEffect.m_vecSystems[0];
+		oSystem.m_strSettings = pSettings->m_strName;
+		oStyles.m_vecSystems.push_back(oSystem);
+	}
+	oWriter.m_vecEffects.push_back(oStyles);
 	std::vector<Bytes> vecSeeds = {oWriter.Finish()};
 	for (W::Fault eFault : {W::Fault::MaterialNameUnterminated, W::Fault::MaterialUVCountPastEnd,
 	                        W::Fault::MaterialNegativeUVCount, W::Fault::KeyShortForType, W::Fault::TimelineCountPastEnd,

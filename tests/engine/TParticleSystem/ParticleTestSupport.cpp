@@ -4,7 +4,8 @@
 
 #include "engine/Core/TMemory_Context.h"
 #include "engine/File/TVRB.h"
-#include "engine/Platform/DX11/TRenderContextDX11.h"
+#include "engine/Platform/DX11/TOrderTable.h"
+#include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleRandom.h"
 #include "engine/TParticleSystem/TParticles.h"
 #include "tests/engine/File/LowArena.h"
@@ -12,63 +13,6 @@
 namespace ParticleTest {
 
 using Varen::TMemory_Context;
-
-TBOOL CaptureMesh::CreateStorage()
-{
-	m_vecVertices.assign(GetMaxVertices(), Vertex{});
-	m_vecIndices.assign(GetMaxIndices(), 0);
-	return TTRUE;
-}
-
-TBOOL CaptureMesh::LockStorage(LockBuffer* a_pLockBuffer)
-{
-	a_pLockBuffer->oVertices.uiNumStreams = 1;
-	a_pLockBuffer->oVertices.apStreams[0] = m_vecVertices.data();
-	a_pLockBuffer->uiStartIndex = 0;
-	a_pLockBuffer->pIndices = m_vecIndices.data();
-	m_iLocks++;
-	return TTRUE;
-}
-
-void CaptureMesh::UnlockStorage(TUINT16 a_uiNumVertices, TUINT16 a_uiNumIndices)
-{
-	m_uiUnlockedVertices = a_uiNumVertices;
-	m_uiUnlockedIndices = a_uiNumIndices;
-}
-
-TBOOL CaptureMesh::Render()
-{
-	Varen::TRender* pRender = Varen::TRender::GetSingleton();
-	Varen::TRenderContext* pContext = pRender != nullptr ? pRender->GetCurrentRenderContext() : nullptr;
-	m_pShader->LogDraw({this, GetMaterial(), pContext != nullptr ? pContext->GetModelViewMatrix() : Varen::TMatrix44::IDENTITY,
-	                    m_uiUnlockedVertices});
-	return TTRUE;
-}
-
-Varen::TSysMaterial* CaptureShader::CreateMaterial(const TCHAR*)
-{
-	return new Varen::TSysMaterial();
-}
-
-Varen::TSysMesh* CaptureShader::CreateMesh(const TCHAR*)
-{
-	if (m_bRefuseMeshes) return nullptr;
-	CaptureMesh* pMesh = new CaptureMesh(this);
-	pMesh->SetOwnerShader(this);
-	return pMesh;
-}
-
-void CaptureShader::LogDraw(const Draw& a_rDraw)
-{
-	EXPECT_LT(m_iNumDraws, MAX_DRAWS);
-	if (m_iNumDraws < MAX_DRAWS) m_aDraws[m_iNumDraws++] = a_rDraw;
-}
-
-Varen::TRenderContext* CpuParticleRender::CreateRenderContext()
-{
-	return new Varen::TRenderContextDX11(this, GetParamTable(), Varen::TRenderContext::DEFAULT_DISPLAY_WIDTH,
-	                                     Varen::TRenderContext::DEFAULT_DISPLAY_HEIGHT);
-}
 
 namespace {
 
@@ -131,14 +75,8 @@ int AllocationCounter::Count() const
 
 void ParticleSystemFixture::SetUp()
 {
-	ASSERT_TRUE(m_oRender.Create());
-	m_pContext = m_oRender.GetCurrentRenderContext();
-	m_oCamera.SetNearClip(1.0f);
-	m_oCamera.SetFarClip(1000.0f);
-	m_pContext->SetCamera(&m_oCamera);
-	m_pContext->SetWorldViewMatrix(Varen::TMatrix44::IDENTITY);
-	m_pContext->SetModelViewMatrix(Varen::TMatrix44::IDENTITY);
-	m_pContext->Update();
+	m_pContext = StartCpuParticleView(m_oRender, m_oCamera);
+	ASSERT_NE(m_pContext, nullptr);
 	m_oRender.SetInScene(true);
 	m_pShader = new CaptureShader();
 	Varen::TParticleRandom::ReseedAll(1);
@@ -147,6 +85,9 @@ void ParticleSystemFixture::SetUp()
 
 void ParticleSystemFixture::TearDown()
 {
+	if (m_pShader != nullptr) {
+		EXPECT_EQ(m_pShader->GetLostDraws(), 0) << "more draws than the capture's table holds";
+	}
 	delete m_pSystem;
 	delete m_pShader;
 	m_oRender.SetInScene(false);
@@ -155,9 +96,7 @@ void ParticleSystemFixture::TearDown()
 
 Varen::TParticleSystemParams ParticleSystemFixture::GameParams()
 {
-	Varen::TParticleSystemParams oParams;
-	oParams.m_iNumGenericSystems = Varen::TParticleSystem::GAME_GENERIC_SYSTEMS;
-	return oParams;
+	return GameParticleParams();
 }
 
 Varen::TVRB* ParticleSystemFixture::NewLibrary(const VarenFormats::ParticleLibraryWriter& a_rWriter)
@@ -195,6 +134,48 @@ Varen::TParticles* ParticleSystemFixture::TakeTestParticles(int a_iCount, const 
 	pParticles->m_oBoundingSphere.m_vOrigin = a_rvCentre;
 	pParticles->m_pMaterial = a_pMaterial;
 	return pParticles;
+}
+
+void ParticleGLFixture::SetUp()
+{
+	RenderFixture::SetUp();
+	ASSERT_TRUE(Varen::TOrderTable::CreateStaticData(64, 64));
+	m_pContext3D = new Varen::TRenderContextDX11(m_pRender, m_pRender->GetParamTable(), 16.0f, 16.0f);
+	m_pContext3D->SetModelViewMatrix(Varen::TMatrix44::IDENTITY);
+	m_pRender->SetCurrentRenderContext(m_pContext3D);
+	m_pShader = new Varen::TSysShaderHAL();
+	ASSERT_TRUE(m_pShader->Create());
+}
+
+void ParticleGLFixture::TearDown()
+{
+	if (m_pSystem != nullptr) m_pSystem->ReleaseAll();
+	delete m_pSystem;
+	if (m_pShader != nullptr) m_pShader->OnDestroy();
+	delete m_pShader;
+	m_pRender->SetCurrentRenderContext(nullptr);
+	delete m_pContext3D;
+	RenderFixture::TearDown();
+}
+
+void ParticleGLFixture::StartSystem(const VarenFormats::ParticleLibraryWriter& a_rWriter, const char* a_szName,
+                                    const char* a_szMaterial)
+{
+	m_pSystem = new Varen::TParticleSystem(Varen::TParticleSystemParams());
+	m_vecLibrary = a_rWriter.Finish();
+	Varen::TVRB* pVRB = new Varen::TVRB;
+	VarenTest::UseArena(*pVRB);
+	ASSERT_EQ(pVRB->LoadFromFile(m_oFiles.System().Wrap(m_vecLibrary)), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pSystem->LoadEffects(pVRB, a_szName, TTRUE), 1);
+	m_pSystem->Update(0.0f);
+	m_pMaterial = m_pSystem->GetMaterialManager()->FindMaterial(a_szMaterial);
+	ASSERT_NE(m_pMaterial, nullptr);
+	ASSERT_NE(m_pMaterial->GetRenderMaterial(), nullptr);
+}
+
+void ParticleGLFixture::FlushMaterial(const Varen::TParticleMaterial* a_pMaterial)
+{
+	static_cast<Varen::TSysMaterialHAL*>(a_pMaterial->GetRenderMaterial())->GetOrderTable()->Flush();
 }
 
 } // namespace ParticleTest

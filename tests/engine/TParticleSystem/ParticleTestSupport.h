@@ -1,105 +1,24 @@
 #pragma once
-// CPU stand-ins for drawing particles: a system shader whose meshes lock into host arrays and
-// log each draw, a renderer without a device whose context has a camera at the origin looking
-// along +z, and a counter of the memory manager's allocations.
+// Fixtures of the particle tests: the particle system over the CPU capture (ParticleCapture.h)
+// with a camera at the origin looking along +z, the system shader on the offscreen GL device,
+// and a counter of the memory manager's allocations.
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/Math/TMatrix44.h"
+#include "engine/Platform/DX11/TRenderContextDX11.h"
+#include "engine/Platform/DX11/TSysShader_DX11.h"
 #include "engine/Render/TCameraObject.h"
-#include "engine/Render/TRender.h"
-#include "engine/Shaders/TSysShader.h"
+#include "engine/TParticleSystem/TParticleMaterial.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "tests/engine/File/MemoryFileSystem.h"
+#include "tests/engine/Platform/DX11/RenderFixture.h"
+#include "tests/engine/TParticleSystem/ParticleCapture.h"
 #include "tools/formats/ParticleLibraryWriter.h"
 
 namespace ParticleTest {
-
-class CaptureShader;
-
-// A mesh whose storage is two host arrays; what was locked stays readable after the unlock.
-class CaptureMesh final : public Varen::TSysMesh
-{
-public:
-	explicit CaptureMesh(CaptureShader* a_pShader) : m_pShader(a_pShader) {}
-
-	void SetZBias(TINT) override {}
-	// Logs the draw with the context's model-view matrix.
-	TBOOL Render() override;
-
-	const std::vector<Vertex>& GetVertices() const { return m_vecVertices; }
-	const std::vector<TUINT16>& GetIndices() const { return m_vecIndices; }
-	// Counts passed to the last unlock.
-	TUINT32 GetUnlockedVertices() const { return m_uiUnlockedVertices; }
-	TUINT32 GetUnlockedIndices() const { return m_uiUnlockedIndices; }
-	int GetLocks() const { return m_iLocks; }
-
-protected:
-	TBOOL CreateStorage() override;
-	TBOOL LockStorage(LockBuffer* a_pLockBuffer) override;
-	void UnlockStorage(TUINT16 a_uiNumVertices, TUINT16 a_uiNumIndices) override;
-
-private:
-	CaptureShader* m_pShader;
-	std::vector<Vertex> m_vecVertices;
-	std::vector<TUINT16> m_vecIndices;
-	TUINT32 m_uiUnlockedVertices = 0;
-	TUINT32 m_uiUnlockedIndices = 0;
-	int m_iLocks = 0;
-};
-
-// The system shader singleton while it lives. Draws are logged in a fixed table, so that
-// drawing allocates nothing.
-class CaptureShader final : public Varen::TSysShader
-{
-public:
-	struct Draw
-	{
-		const CaptureMesh* m_pMesh;
-		const Varen::TMaterial* m_pMaterial;
-		Varen::TMatrix44 m_oModelView;
-		TUINT32 m_uiVertices;
-	};
-
-	static constexpr int MAX_DRAWS = 256;
-
-	void StartFlush() override {}
-	void EndFlush() override {}
-	void Render(Varen::TRenderPacket*) override {}
-	Varen::TSysMaterial* CreateMaterial(const TCHAR* a_szName) override;
-	Varen::TSysMesh* CreateMesh(const TCHAR* a_szName) override;
-
-	// When set, the next meshes fail to be made (CreateMesh answers null).
-	void SetRefuseMeshes(bool a_bRefuse) { m_bRefuseMeshes = a_bRefuse; }
-
-	void LogDraw(const Draw& a_rDraw);
-	int GetNumDraws() const { return m_iNumDraws; }
-	const Draw& GetDraw(int a_iIndex) const { return m_aDraws[a_iIndex]; }
-	void ClearDraws() { m_iNumDraws = 0; }
-
-private:
-	Draw m_aDraws[MAX_DRAWS];
-	int m_iNumDraws = 0;
-	bool m_bRefuseMeshes = false;
-};
-
-// A renderer without a device, its context the Direct3D 11 kind (which needs none).
-class CpuParticleRender final : public Varen::TRender
-{
-public:
-	TBOOL CreateDisplay(const DisplayParams& a_rParams) override { return TRender::CreateDisplay(a_rParams); }
-	TINT Reserved() override { return 0; }
-	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
-	void SetInScene(bool a_bInScene) { m_bInScene = a_bInScene; }
-
-	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
-
-protected:
-	Varen::TRenderContext* CreateRenderContext() override;
-};
 
 // Counts the memory manager's allocations while it lives (every new of the program goes
 // through them).
@@ -146,6 +65,30 @@ protected:
 	CaptureShader* m_pShader = nullptr;
 	Varen::TParticleSystem* m_pSystem = nullptr;
 	std::vector<std::unique_ptr<std::vector<uint8_t>>> m_vecFiles;
+};
+
+// The system shader on the offscreen GL device's 16 x 16 target, under a 3D context with
+// identity model-view and projection (positions are clip space: x right, y up; pixel rows count
+// down from y = 1), with the order tables' static data; read back through the render fixture.
+class ParticleGLFixture : public VarenTest::RenderFixture
+{
+protected:
+	void SetUp() override;
+	// Releases and deletes the particle system, then the shader and the context.
+	void TearDown() override;
+
+	// A particle system of the default parameters that owns the library of the writer's records,
+	// loaded as a_szName and updated once; its material a_szMaterial in m_pMaterial.
+	void StartSystem(const VarenFormats::ParticleLibraryWriter& a_rWriter, const char* a_szName, const char* a_szMaterial);
+	// Draws what the material's pass queued into the target.
+	static void FlushMaterial(const Varen::TParticleMaterial* a_pMaterial);
+
+	VarenFormatsTest::MemoryFiles m_oFiles;
+	std::vector<uint8_t> m_vecLibrary;
+	Varen::TRenderContextDX11* m_pContext3D = nullptr;
+	Varen::TSysShaderHAL* m_pShader = nullptr;
+	Varen::TParticleSystem* m_pSystem = nullptr;
+	Varen::TParticleMaterial* m_pMaterial = nullptr;
 };
 
 } // namespace ParticleTest

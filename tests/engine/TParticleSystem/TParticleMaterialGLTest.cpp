@@ -6,30 +6,23 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/Math/TVector4.h"
-#include "engine/Platform/DX11/TOrderTable.h"
-#include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TSysShader_DX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleMesh.h"
 #include "tests/engine/File/LowArena.h"
-#include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
+#include "tests/engine/TParticleSystem/ParticleTestSupport.h"
 #include "tools/formats/ParticleLibraryWriter.h"
 
 namespace {
 
 using Varen::TAssetInit;
-using Varen::TMatrix44;
-using Varen::TOrderTable;
 using Varen::TParticleMaterial;
 using Varen::TParticleMaterialManager;
 using Varen::TParticleMesh;
-using Varen::TRenderContextDX11;
-using Varen::TSysMaterialHAL;
 using Varen::TSysMesh;
-using Varen::TSysShaderHAL;
 using Varen::TTexture;
 using Varen::TTextureInfo;
 using Varen::TTextureManager;
@@ -42,18 +35,13 @@ using VarenTest::RGBA;
 // Library materials over a 2 x 2 texture of red at alpha 0x90 (the texture manager names it
 // "runtime"), each drawn as one full-target quad through the particle mesh writer and its
 // render material's order table, over opaque blue.
-class ParticleMaterialGL : public VarenTest::RenderFixture
+class ParticleMaterialGL : public ParticleTest::ParticleGLFixture
 {
 protected:
 	void SetUp() override
 	{
-		RenderFixture::SetUp();
-		ASSERT_TRUE(TOrderTable::CreateStaticData(64, 64));
-		m_pContext3D = new TRenderContextDX11(m_pRender, m_pRender->GetParamTable(), 16.0f, 16.0f);
-		m_pContext3D->SetModelViewMatrix(TMatrix44::IDENTITY);
-		m_pRender->SetCurrentRenderContext(m_pContext3D);
-		m_pShader = new TSysShaderHAL();
-		ASSERT_TRUE(m_pShader->Create());
+		ParticleGLFixture::SetUp();
+		if (HasFatalFailure()) return;
 		m_pTextures = new TTextureManager();
 		const TUINT32 uiRed = RGBA(255, 0, 0, 0x90);
 		const TUINT32 aPixels[4] = {uiRed, uiRed, uiRed, uiRed};
@@ -77,11 +65,7 @@ protected:
 		m_pTexture->GetInfo()->ReleaseView();
 		m_pTextures->DestroyRuntimeTexture(m_pTexture);
 		delete m_pTextures;
-		m_pShader->OnDestroy();
-		delete m_pShader;
-		m_pRender->SetCurrentRenderContext(nullptr);
-		delete m_pContext3D;
-		RenderFixture::TearDown();
+		ParticleGLFixture::TearDown();
 	}
 
 	void LoadMaterials(const std::vector<ParticleLibraryWriter::Material>& a_rMaterials)
@@ -111,17 +95,13 @@ protected:
 		oWriter.Commit(4, 4);
 		EXPECT_FALSE(oWriter.IsLocked());
 		m_pMesh->Render();
-		static_cast<TSysMaterialHAL*>(a_pMaterial->GetRenderMaterial())->GetOrderTable()->Flush();
+		FlushMaterial(a_pMaterial);
 	}
 
-	TRenderContextDX11* m_pContext3D = nullptr;
-	TSysShaderHAL* m_pShader = nullptr;
 	TTextureManager* m_pTextures = nullptr;
 	TTexture* m_pTexture = nullptr;
 	TParticleMaterialManager* m_pMaterials = nullptr;
 	TSysMesh* m_pMesh = nullptr;
-	VarenFormatsTest::MemoryFiles m_oFiles;
-	std::vector<uint8_t> m_vecLibrary;
 	std::unique_ptr<TVRB> m_pVRB;
 };
 

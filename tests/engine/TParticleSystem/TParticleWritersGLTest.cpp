@@ -3,18 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/File/TVRB.h"
-#include "engine/Platform/DX11/TOrderTable.h"
-#include "engine/Platform/DX11/TRenderContextDX11.h"
-#include "engine/Platform/DX11/TSysShader_DX11.h"
+#include "engine/Math/TMatrix44.h"
 #include "engine/TParticleSystem/TGenericParticles.h"
 #include "engine/TParticleSystem/TGenericParticlesSettings.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
-#include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
-#include "tests/engine/File/LowArena.h"
-#include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
+#include "tests/engine/TParticleSystem/ParticleTestSupport.h"
 #include "tools/formats/ParticleLibraryWriter.h"
 
 namespace {
@@ -34,20 +29,13 @@ uint32_t WritersGLWord(float a_fValue)
 // Generic particles of three styles drawn by the particle system through its material pass
 // into the 16 x 16 target; identity model-view and projection, so positions are clip space
 // (x right, y up; pixel rows count down from y = 1).
-class WritersGL : public VarenTest::RenderFixture
+class WritersGL : public ParticleTest::ParticleGLFixture
 {
 protected:
 	void SetUp() override
 	{
-		RenderFixture::SetUp();
-		ASSERT_TRUE(TOrderTable::CreateStaticData(64, 64));
-		m_pContext3D = new TRenderContextDX11(m_pRender, m_pRender->GetParamTable(), 16.0f, 16.0f);
-		m_pContext3D->SetModelViewMatrix(TMatrix44::IDENTITY);
-		m_pRender->SetCurrentRenderContext(m_pContext3D);
-		m_pShader = new TSysShaderHAL();
-		ASSERT_TRUE(m_pShader->Create());
-		m_pSystem = new TParticleSystem(TParticleSystemParams());
-
+		ParticleGLFixture::SetUp();
+		if (HasFatalFailure()) return;
 		ParticleLibraryWriter oWriter;
 		ParticleLibraryWriter::Material oMaterial;
 		oMaterial.m_strName = "quads";
@@ -72,26 +60,7 @@ protected:
 		// Up along z: a ribbon along x stands across y.
 		AddSettings("ribbon", 4, 0).m_optRibbon =
 		    ParticleLibraryWriter::StyleRecord{0, WritersGLWord(0.0f), WritersGLWord(0.0f), WritersGLWord(1.0f), 0};
-		m_vecLibrary = oWriter.Finish();
-		TVRB* pVRB = new TVRB;
-		VarenTest::UseArena(*pVRB);
-		ASSERT_EQ(pVRB->LoadFromFile(m_oFiles.System().Wrap(m_vecLibrary)), TVRB::ERROR_OK);
-		ASSERT_EQ(m_pSystem->LoadEffects(pVRB, "writers", TTRUE), 1);
-		m_pSystem->Update(0.0f);
-		m_pMaterial = m_pSystem->GetMaterialManager()->FindMaterial("quads");
-		ASSERT_NE(m_pMaterial, nullptr);
-		ASSERT_NE(m_pMaterial->GetRenderMaterial(), nullptr);
-	}
-
-	void TearDown() override
-	{
-		if (m_pSystem != nullptr) m_pSystem->ReleaseAll();
-		delete m_pSystem;
-		if (m_pShader != nullptr) m_pShader->OnDestroy();
-		delete m_pShader;
-		m_pRender->SetCurrentRenderContext(nullptr);
-		delete m_pContext3D;
-		RenderFixture::TearDown();
+		StartSystem(oWriter, "writers", "quads");
 	}
 
 	// A kept-alive object of the settings whose particles sit at the points, in the colour.
@@ -117,12 +86,6 @@ protected:
 		}
 	}
 
-	VarenFormatsTest::MemoryFiles m_oFiles;
-	std::vector<uint8_t> m_vecLibrary;
-	TRenderContextDX11* m_pContext3D = nullptr;
-	TSysShaderHAL* m_pShader = nullptr;
-	TParticleSystem* m_pSystem = nullptr;
-	TParticleMaterial* m_pMaterial = nullptr;
 };
 
 TEST_F(WritersGL, QuadTurningQuadAndRibbonLandInTheirRegions)
@@ -135,7 +98,7 @@ TEST_F(WritersGL, QuadTurningQuadAndRibbonLandInTheirRegions)
 	    0.125f, 0xFF0000FFu);
 	Clear({0.0f, 0.0f, 0.0f, 1.0f});
 	m_pSystem->Render();
-	static_cast<TSysMaterialHAL*>(m_pMaterial->GetRenderMaterial())->GetOrderTable()->Flush();
+	FlushMaterial(m_pMaterial);
 
 	struct WritersGLCase
 	{
