@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "tools/formats/ParticleLibraryWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -18,7 +19,6 @@ using Writer = VarenFormats::ParticleLibraryWriter;
 constexpr int32_t INIT_V4_FIXED = 0;
 constexpr int32_t INIT_V4_RANGE = 1;
 constexpr int32_t INIT_V4_RANDOMDIR = 2;
-constexpr int32_t INIT_FLOAT_FIXED = 16;
 constexpr int32_t INIT_FLOAT_RANGE = 17;
 constexpr int32_t INIT_COLOUR_FIXED = 21;
 constexpr int32_t KEY_PARTICLESYSTEM = 8;
