@@ -3,7 +3,8 @@
 // take loads the level behind its loading screen with its FX compositions, its region pack and
 // its environment (fog and background of the grey city, the world emitters), frames play it with bodies falling onto a floor, a composition's cube and a placed entity's
 // flag drawn by the skin shader through the renderer's frame (the flag's stripes scrolling),
-// the last frame is saved as a PNG, a building painted from code in front of the camera shows
+// the FX prop's particle plume is seen near the start and gone when killed, the last frame is
+// saved as a PNG, a building painted from code in front of the camera shows
 // the transition, then its new colour, and the teardown leaves nothing of the level. The first run
 // writes the skin shader's programs to its cache; a second boot compiles none. Nothing is
 // reported on the way.
