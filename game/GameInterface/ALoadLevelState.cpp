@@ -784,5 +784,13 @@ void ALoadLevelState::ReleasePartialLevel()
 	ReleaseTerrain();
 	ReleaseRegions();
 	ReleasePhysicsWorld();
+	// The classes bound to the level's effects by name forget them (and drop their copies)
+	// before the library goes, as the end of play has them do.
+	ALeechBot2::ReleaseEffects();
+	APlomEntity::UnloadEffects();
+	APickupManager::ReleaseEffects();
+	APropHazard::ReleaseEffects();
+	APropGrassBomb::ReleaseEffects();
+	APropWaterHydrant::UnloadEffects();
 	ReleaseLevelData();
 }

@@ -96,12 +96,14 @@ public:
 	ModelWriter& Models() { return m_oModel; }
 	std::vector<uint8_t> Finish() const { return m_oModel.Finish(); }
 
+	// The texture's image as the embedded DDS file (8-bit RGBA, one level).
+	static std::vector<uint8_t> DDS(const Texture& a_rTexture);
+
 private:
 	void Align();
 	uint32_t String(const std::string& a_strText);
 	// Entries or references: texture pointer 0, name pointer.
 	uint32_t References(const std::vector<std::string>& a_rNames);
-	static std::vector<uint8_t> DDS(const Texture& a_rTexture);
 
 	ModelWriter m_oModel;
 };

@@ -16,7 +16,6 @@
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/FXBreakpointWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
-#include "tools/formats/ParticleLibraryWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -33,6 +32,7 @@
 #include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleIO.h"
+#include "tools/sampledata/SampleParticles.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHero.h"
@@ -58,10 +58,6 @@ using VarenFormats::TerrainBuilder;
 using VarenFormats::TreeSwapWriter;
 
 const char* const LEVEL_FOLDER = "Tutorial";
-
-// Every level's effect library (its global data block 2), also the one the effects viewer
-// streams: a material over a sample texture in each of the three blend modes.
-const char* const SAMPLE_PARTICLE_LIBRARY = "Plom_FX/FXParticles.vrb";
 
 // Entity types of the sample (type name = class name) and their models.
 struct SampleType
@@ -93,36 +89,6 @@ const SampleType s_aTypes[] = {
 	// Hazards: the hazards' whole record comes with the vehicles'.
 	{"AContainerHazard", ""},
 };
-
-std::vector<uint8_t> SampleParticleLibrary()
-{
-	using Writer = VarenFormats::ParticleLibraryWriter;
-	struct Entry
-	{
-		const char* m_szName;
-		const char* m_szTexture;
-		int32_t m_iBlendMode;
-		int32_t m_iSortKey;
-	};
-	const Entry aEntries[] = {
-		{"fx_paint_splat", "splatlong_frame1.tga", 0, 0},
-		{"fx_glow_add", "pattern_dots.tga", 1, 1},
-		{"fx_smoke", "pattern_stripes.tga", 2, 2},
-	};
-	Writer oWriter;
-	for (const Entry& rEntry : aEntries) {
-		Writer::Material oMaterial;
-		oMaterial.m_strName = rEntry.m_szName;
-		oMaterial.m_strTexture = rEntry.m_szTexture;
-		oMaterial.m_iBlendMode = rEntry.m_iBlendMode;
-		oMaterial.m_iSortKey = rEntry.m_iSortKey;
-		// A whole cell and the sheet's four quarters.
-		oMaterial.m_vecUVRects = {{0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 1.0f, 0.5f},
-		                          {0.0f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f, 1.0f, 1.0f}};
-		oWriter.m_vecMaterials.push_back(oMaterial);
-	}
-	return oWriter.Finish();
-}
 
 std::vector<uint8_t> EmptyContainer()
 {
@@ -828,7 +794,6 @@ PlacedEntityBuilder::Entity Placed(const char* a_szClass, int32_t a_iID, float a
 // FX prop playing the spinning cube.
 constexpr int32_t ID_SAMPLE_SWITCH = 201;
 constexpr int32_t ID_SAMPLE_SWITCH_DOOR = 202;
-constexpr int32_t ID_SAMPLE_FX = 203;
 
 void AddDoorsAndSwitches(PlacedEntityBuilder& a_rBuilder)
 {

@@ -33,6 +33,8 @@ constexpr int32_t ID_LEVEL_START_DOOR = 200;
 constexpr float FIRSTFRAME_TRIGGER_DELAY = 0.25f;
 // The sample door model (model "door" of the region pack) rises this far as it opens.
 constexpr float DOOR_RISE = 2.0f;
+// The FX prop near the start, at (x, z) = (10, 0), playing the composition "cube_spin".
+constexpr int32_t ID_SAMPLE_FX = 203;
 // The level exit and the door and grate it is linked to.
 constexpr int32_t ID_EXIT_DOOR = 220;
 constexpr int32_t ID_EXIT_GRATE = 221;

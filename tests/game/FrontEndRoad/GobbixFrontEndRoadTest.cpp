@@ -88,14 +88,6 @@ constexpr double kRoadPlaySeconds = 2.0;
 // coming: the run is interrupted, and the state it logs tells where it stood.
 constexpr double kRoadLevelWaitSeconds = 30.0;
 
-// What the level's load reports while the level load reads no particle effects yet: the sample
-// level's electric trap and race look their effects up by name and find none.
-bool IsRoadEffectGap(const std::string& a_rLine)
-{
-	return a_rLine.find("[Error]: Couldn't find electricity effect for hazard!") != std::string::npos ||
-	       a_rLine.find("[Error]: Couldn't find particle effect for race challenge: Plom_RaceMarker") != std::string::npos;
-}
-
 std::string RoadProgramPath(const char* a_szName)
 {
 	char szPath[PATH_MAX];
@@ -251,10 +243,7 @@ std::vector<std::string> RoadMatching(const std::vector<std::string>& a_rLines, 
 
 std::vector<std::string> RoadFaults(const std::vector<std::string>& a_rLines)
 {
-	std::vector<std::string> vecFaults;
-	for (const std::string& rLine : RoadMatching(a_rLines, R"(\[(Warning|Error|Critical)\])"))
-		if (!IsRoadEffectGap(rLine)) vecFaults.push_back(rLine);
-	return vecFaults;
+	return RoadMatching(a_rLines, R"(\[(Warning|Error|Critical)\])");
 }
 
 // The screens of the run's shots in time order, each change once.

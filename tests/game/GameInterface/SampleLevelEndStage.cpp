@@ -16,6 +16,7 @@
 #include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/APlomRewardScreen.h"
 #include "game/XUI/InGame/APlomScoreMenu.h"
+#include "tests/game/GameInterface/SampleLevelParticleStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tools/sampledata/SampleEndScreens.h"
 
@@ -149,6 +150,8 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 	EXPECT_STREQ(pController->GetCurrentGameState()->GetClass()->GetName(), "AXUIState") << "the front end";
 	// The front end streams its carousel: the stage ends once that load is in.
 	EXPECT_TRUE(StageFramesUntil(a_fnFrame, kEndStageFrames, [] { return AGameStateServices::Get().IsStreamingIdle(); }));
+	// The level's effects ended with it.
+	ASSERT_NO_FATAL_FAILURE(SampleLevelParticles::CheckNothingPlaying());
 	EXPECT_EQ(oLog.At(1), std::vector<std::string>{});
 	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
 }

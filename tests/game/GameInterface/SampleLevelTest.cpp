@@ -3,7 +3,8 @@
 // take loads the level behind its loading screen with its FX compositions, its region pack and
 // its environment (fog and background of the grey city, the world emitters), frames play it with bodies falling onto a floor, a composition's cube and a placed entity's
 // flag drawn by the skin shader through the renderer's frame (the flag's stripes scrolling),
-// the last frame is saved as a PNG, a building painted from code in front of the camera shows
+// the FX prop's particle plume is seen near the start and gone when killed, the last frame is
+// saved as a PNG, a building painted from code in front of the camera shows
 // the transition, then its new colour, and the teardown leaves nothing of the level. The first run
 // writes the skin shader's programs to its cache; a second boot compiles none. Nothing is
 // reported on the way.
@@ -110,6 +111,7 @@
 #include "tests/game/GameInterface/SampleLevelSprintEndStage.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
+#include "tests/game/GameInterface/SampleLevelParticleStage.h"
 #include "tests/game/GameInterface/SampleLevelHelpStage.h"
 #include "tests/game/GameInterface/SampleLevelPauseStage.h"
 #include "tests/game/GameInterface/SampleLevelHudStage.h"
@@ -122,6 +124,8 @@
 #include "game/Input/APlomInputMap.h"
 #include "game/Memory/AMemory.h"
 #include "game/ParticleSystem/AEnvParticles.h"
+#include "engine/TParticleSystem/TParticleRecords.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
@@ -148,6 +152,7 @@
 #include "tests/game/Entities/TestEnemy.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleParticles.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/game/GameInterface/SampleLevelPlayersStage.h"
@@ -265,15 +270,34 @@ protected:
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF606878u);
 		EXPECT_NE(AEnvParticles::GetSingleton(), nullptr) << "made over the terrain's region";
 		// The particles stage made the level's block 2 the particle system's library: its three
-		// materials, one in each blend mode, drawable.
+		// materials, one in each blend mode, drawable over the library's own texture; its
+		// settings; its effects, every system bound to its settings.
 		Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
 		ASSERT_NE(pParticles, nullptr);
 		EXPECT_EQ(pParticles->GetVRB(), ACurrentLevelInformation::GetSingleton()->GetDataBlock(ACurrentLevelInformation::DATABLOCK_FXParticles));
-		EXPECT_EQ(pParticles->GetMaterialManager()->GetMaterialCount(), 3);
+		EXPECT_EQ(pParticles->GetMaterialManager()->GetMaterialCount(), SampleData::SAMPLE_PARTICLE_MATERIAL_COUNT);
 		for (const char* szMaterial : {"fx_paint_splat", "FX_GLOW_ADD", "fx_smoke"}) {
 			const Varen::TParticleMaterial* pMaterial = pParticles->GetMaterialManager()->FindMaterial(szMaterial);
 			ASSERT_NE(pMaterial, nullptr) << szMaterial;
 			EXPECT_NE(pMaterial->GetRenderMaterial(), nullptr) << szMaterial;
+			EXPECT_EQ(pMaterial->GetTexture(), Varen::TTextureManager::GetSingleton()->FindTexture(SampleData::SAMPLE_PARTICLE_TEXTURE))
+			    << szMaterial;
+			EXPECT_NE(pMaterial->GetTexture(), Varen::TTextureManager::GetSingleton()->GetInvalidTexture()) << szMaterial;
+		}
+		Varen::TParticleEffectManager* pEffectManager = pParticles->GetEffectManager();
+		for (int i = 0; i < SampleData::SAMPLE_PARTICLE_SETTINGS_COUNT; i++) {
+			const Varen::TGenericParticlesSettings* pSettings = pEffectManager->FindSettings(SampleData::SAMPLE_PARTICLE_SETTINGS[i]);
+			ASSERT_NE(pSettings, nullptr) << SampleData::SAMPLE_PARTICLE_SETTINGS[i];
+			EXPECT_NE(pSettings->m_pMaterial.Get(), nullptr) << SampleData::SAMPLE_PARTICLE_SETTINGS[i];
+		}
+		const std::vector<std::string> vecEffects = SampleData::SampleParticleEffects();
+		EXPECT_EQ(pEffectManager->GetNumEffects(), TINT(vecEffects.size()));
+		for (const std::string& rName : vecEffects) {
+			const Varen::TParticleEffect* pEffect = pEffectManager->FindEffect(rName.c_str());
+			ASSERT_NE(pEffect, nullptr) << rName;
+			ASSERT_GE(pEffect->GetNumSystems(), 1) << rName;
+			for (TINT iSystem = 0; iSystem < pEffect->GetNumSystems(); iSystem++)
+				EXPECT_NE(pEffect->GetSystem(iSystem)->GetSettings(), nullptr) << rName << " " << iSystem;
 		}
 		// The terrain stages created the instances of the streamed region (11 cells in the start's
 		// three rows, 8 in the bare area beyond two empty rows) and
@@ -599,6 +623,9 @@ protected:
 		// The decal as the play left it; the flag's cube then comes and goes, so a frame between
 		// two pops draws one fewer.
 		const int iDecalPixels = CountMagentaPixels(pRender);
+		// The FX prop's plume near the start, seen by the level camera, which goes back after.
+		ASSERT_NO_FATAL_FAILURE(SampleLevelParticles::CheckSmokeNearStart([&] { return Frame(); }, oCameras));
+		oCameras.MoveTo(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
 		for (int i = 0; i < 240 && AModelInstance2::GetNumRendered() != 7; i++) ASSERT_TRUE(Frame());
 		EXPECT_EQ(AModelInstance2::GetNumRendered(), 7);
 		EXPECT_EQ(pStripes->GetTexCoordGen(0), ASkinMaterialHAL::TEXCOORD_SCROLL);
@@ -683,7 +710,9 @@ protected:
 		EXPECT_EQ(ACameraShakeFunction::GetCommonShake(0), nullptr);
 		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
-		// The level's end released the particles and unloaded its library: no effect, no material.
+		// The level's end released the particles and unloaded its library: no effect, no material,
+		// no instance or particle object in use.
+		ASSERT_NO_FATAL_FAILURE(SampleLevelParticles::CheckNothingPlaying());
 		EXPECT_EQ(Varen::TParticleSystem::GetSingleton()->GetEffectManager()->GetNumEffects(), 0);
 		EXPECT_EQ(Varen::TParticleSystem::GetSingleton()->GetVRB(), nullptr);
 		EXPECT_EQ(Varen::TParticleSystem::GetSingleton()->GetMaterialManager()->GetMaterialCount(), 0);

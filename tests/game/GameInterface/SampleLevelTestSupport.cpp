@@ -29,20 +29,6 @@
 namespace VarenTest {
 namespace SampleLevel {
 
-namespace {
-
-// A line that stands for a gap of the level load, not a fault of the level: its effect library
-// holds materials only (Not built yet: TGenericParticles and TGenericParticlesSettings, the
-// generic particles its effects' systems play), so the first hazard finds no electric trap's
-// effect and the race finds no marker.
-bool IsGap(const std::string& a_rLine)
-{
-	return a_rLine == "Couldn't find electricity effect for hazard!" ||
-	       a_rLine.rfind("Couldn't find particle effect for race challenge: Plom_RaceMarker", 0) == 0;
-}
-
-} // namespace
-
 void ShowFreeCamera()
 {
 	ACameraManager* pCameras = ACameraManager::GetSingleton();
@@ -228,9 +214,7 @@ int CountMagentaPixels(Varen::TRenderDX11* a_pRender)
 }
 std::vector<std::string> LogLines::At(TINT a_iLevel) const
 {
-	std::vector<std::string> vecLines = Messages(a_iLevel);
-	std::erase_if(vecLines, IsGap);
-	return vecLines;
+	return Messages(a_iLevel);
 }
 
 std::vector<std::string> LogLines::Starting(TINT a_iLevel, const char* a_szPrefix) const

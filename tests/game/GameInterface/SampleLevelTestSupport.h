@@ -93,7 +93,7 @@ int CountMagentaPixels(Varen::TRenderDX11* a_pRender);
 class LogLines : public VarenTest::LogCapture
 {
 public:
-	// Lines but those of IsGap.
+	// Lines of the level, in order.
 	std::vector<std::string> At(TINT a_iLevel) const;
 	// Lines of the level starting with a_szPrefix, in order.
 	std::vector<std::string> Starting(TINT a_iLevel, const char* a_szPrefix) const;
