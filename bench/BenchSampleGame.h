@@ -11,12 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "bench/BenchMain.h"
 #include "engine/File/TFileManager.h"
@@ -49,22 +46,13 @@ inline double Milliseconds(std::chrono::steady_clock::duration a_oTime)
 	return std::chrono::duration<double, std::milli>(a_oTime).count();
 }
 
-// The program's log is dropped but for its error lines, which are counted and shown; error
-// lines that start with one of the tolerated texts (known gaps of the sample data) are not
-// counted. One at a time.
+// The program's log is dropped but for its error lines, which are counted and shown. One at a
+// time.
 class QuietLog
 {
 public:
-	explicit QuietLog(std::initializer_list<const char*> a_lTolerated) : m_fnPrevious(Varen::TUtil::SetLogSink(&Sink))
-	{
-		s_vecTolerated.assign(a_lTolerated.begin(), a_lTolerated.end());
-		s_iErrors = 0;
-	}
-	~QuietLog()
-	{
-		Varen::TUtil::SetLogSink(m_fnPrevious);
-		s_vecTolerated.clear();
-	}
+	QuietLog() : m_fnPrevious(Varen::TUtil::SetLogSink(&Sink)) { s_iErrors = 0; }
+	~QuietLog() { Varen::TUtil::SetLogSink(m_fnPrevious); }
 	QuietLog(const QuietLog&) = delete;
 	QuietLog& operator=(const QuietLog&) = delete;
 
@@ -74,14 +62,11 @@ private:
 	static void Sink(TINT a_iLevel, const TCHAR* a_szMessage)
 	{
 		if (a_iLevel < 2) return;
-		for (const char* szTolerated : s_vecTolerated)
-			if (std::strncmp(a_szMessage, szTolerated, std::strlen(szTolerated)) == 0) return;
 		s_iErrors++;
 		std::fprintf(stderr, "%s\n", a_szMessage);
 	}
 
 	Varen::TUtil::LogSink m_fnPrevious;
-	static inline std::vector<const char*> s_vecTolerated;
 	static inline int s_iErrors = 0;
 };
 

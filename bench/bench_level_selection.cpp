@@ -43,16 +43,6 @@ constexpr int kLevelSelectionTimedFrames = 180;
 // Level 0 of the level table, the one the level selection's first button loads.
 const TCHAR* const kLevelSelectionLevel = "LastResort";
 
-// The effects the level's load cannot find while it reads none are not counted.
-class LevelSelectionLog : public BenchSampleGame::QuietLog
-{
-public:
-	LevelSelectionLog()
-	    : QuietLog({"Couldn't find electricity effect for hazard!", "Couldn't find particle effect for race challenge"})
-	{
-	}
-};
-
 // The game taken from the front end into the level selection and into play.
 class LevelSelectionGame : public BenchSampleGame::Game
 {
@@ -139,7 +129,7 @@ public:
 
 void BM_MusicPanelFrame(benchmark::State& a_rState)
 {
-	LevelSelectionLog oLog;
+	BenchSampleGame::QuietLog oLog;
 	LevelSelectionGame oGame;
 	if (!oGame.IsBooted() || oGame.OpenMusicPanel() == TNULL) {
 		a_rState.SkipWithError("the music panel was not reached");
@@ -155,13 +145,13 @@ void BM_MusicPanelFrame(benchmark::State& a_rState)
 	const double fFrame = vecFrames[vecFrames.size() / 2];
 	a_rState.counters["frame_ms"] = fFrame;
 	a_rState.counters["budget"] = fFrame / BenchSampleGame::BUDGET_MS;
-	a_rState.counters["errors"] = LevelSelectionLog::Errors();
+	a_rState.counters["errors"] = BenchSampleGame::QuietLog::Errors();
 }
 BENCHMARK(BM_MusicPanelFrame)->Unit(benchmark::kMillisecond)->Iterations(kLevelSelectionTimedFrames);
 
 void BM_TrackPressToPlay(benchmark::State& a_rState)
 {
-	LevelSelectionLog oLog;
+	BenchSampleGame::QuietLog oLog;
 	LevelSelectionGame oGame;
 	if (!oGame.IsBooted() || !oGame.EnterDirectly() || !oGame.Leave()) {
 		a_rState.SkipWithError("the level was not entered");
@@ -198,7 +188,7 @@ void BM_TrackPressToPlay(benchmark::State& a_rState)
 	a_rState.counters["press_ms"] = fPressMs / fRuns;
 	a_rState.counters["direct_ms"] = fDirectMs / fRuns;
 	a_rState.counters["ratio"] = fDirectMs > 0.0 ? fPressMs / fDirectMs : 0.0;
-	a_rState.counters["errors"] = LevelSelectionLog::Errors();
+	a_rState.counters["errors"] = BenchSampleGame::QuietLog::Errors();
 }
 BENCHMARK(BM_TrackPressToPlay)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -42,18 +42,6 @@ constexpr int MAX_FRAMES = 600;
 constexpr int WARM_UP_FRAMES = 120;
 constexpr int TIMED_FRAMES = 180;
 
-// The hazards' electricity effect and the race challenges' marker effects, known gaps of the
-// sample data, are not counted.
-class QuietLog : public BenchSampleGame::QuietLog
-{
-public:
-	QuietLog()
-	    : BenchSampleGame::QuietLog(
-	          {"Couldn't find electricity effect for hazard!", "Couldn't find particle effect for race challenge"})
-	{
-	}
-};
-
 // The game at the front end, taken through the level road to the tutorial and back.
 class SampleGame : public BenchSampleGame::Game
 {
@@ -71,7 +59,7 @@ public:
 		int iFrames = 0;
 		for (; pLoad->GetState() != ALoadLevelState::STATE_WaitForOK; iFrames++)
 			if (iFrames == MAX_FRAMES || !a_fnFrame()) return -1;
-		return QuietLog::Errors() == 0 ? iFrames : -1;
+		return BenchSampleGame::QuietLog::Errors() == 0 ? iFrames : -1;
 	}
 	int LoadToPrompt()
 	{
@@ -136,7 +124,7 @@ private:
 
 void BM_SampleLevelLoad(benchmark::State& a_rState)
 {
-	QuietLog oLog;
+	BenchSampleGame::QuietLog oLog;
 	SampleGame oGame;
 	if (!oGame.IsBooted() || oGame.LoadToPrompt() < 0 || !oGame.StartPlay() || !oGame.Leave()) {
 		a_rState.SkipWithError("the sample level did not boot, load or start");
@@ -238,7 +226,7 @@ private:
 
 void BM_SampleLevelFrame(benchmark::State& a_rState)
 {
-	QuietLog oLog;
+	BenchSampleGame::QuietLog oLog;
 	// Made before the game and gone after it.
 	std::unique_ptr<StandInHero> pHero(a_rState.range(0) != 0 ? new StandInHero : TNULL);
 	SampleGame oGame;
@@ -266,7 +254,7 @@ void BM_SampleLevelFrame(benchmark::State& a_rState)
 	a_rState.counters["update_budget"] = fUpdate / BenchSampleGame::BUDGET_MS;
 	a_rState.counters["render_budget"] = fRender / BenchSampleGame::BUDGET_MS;
 	a_rState.counters["frame_budget"] = fFrame / BenchSampleGame::BUDGET_MS;
-	a_rState.counters["errors"] = QuietLog::Errors();
+	a_rState.counters["errors"] = BenchSampleGame::QuietLog::Errors();
 	if (pHero) {
 		a_rState.counters["hero_y"] = pHero->GetHeroHeight();
 		pHero->Remove();
