@@ -21,13 +21,9 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/AGndMotorComponent.h"
-#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/ABigPaintBot/ABigPaintBot.h"
 #include "game/Entities/APickupManager.h"
-#include "game/Entities/APropGrassBomb.h"
-#include "game/Entities/APropWaterHydrant.h"
-#include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/AZJumpData.h"
@@ -376,13 +372,8 @@ void AInGameState::OnRemoval()
 	AShadow::ResetCount();
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
-	ALeechBot2::ReleaseEffects();
-	APlomEntity::UnloadEffects();
-	APickupManager::ReleaseEffects();
-	APropHazard::ReleaseEffects();
-	APropGrassBomb::ReleaseEffects();
+	ALoadLevelState::ReleaseEffectBindings();
 	ABigPaintBot::ReleaseMaterials();
-	APropWaterHydrant::UnloadEffects();
 	AChallengeManager::DestroyRewardEffect();
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();

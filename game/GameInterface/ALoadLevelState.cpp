@@ -784,13 +784,16 @@ void ALoadLevelState::ReleasePartialLevel()
 	ReleaseTerrain();
 	ReleaseRegions();
 	ReleasePhysicsWorld();
-	// The classes bound to the level's effects by name forget them (and drop their copies)
-	// before the library goes, as the end of play has them do.
+	ReleaseEffectBindings();
+	ReleaseLevelData();
+}
+
+void ALoadLevelState::ReleaseEffectBindings()
+{
 	ALeechBot2::ReleaseEffects();
 	APlomEntity::UnloadEffects();
 	APickupManager::ReleaseEffects();
 	APropHazard::ReleaseEffects();
 	APropGrassBomb::ReleaseEffects();
 	APropWaterHydrant::UnloadEffects();
-	ReleaseLevelData();
 }

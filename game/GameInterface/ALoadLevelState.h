@@ -106,9 +106,12 @@ public:
 	static void ReleaseEnvironment();
 	// The terrain interface with the terrain it owns, or the terrain alone before the interface.
 	static void ReleaseTerrain();
+	// The classes bound to the level's particle effects by name forget them and drop their
+	// copies: run before the effect library goes.
+	static void ReleaseEffectBindings();
 	// What a load built goes, finished or not, as the level's teardown takes it: the jelly
 	// shader's resources, the environment, the entities and the shadow, the terrain, regions,
-	// physics world and data blocks.
+	// physics world, effect bindings and data blocks.
 	static void ReleasePartialLevel();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
