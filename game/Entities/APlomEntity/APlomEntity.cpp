@@ -503,11 +503,11 @@ void APlomEntity::EmitSprayParticle(TINT a_iColour)
 	TVector4 vOffset = vDirection;
 	vOffset.Multiply(0.8f * r);
 	TVector4 vStart = GetBodyPosition() + vOffset;
-	// Not built yet: the tinted spray effect of the colour from the hero's effect tables, carried
-	// by one drop in five (a draw of its own, before the splat's).
-	(void)a_iColour;
+	// One drop in five carries the colour's spray effect and, by a draw of its own, one in five
+	// leaves a splat.
+	Varen::TParticleEffect* pEffect = rRandom.GetFloat() > 0.8f ? GetTintedEffect(a_iColour, TTRUE) : TNULL;
 	Varen::TMaterial* pSplat = rRandom.GetFloat() > 0.8f ? m_pSplatMaterial : TNULL;
-	pParticles->SpawnParticle(vStart, vVelocity, GetColourARGB(), 0.75f * r, pSplat, TNULL, m_pPaintQueryHelper,
+	pParticles->SpawnParticle(vStart, vVelocity, GetColourARGB(), 0.75f * r, pSplat, pEffect, m_pPaintQueryHelper,
 	                          m_pPaintQueryHelperOther);
 }
 

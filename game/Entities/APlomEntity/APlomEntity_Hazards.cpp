@@ -386,10 +386,11 @@ void APlomEntity::FireCannon(const TVector4& a_rvPosition, const TVector4& a_rvV
 			TVector4 vDrop = vBody + PlomEntityHazardsScaled(o, pSize->m_fRadius);
 			o.y -= 0.5f + rRandom.GetFloat() * 2.5f;
 			TVector4 vVelocity = PlomEntityHazardsScaled(o, 15.0f * r0) + a_rvVelocity;
-			// Not built yet: the tinted spray effect of the colour (the hero's effect tables), carried
-			// by the drops that leave a splat.
-			pParticles->SpawnParticle(vDrop, vVelocity, uiColour, r0, i < CANNON_SPLATS ? m_pSplatMaterial : TNULL,
-			                          TNULL, m_pPaintQueryHelper, m_pPaintQueryHelperOther);
+			// The drops that leave a splat carry the colour's spray effect.
+			const TBOOL bSplat = i < CANNON_SPLATS;
+			pParticles->SpawnParticle(vDrop, vVelocity, uiColour, r0, bSplat ? m_pSplatMaterial : TNULL,
+			                          bSplat ? GetTintedEffect(iColour, TTRUE) : TNULL, m_pPaintQueryHelper,
+			                          m_pPaintQueryHelperOther);
 		}
 	}
 

@@ -395,9 +395,9 @@ void APlomEntity::Burst()
 		const Varen::TVector4 vStart(vBody.x + fX * 0.75f * fRadius, vBody.y, vBody.z + fZ * 0.75f * fRadius, 1.0f);
 		const TFLOAT fY = -(s_oRandom.GetFloat(0.0f, 2.5f) + 0.5f);
 		const TFLOAT fSpeed = 15.0f * fRadius;
-		// Not built yet: the ink entry of the hero's second tinted effect table, carried by each drop.
 		pParticles->SpawnParticle(vStart, Varen::TVector4(fX * fSpeed, fY * fSpeed, fZ * fSpeed, 0.0f), BURST_INK_ARGB,
-		                          fRadius, m_pSplatMaterial, TNULL, m_pPaintQueryHelper, m_pPaintQueryHelperOther);
+		                          fRadius, m_pSplatMaterial, GetTintedEffect(COLOUR_INK, TTRUE), m_pPaintQueryHelper,
+		                          m_pPaintQueryHelperOther);
 	}
 	rN.StartEffect(this, "Plom_Death_Pop_Spray", vBody, 1.0f);
 	rN.PlayHeroSound(this, APlomNeighbours::HEROSOUND_Death);

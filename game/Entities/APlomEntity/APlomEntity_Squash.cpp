@@ -285,10 +285,10 @@ void APlomEntity::ThrowSquashSplash(const TVector4& a_rvBase, const TVector4& a_
 		d.y -= 0.5f + 0.207f * rRandom.GetFloat();
 		TVector4 vVelocity = PlomEntitySquashScaled(d, 5.0f * a_fRadius * s) + PlomEntitySquashScaled(u, 0.2f);
 		TBOOL bSplat = i < iSplats;
-		// Not built yet: the tinted spray effect of the hero's colour (the hero's effect tables),
-		// carried by the drops that leave a splat.
-		pParticles->SpawnParticle(vPosition, vVelocity, uiColour, a_fRadius, bSplat ? m_pSplatMaterial : TNULL, TNULL,
-		                          m_pPaintQueryHelper, m_pPaintQueryHelperOther);
+		// The drops that leave a splat carry the hero colour's spray effect.
+		pParticles->SpawnParticle(vPosition, vVelocity, uiColour, a_fRadius, bSplat ? m_pSplatMaterial : TNULL,
+		                          bSplat ? GetTintedEffect(CurrentColour(), TTRUE) : TNULL, m_pPaintQueryHelper,
+		                          m_pPaintQueryHelperOther);
 	}
 }
 

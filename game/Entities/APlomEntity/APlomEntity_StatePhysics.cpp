@@ -501,10 +501,8 @@ void APlomEntity::UpdatePaintDrip(TFLOAT a_fDeltaTime, const TVector4& a_rvVeloc
 		vVelocity.z -= a_rvVelocity.x / fHorizontal * fSide;
 	}
 	const TUINT32 uiColour = m_pColourComponent != TNULL ? m_pColourComponent->GetPulseColourB() : GetColourARGB();
-	// Not built yet: the tinted spray effect of the hero's colour (the hero's effect tables), carried
-	// by the drop.
-	pParticles->SpawnParticle(vStart, vVelocity, uiColour, fRadius, m_pSplatMaterial, TNULL, m_pPaintQueryHelper,
-	                          m_pPaintQueryHelperOther);
+	pParticles->SpawnParticle(vStart, vVelocity, uiColour, fRadius, m_pSplatMaterial, GetTintedEffect(CurrentColour(), TTRUE),
+	                          m_pPaintQueryHelper, m_pPaintQueryHelperOther);
 }
 
 void APlomEntity::UpdateStuckWallWork(TFLOAT a_fDeltaTime)

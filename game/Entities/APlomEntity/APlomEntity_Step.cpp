@@ -295,10 +295,12 @@ void APlomEntity::UpdateSpinSpray(TFLOAT a_fDeltaTime)
 			TVector4::RotateAroundAxis(vTangent, vDirection, vAxis, 0.5f * PI);
 			const TVector4 vPosition = vBase + PlomEntityStepScaled(vDirection, 0.8f * r);
 			const TVector4 vVelocity = PlomEntityStepScaled(vTangent, fSpin * r * 1.1f) + PlomEntityStepScaled(vLinear, 0.9f);
-			// Not built yet: the tinted spray effect of the hero's colour, carried with the splat.
-			Varen::TMaterial* pSplat = k < SPRAY_SPLAT_PARTICLES ? m_pSplatMaterial : TNULL;
+			// The first drops leave a splat and carry the colour's spray effect.
+			const TBOOL bSplat = k < SPRAY_SPLAT_PARTICLES;
 			pParticles->SpawnParticle(TVector4(vPosition.x, vPosition.y, vPosition.z, 1.0f), vVelocity, uiColour,
-			                          0.75f * r, pSplat, TNULL, m_pPaintQueryHelper, m_pPaintQueryHelperOther);
+			                          0.75f * r, bSplat ? m_pSplatMaterial : TNULL,
+			                          bSplat ? GetTintedEffect(CurrentColour(), TTRUE) : TNULL, m_pPaintQueryHelper,
+			                          m_pPaintQueryHelperOther);
 		}
 	}
 	m_fSpinSprayTime = (0.01f + 0.01f * rRandom.GetFloat()) * r;

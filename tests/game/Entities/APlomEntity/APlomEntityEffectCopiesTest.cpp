@@ -9,6 +9,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
 namespace {
@@ -156,6 +157,38 @@ TEST(APlomEntityEffectCopiesTest, EachHeroOwnsCopiesOfTheTemplatesTheLevelHas)
 	EXPECT_NE(oEffects.Manager().FindSettings("Plom_Rockslide_copy"), nullptr);
 	oLevel.DestroyHero(pHero);
 	EXPECT_EQ(oEffects.Manager().FindSettings("Plom_Rockslide_copy"), nullptr) << "the copies go with the hero";
+	APlomEntity::UnloadEffects();
+}
+
+// Paint drops carry the spray copy of their colour's tinted cloud: a death's ink drops the ink
+// entry, a drip the hero's colour.
+TEST(APlomEntityEffectCopiesTest, PaintDropsCarryTheSprayCopyOfTheirColour)
+{
+	NamedEffects oEffects({"Plom_InkCloudUnderwater"});
+	APlomEntity::LoadEffects();
+	HeroTest::HeroLevel oLevel;
+	APlomEntity* pHero = oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	APaintParticleSystem oDrops(80.0f);
+	APaintParticleSystem::DummyMaterial oSplat;
+	APlomEntityTestAccess::SplatMaterial(*pHero) = &oSplat;
+
+	APlomEntityTestAccess::SetColour(*pHero, APlomColourComponent::COLOUR_GREEN);
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_BALLISTIC;
+	APlomEntityTestAccess::DripTime(*pHero) = 0.0f;
+	pHero->UpdateStateWork(1.0f / 60.0f);
+	ASSERT_EQ(oDrops.GetNumUsed() + oDrops.GetNumDecal(), 1);
+	EXPECT_EQ(oDrops.GetParticle(0).m_pEffect, APlomEntity::GetTintedEffect(APlomColourComponent::COLOUR_GREEN, TTRUE));
+
+	oDrops.Reset();
+	pHero->Die(TFALSE);
+	ASSERT_EQ(oDrops.GetNumUsed() + oDrops.GetNumDecal(), 40);
+	const TParticleEffect* pInkSpray = APlomEntity::GetTintedEffect(APlomColourComponent::COLOUR_BLACK, TTRUE);
+	ASSERT_NE(pInkSpray, nullptr);
+	for (TINT i = 0; i < 40; i++) EXPECT_EQ(oDrops.GetParticle(i).m_pEffect, pInkSpray) << i;
+
+	APlomEntityTestAccess::SplatMaterial(*pHero) = nullptr;
+	oLevel.DestroyHero(pHero);
 	APlomEntity::UnloadEffects();
 }
 
