@@ -136,8 +136,11 @@ TEST_F(VRBSpan, WithoutAContainerTheInitialisingOneIsUsed)
 	// The flagged section was freed by the initialisation.
 	EXPECT_FALSE(TVRBSpan::IsInside(&m_oVRB, pFreed, 1));
 
-	// Outside an initialisation.
-	EXPECT_TRUE(TVRBSpan::IsRecord("elsewhere", 1000));
+	// Outside an initialisation only null and, for records, a misaligned address are refused. A
+	// text literal has no alignment of its own, so the record lives in an aligned buffer.
+	alignas(TVRBSpan::RECORD_ALIGNMENT) static const char s_aszVRBSpanElsewhere[] = "elsewhere";
+	EXPECT_TRUE(TVRBSpan::IsRecord(s_aszVRBSpanElsewhere, 1000));
+	EXPECT_FALSE(TVRBSpan::IsRecord(s_aszVRBSpanElsewhere + 1, 4));
 	EXPECT_TRUE(TVRBSpan::IsString("elsewhere"));
 	EXPECT_TRUE(TVRBSpan::IsArray(nullptr, 0, 4));
 	EXPECT_FALSE(TVRBSpan::IsInside(nullptr, 1));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,17 +208,18 @@ public:
 	void SetHudCount(Varen::TXUIScene*, TINT a_iCount) override { m_vecCalls.push_back("Count " + std::to_string(a_iCount)); }
 	void GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override { a_rfWidth = 1000.0f, a_rfHeight = 500.0f; }
 	TFLOAT GetDebugFontHeight() override { return 10.0f; }
-	// "<id>", and the advice formats with their colour names.
+	// "<id>", and the advice formats with their colour names. Like a locale's table, each text
+	// stays where it is while later ones are asked for (a deque does not move its elements).
 	const TWCHAR* GetLocaleString(TINT a_iStringId) override
 	{
 		std::string strText = a_iStringId == 93 ? "Paint %ls" : (a_iStringId == 94 ? "From %ls to %ls" : std::to_string(a_iStringId));
-		std::u16string& rOut = m_vecTexts.emplace_back(strText.begin(), strText.end());
+		std::u16string& rOut = m_deqTexts.emplace_back(strText.begin(), strText.end());
 		return rOut.c_str();
 	}
 	TBOOL RegionHasPatterns() override { return m_bPatterns; }
 
 	std::vector<std::string> m_vecCalls;
-	std::vector<std::u16string> m_vecTexts;
+	std::deque<std::u16string> m_deqTexts;
 	bool m_bPlaying = false;
 	bool m_bPatterns = true;
 	AVistaNeighbours* m_pPrevious;
