@@ -213,8 +213,11 @@ void IORotateUpdater::StartAbsolute()
 		break;
 	default: {
 		TFLOAT fDifference = Varen::TMath::AngleDifference(fCurrent * Varen::TMath::DEGREES_TO_RADIANS, fTarget * Varen::TMath::DEGREES_TO_RADIANS) * RAD_TO_DEG;
-		while (fDifference > 180.0f) fDifference -= 360.0f;
-		while (fDifference < -180.0f) fDifference += 360.0f;
+		// Into -180 .. 180 in one step: a target of any size, however far from a float's
+		// precision of 360, gives a turn of at most half a circle.
+		fDifference = std::fmod(fDifference, 360.0f);
+		if (fDifference > 180.0f) fDifference -= 360.0f;
+		else if (fDifference < -180.0f) fDifference += 360.0f;
 		m_fAngleToTurn = fDifference;
 		m_bReverse = (fCurrent < 90.0f && fTarget < 270.0f) ? TTRUE : fCurrent > fTarget;
 		break;

@@ -212,6 +212,28 @@ TEST(AIOMessageUpdaterTest, AbsoluteForwardRotationTurnsThroughZero)
 	EXPECT_NEAR(vEuler.y * kUpdaterDegrees, 10.0f, 1e-2f);
 }
 
+// The shortest way to a target angle is at most half a circle, whatever the record's angle: one
+// far beyond a float's precision of a circle used to spin its start for ever.
+TEST(AIOMessageUpdaterTest, AbsoluteShortestRotationTurnsAtMostHalfACircle)
+{
+	struct Case
+	{
+		TFLOAT m_fTarget;
+		TFLOAT m_fTurn;
+	};
+	const Case aCases[] = {{90.0f, 90.0f}, {540.0f, 180.0f}, {-200.0f, 160.0f}, {1e30f, 0.0f}, {-1e30f, 0.0f}};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_fTarget);
+		std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel(RotateAction(1.0f, rCase.m_fTarget, 1, 0, 0));
+		IORotateUpdater* pRotate = IOComponentTest::FindUpdater<IORotateUpdater>(pLevel->Entity(0), UPDATER_Rotate);
+		ASSERT_NE(pRotate, nullptr);
+		pRotate->Start();
+		const TFLOAT fTurn = pRotate->GetAngleToTurn();
+		EXPECT_LE(std::fabs(fTurn), 180.0f);
+		if (std::fabs(rCase.m_fTarget) < 1e6f) EXPECT_NEAR(std::fabs(fTurn), rCase.m_fTurn, 1e-3f);
+	}
+}
+
 TEST(AIOMessageUpdaterTest, ShakeSwingsOutAndBackWithDampedAngles)
 {
 	IOBlockSpec oArgs;
