@@ -910,7 +910,8 @@ void AIOEntity::TakeAttack(TINT a_iEvent, ABaseEntity* a_pCaller, const AEntityI
 	RaiseEvent(a_iEvent, a_pCaller);
 	const AAttackMessage* pAttack = static_cast<const AAttackMessage*>(a_pPacket->GetParamPointer());
 	if (pAttack == TNULL) return;
-	m_iHitPoints = TINT16(m_iHitPoints - pAttack->m_iValue);
+	// Wraps as 16-bit hit points do, for any value a record gives.
+	m_iHitPoints = TINT16(TUINT32(m_iHitPoints) - TUINT32(pAttack->m_iValue));
 	if (m_iHitPoints <= 0) RaiseEvent(IOEVENT_Destroyed, a_pCaller);
 }
 

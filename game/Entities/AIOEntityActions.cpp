@@ -305,7 +305,8 @@ void Damage(const AIOActionData* a_pAction, AIOEventData*, AIOEntity* a_pEntity,
 {
 	const AIODamageArgs* pArgs = a_pAction->GetArguments<AIODamageArgs>();
 	if (pArgs == TNULL || pArgs->selector != Actions::IOTARGET_Self) return;
-	a_pEntity->SetHitPoints(TINT16(a_pEntity->GetHitPoints() - pArgs->damage));
+	// Wraps as 16-bit hit points do, for any damage a record gives.
+	a_pEntity->SetHitPoints(TINT16(TUINT32(a_pEntity->GetHitPoints()) - TUINT32(pArgs->damage)));
 	if (a_pEntity->GetHitPoints() <= 0) a_pEntity->RaiseEvent(AIOEntity::IOEVENT_Destroyed, a_pCaller);
 }
 
