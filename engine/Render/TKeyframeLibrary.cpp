@@ -13,7 +13,7 @@ namespace Varen {
 
 TKeyframeLibrary::TKeyframeLibrary(TMemoryHeap* a_pHeap)
     : m_szName(TNULL), m_vVector(0.0f, 0.0f, 0.0f), m_iReferenceCount(0), m_iTKeyCount(0), m_iQKeyCount(0),
-      m_iSKeyCount(0), m_aiUnknown{}, m_pTKeys(TNULL), m_pQKeys(TNULL), m_pSKeys(TNULL), m_pVRB(TNULL),
+      m_iSKeyCount(0), m_aiUnknown{}, m_pTKeys(TNULL), m_pQKeys(TNULL), m_pSKeys(TNULL), m_pVRB(TNULL), m_pRecord(TNULL),
       m_pHeap(a_pHeap)
 {
 }
@@ -54,6 +54,7 @@ TKeyframeLibrary* TKeyframeLibrary::CreateChecked(const TKeyframeLibraryRecord* 
 	if (pMemory == TNULL) return TNULL;
 	TKeyframeLibrary* pLibrary = new (pMemory) TKeyframeLibrary(pHeap);
 	pLibrary->m_szName = szName;
+	pLibrary->m_pRecord = a_pRecord;
 	pLibrary->m_vVector = a_pRecord->m_vUnknown;
 	pLibrary->m_iTKeyCount = a_pRecord->m_iTKeyCount;
 	pLibrary->m_iQKeyCount = a_pRecord->m_iQKeyCount;

@@ -71,6 +71,8 @@ public:
 	// The container this library closes and deletes with itself.
 	void SetVRB(TVRB* a_pVRB) { m_pVRB = a_pVRB; }
 	TVRB* GetVRB() const { return m_pVRB; }
+	// The container record the library was made from; null for a library made in memory.
+	const TKeyframeLibraryRecord* GetRecord() const { return m_pRecord; }
 
 	TINT GetTKeyCount() const { return m_iTKeyCount; }
 	TINT GetQKeyCount() const { return m_iQKeyCount; }
@@ -100,6 +102,7 @@ private:
 	TUINT8* m_pQKeys;
 	TUINT8* m_pSKeys;
 	TVRB* m_pVRB;
+	const TKeyframeLibraryRecord* m_pRecord;
 	// The heap of this block; null for the process heap.
 	TMemoryHeap* m_pHeap;
 

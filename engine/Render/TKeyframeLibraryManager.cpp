@@ -101,11 +101,11 @@ void TKeyframeLibraryManager::DeinitRecord(void* a_pRecord)
 
 TKeyframeLibrary* TKeyframeLibraryManager::FindRecordLibrary(const TKeyframeLibraryRecord* a_pRecord) const
 {
-	// Matched by the name's address, not its text: another container's library of the same name
-	// stays, and the name of a record that was refused is never read.
+	// Matched by the record's address, not its contents: another container's library of the same
+	// name stays, and a record whose bytes another record's loading overwrote is still found.
 	for (auto it = m_oLibraries.Begin(); it != m_oLibraries.End(); ++it)
 	{
-		if (it->GetName() == a_pRecord->m_szName.Get()) return &*it;
+		if (it->GetRecord() == a_pRecord) return &*it;
 	}
 	return TNULL;
 }

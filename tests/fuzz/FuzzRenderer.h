@@ -11,6 +11,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Render/TKeyframeLibraryManager.h"
 #include "engine/Render/TModelManager.h"
 #include "engine/Varen/TErrorTable.h"
 #include "platform/d3d11/D3D11.h"
@@ -55,6 +56,8 @@ inline const char* LeftInRendererLists()
 		return "a texture";
 	if (Varen::TMaterialManager::GetSingleton()->GetHead() != TNULL) return "a material record";
 	if (Varen::TModelManager::GetSingleton()->GetFirstModel().Get() != TNULL) return "a model";
+	const Varen::TKeyframeLibraryManager* pLibraries = Varen::TKeyframeLibraryManager::GetSingleton();
+	if (pLibraries != TNULL && pLibraries->GetNumLibraries() != 0) return "a keyframe library";
 	return TNULL;
 }
 

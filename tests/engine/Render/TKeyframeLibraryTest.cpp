@@ -169,6 +169,30 @@ TEST(KeyframeLibraryManager, InitialisesAndDeinitialisesTkeyRecords)
 	oVRB.Close();
 }
 
+// A record whose bytes change after its library was made (another record overlapping it wrote
+// into them as it loaded) still takes its library with it.
+TEST(KeyframeLibraryManager, ARecordOverwrittenAfterLoadingStillUnloadsItsLibrary)
+{
+	VarenFormatsTest::MemoryFiles oFiles;
+	VRBBuilder oBuilder;
+	const int iSection = oBuilder.AddSection();
+	oBuilder.Symbol("tkey_a", iSection, AddRecord(oBuilder, iSection, "Hero", 2));
+	std::vector<uint8_t> vecFile = oBuilder.Finish();
+	TVRB oVRB;
+	VarenTest::UseArena(oVRB);
+	ASSERT_EQ(oVRB.LoadFromFile(oFiles.System().Wrap(vecFile)), TVRB::ERROR_OK);
+	TKeyframeLibraryManager oManager;
+	TAssetInit::InitAssets(&oVRB, TTRUE, 0);
+	ASSERT_EQ(oManager.GetNumLibraries(), 1);
+
+	auto* pRecord = static_cast<TKeyframeLibraryRecord*>(oVRB.GetSymbol("tkey_a"));
+	ASSERT_NE(pRecord, nullptr);
+	memset(static_cast<void*>(&pRecord->m_szName), 0, sizeof(pRecord->m_szName));
+	TAssetInit::DeinitAssets(&oVRB);
+	EXPECT_EQ(oManager.GetNumLibraries(), 0);
+	oVRB.Close();
+}
+
 class KeyframeLibraryFileTest : public VarenTest::FileManagerFixture
 {
 protected:
