@@ -89,14 +89,18 @@ CORPUS="$BUILD/corpus"
 rm -rf "$CORPUS"
 "$BUILD/bin/make_fuzz_corpus" "$CORPUS"
 
-# Each target writes its log; a failure leaves its artifacts and prints the log's tail.
+# Each target writes its log; a failure leaves its artifacts and prints the log's tail. An input
+# that runs longer than UNIT_SECONDS is a failure with the input kept; a target still running
+# well past its time (an input libFuzzer could not stop) is ended and fails.
+UNIT_SECONDS=30
 run() {
   local target=$1 seeds=$2
   local work="$BUILD/work/$target"
   rm -rf "$work" && mkdir -p "$work/corpus" "$work/artifacts"
-  if ! "$BUILD/bin/$target" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! timeout -k 10 $((SECONDS_PER_TARGET + 2 * UNIT_SECONDS)) "$BUILD/bin/$target" \
+      -max_total_time="$SECONDS_PER_TARGET" -timeout="$UNIT_SECONDS" -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/" "$work/corpus" "$seeds" > "$work/log.txt" 2>&1; then
-    echo "fuzz: $target failed; artifacts in $work/artifacts" >&2
+    echo "fuzz: $target failed (or ran past its time); artifacts in $work/artifacts" >&2
     tail -n 40 "$work/log.txt" >&2
     return 1
   fi
