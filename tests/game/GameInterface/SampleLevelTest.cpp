@@ -799,7 +799,11 @@ protected:
 		const Varen::TVector4 vWas = a_pHero->GetBodyPosition();
 		const TINT eWasState = APlomEntityTestAccess::State(*a_pHero);
 		a_pHero->SuspendPhysics(TTRUE);
-		a_pHero->SetBodyPosition(Varen::TVector4(0.0f, 0.0f, -2.0f, 1.0f));
+		// Placed as the game places a hero: its ribbon trail restarts there, or it would stretch
+		// from where the hero was across the view.
+		const Varen::TVector4 vSeen(0.0f, 0.0f, -2.0f, 1.0f);
+		a_pHero->SetBodyPosition(vSeen);
+		APlomNeighbours::Get().RestartRibbonTrail(a_pHero, vSeen);
 		TUINT32 uiBallMiddle = 0;
 		TFLOAT fBallAlpha = 0.0f;
 		int iMiddleBody = 0;
@@ -840,6 +844,7 @@ protected:
 		}
 		APlomEntityTestAccess::State(*a_pHero) = eWasState;
 		a_pHero->SetBodyPosition(vWas);
+		APlomNeighbours::Get().RestartRibbonTrail(a_pHero, vWas);
 		a_pHero->SuspendPhysics(TFALSE);
 		ASSERT_TRUE(Frame());
 		const TUINT32 uiSceneMiddle = CentrePixels(pRender, 0)[0];
