@@ -1,0 +1,241 @@
+#include "tests/game/FrontEndRoad/RoadRun.h"
+
+#include <stb/stb_image.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <regex>
+#include <thread>
+
+#include "tools/sampledata/SampleExtrasScenes.h"
+#include "tools/sampledata/SampleFrontEndScenes.h"
+
+namespace RoadTest {
+
+const char* const OUTPUT_FILE = "road_output.txt";
+const char* const SHOT_PREFIX = "road";
+const char* const SAVE_FOLDER = "RoadSaves";
+// The level's grey sky covers a fifth of most of its shots and passes for the sixth map stage's
+// loop, which no road into a level shows.
+const char* const LEVEL_SCREEN = "LOOP_MAP_06";
+
+namespace {
+
+// A run that neither quits nor reaches its frame limit within this is killed.
+constexpr int kRoadRunSeconds = 900;
+// The play a run into a level has after its first shot of the level, before the interrupt.
+constexpr double kRoadPlaySeconds = 2.0;
+// A level that has not shown this long after the press that answers the loading screen is not
+// coming: the run is interrupted, and the state it logs tells where it stood.
+constexpr double kRoadLevelWaitSeconds = 30.0;
+
+// The run's shots that appeared since the last look, in time order, each with what it shows.
+// Shots are written under another name and renamed when whole.
+std::vector<std::pair<double, std::string>> NewShots(std::vector<std::string>& a_rSeen)
+{
+	// "<prefix>_<seconds>.png"; after a slow frame the seconds have a fraction.
+	std::vector<std::pair<double, std::string>> vecShots;
+	const std::regex oShot(std::string(SHOT_PREFIX) + R"(_([0-9]+(\.[0-9]+)?)\.png)");
+	for (const std::string& rName : VarenTest::ListWorkingFolder()) {
+		std::smatch oMatch;
+		if (!std::regex_match(rName, oMatch, oShot) || std::find(a_rSeen.begin(), a_rSeen.end(), rName) != a_rSeen.end())
+			continue;
+		a_rSeen.push_back(rName);
+		vecShots.push_back({std::stod(oMatch[1]), rName});
+	}
+	std::sort(vecShots.begin(), vecShots.end());
+	for (auto& [dSecond, strFile] : vecShots) strFile = ShotScreen(strFile);
+	return vecShots;
+}
+
+} // namespace
+
+std::string ProgramPath(const char* a_szName)
+{
+	char szPath[PATH_MAX];
+	const ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
+	if (iLength <= 0) return "";
+	szPath[iLength] = '\0';
+	return (std::filesystem::path(szPath).parent_path() / a_szName).string();
+}
+
+std::string ShotScreen(const std::string& a_strFile)
+{
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
+	if (pPixels == nullptr) return "unreadable";
+	std::string strScreen = "other";
+	const size_t uiPixels = size_t(iWidth) * size_t(iHeight);
+	std::vector<SampleData::BackdropClip> vecClips(std::begin(SampleData::BACKDROP_CLIPS), std::end(SampleData::BACKDROP_CLIPS));
+	vecClips.insert(vecClips.end(), std::begin(SampleData::EXTRAS_BACKDROP_CLIPS), std::end(SampleData::EXTRAS_BACKDROP_CLIPS));
+	for (const SampleData::BackdropClip& rClip : vecClips) {
+		const int aiWanted[3] = {int(rClip.m_uiColourRGB >> 16) & 0xFF, int(rClip.m_uiColourRGB >> 8) & 0xFF,
+		                         int(rClip.m_uiColourRGB) & 0xFF};
+		size_t uiNear = 0;
+		for (size_t i = 0; i < uiPixels; ++i) {
+			const unsigned char* pPixel = pPixels + i * 3;
+			bool bNear = true;
+			for (int c = 0; c < 3; ++c) bNear = bNear && std::abs(int(pPixel[c]) - aiWanted[c]) <= 24;
+			if (bNear) ++uiNear;
+		}
+		if (uiNear * 5 >= uiPixels) {
+			strScreen = rClip.m_szName;
+			break;
+		}
+	}
+	stbi_image_free(pPixels);
+	return strScreen;
+}
+
+Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const Watch& a_fnWatch,
+            const Environment& a_rEnvironment)
+{
+	std::string strPath = ProgramPath(a_szProgram);
+	std::vector<char*> vecArgv{strPath.data()};
+	for (std::string& rArgument : a_vecArguments) vecArgv.push_back(rArgument.data());
+	vecArgv.push_back(nullptr);
+	Outcome oOutcome;
+	const pid_t iChild = fork();
+	if (iChild < 0) return oOutcome;
+	if (iChild == 0) {
+		const int iOutput = open(OUTPUT_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		const int iInput = open("/dev/null", O_RDONLY);
+		if (iOutput < 0 || iInput < 0 || dup2(iOutput, 1) < 0 || dup2(iOutput, 2) < 0 || dup2(iInput, 0) < 0) _exit(126);
+		signal(SIGINT, SIG_DFL);
+		signal(SIGTERM, SIG_DFL);
+		setenv("SDL_VIDEODRIVER", "offscreen", 1);
+		setenv("SDL_AUDIODRIVER", "dummy", 1);
+		for (const auto& [strName, strValue] : a_rEnvironment) setenv(strName.c_str(), strValue.c_str(), 1);
+		execv(vecArgv[0], vecArgv.data());
+		_exit(127);
+	}
+	std::vector<std::string> vecSeen;
+	auto fnReadNewShots = [&]() {
+		for (const auto& rShot : NewShots(vecSeen)) {
+			oOutcome.m_vecShots.push_back(rShot);
+			if (!oOutcome.m_bInterrupted && a_fnWatch && a_fnWatch(rShot.first, rShot.second)) {
+				kill(iChild, SIGINT);
+				oOutcome.m_bInterrupted = true;
+			}
+		}
+	};
+	const auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadRunSeconds);
+	int iStatus = 0;
+	while (waitpid(iChild, &iStatus, WNOHANG) == 0) {
+		if (std::chrono::steady_clock::now() > oLimit) {
+			kill(iChild, SIGKILL);
+			waitpid(iChild, &iStatus, 0);
+			return oOutcome;
+		}
+		fnReadNewShots();
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	fnReadNewShots();
+	oOutcome.m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+	return oOutcome;
+}
+
+Watch LevelWatch(double a_dContinueSecond)
+{
+	return [a_dContinueSecond, dLevelSeen = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
+		if (dLevelSeen < 0.0 && a_dSecond > a_dContinueSecond && a_rScreen == LEVEL_SCREEN) dLevelSeen = a_dSecond;
+		return (dLevelSeen >= 0.0 && a_dSecond >= dLevelSeen + kRoadPlaySeconds) ||
+		       a_dSecond >= a_dContinueSecond + kRoadLevelWaitSeconds;
+	};
+}
+
+std::vector<std::string> Log()
+{
+	std::vector<std::string> vecLogs;
+	for (const std::string& rName : VarenTest::ListWorkingFolder())
+		if (std::regex_match(rName, std::regex(R"(gobbix_[0-9_]+\.log)"))) vecLogs.push_back(rName);
+	EXPECT_EQ(vecLogs.size(), 1u);
+	std::vector<std::string> vecLines;
+	if (!vecLogs.empty())
+		for (std::string& rLine : VarenTest::ReadLines(vecLogs.front()))
+			if (!rLine.empty()) vecLines.push_back(std::move(rLine));
+	return vecLines;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const char* a_szPattern)
+{
+	std::vector<std::string> vecFound;
+	const std::regex oPattern(a_szPattern);
+	for (const std::string& rLine : a_rLines)
+		if (std::regex_search(rLine, oPattern)) vecFound.push_back(rLine);
+	return vecFound;
+}
+
+std::vector<std::string> Faults(const std::vector<std::string>& a_rLines)
+{
+	return Matching(a_rLines, R"(\[(Warning|Error|Critical)\])");
+}
+
+std::vector<std::string> Screens(const Outcome& a_rOutcome)
+{
+	std::vector<std::string> vecScreens;
+	for (const auto& [dSecond, strScreen] : a_rOutcome.m_vecShots)
+		if (vecScreens.empty() || vecScreens.back() != strScreen) vecScreens.push_back(strScreen);
+	return vecScreens;
+}
+
+std::vector<std::string> Loops(const std::vector<std::string>& a_rScreens)
+{
+	// The road starts at the title: the boot's screens before it (the legal screen, the intro clips
+	// and the fades between them) are the boot test's, and a fade's colour can pass for a loop's.
+	std::vector<std::string> vecLoops;
+	for (const std::string& rScreen : a_rScreens) {
+		if (vecLoops.empty() && rScreen != "LOOP_TITLE") continue;
+		if (rScreen != "other" && (vecLoops.empty() || vecLoops.back() != rScreen)) vecLoops.push_back(rScreen);
+	}
+	return vecLoops;
+}
+
+void ExpectInterruptedInTheLevel(const Outcome& a_rOutcome, const std::vector<std::string>& a_rLines)
+{
+	EXPECT_TRUE(a_rOutcome.m_bInterrupted) << testing::PrintToString(a_rOutcome.m_vecShots);
+	EXPECT_TRUE(Matching(a_rLines, "Frame limit reached").empty()) << a_rLines.back();
+	const std::vector<std::string> vecQuits = Matching(a_rLines, "Quit requested in game state");
+	ASSERT_EQ(vecQuits.size(), 1u) << testing::PrintToString(vecQuits);
+	EXPECT_TRUE(std::regex_search(vecQuits.front(), std::regex("Quit requested in game state AInGameState$"))) << vecQuits.front();
+}
+
+Fixture::Fixture()
+{
+	char szStart[PATH_MAX];
+	if (getcwd(szStart, sizeof(szStart)) == nullptr) return;
+	const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+	m_strKeepFolder = (std::filesystem::path(szStart) / "road_shots" / pInfo->name()).string();
+}
+
+void Fixture::SetUp()
+{
+	ASSERT_TRUE(std::filesystem::exists(ProgramPath("gobbix"))) << "build the gobbix target";
+	ASSERT_FALSE(m_oFolder.Path().empty());
+	ASSERT_EQ(RoadTest::Run("makesampledata", {"."}).m_iExitCode, 0) << VarenTest::ReadWholeFile(OUTPUT_FILE);
+	std::filesystem::create_directory(SAVE_FOLDER);
+}
+
+void Fixture::TearDown()
+{
+	if (m_strKeepFolder.empty() || m_oFolder.Path().empty()) return;
+	std::error_code oError;
+	std::filesystem::remove_all(m_strKeepFolder, oError);
+	std::filesystem::create_directories(m_strKeepFolder, oError);
+	const std::regex oKept(std::string(SHOT_PREFIX) + R"(_.*\.png|gobbix_.*\.log|road_output\.txt)");
+	for (const std::string& rName : VarenTest::ListWorkingFolder())
+		if (std::regex_match(rName, oKept))
+			std::filesystem::copy_file(rName, std::filesystem::path(m_strKeepFolder) / rName,
+			                           std::filesystem::copy_options::overwrite_existing, oError);
+}
+
+} // namespace RoadTest

@@ -1,0 +1,90 @@
+// Runs the built program headless in the working folder, the way the front-end road tests do,
+// and reads what it left: its shots (each named by the backdrop loop it shows), its log and its
+// exit. The key times of "-devkeys" are wall-clock seconds, so a road run runs alone.
+
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/engine/Core/TempWorkingFolder.h"
+
+namespace RoadTest {
+
+// Where a run writes its output (stdout and stderr), its shots' name prefix and the save folder
+// the runs with "-devsavedir" use.
+extern const char* const OUTPUT_FILE;
+extern const char* const SHOT_PREFIX;
+extern const char* const SAVE_FOLDER;
+// The loop a shot of the level passes for (see RoadRun.cpp).
+extern const char* const LEVEL_SCREEN;
+
+// The path of a program in the test program's own folder.
+std::string ProgramPath(const char* a_szName);
+
+// What a shot shows: the backdrop loop whose colour covers a fifth of it or more, else "other".
+std::string ShotScreen(const std::string& a_strFile);
+
+// Sees each shot of a run as it appears (its second and what it shows); true interrupts the run.
+using Watch = std::function<bool(double, const std::string&)>;
+
+// Variables set in the program's environment besides the headless drivers.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+struct Outcome
+{
+	// The exit code; -1 when the program did not exit by itself within the limit.
+	int m_iExitCode = -1;
+	// Whether the watch had the run interrupted.
+	bool m_bInterrupted = false;
+	// Every shot in time order, with what it shows.
+	std::vector<std::pair<double, std::string>> m_vecShots;
+};
+
+// Runs a program of the build folder in the working folder, headless, its output going to
+// OUTPUT_FILE, and reads its shots as they appear. Once a_fnWatch answers true for one, the
+// program gets SIGINT, which it takes as a close of the window.
+Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const Watch& a_fnWatch = {},
+            const Environment& a_rEnvironment = {});
+
+// Interrupts a run into a level once a shot after the press at a_dContinueSecond has shown the
+// level and a moment of play has followed it, or once the level has not come for a long while.
+Watch LevelWatch(double a_dContinueSecond);
+
+// The non-empty lines of the one log the run left in the working folder.
+std::vector<std::string> Log();
+
+std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const char* a_szPattern);
+
+// The Warning, Error and Critical lines.
+std::vector<std::string> Faults(const std::vector<std::string>& a_rLines);
+
+// The screens of the run's shots in time order, each change once.
+std::vector<std::string> Screens(const Outcome& a_rOutcome);
+
+// The backdrop loops the run's shots showed from the title on, in order, each change once; shots
+// of anything else (fades, the level) are left out.
+std::vector<std::string> Loops(const std::vector<std::string>& a_rScreens);
+
+// A run into a level ended by the interrupt, not by the frame limit, with the game in the level.
+void ExpectInterruptedInTheLevel(const Outcome& a_rOutcome, const std::vector<std::string>& a_rLines);
+
+// Each case runs in a new working folder holding a new sample data set and an empty SAVE_FOLDER.
+// What the run left there (shots, log, output) is kept after the case in
+// "road_shots/<case>" of the folder the test program started in, for a person to look at.
+class Fixture : public testing::Test
+{
+protected:
+	Fixture();
+	void SetUp() override;
+	void TearDown() override;
+
+	std::string m_strKeepFolder;
+	VarenTest::TempWorkingFolder m_oFolder;
+};
+
+} // namespace RoadTest
