@@ -85,8 +85,8 @@ bool FontAtlas::AddRun(const GlyphFace& a_rFace, char32_t a_wcFirst, char32_t a_
 	return true;
 }
 
-bool FontAtlas::AddImage(char16_t a_wc, const GlyphImage& a_rImage, const ImagePlacement& a_rPlacement, uint8_t a_uiPage,
-                         std::string& a_rError)
+bool FontAtlas::AddImage(char16_t a_wc, const GlyphImage& a_rImage, const ImagePlacement& a_rPlacement,
+                         uint8_t a_uiPage, std::string& a_rError)
 {
 	VarenFormats::FontGlyphSpec oGlyph;
 	oGlyph.m_uiCode = a_wc;

@@ -50,7 +50,8 @@ struct ButtonIconStyle
 	uint32_t m_uiLabel = ICON_WHITE;
 };
 
-ButtonIconStyle ButtonStyle(ButtonIconShape a_eShape, uint32_t a_uiFill, std::u16string a_strLabel, uint32_t a_uiLabel = ICON_WHITE)
+ButtonIconStyle ButtonStyle(ButtonIconShape a_eShape, uint32_t a_uiFill, std::u16string a_strLabel,
+                            uint32_t a_uiLabel = ICON_WHITE)
 {
 	ButtonIconStyle oStyle;
 	oStyle.m_eShape = a_eShape;
@@ -65,7 +66,7 @@ ButtonIconStyle ButtonKeyStyle(std::u16string a_strLabel)
 	return ButtonStyle(ButtonIconShape::Key, ICON_DARK, std::move(a_strLabel));
 }
 
-// The remote's buttons (128-138), the 360-style pad's (1010-1023), the keyboard's (1030-1087)
+// The remote's buttons (128-138), the XInput-style pad's (1010-1023), the keyboard's (1030-1087)
 // and the PlayStation-style pad's (1100-1117), as the glyph maps number them.
 ButtonIconStyle ButtonIconStyleOf(char16_t a_wc)
 {
@@ -162,7 +163,7 @@ float IconShapeDistance(ButtonIconShape a_eShape, float a_fX, float a_fY)
 	const float fCentre = ICON_SIDE * 0.5f;
 	const float fX = std::fabs(a_fX - fCentre);
 	const float fY = std::fabs(a_fY - fCentre);
-	float fHalfWidth = fCentre - 1.0f;
+	const float fHalfWidth = fCentre - 1.0f;
 	float fHalfHeight = fCentre - 1.0f;
 	float fRadius = ICON_KEY_RADIUS;
 	switch (a_eShape) {
@@ -176,11 +177,13 @@ float IconShapeDistance(ButtonIconShape a_eShape, float a_fX, float a_fY)
 	}
 	const float fQX = fX - (fHalfWidth - fRadius);
 	const float fQY = fY - (fHalfHeight - fRadius);
-	const float fOutside = std::sqrt(std::max(fQX, 0.0f) * std::max(fQX, 0.0f) + std::max(fQY, 0.0f) * std::max(fQY, 0.0f));
+	const float fOutX = std::max(fQX, 0.0f);
+	const float fOutY = std::max(fQY, 0.0f);
+	const float fOutside = std::sqrt(fOutX * fOutX + fOutY * fOutY);
 	return fOutside + std::min(std::max(fQX, fQY), 0.0f) - fRadius;
 }
 
-// IconCoverage of a texel by the inside of an edge at signed distance a_fDistance.
+// Coverage of a texel by the inside of an edge at signed distance a_fDistance.
 float IconCoverage(float a_fDistance)
 {
 	return std::clamp(0.5f - a_fDistance, 0.0f, 1.0f);
@@ -254,8 +257,10 @@ private:
 	std::map<int, std::unique_ptr<VarenFontGen::GlyphFace>> m_mapFaces;
 };
 
-// The label's lines at the largest size at which they fit; false when the face does not open.
-bool FitIconLabel(IconLabelFaces& a_rFaces, const ButtonIconStyle& a_rStyle, std::vector<IconLineInk>& a_rLines, std::string& a_rError)
+// The label's lines at the largest size at which they fit (the smallest when none does); false
+// when the face does not open.
+bool FitIconLabel(IconLabelFaces& a_rFaces, const ButtonIconStyle& a_rStyle, std::vector<IconLineInk>& a_rLines,
+                  std::string& a_rError)
 {
 	a_rLines.clear();
 	if (a_rStyle.m_strLine1.empty()) return true;
@@ -303,7 +308,8 @@ bool DrawButtonIcon(IconLabelFaces& a_rFaces, char16_t a_wc, VarenFontGen::Glyph
 				const int iTexelY = iY + y;
 				if (iTexelX < 0 || iTexelY < 0 || iTexelX >= ICON_SIDE || iTexelY >= ICON_SIDE) continue;
 				const float fInk = float(rLine.m_vecCoverage[size_t(y) * size_t(rLine.m_iWidth) + size_t(x)]) / 255.0f;
-				IconBlendOver(a_rImage.m_vecTexels[size_t(iTexelY) * ICON_SIDE + size_t(iTexelX)], IconTexel(oStyle.m_uiLabel, fInk));
+				uint32_t& rTexel = a_rImage.m_vecTexels[size_t(iTexelY) * ICON_SIDE + size_t(iTexelX)];
+				IconBlendOver(rTexel, IconTexel(oStyle.m_uiLabel, fInk));
 			}
 		iY += rLine.m_iHeight + LABEL_LINE_GAP;
 	}

@@ -22,6 +22,7 @@ constexpr char32_t FIRST_PRINTABLE = U' ';
 constexpr char32_t LAST_PRINTABLE = U'~';
 // Icons keep the advance they had: one texel before and after the picture.
 constexpr int8_t ICON_MARGIN = 1;
+static_assert(ICON_CELL == ICON_SIDE + 2, "an icon's box is its picture and a clear texel on each side");
 
 struct SampleFontBuild
 {
@@ -46,7 +47,8 @@ int8_t IconOffsetY(const VarenFontGen::GlyphFace& a_rFace)
 {
 	const float fSide = float(ICON_SIDE);
 	const float fLine = float(a_rFace.GetLineHeight());
-	return int8_t(std::lround(fSide - float(a_rFace.GetAscent()) + (fSide - 1.0f) / 2.0f - fSide * fSide / (2.0f * fLine)));
+	const float fAscent = float(a_rFace.GetAscent());
+	return int8_t(std::lround(fSide - fAscent + (fSide - 1.0f) / 2.0f - fSide * fSide / (2.0f * fLine)));
 }
 
 // Opens the font's face at its size and takes its line metrics.
@@ -172,7 +174,8 @@ std::vector<uint8_t> BootAssetsContainer()
 
 std::string SampleFontError()
 {
-	for (const SampleFontBuild& rBuild : {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont(), BuildAsciiFont(GAME_FONT_FACE)})
+	const SampleFontBuild aBuilds[] = {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont(), BuildAsciiFont(GAME_FONT_FACE)};
+	for (const SampleFontBuild& rBuild : aBuilds)
 		if (!rBuild.m_strError.empty()) return rBuild.m_strError;
 	return std::string();
 }

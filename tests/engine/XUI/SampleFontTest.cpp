@@ -181,9 +181,10 @@ protected:
 		Varen::TRender::DisplayParams* pParams = m_pRender->GetCurrentDisplayParams();
 		pParams->m_iWidth = TINT(kSampleFontFrameWidth);
 		pParams->m_iHeight = TINT(kSampleFontFrameHeight);
-		m_pTargetView = m_pRender->CreateTexture(kSampleFontFrameWidth, kSampleFontFrameHeight, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM,
-		                                         nullptr, Varen::TRenderDX11::TEXTURE_FLAG_RENDERTARGET,
-		                                         D3D11::D3D11_USAGE_DEFAULT, 0, 1);
+		m_pTargetView = m_pRender->CreateTexture(kSampleFontFrameWidth, kSampleFontFrameHeight,
+		                                         D3D11::DXGI_FORMAT_R8G8B8A8_UNORM, nullptr,
+		                                         Varen::TRenderDX11::TEXTURE_FLAG_RENDERTARGET, D3D11::D3D11_USAGE_DEFAULT,
+		                                         0, 1);
 		ASSERT_NE(m_pTargetView, nullptr);
 		m_pTarget = m_pRender->CreateRenderTargetView(m_pTargetView);
 		m_pDepth = VarenTest::CreateDepthStencilView(m_pDevice, kSampleFontFrameWidth);
