@@ -78,6 +78,17 @@ APlomEntity* APropNeighbours::GetPlayerHero(TINT a_iPlayer) { return PropPlayerH
 
 TINT APropNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity) { return PropPlayerSlot(a_pEntity); }
 
+TBOOL APropNeighbours::IsHeroRolling()
+{
+	const APlomEntity* pHero = GetPlayerHero(0);
+	return pHero != TNULL && pHero->GetPlomState() == APlomEntity::STATE_ROLL;
+}
+
+void APropNeighbours::SetHeroSectorFlag()
+{
+	if (APlomEntity* pHero = GetPlayerHero(0)) pHero->SetPlomFlags(HEROFLAG_SectorSwitch);
+}
+
 TBOOL APropNeighbours::IsPlayerHeld(TINT a_iPlayer)
 {
 	const APlayerManager* pPlayers = APlayerManager::GetSingleton();

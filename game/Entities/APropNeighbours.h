@@ -111,9 +111,11 @@ public:
 	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
 	// The player record's hold flag (APlayerManager::GetRegionFlag); false without the manager.
 	virtual TBOOL IsPlayerHeld(TINT a_iPlayer);
-	// Not built yet: player 0's hero: in STATE_ROLL; bit 28 of its flag word set.
-	virtual TBOOL IsHeroRolling() { return TTRUE; }
-	virtual void SetHeroSectorFlag() {}
+	// Whether player 0's hero is in STATE_ROLL (false without one); a sector switch's mark on its
+	// flag word, which the hero keeps for itself.
+	static constexpr TUINT32 HEROFLAG_SectorSwitch = 0x10000000;
+	virtual TBOOL IsHeroRolling();
+	virtual void SetHeroSectorFlag();
 	// The entity of the hero's current Z-jump target (APlomZJumpComponent::GetCurrentTarget); null
 	// for none or a target that is no entity.
 	virtual ABaseEntity* GetZJumpTarget(APlomEntity* a_pHero);

@@ -43,6 +43,7 @@
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
+#include "game/Shaders/AJellyShader.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/Buildings/ALandmarkInstance.h"
@@ -424,6 +425,14 @@ TBOOL APlomNeighbours::IsInGameSceneIdle()
 	return APlomHud::GetSingleton() != TNULL && pXUI->GetActiveScene() == APlomHud::GetSingleton();
 }
 
+TBOOL APlomNeighbours::IsRespawnReady(APlomEntity*)
+{
+	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	if (pTerrain != TNULL && (!pTerrain->IsCurrentCellReady() || pTerrain->IsLoading())) return TFALSE;
+	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	return pXUI == TNULL || (pXUI->GetTransToScene() == TNULL && pXUI->GetTransBackFromScene() == TNULL);
+}
+
 void APlomNeighbours::ShowLifeLostScreen(APlomEntity* a_pHero)
 {
 	APlomLifeLostHud::Open(a_pHero);
@@ -547,6 +556,11 @@ TUINT32 APlomNeighbours::GetPropTriggerFlags(ABaseEntity* a_pEntity)
 TBOOL APlomNeighbours::IsExactPropTrigger(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APropTrigger));
+}
+
+TINT APlomNeighbours::GetPropTriggerID(ABaseEntity* a_pEntity)
+{
+	return IsPropTrigger(a_pEntity) ? a_pEntity->GetID() : -1;
 }
 
 void APlomNeighbours::ShowHelp(APlomEntity*, TINT a_iTextId, TFLOAT a_fSeconds)
@@ -1099,6 +1113,11 @@ void APlomNeighbours::CutCamera(APlomEntity* a_pPlom)
 	APlayerManager* pPlayers = APlayerManager::GetSingleton();
 	if (pPlayers == TNULL || pPlayers->GetPlayerIndex(a_pPlom) == APlayerManager::NO_PLAYER) return;
 	if (APlomFollowCamera* pCamera = pPlayers->GetPlomCamera(a_pPlom)) pCamera->Snap(TFALSE, TTRUE);
+}
+
+void APlomNeighbours::FinishBuildingTransitions()
+{
+	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->FinishAll();
 }
 
 ACamera* APlomNeighbours::GetPlayerCamera(APlomEntity* a_pPlom)

@@ -69,6 +69,8 @@ public:
 	// the player's current camera (APlayerManager::GetCurrentCamera); ACameraManager's current
 	// camera (the debug free camera has type 3). Null for none.
 	virtual void CutCamera(APlomEntity* a_pPlom);
+	// AJellyShader::FinishAll: every building's colour change ends at once.
+	virtual void FinishBuildingTransitions();
 	virtual ACamera* GetPlayerCamera(APlomEntity* a_pPlom);
 	virtual ACamera* GetManagerCamera();
 	// The lives HUD of the hero's player record (APlomLifeHud): pending, and leaving it; false
@@ -336,9 +338,9 @@ public:
 	virtual TINT GetPlayerViewport(APlomEntity* a_pPlom);
 	virtual TBOOL IsViewportFadingOut(TINT a_iViewport);
 	virtual void FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime);
-	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
-	// changing scenes (a multiplayer respawn may run).
-	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
+	// Whether a dead multiplayer hero may come back: the terrain's current cell ready and no cell
+	// loading (true without a terrain), and the UI changing no scene.
+	virtual TBOOL IsRespawnReady(APlomEntity* a_pHero);
 	// The UI idle on the in-game scene of play: no scene transition either way, no press pending,
 	// and the main HUD (of any number of players) the active scene.
 	virtual TBOOL IsInGameSceneIdle();
@@ -634,10 +636,10 @@ public:
 	// ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain instance
 	// (TerrainTypes::Instance) that a ray hit.
 	virtual void OnZJumpInstanceHit(void* a_pInstance, APlomEntity* a_pPlom, const Varen::TVector4& a_rvHit);
-	// Whether the entity's class is exactly APropTrigger. Not built yet: its 16-bit trigger id (-1
-	// for none, and for any other entity).
+	// Whether the entity's class is exactly APropTrigger, and a trigger's 16-bit id (its entity
+	// id; -1 for none, and for any other entity).
 	virtual TBOOL IsExactPropTrigger(ABaseEntity* a_pEntity);
-	virtual TINT GetPropTriggerID(ABaseEntity*) { return -1; }
+	virtual TINT GetPropTriggerID(ABaseEntity* a_pEntity);
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUICanvas.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraPlayers.h"
@@ -19,6 +23,7 @@
 #include "game/Console/AConsolePlayerAccess.h"
 #include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/APropTrigger.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -440,6 +445,45 @@ TEST_F(APlayerManagerTest, NeighboursAskTheManagerAboutItsPlayers)
 	EXPECT_FALSE(rHero.APlomNeighbours::IsPlayerHeld(pHero)) << "no player's hero any more";
 	EXPECT_EQ(oPickups.GetPlayerRecord(pHero), nullptr);
 	EXPECT_EQ(AScoringNeighbours::Get().GetPatternsCollected(), 0) << "no current player";
+}
+
+// What props and the hero ask of player 0's hero and of the UI through their default neighbours:
+// whether it rolls, the mark a sector switch leaves on it, a trigger's id, and whether a dead
+// multiplayer hero may come back (not while the UI changes scenes).
+TEST_F(APlayerManagerTest, PropsAndHeroesAskAboutPlayerZerosHeroTriggersAndTheUI)
+{
+	APropNeighbours oProps;
+	APlomNeighbours& rHero = m_oLevel.m_oNeighbours;
+	EXPECT_FALSE(oProps.IsHeroRolling()) << "no hero";
+	oProps.SetHeroSectorFlag();
+	APlomEntity* pHero = m_pManager->CreatePlayer(0, 0);
+	ASSERT_NE(pHero, nullptr);
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_ROLL;
+	EXPECT_TRUE(oProps.IsHeroRolling());
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_BALLISTIC;
+	EXPECT_FALSE(oProps.IsHeroRolling());
+	EXPECT_EQ(pHero->GetPlomFlags() & APropNeighbours::HEROFLAG_SectorSwitch, 0u);
+	oProps.SetHeroSectorFlag();
+	EXPECT_NE(pHero->GetPlomFlags() & APropNeighbours::HEROFLAG_SectorSwitch, 0u);
+
+	APropTrigger oTrigger;
+	EXPECT_EQ(rHero.APlomNeighbours::GetPropTriggerID(&oTrigger), -1) << "placed without an id";
+	oTrigger.SetID(77);
+	EXPECT_EQ(rHero.APlomNeighbours::GetPropTriggerID(&oTrigger), 77);
+	EXPECT_EQ(rHero.APlomNeighbours::GetPropTriggerID(pHero), -1) << "no trigger";
+
+	EXPECT_TRUE(rHero.APlomNeighbours::IsRespawnReady(pHero)) << "no terrain and no UI";
+	Varen::T2GUI::Open(TNULL);
+	new Varen::TXUI;
+	Varen::TXUIScene* pScene = new Varen::TXUIScene;
+	Varen::TXUI::GetSingleton()->GetCanvas()->AddChildTail(pScene);
+	EXPECT_TRUE(rHero.APlomNeighbours::IsRespawnReady(pHero));
+	Varen::TXUI::GetSingleton()->PushScene(TNULL, pScene);
+	EXPECT_FALSE(rHero.APlomNeighbours::IsRespawnReady(pHero)) << "a scene comes in";
+	Varen::TXUI::GetSingleton()->EndTransTo();
+	EXPECT_TRUE(rHero.APlomNeighbours::IsRespawnReady(pHero));
+	Varen::TXUI::DestroySingleton();
+	Varen::T2GUI::Close();
 }
 
 // The terrain streams round the override while it is set; clearing it also restarts the vista
