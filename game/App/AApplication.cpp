@@ -592,7 +592,8 @@ TBOOL AApplication::OnDestroy()
 	// The profiles keep their pointers into the buffer but no longer read them.
 	delete m_pSaveData;
 	m_pSaveData = TNULL;
-	// Not built yet: the application's working progress record.
+	// Not built yet: the save record, a second record of the save data that CreateSaveData would
+	// make beside EnSaveData; no save-data class describes it.
 	DeleteSingleton<APlayerProfileManager>();
 	DeleteSingleton<APlayerManager>();
 	DeleteSingleton<APickupManager>();

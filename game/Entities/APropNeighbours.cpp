@@ -552,6 +552,36 @@ TBOOL APropNeighbours::GetLevelStartPoint(Varen::TMatrix44& a_rRotation, TFLOAT&
 	return TTRUE;
 }
 
+// ---- Counted help points in the level data ----
+
+namespace {
+
+constexpr TINT PROP_LEVELCOUNT_HelpPoints = 5;
+
+} // namespace
+
+void APropNeighbours::AddHelpPointToTotal()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_auiLevelCounts[PROP_LEVELCOUNT_HelpPoints]++;
+}
+
+void APropNeighbours::AddHelpPointFound()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().GetPlayerData(0).m_iHelpPointsFound++;
+}
+
+TINT APropNeighbours::GetHelpPointsTotal()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? TINT(pStatus->GetLevelData().m_auiLevelCounts[PROP_LEVELCOUNT_HelpPoints]) : 0;
+}
+
+TINT APropNeighbours::GetHelpPointsFound()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetPlayerData(0).m_iHelpPointsFound : 0;
+}
+
 // ---- Grass bombs in the level data ----
 
 void APropNeighbours::AddLevelGrassBomb()
