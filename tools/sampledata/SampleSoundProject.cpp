@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/Sound/ASoundMapGroups.h"
 #include "tools/sampledata/SampleSoundEmitters.h"
 
 namespace SampleData {
@@ -11,61 +12,6 @@ namespace SampleData {
 namespace {
 
 constexpr const char* SOUND_BANK_FILE = "Plom07_SFX.fsb";
-
-struct SampleSoundGroup
-{
-	const char* m_szPath;
-	int m_iCount;
-};
-
-// The sound map's groups, in group-id order, with their sound counts.
-constexpr SampleSoundGroup s_aSampleSoundGroups[] = {
-    {"SFX/PLOM_SFX", 28},
-    {"SFX/COMMON", 33},
-    {"SFX/FRONT_END", 5},
-    {"SFX/MURKIN", 6},
-    {"SFX/GUI", 13},
-    {"SFX/INTERACTABLES", 25},
-    {"SFX/LEVELS/ABYSS", 10},
-    {"SFX/LEVELS/BRIDGE", 11},
-    {"SFX/LEVELS/COMMON_LEVELS", 25},
-    {"SFX/LEVELS/DAM", 13},
-    {"SFX/LEVELS/PRISMOOR", 8},
-    {"SFX/LEVELS/SOOTY_DOCKS", 9},
-    {"SFX/LEVELS/SOOTY_FUNPARK", 7},
-    {"SFX/LEVELS/LAST_RESORT", 11},
-    {"SFX/LEVELS/LM_COMMON", 10},
-    {"SFX/LEVELS/MILITARY", 15},
-    {"SFX/LEVELS/MULTIPLAYER", 4},
-    {"SFX/LEVELS/SLUMS", 9},
-    {"SFX/LEVELS/SPACESHIP", 24},
-    {"SFX/LEVELS/SPRINTS", 11},
-    {"SFX/LOADING_LOOP_1", 1},
-    {"SFX/LOADING_LOOP_2", 1},
-    {"SFX/LOADING_LOOP_3", 1},
-    {"SFX/LOADING_LOOP_4", 1},
-    {"SFX/LOADING_SOUNDS", 5},
-    {"SFX/NMEs/SOOTY_BATON", 9},
-    {"SFX/NMEs/SOOTY_BIKE", 4},
-    {"SFX/NMEs/SOOTY_BLIMP", 1},
-    {"SFX/NMEs/SOOTY_PEN", 9},
-    {"SFX/NMEs/SOOTY_TANK", 6},
-    {"SFX/NMEs/SOOTY_TURRET", 14},
-    {"SFX/NMEs/LEECH_BOT", 13},
-    {"SFX/NMEs/SOOTY_ELITE", 6},
-    {"SFX/NMEs/BOSS_MECH", 32},
-    {"SFX/PHYSICS_SOUNDS", 15},
-    {"SFX/PLATFORMS", 36},
-    {"SFX/LUMRIN", 8},
-    {"SFX/REVOLUTIONARIES/REVOLUTIONARY", 5},
-    {"SFX/REVOLUTIONARIES/REV_ORANGE", 3},
-    {"SFX/REVOLUTIONARIES/REV_BLUE", 6},
-    {"SFX/REVOLUTIONARIES/REV_SAGE", 4},
-    {"SFX/VEHICLES/CAR", 5},
-    {"SFX/VEHICLES/BOAT", 2},
-    {"SFX/VEHICLES/MONORAIL", 1},
-    {"SFX/VEHICLES/PRISON_CAR", 1},
-};
 
 // Sound ids the game holds as loops: the hero's roll, float, blocked-contact and chain loops,
 // hazard and hero electric and hot-plate loops, ink and water loops, the loading loops, the pen's
@@ -135,7 +81,7 @@ VarenFormats::KitPackProject SoundProject()
 	oProject.m_vecCategories = {{"music", 1.0f}, {"INGAME", 1.0f}, {"FRONTEND", 1.0f}, {"AMBIENCE", 1.0f}};
 	oProject.m_vecBanks.push_back(SampleSoundBank());
 	int iSound = 0;
-	for (const SampleSoundGroup& rGroup : s_aSampleSoundGroups) {
+	for (const ASoundMapGroup& rGroup : SOUNDMAP_GROUPS) {
 		VarenFormats::KitPackGroup oGroup;
 		oGroup.m_strPath = rGroup.m_szPath;
 		const std::string strStem = SampleSoundEventStem(oGroup.m_strPath);
