@@ -60,6 +60,7 @@ VarenFormats::KitPackBank SampleSoundBank()
 		oTone.m_strName = s_aszSampleSoundTones[i];
 		oTone.m_fFrequency = s_afSampleSoundToneHz[i];
 		oTone.m_uiLengthMs = 80;
+		oTone.m_fAmplitude = SAMPLE_SOUND_LEVEL;
 		oBank.m_vecSounds.push_back(oTone);
 	}
 	VarenFormats::KitPackTone oHum;
@@ -67,7 +68,7 @@ VarenFormats::KitPackBank SampleSoundBank()
 	oHum.m_eWave = VarenFormats::KitPackWave::Square;
 	oHum.m_fFrequency = 110.0f;
 	oHum.m_uiLengthMs = 250;
-	oHum.m_fAmplitude = 0.25f;
+	oHum.m_fAmplitude = SAMPLE_LOOP_LEVEL;
 	oBank.m_vecSounds.push_back(oHum);
 	return oBank;
 }
@@ -115,7 +116,9 @@ std::vector<File> SoundProjectFiles()
 	// The music manager's speaker probe: a bank of one short tone.
 	VarenFormats::KitPackBank oProbe;
 	oProbe.m_strFile = "markertest.fsb";
-	oProbe.m_vecSounds.emplace_back().m_strName = "marker";
+	VarenFormats::KitPackTone& rMarker = oProbe.m_vecSounds.emplace_back();
+	rMarker.m_strName = "marker";
+	rMarker.m_fAmplitude = SAMPLE_SOUND_LEVEL;
 	return {{SOUND_PROJECT_PATH, VarenFormats::WriteKitProject(oProject)},
 	        {SOUND_BANK_PATH, VarenFormats::WriteKitBank(oProject.m_vecBanks[0])},
 	        {"Sound/EN/markertest.fsb", VarenFormats::WriteKitBank(oProbe)}};
