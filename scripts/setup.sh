@@ -11,6 +11,8 @@ PACKAGES=(
   libdw-dev
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
+  # A virtual X display for the test that opens a real window (xvfb-run).
+  xvfb xauth
 )
 
 missing=()
