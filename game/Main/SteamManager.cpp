@@ -123,8 +123,10 @@ TINT FolderFileOperation(const TCHAR* a_szTag, const TCHAR* a_szFolder, SteamMan
 {
 	if (a_piBytes != TNULL) *a_piBytes = 0;
 	TINT iResult = SteamManager::STORAGE_RESULT_FAILED;
-	if (a_eOp == SteamManager::STORAGE_Write) iResult = ASaveFolder::Write(a_szFolder, a_szName, a_pBuffer, a_iSize, a_piBytes);
-	else if (a_eOp == SteamManager::STORAGE_Read) iResult = ASaveFolder::Read(a_szFolder, a_szName, a_pBuffer, a_iSize, a_piBytes);
+	if (a_eOp == SteamManager::STORAGE_Write)
+		iResult = ASaveFolder::Write(a_szFolder, a_szName, a_pBuffer, a_iSize, a_piBytes);
+	else if (a_eOp == SteamManager::STORAGE_Read)
+		iResult = ASaveFolder::Read(a_szFolder, a_szName, a_pBuffer, a_iSize, a_piBytes);
 	TUtil::Log(TUtil::LOGLEVEL_INFO, "[%s] %s %.*s/%.*s (%d bytes): %d\n", a_szTag,
 	           a_eOp == SteamManager::STORAGE_Write ? "write" : "read", ASaveFolder::LOGGED_PATH_LENGTH, a_szFolder,
 	           ASaveFolder::LOGGED_PATH_LENGTH, a_szName, a_iSize, iResult);
@@ -231,7 +233,7 @@ const TCHAR* SteamManager::GetFileFolder()
 {
 	if (const TCHAR* szFolder = GetDevSaveDir()) return szFolder;
 	if (GetRemoteStorage() != TNULL) return TNULL;
-	// Looked up at each use, as the environment may change between runs of the tests.
+	// Looked up at each use, from the environment as it is then.
 	return ASaveFolder::FindUserFolder(s_szUserFolder, USER_FOLDER_CAPACITY) ? s_szUserFolder : TNULL;
 }
 

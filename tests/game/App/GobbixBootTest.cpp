@@ -598,7 +598,8 @@ TEST_F(GobbixBootTest, HeadlessTheWindowTakesTheSizeAskedForAndAnUnknownOptionIs
 	EXPECT_EQ(std::make_pair(iWidth, iHeight), std::make_pair(1600, 900));
 	const std::vector<std::string> vecLines = ReadLog();
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: Frame limit reached .*)")) << JoinLines(vecLines);
-	const std::regex oWarning(R"([0-9]+ \[Warning\]: Command line: "-fullscreen" is not an option of the game\. The game reads: .*-width/-w N.*)");
+	const std::regex oWarning(
+	    R"([0-9]+ \[Warning\]: Command line: "-fullscreen" is not an option of the game\. The game reads: .*-width/-w N.*)");
 	EXPECT_EQ(std::count_if(vecLines.begin(), vecLines.end(),
 	                        [&](const std::string& a_rLine) { return std::regex_match(a_rLine, oWarning); }),
 	          1)

@@ -97,10 +97,10 @@ TEST_F(GobbixWindowTest, UnderAnXDisplayTheWindowShowsTheTitleAsTheHeadlessRunDo
 		const pid_t iProgram = pid_t(std::atoi(VarenTest::ReadWholeFile(kWindowPidFile).c_str()));
 		if (iProgram > 0) kill(iProgram, SIGINT);
 	};
+	const std::string strNoteAndStart = std::string("echo $$ > ") + kWindowPidFile + " && exec \"$0\" \"$@\"";
 	const RoadTest::Outcome oOutcome = RoadTest::RunCommand(
-	    {"xvfb-run", "-a", "-s", kWindowScreen, "sh", "-c", std::string("echo $$ > ") + kWindowPidFile + " && exec \"$0\" \"$@\"",
-	     RoadTest::ProgramPath("gobbix"), "-multiinstance", "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-frames",
-	     kWindowFrames},
+	    {"xvfb-run", "-a", "-s", kWindowScreen, "sh", "-c", strNoteAndStart, RoadTest::ProgramPath("gobbix"),
+	     "-multiinstance", "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-frames", kWindowFrames},
 	    fnWatch, {{"SDL_VIDEODRIVER", "x11"}}, fnInterrupt);
 	// 127: no xvfb-run, which scripts/setup.sh installs.
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);

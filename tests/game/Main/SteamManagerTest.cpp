@@ -103,7 +103,8 @@ TEST_F(SteamManagerTest, WithoutTheLibraryTheGameRunsButSendsNothingAndStoresInA
 	s_vecCallbackCodes.clear();
 	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acData, 4, &RecordCode));
 	EXPECT_EQ(s_vecCallbackCodes, std::vector<TINT>{SteamManager::STORAGE_RESULT_FAILED});
-	EXPECT_TRUE(oText.Has("Save file SaveData.dat could not be written: no folder for saves (neither XDG_DATA_HOME nor HOME is set)"));
+	EXPECT_TRUE(oText.Has("Save file SaveData.dat could not be written: no folder for saves (neither XDG_DATA_HOME nor "
+	                      "HOME is set)"));
 	EXPECT_EQ(SteamManager::GetFileFolder(), nullptr);
 	SteamManager::LogFileStorage();
 	EXPECT_TRUE(oText.Has("Saves cannot be kept: no folder for saves"));
