@@ -6,6 +6,7 @@
 
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "tools/sampledata/SampleLandmarkTargetScene.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
@@ -126,28 +127,6 @@ UIElement HudSplitPanel(int a_iFirst, float a_fX, uint32_t a_uiColour)
 	return oPanel;
 }
 
-// A landmark trigger's marker, "LandmarkTarget": two droplets the landmark fills with the
-// trigger's colour and two text presenters of its counter, one of which it shows. The timeline
-// goes from the near look "HighLOD" (the big droplet) to the far one "LowLOD" (the small one); the
-// landmark poses it in between by distance and centres the scene on the trigger.
-UIElement HudLandmarkTargetScene()
-{
-	constexpr float fBig = 0.75f * HUD_MARKER_SIZE;
-	constexpr float fSmall = 0.375f * HUD_MARKER_SIZE;
-	constexpr uint32_t uiOpacity = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
-	UIElement oScene = UISized(u"XuiScene", u"LandmarkTarget", HUD_MARKER_SIZE, HUD_MARKER_SIZE);
-	const float fBigAt = 0.5f * (HUD_MARKER_SIZE - fBig);
-	const float fSmallAt = 0.5f * (HUD_MARKER_SIZE - fSmall);
-	oScene.m_vecChildren.push_back(UIRectangle(u"DropletHigh", fBigAt, fBigAt, fBig, fBig, 0xFFFFFFFFu));
-	oScene.m_vecChildren.push_back(UIRectangle(u"DropletLow", fSmallAt, fSmallAt, fSmall, fSmall, 0xFFFFFFFFu));
-	for (const char16_t* wszPresenter : {u"XuiTextPresenter1", u"XuiTextPresenter2"})
-		oScene.m_vecChildren.push_back(UIPlaced(u"XuiTextPresenter", wszPresenter, fSmallAt, fSmallAt, fSmall, fSmall));
-	oScene.m_vecNamedFrames = {{u"HighLOD", 0}, {u"LowLOD", HUD_MARKER_FAR_FRAME}};
-	oScene.m_vecTimelines.push_back({u"DropletHigh", uiOpacity, {{0, 1.0f}, {HUD_MARKER_FAR_FRAME, 0.0f}}});
-	oScene.m_vecTimelines.push_back({u"DropletLow", uiOpacity, {{0, 0.0f}, {HUD_MARKER_FAR_FRAME, 1.0f}}});
-	return oScene;
-}
-
 } // namespace
 
 UIFile Hud2PSceneFile()
@@ -214,9 +193,7 @@ UIFile HudSceneFile()
 
 	UIElement oScene = UIClassScene(u"HUD", u"APlomHud");
 	HudLayOut(oScene, 1, std::move(vecParts));
-	UIFile oFile = UICanvasFile(UI_HUD_SCENE_FILE, std::move(oScene));
-	oFile.m_oRoot.m_vecChildren.push_back(HudLandmarkTargetScene());
-	return oFile;
+	return WithLandmarkTargetScene(UICanvasFile(UI_HUD_SCENE_FILE, std::move(oScene)));
 }
 
 UIFile WithHudSkinVisuals(UIFile a_oSkin)

@@ -17,13 +17,6 @@ constexpr const char* UI_HUD_SCENE_FILE = "hud.xur";
 
 UIFile HudSceneFile();
 
-// "hud.xur" also holds the landmark triggers' marker "LandmarkTarget", a square scene of
-// HUD_MARKER_SIZE: the figures "DropletHigh" and "DropletLow" (white until the landmark fills
-// them), the text presenters "XuiTextPresenter1" and "XuiTextPresenter2", and the named frames
-// "HighLOD" (frame 0, the big droplet shown) and "LowLOD" (HUD_MARKER_FAR_FRAME, the small one).
-constexpr float HUD_MARKER_SIZE = 64.0f;
-constexpr uint32_t HUD_MARKER_FAR_FRAME = 30;
-
 // "hud_2p.xur" (in-game package, for two local players in any level): the scene "HUD_2P", of
 // class APlomHud_2P, with its parts at their load-order ids: player 2's panel (1, an
 // APlomMultiPlayerHud on the right half) with its tint 2, running score 3, markers "Threat" 4 and

@@ -13,6 +13,7 @@
 #include "game/Buildings/APaintNeighbours.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tools/sampledata/SampleHudScenes.h"
+#include "tools/sampledata/SampleLandmarkTargetScene.h"
 
 TEST(SampleLandmarkTargetTest, TheMarkerSceneHasThePartsTheLandmarksDress)
 {
