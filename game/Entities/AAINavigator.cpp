@@ -391,9 +391,7 @@ TBOOL AAINavigator::Detour(TFLOAT a_fDeltaTime)
 		m_SavedGoal = m_CurrentGoal;
 		if (pSteer != TNULL) pSteer->OnReset();
 	}
-	// Not built yet: a world-space debug line drawer; the engine's line shader takes only
-	// view-space lines inside the scene. With "ai_show_steering" on, AAISteer's probes and the
-	// arcs it hands its move solver would be drawn through it here.
+	// With "ai_show_steering" on, the steering's debug display would run here: it draws nothing.
 	AAIWaypoint* pWaypoint = pSteer != TNULL ? pSteer->Steer(a_fDeltaTime, m_SavedGoal) : TNULL;
 	if (pWaypoint == TNULL) return TFALSE;
 

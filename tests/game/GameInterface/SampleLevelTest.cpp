@@ -47,6 +47,7 @@
 #include "game/App/ARegionManager.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
@@ -176,6 +177,18 @@ namespace VarenTest {
 namespace {
 
 using namespace SampleLevel;
+
+// The landmark triggers whose marker made its scene from the loaded HUD.
+TINT CountLandmarkMarkerScenes(const ABuildingManager& a_rBuildings)
+{
+	TINT iScenes = 0;
+	for (TINT i = 0; i < a_rBuildings.GetNumLandmarks(); i++) {
+		const auto* pLandmark = static_cast<const ALandmarkInstance*>(a_rBuildings.GetLandmark(i));
+		for (TINT t = 0; t < pLandmark->GetNumTriggers(); t++)
+			if (pLandmark->GetTrigger(t)->m_oMarker.m_pScene != TNULL) iScenes++;
+	}
+	return iScenes;
+}
 
 class SampleLevelTest : public SampleApplicationTest
 {
@@ -674,6 +687,7 @@ protected:
 		// Four buildings and the grass; the landmark and the billboard.
 		EXPECT_EQ(pBuildings->GetNumBuildings(), 5);
 		EXPECT_EQ(pBuildings->GetNumLandmarks(), 2);
+		EXPECT_EQ(CountLandmarkMarkerScenes(*pBuildings), 2) << "each trigger wears the HUD's \"LandmarkTarget\"";
 		EXPECT_EQ(pBuildings->GetNumPaintableBlocks(), 3);
 		ASSERT_NE(pBuildings->GetPaintableBlock(0), nullptr);
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(1), nullptr) << "the Z-jump node";
