@@ -498,8 +498,9 @@ public:
 	// The exit animation time of the hero's level-complete trigger
 	// (APropTriggerLevelComplete::GetExitCameraTime); false without one.
 	virtual TBOOL GetLevelExitAnimTime(APlomEntity* a_pPlom, TFLOAT& a_rfTime);
-	// In free-paint mode AGameStatus's level data clears its scripted-sequence flag. Not built
-	// yet: the HUD's held element, while visible, clears it as well; APlomHud keeps no such element.
+	// In free-paint mode AGameStatus's level data clears its scripted-sequence flag.
+	// Not built yet: the HUD's held element, while visible, clears it as well; APlomHud keeps no
+	// such element.
 	virtual void EndLevelStartSequence();
 
 	// Control input and the drawn transform:
