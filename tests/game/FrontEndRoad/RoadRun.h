@@ -83,6 +83,7 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
+	// Set before m_oFolder enters the case's working folder.
 	std::string m_strKeepFolder;
 	VarenTest::TempWorkingFolder m_oFolder;
 };
