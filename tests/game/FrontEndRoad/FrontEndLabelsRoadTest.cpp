@@ -251,7 +251,7 @@ RoadTest::Watch LabelsRoadUntil(double a_dSecond)
 RoadTest::Outcome LabelsRoadRun(const std::vector<LabelsRoadKey>& a_rvecKeys, double a_dEnd)
 {
 	return RoadTest::Run("gobbix",
-	                     {"-multiinstance", "-devsavedir", SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "1",
+	                     {"-multiinstance", "-devsavedir", SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
 	                      "-devkeys", LabelsRoadKeys(a_rvecKeys), "-frames", "40000"},
 	                     LabelsRoadUntil(a_dEnd));
 }
