@@ -66,7 +66,8 @@ UIFile ConfirmationSceneFile()
 	using SceneData = Varen::XURXUISceneData;
 	UIElement oScene = UIClassScene(u"Confirmation", u"APlomConfirmationMenu",
 	                                std::vector<UIValue>{UIStringValue(SceneData::Prop_DefaultFocus, u"Yes")}, 800.0f, 400.0f);
-	oScene.m_oPosition = {{560.0f, 340.0f}};
+	// In game the screens that ask double the dialog's position: there it stands in the middle.
+	oScene.m_oPosition = {{CONFIRMATION_X, CONFIRMATION_Y}};
 	// The panel takes no id; the accent bar is element 1, which a dialog may hide.
 	oScene.m_vecChildren = {
 	    UIRectangle(u"", 0.0f, 0.0f, 800.0f, 400.0f, 0xFF203040),

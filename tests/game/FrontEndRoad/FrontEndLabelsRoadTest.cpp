@@ -386,8 +386,9 @@ TEST_F(FrontEndLabelsRoadTest, ThePauseMenuAndItsQuestionShowTheirTextsAndTheFoc
 	// The question: its title and message, yes focused and no not.
 	const LabelsRoadShot* pQuestion = LabelsRoadLastShot(vecShots, kLabelsRoadQuitKey + 2.0, kLabelsRoadPauseEnd + 1.0);
 	ASSERT_NE(pQuestion, nullptr);
-	const double dX = 560.0;
-	const double dY = 340.0;
+	// The pause menu doubles the dialog's position.
+	const double dX = 2.0 * CONFIRMATION_X;
+	const double dY = 2.0 * CONFIRMATION_Y;
 	ExpectFocusedLabel(*pQuestion, {dX + 120.0, dY + 280.0, 240.0, 60.0}, "yes");
 	ExpectUnfocusedLabel(*pQuestion, {dX + 440.0, dY + 280.0, 240.0, 60.0}, "no");
 	EXPECT_GE(LabelsRoadCount(pQuestion->Mask({dX + 40.0, dY + 90.0, 720.0, 120.0}, {0x203040})), kLabelsRoadGlyphPixels)
