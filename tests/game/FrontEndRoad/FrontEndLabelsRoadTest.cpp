@@ -138,17 +138,18 @@ size_t MainMenuRow(const char16_t* a_wszId)
 	return 0;
 }
 
-// The run's shots, in time order, read back.
-std::vector<LabelsRoadShot> LabelsRoadShots()
+// The run's shots, in the order they were taken, each with the second it was saved at (the log's
+// "[devshot] <file> saved (<seconds>s)"): a slow frame saves a shot later than its name says.
+std::vector<LabelsRoadShot> LabelsRoadShots(const std::vector<std::string>& a_rvecLines)
 {
 	std::vector<LabelsRoadShot> vecShots;
-	const std::regex oShot(std::string(RoadTest::SHOT_PREFIX) + R"(_([0-9]+(\.[0-9]+)?)\.png)");
-	for (const std::string& rName : VarenTest::ListWorkingFolder()) {
+	const std::regex oSaved(R"(\[devshot\] ()" + std::string(RoadTest::SHOT_PREFIX) + R"(_[0-9.]+\.png) saved \(([0-9.]+)s\))");
+	for (const std::string& rLine : a_rvecLines) {
 		std::smatch oMatch;
-		if (!std::regex_match(rName, oMatch, oShot)) continue;
+		if (!std::regex_search(rLine, oMatch, oSaved)) continue;
 		LabelsRoadShot oShot;
-		oShot.m_strFile = rName;
-		oShot.m_dSecond = std::stod(oMatch[1]);
+		oShot.m_strFile = oMatch[1];
+		oShot.m_dSecond = std::stod(oMatch[2]);
 		vecShots.push_back(std::move(oShot));
 	}
 	std::sort(vecShots.begin(), vecShots.end(),
@@ -304,7 +305,7 @@ TEST_F(FrontEndLabelsRoadTest, TheTitleMainMenuAndLevelSelectionShowTheirTextsAn
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	EXPECT_TRUE(oOutcome.m_bInterrupted);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
-	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots();
+	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
 
 	// The title: its prompt over the title loop.
 	const LabelsRoadShot* pTitle = LabelsRoadShotOf(vecShots, "LOOP_TITLE", 0.0, kLabelsRoadTitleKey);
@@ -368,7 +369,7 @@ TEST_F(FrontEndLabelsRoadTest, ThePauseMenuAndItsQuestionShowTheirTextsAndTheFoc
 	EXPECT_TRUE(oOutcome.m_bInterrupted);
 	EXPECT_EQ(RoadTest::Matching(vecLines, "Quit requested in game state AInGameState$").size(), 1u);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
-	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots();
+	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
 
 	// The pause menu over the level: resume focused, quit not; then quit focused.
 	const LabelsRoadShot* pPause = LabelsRoadLastShot(vecShots, kLabelsRoadPauseKey, kLabelsRoadPauseDownKey);
@@ -463,7 +464,7 @@ TEST_F(FrontEndLabelsRoadTest, TheProfileChoiceNamesASecondProfileOnTheNameEntry
 		EXPECT_EQ(strSave[fnSlot(1) + kLabelsRoadNameAt + 2 * i], char(wc)) << i;
 	}
 
-	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots();
+	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
 	// The name entry shows the name typed so far in its box, and the focused letter's text.
 	const LabelsRoadShot* pTyped = LabelsRoadLastShot(vecShots, kLabelsRoadNameKey + 4.0, kLabelsRoadDoneKey);
 	ASSERT_NE(pTyped, nullptr);
