@@ -27,6 +27,21 @@ EnSaveData::SaveGameSlot* NameEntrySaveSlot(TINT a_iSlot)
 	return pSaveData->GetSlot(a_iSlot);
 }
 
+TBOOL NameEntrySlotFree(TINT a_iSlot)
+{
+	const EnSaveData::SaveGameSlot* pSlot = NameEntrySaveSlot(a_iSlot);
+	return pSlot != TNULL && !pSlot->IsUsed();
+}
+
+// a_iChosen when that slot is free, else the first free slot; NO_PROFILE when none is.
+TINT NameEntryFreeSlot(TINT a_iChosen)
+{
+	if (NameEntrySlotFree(a_iChosen)) return a_iChosen;
+	for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; ++i)
+		if (NameEntrySlotFree(i)) return i;
+	return APlayerProfileManager::NO_PROFILE;
+}
+
 TBOOL NameEntryTransitionPending()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
@@ -122,15 +137,10 @@ void APlomNameEntryCommon::ConfirmName()
 	// profile that is there already: when that one holds a profile, or none was chosen, the first
 	// free slot.
 	APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
-	const TINT iChosen = pProfiles != TNULL ? pProfiles->GetCurrentSaveSlot() : APlayerProfileManager::NO_PROFILE;
-	TINT iSlot = iChosen;
-	for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; ++i) {
-		const EnSaveData::SaveGameSlot* pChosen = NameEntrySaveSlot(iSlot);
-		if (pChosen != TNULL && !pChosen->IsUsed()) break;
-		iSlot = i;
-	}
+	const TINT iSlot =
+	    NameEntryFreeSlot(pProfiles != TNULL ? pProfiles->GetCurrentSaveSlot() : APlayerProfileManager::NO_PROFILE);
 	EnSaveData::SaveGameSlot* pSlot = NameEntrySaveSlot(iSlot);
-	if (pProfiles == TNULL || pSlot == TNULL || pSlot->IsUsed()) {
+	if (pProfiles == TNULL || pSlot == TNULL) {
 		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Name entry: no free profile slot; the name is not stored\n");
 		PlayRefusedSound(GetBackButton());
 		return;

@@ -6,8 +6,8 @@
 // deletes it again. Text is found as the pixels of a box that are neither of the control's
 // backs, so blocks drawn for missing glyphs count as well as glyphs. The key times are
 // wall-clock seconds since the program started, so these run alone, with a margin after each
-// screen is ready, and hold each arrow for a tenth of a second (a longer hold can span a slow
-// frame and repeat).
+// screen is ready, and hold each arrow for a fiftieth of a second (a longer hold can span slow
+// frames and repeat).
 
 #include <gtest/gtest.h>
 
@@ -220,9 +220,11 @@ struct LabelsRoadKey
 	double m_dHold;
 };
 
-// A press held long enough for the splash, which polls the keys, and an arrow's short one.
+// A press held long enough for the splash, which polls the keys, and an arrow's short one: the
+// release is taken in the frame after the press, and a key held across two frames that last
+// the repeat's first delay together (a shot's frame on a loaded machine) repeats.
 constexpr double kLabelsRoadPress = 0.4;
-constexpr double kLabelsRoadArrow = 0.1;
+constexpr double kLabelsRoadArrow = 0.02;
 
 // The "-devkeys" text of the keys, and of a_iCount presses of a_szArrow two seconds apart from
 // a_dFirst on.
@@ -290,7 +292,7 @@ const std::vector<LabelsRoadKey> s_vecLabelsRoadPauseKeys = {
     {"RETURN", kLabelsRoadTitleKey, kLabelsRoadPress},    {"RETURN", 50.0, kLabelsRoadPress},
     {"RETURN", 60.0, kLabelsRoadPress},                   {"RETURN", 68.0, kLabelsRoadPress},
     {"RETURN", 76.0, kLabelsRoadPress},                   {"RETURN", kLabelsRoadContinueKey, kLabelsRoadPress},
-    {"ESCAPE", kLabelsRoadPauseKey, 0.2},                 {"DOWN", kLabelsRoadPauseDownKey, kLabelsRoadArrow},
+    {"ESCAPE", kLabelsRoadPauseKey, kLabelsRoadArrow},                 {"DOWN", kLabelsRoadPauseDownKey, kLabelsRoadArrow},
     {"DOWN", kLabelsRoadPauseDownKey + 3.0, kLabelsRoadArrow}, {"RETURN", kLabelsRoadQuitKey, kLabelsRoadPress},
 };
 
