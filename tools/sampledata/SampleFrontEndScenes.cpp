@@ -49,7 +49,7 @@ UIFile FrontEndSceneFile()
 		    UIClassScene(u"CursorTrail" + std::u16string(1, c), u"APlomCursorTrail"));
 	UIElement oProfile = UISized(u"XuiText", u"ProfileName", 600.0f, 40.0f);
 	oProfile.m_oPosition = {{80.0f, 1000.0f}};
-	oProfile.m_oText = UIText{u"", 0xFFFFFFFF, 20.0f};
+	oProfile.m_oText = UIText{u"", 0xFFFFFFFF, UI_SMALL_TEXT_SIZE};
 	oRoot.m_vecChildren.push_back(std::move(oProfile));
 	uint32_t uiFrame = 0;
 	for (const char16_t* wszFrame : s_awszFrontEndFrames) {

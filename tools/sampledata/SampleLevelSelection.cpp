@@ -94,7 +94,7 @@ UIElement LevelSelectionPanel(std::u16string a_strId, float a_fX, float a_fY, fl
 UIElement LevelSelectionCaption(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
 	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 200.0f, 40.0f);
-	oText.m_oText = UIText{std::move(a_strText), 0xFFC0D0E0, 20.0f, UI_TEXT_LEFT | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE};
+	oText.m_oText = UIText{std::move(a_strText), 0xFFC0D0E0, UI_SMALL_TEXT_SIZE, UI_TEXT_LEFT | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE};
 	return oText;
 }
 
@@ -134,9 +134,14 @@ std::vector<UINode> LevelSelectionPanelParts()
 	    {23, UITypedControl(u"XuiLabel", u"BestTime", 240.0f, 76.0f, 240.0f, 40.0f), {}},
 	    {24, UITypedControl(u"XuiControl", u"MedalsControl", 500.0f, 76.0f, 60.0f, 40.0f), {}},
 	    {25, UITypedControl(u"XuiLabel", u"BestScore", 240.0f, 128.0f, 320.0f, 40.0f), {}},
-	    {32, UITypedControl(u"XuiButton", u"Sprint1", 20.0f, 200.0f, 280.0f, 60.0f), {}},
-	    {33, UITypedControl(u"XuiButton", u"Sprint0", 460.0f, 200.0f, 280.0f, 60.0f), {}},
-	    {34, UITypedControl(u"XuiButton", u"Play", 310.0f, 200.0f, 140.0f, 60.0f,
+	    {32, UITypedControl(u"XuiButton", u"Sprint1", LEVELSELECTION_PLAY_X - 20.0f - LEVELSELECTION_SPRINT_WIDTH,
+	                        LEVELSELECTION_PLAY_Y, LEVELSELECTION_SPRINT_WIDTH, LEVELSELECTION_PANEL_BUTTON_HEIGHT),
+	     {}},
+	    {33, UITypedControl(u"XuiButton", u"Sprint0", LEVELSELECTION_PLAY_X + LEVELSELECTION_PLAY_WIDTH + 20.0f,
+	                        LEVELSELECTION_PLAY_Y, LEVELSELECTION_SPRINT_WIDTH, LEVELSELECTION_PANEL_BUTTON_HEIGHT),
+	     {}},
+	    {34, UITypedControl(u"XuiButton", u"Play", LEVELSELECTION_PLAY_X, LEVELSELECTION_PLAY_Y, LEVELSELECTION_PLAY_WIDTH,
+	                        LEVELSELECTION_PANEL_BUTTON_HEIGHT,
 	                        {UIStringValue(LevelSelectionControlData::Prop_Text, u"Play")}),
 	     {}},
 	    {35, LevelSelectionPanel(u"LevelPreview", 0.0f, 280.0f, 200.0f, 100.0f), {}},
@@ -175,7 +180,7 @@ UIElement LevelSelectionTrackItemVisual()
 	};
 	UIElement oText = UIPlaced(u"XuiTextPresenter", u"Text", 8.0f, 0.0f, kLevelSelectionItemWidth - 16.0f,
 	                           kLevelSelectionItemHeight);
-	oText.m_oTextPresenter = UITextPresenter{UI_CONTROL_TEXT_COLOUR, UI_GAME_FONT_SIZE,
+	oText.m_oTextPresenter = UITextPresenter{UI_CONTROL_TEXT_COLOUR, UI_LABEL_TEXT_SIZE,
 	                                         UI_TEXT_CENTRE | UI_TEXT_MIDDLE | UI_TEXT_NO_WRAP, 0};
 	oVisual.m_vecChildren = {
 	    UIRectangle(u"Back", 0.0f, 0.0f, kLevelSelectionItemWidth, kLevelSelectionItemHeight, 0xFF405080),

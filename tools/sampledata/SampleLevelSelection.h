@@ -29,8 +29,14 @@ constexpr float LEVELSELECTION_BUTTON_WIDTH = 300.0f;
 constexpr float LEVELSELECTION_BUTTON_HEIGHT = 60.0f;
 constexpr float LEVELSELECTION_BUTTON_GAP = 16.0f;
 constexpr float LEVELSELECTION_PANEL_X = 460.0f;
-constexpr float LEVELSELECTION_PANEL_WIDTH = 760.0f;
+constexpr float LEVELSELECTION_PANEL_WIDTH = 1000.0f;
 constexpr float LEVELSELECTION_PANEL_HEIGHT = 560.0f;
+// In the panel: play between the two sprint buttons, each wide enough for a level's name.
+constexpr float LEVELSELECTION_PLAY_X = 400.0f;
+constexpr float LEVELSELECTION_PLAY_Y = 200.0f;
+constexpr float LEVELSELECTION_PLAY_WIDTH = 200.0f;
+constexpr float LEVELSELECTION_SPRINT_WIDTH = 360.0f;
+constexpr float LEVELSELECTION_PANEL_BUTTON_HEIGHT = 60.0f;
 constexpr const char16_t* LEVELSELECTION_BUTTON_VISUAL = u"LevelButton";
 constexpr const char16_t* LEVELSELECTION_FIELD_VISUAL = u"SelectionField";
 

@@ -36,7 +36,7 @@ UIElement ProfileBackButton(std::u16string a_strId)
 UIElement ProfileTitle(std::u16string a_strId, std::u16string a_strText)
 {
 	UIElement oTitle = UIPlaced(u"XuiText", std::move(a_strId), 560.0f, 80.0f, 800.0f, 60.0f);
-	oTitle.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 24.0f};
+	oTitle.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, UI_TITLE_TEXT_SIZE};
 	return oTitle;
 }
 
@@ -129,7 +129,7 @@ UIFile GermanicNameEntrySceneFile()
 	UIElement& rCommands = oScene.m_vecChildren[2];
 	rCommands.m_oControl->m_vecLevels = {std::nullopt,
 	                                     std::vector<UIValue>{UIStringValue(ListData::Prop_ItemsText, u"abc\r\nDelete\r\nDone\r\n")}};
-	oScene.m_vecChildren[6].m_oText = UIText{u"", 0xFFFFFFFF, 24.0f};
+	oScene.m_vecChildren[6].m_oText = UIText{u"", 0xFFFFFFFF, UI_LABEL_TEXT_SIZE};
 	return UICanvasFile("nameentry.xur", std::move(oScene));
 }
 
@@ -155,7 +155,7 @@ UIFile JPNNameEntrySceneFile()
 	}
 	oScene.m_vecChildren.push_back(UIRectangle(u"NameBox", 460.0f, 190.0f, 780.0f, 60.0f, kProfileNameBoxColour));
 	UIElement oName = UIPlaced(u"XuiText", u"Name", 480.0f, 195.0f, 740.0f, 50.0f);
-	oName.m_oText = UIText{u"", 0xFFFFFFFF, 24.0f};
+	oName.m_oText = UIText{u"", 0xFFFFFFFF, UI_LABEL_TEXT_SIZE};
 	oScene.m_vecChildren.push_back(std::move(oName));
 	oScene.m_vecChildren.push_back(ProfileBackButton(u"Back"));
 	return UICanvasFile("nameentry_jpn.xur", std::move(oScene));

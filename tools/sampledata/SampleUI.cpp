@@ -12,6 +12,7 @@
 #include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
+#include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
 #include "tools/sampledata/SampleHelpTopic.h"
@@ -151,7 +152,7 @@ UIElement ControlText(std::u16string a_strId, float a_fX, float a_fY, float a_fW
 {
 	UIElement oText = UISized(u"XuiTextPresenter", std::move(a_strId), a_fWidth, a_fHeight);
 	oText.m_oPosition = {{a_fX, a_fY}};
-	oText.m_oTextPresenter = UITextPresenter{UI_CONTROL_TEXT_COLOUR, UI_GAME_FONT_SIZE, a_uiStyle, a_uiData};
+	oText.m_oTextPresenter = UITextPresenter{UI_CONTROL_TEXT_COLOUR, UI_LABEL_TEXT_SIZE, a_uiStyle, a_uiData};
 	oText.m_uiAnchor = a_uiAnchor;
 	return oText;
 }
@@ -235,7 +236,7 @@ UIElement BackButtonVisual()
 	UIElement oCaption = UISized(u"XuiText", u"XuiText1", UI_BACK_BUTTON_WIDTH - 2.0f * UI_CONTROL_TEXT_INSET,
 	                             UI_BACK_BUTTON_HEIGHT);
 	oCaption.m_oPosition = {{UI_CONTROL_TEXT_INSET, 0.0f}};
-	oCaption.m_oText = UIText{u"", UI_CONTROL_TEXT_COLOUR, UI_GAME_FONT_SIZE, UI_TEXT_CENTRE | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE};
+	oCaption.m_oText = UIText{u"", UI_CONTROL_TEXT_COLOUR, UI_LABEL_TEXT_SIZE, UI_TEXT_CENTRE | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE};
 	oCaption.m_uiAnchor = UI_ANCHOR_STRETCH;
 	oVisual.m_vecChildren.push_back(std::move(oCaption));
 	return oVisual;
@@ -337,7 +338,7 @@ UIFile PlaceholderFile(const std::string& a_strResource, const std::u16string& a
 {
 	UIElement oTitle = UISized(u"XuiText", u"Title", 800.0f, 60.0f);
 	oTitle.m_oPosition = {{560.0f, 100.0f}};
-	oTitle.m_oText = UIText{a_strScene, 0xFFFFFFFF, 24.0f};
+	oTitle.m_oText = UIText{a_strScene, 0xFFFFFFFF, UI_TITLE_TEXT_SIZE};
 	return {a_strResource, Canvas({Scene(a_strScene, {oTitle})})};
 }
 
@@ -413,15 +414,21 @@ bool UsesGameFont(float a_fPointSize)
 // The size of the sample font a text of that point size is drawn in.
 float FontSize(float a_fPointSize)
 {
-	return UsesGameFont(a_fPointSize) ? UI_GAME_FONT_SIZE : UI_DEFAULT_FONT_SIZE;
+	if (!UsesGameFont(a_fPointSize)) return UI_DEFAULT_FONT_SIZE;
+	float fSize = float(GAME_FONT_FACES[0].m_iPixelSize);
+	for (const SampleFontFace& rFace : GAME_FONT_FACES)
+		if (float(rFace.m_iPixelSize) <= a_fPointSize) fSize = std::max(fSize, float(rFace.m_iPixelSize));
+	return fSize;
 }
 
 // A text larger than its font is drawn scaled up to its size.
 std::optional<std::pair<float, float>> TextScale(const UIElement& a_rElement)
 {
-	if (a_rElement.m_oScale || !a_rElement.m_oText || a_rElement.m_oText->m_fPointSize <= UI_GAME_FONT_SIZE)
-		return a_rElement.m_oScale;
-	const float fScale = a_rElement.m_oText->m_fPointSize / UI_GAME_FONT_SIZE;
+	if (a_rElement.m_oScale || !a_rElement.m_oText) return a_rElement.m_oScale;
+	const float fPointSize = a_rElement.m_oText->m_fPointSize;
+	const float fFontSize = FontSize(fPointSize);
+	if (fPointSize <= fFontSize) return a_rElement.m_oScale;
+	const float fScale = fPointSize / fFontSize;
 	return {{fScale, fScale}};
 }
 

@@ -164,11 +164,18 @@ constexpr uint32_t UI_TEXT_MIDDLE = 0x1000;
 constexpr uint32_t UI_ANCHOR_STRETCH = 1 | 2 | 4 | 8;
 
 // The sample's UI fonts: the UI's default font (no Font name) at 14 points, and the game's font
-// "Plom_Font" at 24. A text of 18 points or more is drawn in the game's font; one of more than 24
-// is that font scaled up to its size.
+// "Plom_Font" at the sizes of SampleFonts.h's GAME_FONT_FACES. A text of 18 points or more is
+// drawn in the game's font at the largest of those sizes not above its own, scaled up to its
+// size when it is larger still; a smaller text in the default font.
 constexpr const char16_t* UI_GAME_FONT = u"Plom_Font";
-constexpr float UI_GAME_FONT_SIZE = 24.0f;
 constexpr float UI_DEFAULT_FONT_SIZE = 14.0f;
+// Sizes the sample scenes give their texts: captions and labels beside controls, control labels
+// (on a 1280 x 720 display 16 and 19 pixels to the em), screen titles and the game's name on the
+// title screens.
+constexpr float UI_SMALL_TEXT_SIZE = 24.0f;
+constexpr float UI_LABEL_TEXT_SIZE = 28.0f;
+constexpr float UI_TITLE_TEXT_SIZE = 36.0f;
+constexpr float UI_GAME_TITLE_TEXT_SIZE = 48.0f;
 
 // The common skin's control visuals (0xAARRGGBB). A control's back is inset by its focus frame,
 // which shows, with the lighter focus back, while the control has the focus; texts are white.

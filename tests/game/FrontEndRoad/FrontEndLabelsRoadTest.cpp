@@ -351,7 +351,10 @@ TEST_F(FrontEndLabelsRoadTest, TheTitleMainMenuAndLevelSelectionShowTheirTextsAn
 
 	const double dPanelX = LEVELSELECTION_PANEL_X;
 	const double dPanelY = LEVELSELECTION_Y;
-	ExpectFocusedLabel(*pPanel, {dPanelX + 310.0, dPanelY + 200.0, 140.0, 60.0}, "play");
+	ExpectFocusedLabel(*pPanel,
+	                   {dPanelX + LEVELSELECTION_PLAY_X, dPanelY + LEVELSELECTION_PLAY_Y, LEVELSELECTION_PLAY_WIDTH,
+	                    LEVELSELECTION_PANEL_BUTTON_HEIGHT},
+	                   "play");
 	const uint32_t uiPanel = 0x182438;
 	EXPECT_GE(LabelsRoadCount(pPanel->Mask({dPanelX + 24.0, dPanelY + 16.0, 700.0, 48.0}, {uiPanel})), kLabelsRoadGlyphPixels)
 	    << "the level's name";
