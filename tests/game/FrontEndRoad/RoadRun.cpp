@@ -209,13 +209,21 @@ void ExpectInterruptedInTheLevel(const Outcome& a_rOutcome, const std::vector<st
 	EXPECT_TRUE(std::regex_search(vecQuits.front(), std::regex("Quit requested in game state AInGameState$"))) << vecQuits.front();
 }
 
-Fixture::Fixture()
+namespace {
+
+// "road_shots/<case>" in the working folder the test program started in.
+std::string RoadKeepFolder()
 {
 	char szStart[PATH_MAX];
-	if (getcwd(szStart, sizeof(szStart)) == nullptr) return;
+	if (getcwd(szStart, sizeof(szStart)) == nullptr) return "";
 	const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
-	m_strKeepFolder = (std::filesystem::path(szStart) / "road_shots" / pInfo->name()).string();
+	return (std::filesystem::path(szStart) / "road_shots" / pInfo->name()).string();
 }
+
+} // namespace
+
+// The keep folder is named before m_oFolder changes the working folder.
+Fixture::Fixture() : m_strKeepFolder(RoadKeepFolder()) {}
 
 void Fixture::SetUp()
 {

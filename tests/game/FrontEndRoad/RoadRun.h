@@ -83,6 +83,7 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
+	// Declared before m_oFolder, which changes the working folder when it is made.
 	std::string m_strKeepFolder;
 	VarenTest::TempWorkingFolder m_oFolder;
 };
