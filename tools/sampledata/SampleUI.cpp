@@ -30,6 +30,7 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "engine/XUI/XURXUISliderBarData.h"
+#include "engine/XUI/XURXUITextPresenterData.h"
 
 namespace SampleData {
 
@@ -236,6 +237,26 @@ std::vector<UITexture> ShowcaseTextures()
 
 // ---- Writing ----
 
+// Mask bits of a text presenter's level.
+constexpr uint32_t PRESENTER_COLOUR = 1u << Varen::XURXUITextPresenterData::Prop_TextColor;
+constexpr uint32_t PRESENTER_POINT_SIZE = 1u << Varen::XURXUITextPresenterData::Prop_PointSize;
+constexpr uint32_t PRESENTER_FONT = 1u << Varen::XURXUITextPresenterData::Prop_Font;
+constexpr uint32_t PRESENTER_STYLE = 1u << Varen::XURXUITextPresenterData::Prop_TextStyle;
+constexpr uint32_t PRESENTER_DATA = 1u << Varen::XURXUITextPresenterData::Prop_DataAssociation;
+// From this point size on a text is drawn in the game's font.
+constexpr float GAME_FONT_FROM = 18.0f;
+
+bool UsesGameFont(float a_fPointSize)
+{
+	return a_fPointSize >= GAME_FONT_FROM;
+}
+
+// The size of the sample font a text of that point size is drawn in.
+float FontSize(float a_fPointSize)
+{
+	return UsesGameFont(a_fPointSize) ? UI_GAME_FONT_SIZE : UI_DEFAULT_FONT_SIZE;
+}
+
 XURLevelSpec OwnLevel(XURBuilder& a_rFile, const UIElement& a_rElement)
 {
 	XURLevelSpec oLevel;
@@ -256,6 +277,20 @@ XURLevelSpec OwnLevel(XURBuilder& a_rFile, const UIElement& a_rElement)
 		oProps.m_oTextColour = a_rElement.m_oText->m_uiColour;
 		oProps.m_oPointSize = a_rElement.m_oText->m_fPointSize;
 		return MakeTextLevel(oProps);
+	}
+	if (a_rElement.m_oTextPresenter) {
+		const UITextPresenter& rText = *a_rElement.m_oTextPresenter;
+		oLevel.m_bPresent = true;
+		oLevel.m_uiMask = PRESENTER_COLOUR | PRESENTER_POINT_SIZE | PRESENTER_STYLE | PRESENTER_DATA;
+		oLevel.m_oValues.U32(rText.m_uiColour);
+		oLevel.m_oValues.Float(FontSize(rText.m_fPointSize));
+		if (UsesGameFont(rText.m_fPointSize)) {
+			oLevel.m_uiMask |= PRESENTER_FONT;
+			oLevel.m_oValues.U16(a_rFile.String(UI_GAME_FONT));
+		}
+		oLevel.m_oValues.U32(rText.m_uiTextStyle);
+		oLevel.m_oValues.U32(rText.m_uiDataAssociation);
+		return oLevel;
 	}
 	if (a_rElement.m_oImage) {
 		oLevel.m_bPresent = true;
@@ -304,6 +339,7 @@ std::vector<XURLevelSpec> ControlLevels(XURBuilder& a_rFile, const UIControl& a_
 std::vector<XURLevelSpec> DerivedLevels(XURBuilder& a_rFile, const UIElement& a_rElement)
 {
 	if (a_rElement.m_oControl) return ControlLevels(a_rFile, *a_rElement.m_oControl);
+	if (a_rElement.m_oTextPresenter) return {OwnLevel(a_rFile, a_rElement)};
 	const std::optional<uint32_t> oCount = XURDerivedLevelCount(a_rElement.m_strType);
 	std::vector<XURLevelSpec> vecLevels(oCount ? *oCount : 1);
 	vecLevels.back() = OwnLevel(a_rFile, a_rElement);

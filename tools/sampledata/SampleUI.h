@@ -68,6 +68,16 @@ struct UIText
 	float m_fPointSize = 14.0f;
 };
 
+// Where a control's visual shows a text: the control's own (data association 0) or one the
+// control writes there (a slider's value is 1).
+struct UITextPresenter
+{
+	uint32_t m_uiColour = 0xFFFFFFFF;
+	float m_fPointSize = 14.0f;
+	uint32_t m_uiTextStyle = 0;
+	uint32_t m_uiDataAssociation = 0;
+};
+
 // One value of a control's class level: a string (an index into the file's strings) when
 // m_oNumber is empty, else a 32-bit number, or one byte for a flag (m_bByte).
 struct UIValue
@@ -100,6 +110,7 @@ struct UIElement
 	std::optional<UIImage> m_oImage;
 	std::optional<UINineGrid> m_oNineGrid;
 	std::optional<UIText> m_oText;
+	std::optional<UITextPresenter> m_oTextPresenter;
 	std::optional<UIControl> m_oControl;
 	std::vector<UINamedFrame> m_vecNamedFrames;
 	std::vector<UITimeline> m_vecTimelines;
@@ -128,6 +139,19 @@ struct UIPackage
 	std::vector<UIFile> m_vecFiles;
 	std::vector<UITexture> m_vecTextures;
 };
+
+// TextStyle bits of texts and text presenters.
+constexpr uint32_t UI_TEXT_NO_WRAP = 0x10;
+constexpr uint32_t UI_TEXT_LEFT = 0x100;
+constexpr uint32_t UI_TEXT_RIGHT = 0x200;
+constexpr uint32_t UI_TEXT_CENTRE = 0x400;
+constexpr uint32_t UI_TEXT_MIDDLE = 0x1000;
+
+// The sample's UI fonts: the UI's default font (no Font name) at 14 points, and the game's font
+// "Plom_Font" at 24. A text of 18 points or more is drawn in the game's font.
+constexpr const char16_t* UI_GAME_FONT = u"Plom_Font";
+constexpr float UI_GAME_FONT_SIZE = 24.0f;
+constexpr float UI_DEFAULT_FONT_SIZE = 14.0f;
 
 // Where the showcase stands, in authored (1920 x 1080) pixels.
 constexpr float UI_IMAGE_X = 200.0f;
