@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
@@ -16,6 +17,8 @@ using HelpControlData = Varen::XURXUIControlData;
 
 constexpr uint8_t HELP_STOP_COMMAND = 1;
 constexpr uint32_t HELP_PANEL_COLOUR = 0xE0203040;
+// A button's element level: below its own level and its control level.
+constexpr uint32_t HELP_BUTTON_OPACITY = (2u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
 constexpr uint32_t HELP_FACE_COLOURS[] = {0xFFE04040, 0xFF40E040, 0xFF4040E0, 0xFFE0E040};
 
 // A control of the type with these control-level values; a button or label has one absent
@@ -27,6 +30,15 @@ UIElement HelpControl(std::u16string a_strType, std::u16string a_strId, std::vec
 	oControl.m_oControl = UIControl{std::move(a_vecValues), {}};
 	if (bOwnLevel) oControl.m_oControl->m_vecLevels.push_back(std::nullopt);
 	return oControl;
+}
+
+// The element at (a_fX, a_fY) of its parent, a_fWidth x a_fHeight.
+UIElement HelpPlaced(UIElement a_oElement, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
+{
+	a_oElement.m_oPosition = {{a_fX, a_fY}};
+	a_oElement.m_fWidth = a_fWidth;
+	a_oElement.m_fHeight = a_fHeight;
+	return a_oElement;
 }
 
 // A label that reveals its text.
@@ -84,10 +96,9 @@ UIFile HelpHudSceneFile()
 		oFace.m_oPosition = {{540.0f, 760.0f}};
 		oScene.m_vecChildren.push_back(std::move(oFace));
 	}
-	oScene.m_vecChildren.push_back(HelpControl(u"XuiLabel", u"CountText"));
-	UIElement oPrompt = HelpControl(u"XuiLabel", u"Prompt");
-	oPrompt.m_oPosition = {{1250.0f, 890.0f}};
-	oScene.m_vecChildren.push_back(std::move(oPrompt));
+	oScene.m_vecChildren.push_back(HelpPlaced(HelpControl(u"XuiLabel", u"CountText"), 700.0f, 760.0f, 300.0f, 60.0f));
+	oScene.m_vecChildren.push_back(HelpPlaced(
+	    HelpControl(u"XuiLabel", u"Prompt", {UIStringValue(HelpControlData::Prop_Text, u"Continue")}), 1250.0f, 890.0f, 200.0f, 40.0f));
 	return UICanvasFile("helphud.xur", std::move(oScene));
 }
 
@@ -101,9 +112,22 @@ UIFile ChallengeSceneFile()
 	UIElement oButtons = UISized(u"XuiGroup", u"Buttons", 300.0f, 120.0f);
 	oButtons.m_oPosition = {{1300.0f, 800.0f}};
 	HelpRanges(oButtons, {{u"Ok", u"EndOk"}, {u"YesNo", u"EndYesNo"}});
-	oButtons.m_vecChildren.push_back(HelpControl(u"XuiButton", u"No", {UIStringValue(HelpControlData::Prop_NavUp, u"Yes")}));
-	oButtons.m_vecChildren.push_back(HelpControl(u"XuiButton", u"Yes", {UIStringValue(HelpControlData::Prop_NavDown, u"No")}));
-	oButtons.m_vecChildren.push_back(HelpControl(u"XuiButton", u"Ok"));
+	oButtons.m_vecChildren.push_back(HelpPlaced(HelpControl(u"XuiButton", u"No",
+	                                                        {UIStringValue(HelpControlData::Prop_NavUp, u"Yes"),
+	                                                         UIStringValue(HelpControlData::Prop_Text, u"No")}),
+	                                            0.0f, 70.0f, 300.0f, 60.0f));
+	oButtons.m_vecChildren.push_back(HelpPlaced(HelpControl(u"XuiButton", u"Yes",
+	                                                        {UIStringValue(HelpControlData::Prop_NavDown, u"No"),
+	                                                         UIStringValue(HelpControlData::Prop_Text, u"Yes")}),
+	                                            0.0f, 0.0f, 300.0f, 60.0f));
+	// Its text is the game's.
+	oButtons.m_vecChildren.push_back(HelpPlaced(HelpControl(u"XuiButton", u"Ok"), 0.0f, 0.0f, 300.0f, 60.0f));
+	// "Ok" shows the Ok button alone, "YesNo" the other two.
+	for (const char16_t* wszButton : {u"Ok", u"Yes", u"No"}) {
+		const float fOk = std::u16string(wszButton) == u"Ok" ? 1.0f : 0.0f;
+		oButtons.m_vecTimelines.push_back(
+		    {wszButton, HELP_BUTTON_OPACITY, {{0, fOk}, {8, fOk}, {10, 1.0f - fOk}, {18, 1.0f - fOk}}});
+	}
 	oScene.m_vecChildren.push_back(std::move(oButtons));
 	HelpPad(oScene.m_vecChildren, 7, 9);
 	oScene.m_vecChildren.push_back(UISized(u"XuiGroup", u"Element9"));
@@ -112,10 +136,12 @@ UIFile ChallengeSceneFile()
 	oScene.m_vecChildren.push_back(std::move(oText));
 	oScene.m_vecChildren.push_back(HelpRectangle(u"More", 30.0f, 30.0f, HELP_FACE_COLOURS[1]));
 	HelpPad(oScene.m_vecChildren, 12, 20);
-	oScene.m_vecChildren.push_back(HelpControl(u"XuiLabel", u"Question"));
+	oScene.m_vecChildren.push_back(HelpPlaced(
+	    HelpControl(u"XuiLabel", u"Question", {UIStringValue(HelpControlData::Prop_Text, u"Take up the challenge?")}), 400.0f,
+	    700.0f, 800.0f, 60.0f));
 	oScene.m_vecChildren.push_back(HelpControl(u"XuiControl", u"Stars"));
 	oScene.m_vecChildren.push_back(HelpControl(u"XuiControl", u"Type"));
-	oScene.m_vecChildren.push_back(HelpControl(u"XuiLabel", u"Time"));
+	oScene.m_vecChildren.push_back(HelpPlaced(HelpControl(u"XuiLabel", u"Time"), 400.0f, 640.0f, 600.0f, 50.0f));
 	return UICanvasFile("challenge.xur", std::move(oScene));
 }
 
