@@ -67,9 +67,11 @@ UIFile ConfirmationSceneFile()
 	UIElement oScene = UIClassScene(u"Confirmation", u"APlomConfirmationMenu",
 	                                std::vector<UIValue>{UIStringValue(SceneData::Prop_DefaultFocus, u"Yes")}, 800.0f, 400.0f);
 	oScene.m_oPosition = {{560.0f, 340.0f}};
+	// The panel takes no id; the accent bar is element 1, which a dialog may hide.
 	oScene.m_vecChildren = {
-	    UIRectangle(u"Panel", 0.0f, 0.0f, 800.0f, 400.0f, 0xFF203040),
-	    UIRectangle(u"TitleBar", 0.0f, 0.0f, 800.0f, 60.0f, 0xFF304860),
+	    UIRectangle(u"", 0.0f, 0.0f, 800.0f, 400.0f, 0xFF203040),
+	    UIRectangle(u"Accent", 0.0f, 0.0f, 800.0f, 8.0f, 0xFFFFB000),
+	    UIRectangle(u"TitleBar", 0.0f, 8.0f, 800.0f, 52.0f, 0xFF304860),
 	    UIRectangle(u"Rule", 40.0f, 240.0f, 720.0f, 4.0f, 0xFF8090A0),
 	    UIPlacedControl(u"XuiButton", u"No", 440.0f, 280.0f, 240.0f, 60.0f,
 	                    {UIStringValue(ControlData::Prop_NavLeft, u"Yes"), UIStringValue(ControlData::Prop_NavUp, u"Yes"),

@@ -6,8 +6,8 @@
 // id: the video element (1), the four cursor trails (2 to 5: trail 3 first) and the
 // profile-name text (6). The root names the frames "Normal" and the four slides. Beside it, the
 // scenes "CursorTrailDrip" and "CursorTrailSplat" that the trails hang from their points.
-// "confirmation.xur": "Confirmation", an APlomConfirmationMenu: panel (1), No (4), Yes (5),
-// title (6) and message (7).
+// "confirmation.xur": "Confirmation", an APlomConfirmationMenu: its panel (no id), the accent bar
+// (1), the title bar (2) and a rule (3) of it, No (4), Yes (5), title (6) and message (7).
 // "saveloadconfirm2.xur": scene 0 holds "Confirm", an APlomSaveLoadConfirm, with its message
 // and the button "Ok" (no "Cancel").
 // "controllerscreen.xur": "ControllerPopup", an APlomControllerPopup, with the control

@@ -101,7 +101,7 @@ UIFile MainMenuSceneFile()
 	const float fPanelHeight = float(std::size(TITLE_MENU_BUTTONS)) * (TITLE_BUTTON_HEIGHT + TITLE_BUTTON_GAP) + 40.0f;
 	UIElement oToggled = UIPlaced(u"XuiControl", u"Toggled", TITLE_MENU_X, TITLE_MENU_Y - 100.0f, 30.0f, 30.0f);
 	oToggled.m_oControl = UIControl{{}, {}};
-	// In load-order id order: 1 to 15.
+	// In load-order id order: 1 to 16.
 	oScene.m_vecChildren = {
 	    UIRectangle(u"Panel", TITLE_MENU_X - 40.0f, TITLE_MENU_Y - 40.0f, TITLE_BUTTON_WIDTH + 120.0f, fPanelHeight, 0xFF203040),
 	    TitleText(u"Title", TITLE_MENU_X, TITLE_MENU_Y - 160.0f, 600.0f, u"Gobbix", 36.0f),
@@ -118,6 +118,7 @@ UIFile MainMenuSceneFile()
 	    UIRectangle(u"Footer", TITLE_MENU_X, TITLE_MENU_Y + fPanelHeight - 60.0f, TITLE_BUTTON_WIDTH, 4.0f, 0xFF8090A0),
 	    TitleMenuButtonAt(TitleMenuRowOf(u"Quit")),
 	    TitleDebugButton(TITLE_MENU_Y + fPanelHeight + 20.0f),
+	    TitleMenuButtonAt(TitleMenuRowOf(u"Profiles")),
 	};
 	return UICanvasFile("mainmenu.xur", std::move(oScene));
 }

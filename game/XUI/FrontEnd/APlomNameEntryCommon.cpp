@@ -119,19 +119,24 @@ void APlomNameEntryCommon::ConfirmName()
 {
 	if (m_bSaving) return;
 	// The slot the player chose on the profile choice, never a fixed one, and never over a
-	// profile that is there already.
+	// profile that is there already: when that one holds a profile, or none was chosen, the first
+	// free slot.
 	APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
-	const TINT iSlot = pProfiles != TNULL ? pProfiles->GetCurrentSaveSlot() : APlayerProfileManager::NO_PROFILE;
-	EnSaveData::SaveGameSlot* pSlot = NameEntrySaveSlot(iSlot);
-	if (pSlot == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Name entry: no profile slot chosen; the name is not stored\n");
-		return;
+	const TINT iChosen = pProfiles != TNULL ? pProfiles->GetCurrentSaveSlot() : APlayerProfileManager::NO_PROFILE;
+	TINT iSlot = iChosen;
+	for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; ++i) {
+		const EnSaveData::SaveGameSlot* pChosen = NameEntrySaveSlot(iSlot);
+		if (pChosen != TNULL && !pChosen->IsUsed()) break;
+		iSlot = i;
 	}
-	if (pSlot->IsUsed()) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Name entry: slot %d already holds a profile; the name is not stored\n", iSlot);
+	EnSaveData::SaveGameSlot* pSlot = NameEntrySaveSlot(iSlot);
+	if (pProfiles == TNULL || pSlot == TNULL || pSlot->IsUsed()) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Name entry: no free profile slot; the name is not stored\n");
 		PlayRefusedSound(GetBackButton());
 		return;
 	}
+	// The new profile is the current one from here on, as a slot chosen on the profile choice is.
+	pProfiles->SetCurrentSaveSlot(iSlot);
 	m_iSlot = iSlot;
 	m_oSlotBackup = *pSlot;
 	pSlot->m_oData.Reset();
