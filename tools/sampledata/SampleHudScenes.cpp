@@ -56,6 +56,10 @@ constexpr float HUD_COUNTER_PITCH_Y = 44.0f;
 constexpr int HUD_COUNTERS_PER_ROW = 3;
 constexpr float HUD_GENERIC_Y = 140.0f;
 constexpr float HUD_GENERIC_HEIGHT = 50.0f;
+// A floating score, which shows for two seconds.
+constexpr float HUD_FLOAT_WIDTH = 360.0f;
+constexpr float HUD_FLOAT_HEIGHT = 110.0f;
+constexpr uint32_t HUD_FLOAT_FRAMES = 120;
 // A help prompt, and its speakers' heads (0xAARRGGBB).
 constexpr float HUD_HELP_WIDTH = 800.0f;
 constexpr float HUD_HELP_HEIGHT = 160.0f;
@@ -65,6 +69,8 @@ constexpr uint32_t HUD_HELP_HEADS[4] = {0xFFE04040u, 0xFF40C060u, 0xFF4060E0u, 0
 constexpr uint32_t HUD_CHALLENGE_IN_FRAMES = 15;
 constexpr uint32_t HUD_STOP = 1;
 constexpr uint32_t HUD_CHILD_OPACITY = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
+constexpr uint32_t HUD_CHILD_WIDTH = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Width) << 8);
+constexpr float HUD_FILL_MIN_WIDTH = 1.0f;
 // A class scene's element level: below its scene and control levels.
 constexpr uint32_t HUD_SCENE_OPACITY = (2u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
 
@@ -102,15 +108,21 @@ UIElement HudBoxScene(std::u16string a_strId, const char16_t* a_wszClass, const 
 	return oScene;
 }
 
+// The timelines of a fill that widens over a_uiFrames to a_fWidth: a figure keeps a width (its
+// shape needs three corners), so the fill starts a pixel wide and unseen.
+std::vector<UITimeline> HudFillTimelines(std::u16string a_strFill, uint32_t a_uiFrames, float a_fWidth)
+{
+	return {{a_strFill, HUD_CHILD_WIDTH, {{0, HUD_FILL_MIN_WIDTH}, {a_uiFrames, a_fWidth}}},
+	        {a_strFill, HUD_CHILD_OPACITY, {{0, 0.0f}, {1, 1.0f}, {a_uiFrames, 1.0f}}}};
+}
+
 // A meter group whose timeline widens its child a_strControlled from nothing at "Empty" to the
 // meter's width at "Full".
-UIElement HudMeterGroup(std::u16string a_strId, std::u16string a_strControlled, std::vector<UIElement> a_vecChildren)
+UIElement HudMeterGroup(std::u16string a_strId, std::vector<UITimeline> a_vecTimelines, std::vector<UIElement> a_vecChildren)
 {
 	UIElement oGroup = UISized(u"XuiGroup", std::move(a_strId), HUD_METER_WIDTH, HUD_METER_HEIGHT);
 	oGroup.m_vecNamedFrames = {{u"Empty", 0, 1}, {u"Full", HUD_METER_FULL_FRAME, 1}};
-	oGroup.m_vecTimelines.push_back({std::move(a_strControlled),
-	                                 (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Width) << 8),
-	                                 {{0, 0.0f}, {HUD_METER_FULL_FRAME, HUD_METER_WIDTH}}});
+	oGroup.m_vecTimelines = std::move(a_vecTimelines);
 	oGroup.m_vecChildren = std::move(a_vecChildren);
 	return oGroup;
 }
@@ -162,9 +174,11 @@ UIElement HudSizeMeterVisual()
 	    UIRectangle(u"", HUD_METER_X, HUD_METER_Y, HUD_METER_WIDTH, HUD_METER_HEIGHT, HUD_METER_TRACK_COLOUR));
 	UIElement oTop = UIRectangle(u"top", 0.0f, 0.0f, HUD_METER_WIDTH, HUD_METER_HEIGHT, 0xFFFFFFFFu);
 	UIElement oBody = UIRectangle(u"body", 0.0f, HUD_METER_HEIGHT, HUD_METER_WIDTH, HUD_METER_BASE, 0xFFFFFFFFu);
-	UIElement oInner = HudMeterGroup(u"Plom1", u"top", {std::move(oBody), std::move(oTop)});
+	UIElement oInner = HudMeterGroup(u"Plom1", HudFillTimelines(u"top", HUD_METER_FULL_FRAME, HUD_METER_WIDTH),
+	                                 {std::move(oBody), std::move(oTop)});
 	oInner.m_oPosition = {{0.0f, 0.0f}};
-	UIElement oMeter = HudMeterGroup(u"PlomPaintMeter", u"Plom1", {std::move(oInner)});
+	UIElement oMeter = HudMeterGroup(u"PlomPaintMeter", {{u"Plom1", HUD_CHILD_WIDTH, {{0, 0.0f}, {HUD_METER_FULL_FRAME, HUD_METER_WIDTH}}}},
+	                                 {std::move(oInner)});
 	oMeter.m_oPosition = {{HUD_METER_X, HUD_METER_Y}};
 	oVisual.m_vecChildren.push_back(std::move(oMeter));
 	oVisual.m_vecChildren.push_back(
@@ -214,6 +228,31 @@ UIElement HudHelpPromptVisual()
 	return oVisual;
 }
 
+// A floating score: its text over the place the points were earned, shown over "Display" (and
+// "DisplayBad", "TimePickup") and gone at their ends.
+UIElement HudScoreFloatVisual()
+{
+	UIElement oVisual = UISized(u"XuiVisual", u"HudScoreFloat", HUD_FLOAT_WIDTH, HUD_FLOAT_HEIGHT);
+	UIElement oText = UIPlaced(u"XuiTextPresenter", u"Value", 0.0f, 0.0f, HUD_FLOAT_WIDTH, HUD_FLOAT_HEIGHT);
+	oText.m_oTextPresenter = UITextPresenter{HUD_BONUS_COLOUR, UI_GAME_FONT_SIZE, UI_TEXT_CENTRE | UI_TEXT_MIDDLE, 0};
+	oVisual.m_vecChildren.push_back(std::move(oText));
+	UITimeline oShown{u"Value", HUD_CHILD_OPACITY, {}};
+	uint32_t uiFrame = 0;
+	for (const char16_t* wszRange : {u"Display", u"DisplayBad", u"TimePickup"}) {
+		oVisual.m_vecNamedFrames.push_back({wszRange, uiFrame});
+		oVisual.m_vecNamedFrames.push_back({u"End" + std::u16string(wszRange), uiFrame + HUD_FLOAT_FRAMES, HUD_STOP});
+		oShown.m_vecKeys.push_back({uiFrame, 1.0f});
+		oShown.m_vecKeys.push_back({uiFrame + HUD_FLOAT_FRAMES - 1, 1.0f});
+		oShown.m_vecKeys.push_back({uiFrame + HUD_FLOAT_FRAMES, 0.0f});
+		uiFrame += HUD_FLOAT_FRAMES + 1;
+	}
+	// Made hidden: "Normal" rests past the last range.
+	oVisual.m_vecNamedFrames.push_back({u"Normal", uiFrame - 1});
+	oVisual.m_vecNamedFrames.push_back({u"EndNormal", uiFrame - 1, HUD_STOP});
+	oVisual.m_vecTimelines.push_back(std::move(oShown));
+	return oVisual;
+}
+
 // The running challenge's kind: a caption per kind, each shown on its frame alone; nothing on the
 // first frame, before any challenge.
 UIElement HudChallengeKindVisual()
@@ -221,10 +260,13 @@ UIElement HudChallengeKindVisual()
 	UIElement oVisual = UISized(u"XuiVisual", u"HudChallengeKind", HUD_STATUS_WIDTH, HUD_KIND_HEIGHT);
 	const char16_t* const awszKinds[] = {u"Paint", u"Landmark", u"Combat", u"Race"};
 	const char16_t* const awszCaptions[] = {u"PAINT CHALLENGE", u"LANDMARK CHALLENGE", u"COMBAT CHALLENGE", u"RACE CHALLENGE"};
-	// A control's visual plays its "Normal" as it is made: the kind rests on "None".
+	// A control's visual plays its "Normal" (disabled, "NormalDisable") as it is made: the kind
+	// rests on "None".
 	oVisual.m_vecNamedFrames.push_back({u"None", 0, 1});
-	oVisual.m_vecNamedFrames.push_back({u"Normal", 0});
-	oVisual.m_vecNamedFrames.push_back({u"EndNormal", 0, 1});
+	for (const char16_t* wszRest : {u"Normal", u"NormalDisable"}) {
+		oVisual.m_vecNamedFrames.push_back({wszRest, 0});
+		oVisual.m_vecNamedFrames.push_back({u"End" + std::u16string(wszRest), 0, 1});
+	}
 	for (uint32_t k = 0; k < 4; ++k) {
 		oVisual.m_vecNamedFrames.push_back({awszKinds[k], k + 1, 1});
 		UIElement oCaption = UIPlaced(u"XuiText", awszKinds[k], 0.0f, 0.0f, HUD_STATUS_WIDTH, HUD_KIND_HEIGHT);
@@ -314,10 +356,9 @@ UIElement HudTimerScene()
 {
 	const float fBarWidth = HUD_TIMER_BOX.m_fWidth - 2.0f * HUD_INSET;
 	UIElement oBar = UIPlaced(u"XuiGroup", u"Bar", HUD_INSET, HUD_TIMER_BOX.m_fHeight - 8.0f, fBarWidth, 4.0f);
-	oBar.m_vecChildren.push_back(UIRectangle(u"BarFill", 0.0f, 0.0f, 0.0f, 4.0f, HUD_CAPTION_COLOUR));
+	oBar.m_vecChildren.push_back(UIRectangle(u"BarFill", 0.0f, 0.0f, fBarWidth, 4.0f, HUD_CAPTION_COLOUR));
 	oBar.m_vecNamedFrames = {{u"SprintStart", 0, HUD_STOP}, {u"End", HUD_METER_FULL_FRAME, HUD_STOP}};
-	oBar.m_vecTimelines.push_back({u"BarFill", (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Width) << 8),
-	                               {{0, 0.0f}, {HUD_METER_FULL_FRAME, fBarWidth}}});
+	oBar.m_vecTimelines = HudFillTimelines(u"BarFill", HUD_METER_FULL_FRAME, fBarWidth);
 	UIElement oTimer = HudBoxScene(u"TimerHud", u"APlomTimerHud", u"skin2HudTimer", HUD_TIMER_BOX);
 	HudLayOut(oTimer, 6, {{6, UISized(u"XuiGroup", u"Fill")}, {7, std::move(oBar)}, {15, UISized(u"XuiGroup", u"Timeup")}});
 	return oTimer;
@@ -458,7 +499,8 @@ UIFile HudSceneFile()
 	vecParts.push_back({170, HudBoxScene(u"SizeHud", u"APlomSizeHud", u"skin2HudSizeMeter", HUD_SIZE_BOX)});
 	vecParts.push_back({204, HudBoxScene(u"LifeHud", u"APlomLifeHud", u"skin2HudLives", HUD_LIFE_BOX)});
 	for (int i = 0; i < 4; ++i)
-		vecParts.push_back({220 + i, HudClassScene(u"ScoreFloat" + UINumberText(i), u"APlomScoreFloatHud", 0.0f, 0.0f)});
+		vecParts.push_back({220 + i, HudBoxScene(u"ScoreFloat" + UINumberText(i), u"APlomScoreFloatHud", u"skin2HudScoreFloat",
+		                                         {0.0f, 0.0f, HUD_FLOAT_WIDTH, HUD_FLOAT_HEIGHT})});
 
 	UIElement oScene = UIClassScene(u"HUD", u"APlomHud");
 	HudLayOut(oScene, 1, std::move(vecParts));
@@ -477,6 +519,7 @@ UIFile WithHudSkinVisuals(UIFile a_oSkin)
 	rVisuals.push_back(HudBonusVisual());
 	rVisuals.push_back(HudChallengeKindVisual());
 	rVisuals.push_back(HudHelpPromptVisual());
+	rVisuals.push_back(HudScoreFloatVisual());
 	// A counter's number, or the challenge's general count: the value alone.
 	UIElement oNumber = UISized(u"XuiVisual", u"HudNumber", HUD_COUNTER_NUMBER_WIDTH, HUD_COUNTER_SWATCH);
 	oNumber.m_vecChildren.push_back(HudValue(0.0f, 0.0f, HUD_COUNTER_NUMBER_WIDTH, HUD_COUNTER_SWATCH, UI_TEXT_LEFT));

@@ -102,8 +102,16 @@ TEST_F(SampleHudSceneTest, TheSampleHudBindsItsScoreMeterAndLives)
 	ASSERT_TRUE(pMeter != nullptr && pMeter->IsA(&TGetClass(Varen::TXUIGroup))) << "the skin's \"HudSizeMeter\"";
 	Varen::TXUITimelineControl* pTimeline = static_cast<Varen::TXUIGroup*>(pMeter)->GetTimelineControl();
 	EXPECT_NEAR(pSize->GetMeterFullTime(), SampleData::HUD_METER_FULL_FRAME * Varen::TXUITimelineControl::SECONDS_PER_FRAME, 1e-5f);
+	// The fill shows the paint: unseen at none, half the meter's width at 50.
+	Varen::TXUIElement* pFill = pMeter->FindChildElement(u"top");
+	ASSERT_NE(pFill, nullptr);
+	pSize->SetPaintAmount(0);
+	EXPECT_EQ(pFill->GetFlags_Opacity(), 0.0f);
+	EXPECT_GT(pFill->GetWidth(), 0.0f) << "a figure keeps three corners";
 	pSize->SetPaintAmount(50);
 	EXPECT_NEAR(pTimeline->GetTime(), pSize->GetMeterFullTime() * 0.5f, 1e-5f);
+	EXPECT_EQ(pFill->GetFlags_Opacity(), 1.0f);
+	EXPECT_NEAR(pFill->GetWidth(), 0.5f * pMeter->GetWidth(), 1.0f) << "the meter's own width is the full one";
 	pSize->SetPaintAmount(100);
 	EXPECT_NEAR(pTimeline->GetTime(), pTimeline->GetNamedFrameTime(u"Full"), 1e-5f);
 	// As at a respawn: the hero plays the meter's "Normal" and sets its paint; the scene's frames
