@@ -658,7 +658,9 @@ protected:
 		EXPECT_GT(CountPixelsNear(pRender, uiZenith, 0, 1), 1000) << "the dome in the top row";
 		EXPECT_GT(CountPixelsNear(pRender, uiZenith, 330, 331), 800) << "the dome down to the horizon";
 		EXPECT_GT(CountPixelsNear(pRender, uiBottom, 719, 720), 1000) << "the horizon in the bottom row";
-		EXPECT_EQ(CountPixelsNear(pRender, 0x786860), 0) << "no background colour left uncovered";
+		const SampleLevel::Frame oLastFrame = SampleLevel::ReadFrame(pRender);
+		EXPECT_EQ(SampleLevel::CountPixelsNearOutside(oLastFrame, 0x786860, 8, SampleLevelHud::HudPartBoxes(oLastFrame)), 0)
+		    << "no background colour left uncovered (the HUD's glyphs aside)";
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
