@@ -10,12 +10,14 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIFontManager.h"
+#include "engine/GUI/T2GUITextureSectionManager.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
 #include "engine/Sound/TSound.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
+#include "engine/XUI/TXUIText.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TClass.h"
@@ -373,10 +375,10 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TMemoryHeap* pPreviousVRBHeap = AMemory::SetVRBHeap(AMemory::GetPool(AMemory::POOL_XUI));
 	Varen::TXUI::s_pHeap = AMemory::GetPool(AMemory::POOL_XUI);
 	Varen::TXUI::s_pFileHeap = AMemory::GetPool(AMemory::POOL_XUI);
+	Varen::TXUIText::s_bExtendClip = TTRUE;
 	(new Varen::TXUI)->SetCreateMovieCallback(&AXUIBinkMovie::CreateForXUI);
 	// The bindings and the button glyphs the UI draws for them.
 	APlomInputMap::ReadBindingTables();
-	// Not built yet: the UI text layout flag.
 	Varen::T2GUIFont::s_pfnIsJapanese = &IsLanguageJapanese;
 	Varen::T2GUIFont::s_pfnIsChinese = &IsLanguageSimplifiedChinese;
 	Varen::T2GUIFontManager::Open();
@@ -590,7 +592,8 @@ TBOOL AApplication::OnDestroy()
 	// The profiles keep their pointers into the buffer but no longer read them.
 	delete m_pSaveData;
 	m_pSaveData = TNULL;
-	// Not built yet: the application's working progress record.
+	// Not built yet: the save record, a second record of the save data that CreateSaveData would
+	// make beside EnSaveData; no save-data class describes it.
 	DeleteSingleton<APlayerProfileManager>();
 	DeleteSingleton<APlayerManager>();
 	DeleteSingleton<APickupManager>();
@@ -610,7 +613,7 @@ TBOOL AApplication::OnDestroy()
 	}
 	DeleteSingleton<AGameStatus>();
 	AGameState::DestroyLoadIcon();
-	// Not built yet: the 2D GUI texture sections.
+	Varen::T2GUITextureSectionManager::Close();
 	DeleteSingleton<APositionalSoundManager>();
 	DeleteSingleton<AStreamingSoundPlayer>();
 	DeleteSingleton<ACheatManager>();

@@ -174,18 +174,26 @@ TINT ReadFile(const TCHAR* a_szPath, void* a_pBuffer, TINT a_iSize, TINT* a_piBy
 	return iRead > 0 ? SteamManager::STORAGE_RESULT_OK : SteamManager::STORAGE_RESULT_FAILED;
 }
 
+// The store library loader's lines go to the engine log at their own levels.
+void ReportStoreLibrary(Steam::LogLevel a_eLevel, const TCHAR* a_szMessage)
+{
+	TUtil::Log(a_eLevel == Steam::LOG_WARNING ? TUtil::LOGLEVEL_WARNING : TUtil::LOGLEVEL_INFO, "%s", a_szMessage);
+}
+
 } // namespace
 
 SteamManager::SteamManager()
     : m_oStatsReceived(this, &SteamManager::OnUserStatsReceived), m_oStatsStored(this, &SteamManager::OnUserStatsStored),
       m_oAchievementStored(this, &SteamManager::OnAchievementStored), m_bStatsReceived(TFALSE)
 {
+	Steam::SetLogCallback(&ReportStoreLibrary);
 }
 
 SteamManager::~SteamManager()
 {
 	// The callbacks unregister after the shutdown, as members.
 	Steam::Shutdown();
+	Steam::SetLogCallback(TNULL);
 }
 
 void SteamManager::Create()

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-
-#include "tools/formats/VRBBuilder.h"
 
 namespace SampleData {
 
@@ -83,17 +80,6 @@ SkinModelWriter::Texture CursorTrailTexture()
 std::vector<SkinModelWriter::Texture> GameGUITextures()
 {
 	return {LoadIconTexture(), CursorTrailTexture()};
-}
-
-std::vector<uint8_t> BootAssetsWithGUITextures()
-{
-	SkinModelWriter oWriter;
-	for (const SkinModelWriter::Texture& rTexture : GameGUITextures()) oWriter.AddTexture(rTexture);
-	VarenFormats::VRBBuilder& rBuilder = oWriter.Models().Builder();
-	const int iSection = rBuilder.AddSection();
-	const std::string strName = "BootAssets";
-	rBuilder.Symbol("Name", iSection, rBuilder.Append(iSection, strName.c_str(), strName.size() + 1));
-	return oWriter.Finish();
 }
 
 } // namespace SampleData

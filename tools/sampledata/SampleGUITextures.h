@@ -21,10 +21,7 @@ constexpr const char* CURSOR_TRAIL_TEXTURE = "cursortrail.tga";
 constexpr uint32_t CURSOR_TRAIL_WIDTH = 8;
 constexpr uint32_t CURSOR_TRAIL_HEIGHT = 32;
 
-// Both textures, with their alpha.
+// Both textures, with their alpha (the boot container of SampleFonts.h holds them).
 std::vector<VarenFormats::SkinModelWriter::Texture> GameGUITextures();
-
-// The boot container: its "Name" symbol and the game's GUI textures.
-std::vector<uint8_t> BootAssetsWithGUITextures();
 
 } // namespace SampleData

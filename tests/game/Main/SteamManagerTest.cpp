@@ -13,6 +13,7 @@
 #include "game/Main/SteamManager.h"
 #include "tests/platform/steam/FakeSteam.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -352,6 +353,37 @@ TEST_F(SteamManagerTest, CrashDumpsReachTheLibrary)
 	EXPECT_STREQ(Fake<const char* (*)()>("FakeSteam_GetCrashComment")(), "gobbix\n");
 	EXPECT_EQ(Fake<uint32_t (*)()>("FakeSteam_GetCrashCode")(), uint32_t(SIGSEGV));
 	EXPECT_EQ(Fake<int32_t (*)()>("FakeSteam_GetCrashDumps")(), 1);
+}
+
+// While the manager lives, the library loader's lines reach the engine log at their levels.
+TEST(SteamManagerLogTest, TheLoaderLogsThroughTheManager)
+{
+	struct SteamManagerLogCase
+	{
+		const char* m_szVariant;
+		TINT m_iLevel;
+		std::vector<std::string> m_vecLines; // after the folder, for the absent library
+	};
+	const SteamManagerLogCase kSteamManagerLogCases[] = {
+	    {nullptr, Varen::TUtil::LOGLEVEL_INFO, {"/libvarensteam.so not found next to the executable, Steam isn't available\n"}},
+	    {"missing_export", Varen::TUtil::LOGLEVEL_WARNING,
+	     {"libvarensteam.so: export SteamAPI_WriteMiniDump missing", "libvarensteam.so misses exports, Steam isn't available\n"}},
+	};
+	for (const SteamManagerLogCase& rCase : kSteamManagerLogCases) {
+		SCOPED_TRACE(rCase.m_szVariant != nullptr ? rCase.m_szVariant : "no library");
+		VarenTest::LogCapture oLog;
+		SteamManager::Create();
+		auto pSteam = std::make_unique<FakeSteam>(rCase.m_szVariant, THIS_GAME);
+		std::vector<std::string> vecExpected = rCase.m_vecLines;
+		if (rCase.m_szVariant == nullptr) vecExpected[0] = pSteam->GetStorageFolder() + vecExpected[0];
+		EXPECT_EQ(oLog.Messages(rCase.m_iLevel), vecExpected);
+		EXPECT_EQ(oLog.Count(), vecExpected.size());
+		SteamManager::Destroy();
+		pSteam.reset();
+	}
+	VarenTest::LogCapture oLog;
+	FakeSteam oSteam(nullptr, THIS_GAME);
+	EXPECT_EQ(oLog.Count(), 0u);
 }
 
 TEST_F(SteamManagerTest, OneInstanceWhoseCallbacksLeaveWithIt)
