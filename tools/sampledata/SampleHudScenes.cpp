@@ -116,8 +116,7 @@ std::vector<UITimeline> HudFillTimelines(std::u16string a_strFill, uint32_t a_ui
 	        {a_strFill, HUD_CHILD_OPACITY, {{0, 0.0f}, {1, 1.0f}, {a_uiFrames, 1.0f}}}};
 }
 
-// A meter group whose timeline widens its child a_strControlled from nothing at "Empty" to the
-// meter's width at "Full".
+// A meter group whose timelines run from "Empty" (frame 0) to "Full", stopping at each.
 UIElement HudMeterGroup(std::u16string a_strId, std::vector<UITimeline> a_vecTimelines, std::vector<UIElement> a_vecChildren)
 {
 	UIElement oGroup = UISized(u"XuiGroup", std::move(a_strId), HUD_METER_WIDTH, HUD_METER_HEIGHT);

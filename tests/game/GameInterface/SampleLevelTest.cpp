@@ -1486,10 +1486,11 @@ protected:
 
 	// The pixels that differ between two shots of one size: first those inside any of the screen
 	// rectangles a_rvecRegions (left, top, right, bottom) widened by a_fMargin each way, then
-	// those outside them all.
+	// those outside them all and outside the HUD's parts, whose numbers follow the level's clock.
 	static std::pair<int, int> CountChanges(const struct Frame& a_rFirst, const struct Frame& a_rSecond,
 	                                        const std::vector<std::vector<TFLOAT>>& a_rvecRegions, TFLOAT a_fMargin)
 	{
+		const std::vector<PixelBox> vecHud = SampleLevelHud::HudPartBoxes(a_rFirst);
 		std::pair<int, int> oCounts(0, 0);
 		for (TUINT32 y = 0; y < a_rFirst.m_uiHeight; y++) {
 			for (TUINT32 x = 0; x < a_rFirst.m_uiWidth; x++) {
@@ -1499,7 +1500,14 @@ protected:
 					return TFLOAT(x) >= a_rRegion[0] - a_fMargin && TFLOAT(x) <= a_rRegion[2] + a_fMargin &&
 					       TFLOAT(y) >= a_rRegion[1] - a_fMargin && TFLOAT(y) <= a_rRegion[3] + a_fMargin;
 				});
-				(bInside ? oCounts.first : oCounts.second)++;
+				if (bInside) {
+					oCounts.first++;
+					continue;
+				}
+				const bool bHud = std::any_of(vecHud.begin(), vecHud.end(), [&](const PixelBox& a_rBox) {
+					return int(x) >= a_rBox.m_iLeft && int(x) < a_rBox.m_iRight && int(y) >= a_rBox.m_iTop && int(y) < a_rBox.m_iBottom;
+				});
+				if (!bHud) oCounts.second++;
 			}
 		}
 		return oCounts;
