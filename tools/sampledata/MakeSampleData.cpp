@@ -25,7 +25,7 @@
 // <folder>/Data/...           the entity data and the sample level "tutorial", its blocks also in the
 //                             sample sprint's folder (SampleLevel.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container, with the fonts file's
-//                             pages (SampleFonts.h)
+//                             pages (SampleFonts.h) and the game's GUI textures (SampleGUITextures.h)
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 // <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb, Data/font/plom.font.vrb

@@ -9,6 +9,7 @@
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/sampledata/SampleButtonIcons.h"
+#include "tools/sampledata/SampleGUITextures.h"
 
 namespace SampleData {
 
@@ -127,11 +128,13 @@ void AddPages(VarenFormats::SkinModelWriter& a_rWriter, const SampleFontBuild& a
 	}
 }
 
-// A container of the fonts' pages as textures and, when given, each font record as a "tfnt"
-// asset.
-std::vector<uint8_t> PagesContainer(const std::vector<SampleFontBuild>& a_rvecFonts, bool a_bWithFonts)
+// A container of the fonts' pages as textures, a_rvecMore textures beside them and, when given,
+// each font record as a "tfnt" asset.
+std::vector<uint8_t> PagesContainer(const std::vector<SampleFontBuild>& a_rvecFonts, bool a_bWithFonts,
+                                    const std::vector<VarenFormats::SkinModelWriter::Texture>& a_rvecMore = {})
 {
 	VarenFormats::SkinModelWriter oWriter;
+	for (const VarenFormats::SkinModelWriter::Texture& rTexture : a_rvecMore) oWriter.AddTexture(rTexture);
 	VarenFormats::RecordImage oImage;
 	for (const SampleFontBuild& rFont : a_rvecFonts) {
 		if (!rFont.m_strError.empty()) return {};
@@ -183,7 +186,7 @@ std::vector<uint8_t> GameFontContainer()
 
 std::vector<uint8_t> BootAssetsContainer()
 {
-	return PagesContainer({BuildAsciiFont(CHEAT_FONT_FACE)}, false);
+	return PagesContainer({BuildAsciiFont(CHEAT_FONT_FACE)}, false, GameGUITextures());
 }
 
 std::string SampleFontError()

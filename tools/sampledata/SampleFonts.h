@@ -79,7 +79,8 @@ std::vector<uint8_t> GUIFontsFile();
 // a face does not open.
 std::vector<uint8_t> DefaultFontContainer();
 std::vector<uint8_t> GameFontContainer();
-// The renderer's boot container: the fonts file's pages.
+// The renderer's boot container: the fonts file's pages and the game's GUI textures
+// (SampleGUITextures.h).
 std::vector<uint8_t> BootAssetsContainer();
 // Empty when every sample font is drawn; otherwise why one is not.
 std::string SampleFontError();

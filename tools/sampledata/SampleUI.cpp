@@ -639,7 +639,7 @@ std::vector<UIPackage> UIPackages()
 	return {
 	    {"commonskin.vrb", {WithMultiplayerVisuals(WithLevelSelectionVisuals(CommonSkinFile()))}, {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
-	    {"skin.vrb", {WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030)))}, {}},
+	    {"skin.vrb", {WithChallengeSkinVisuals(WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))))}, {}},
 	    // The showcase's textures stay loaded with the common package; the yes/no dialog too, as the
 	    // front end and the pause menu both ask it.
 	    {"common.vrb",
