@@ -12,6 +12,8 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
+  # A virtual X display for the test that opens a real window (xvfb-run).
+  xvfb xauth
 )
 
 missing=()

@@ -165,6 +165,9 @@ namespace FMOD {
 
 constexpr unsigned int KIT_VERSION = 0x00044447u;
 constexpr int KIT_MIX_RATE = 48000;
+// The output stage's limiter turns the mix down smoothly where its peak would pass this level;
+// below it the mix goes out unchanged. Nothing leaves the kit outside -1..1.
+constexpr float KIT_LIMITER_THRESHOLD = 0.95f;
 
 struct SystemState;
 struct SoundState;
