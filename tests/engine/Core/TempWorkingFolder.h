@@ -36,6 +36,8 @@ public:
 
 	// Empty when the folder could not be made or entered.
 	const std::string& Path() const { return m_strPath; }
+	// The working folder before this one.
+	const std::string& Previous() const { return m_strPrevious; }
 
 private:
 	std::string m_strPath;

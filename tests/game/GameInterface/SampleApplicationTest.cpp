@@ -41,7 +41,24 @@ void SampleApplicationTest::SetUp()
 void SampleApplicationTest::TearDown()
 {
 	ShutDown();
+	KeepShots();
 	GameInputTest::TearDown();
+}
+
+void SampleApplicationTest::KeepShots() const
+{
+	if (m_oFolder.Path().empty()) return;
+	const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+	const std::filesystem::path oKeep =
+	    std::filesystem::path(m_oFolder.Previous()) / "sample_shots" / (std::string(pInfo->test_suite_name()) + "." + pInfo->name());
+	std::error_code oError;
+	std::filesystem::remove_all(oKeep, oError);
+	for (const auto& rEntry : std::filesystem::directory_iterator(m_oFolder.Path(), oError)) {
+		if (rEntry.path().extension() != ".png") continue;
+		std::filesystem::create_directories(oKeep, oError);
+		std::filesystem::copy_file(rEntry.path(), oKeep / rEntry.path().filename(),
+		                           std::filesystem::copy_options::overwrite_existing, oError);
+	}
 }
 
 void SampleApplicationTest::Boot()

@@ -1,7 +1,8 @@
 #pragma once
 // The program booted on the sample data set, written into a working folder of the test's own:
 // the application runs frame by frame at the game's frame time, and shutting it down undoes
-// what the run set up in the process. The sound system plays into the audio kit's null output,
+// what the run set up in the process. The screenshots a case saves there are kept in
+// "sample_shots/<suite>.<case>" of the folder the test program started in. The sound system plays into the audio kit's null output,
 // whose clock each frame moves on by the frame's time: what plays is captured and traced.
 
 #include <string>
@@ -58,6 +59,8 @@ protected:
 	AApplication* m_pApplication = nullptr;
 
 private:
+	void KeepShots() const;
+
 	// Frame time summed since the boot, and the whole milliseconds of it the kit has mixed.
 	double m_dFrameMs = 0.0;
 	unsigned int m_uiKitMs = 0;

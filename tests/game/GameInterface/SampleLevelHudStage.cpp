@@ -232,6 +232,11 @@ void CheckScoreCountsUp(const std::function<bool()>& a_fnFrame)
 	// font's glyphs are blocks.
 	CheckHudStageNumber({"timer", pTimer, pTimer->GetTimeText()}, oAfter);
 	EXPECT_EQ(pHud->GetGoalHud()->GetFlags_Opacity(), 1.0f) << "introduced by the points";
+	// A level without a goal keeps the goal panel hidden.
+	if (pStatus->GetLevelData().m_iGoalValue == -1) {
+		EXPECT_FALSE(pHud->GetGoalHud()->IsVisible()) << "no goal, no goal panel";
+		return;
+	}
 	// The goal HUD prints the gate ahead once the level data sets it; before, the HUD's text of the
 	// level's goal stands in its presenter.
 	APlomGoalHud* pGoal = pHud->GetGoalHud();

@@ -219,6 +219,19 @@ TEST_F(APlomHudCreateTest, StepsRunInOrderForEachKindOfLevel)
 	}
 }
 
+TEST_F(APlomHudCreateTest, TheGoalPanelShowsOnlyWhenTheLevelHasAGoal)
+{
+	StartLevel({"a story level", 1, AGameStatus::Mode_Normal, 3, TFALSE, {}});
+	Create();
+	EXPECT_TRUE(Part(u"Goal")->IsVisible()) << "a goal of 4000";
+	m_pHud.reset();
+	m_pStatus->GetLevelData().SetGoal(-1, 0);
+	Create();
+	EXPECT_FALSE(Part(u"Goal")->IsVisible()) << "no goal";
+	m_pStatus->GetLevelData().SetGoal(250, 0);
+	EXPECT_TRUE(Part(u"Goal")->IsVisible()) << "a goal set later shows it";
+}
+
 TEST_F(APlomHudCreateTest, DestroyingTheHudTakesItsPartsBackFromTheLevelData)
 {
 	StartLevel({"a story level", 1, AGameStatus::Mode_Normal, 3, TFALSE, {}});

@@ -265,6 +265,8 @@ void APlomHud::HandOutParts()
 	TXUIElement* pGoal = FindChildElementByID(ID_GoalHud);
 	m_pGoalHud = (pGoal != TNULL && pGoal->IsA(&TGetClass(APlomGoalHud))) ? static_cast<APlomGoalHud*>(pGoal) : TNULL;
 	if (m_pGoalHud != TNULL) m_pGoalHud->SetTextPresenters(m_wszGoalText, 0, -1);
+	// A level without a goal shows no goal panel, not its "-1".
+	if (m_pGoalHud != TNULL && pStatus != TNULL && pStatus->GetLevelData().m_iGoalValue == -1) m_pGoalHud->SetVisible(TFALSE);
 	if (pStatus != TNULL) pStatus->GetLevelData().SetGoalHud(m_pGoalHud);
 	AMultiPlayerHudNeighbours::Get().SetZJumpGauge(0, FindChildControlByID(ID_ZJumpGauge));
 	// The paint meter shows player 1's paint and tints element 24 too.
