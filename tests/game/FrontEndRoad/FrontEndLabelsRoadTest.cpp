@@ -376,9 +376,9 @@ TEST_F(FrontEndLabelsRoadTest, ThePauseMenuAndItsQuestionShowTheirTextsAndTheFoc
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
 
-	// The pause menu over the level: resume focused, quit not; then quit focused.
+	// The pause menu over the level: resume focused, quit not; then, after the second DOWN, quit focused.
 	const LabelsRoadShot* pPause = LabelsRoadLastShot(vecShots, kLabelsRoadPauseKey, kLabelsRoadPauseDownKey);
-	const LabelsRoadShot* pQuit = LabelsRoadLastShot(vecShots, kLabelsRoadPauseDownKey + 4.0, kLabelsRoadQuitKey);
+	const LabelsRoadShot* pQuit = LabelsRoadLastShot(vecShots, kLabelsRoadPauseDownKey + 3.5, kLabelsRoadQuitKey);
 	ASSERT_TRUE(pPause != nullptr && pQuit != nullptr);
 	const auto fnEntry = [](int a_iRow) { return LabelsRoadBox{760.0, 240.0 + 80.0 * a_iRow, 400.0, 60.0}; };
 	ExpectFocusedLabel(*pPause, fnEntry(0), "resume");
