@@ -144,6 +144,7 @@ int main(int argc, char** argv)
 
 	delete s_pFixture;
 	TFileManager::Destroy();
-	TMemory::Deinitialise();
+	// The memory manager is left running: the benchmark library destroys blocks of the engine heap
+	// at exit (bench/BenchMain.h).
 	return 0;
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/BenchKitSound.h"
-#include "engine/Core/TMemory.h"
+#include "bench/BenchMain.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIRenderer.h"
 #include "engine/Math/TVector2.h"
@@ -207,12 +207,5 @@ BENCHMARK(BM_FrontEndKitGroupLoad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-	if (Varen::TMemory::Initialise({0, 256u << 20}) != 0) return 1;
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-	benchmark::RunSpecifiedBenchmarks();
-	delete s_pFrontEndSound;
-	benchmark::Shutdown();
-	Varen::TMemory::Deinitialise();
-	return 0;
+	return RunBenchmarksOnEngineHeap(argc, argv, 256u << 20, [] { delete s_pFrontEndSound; });
 }

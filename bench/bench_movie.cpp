@@ -237,7 +237,7 @@ void BM_MoviePlayUpload(benchmark::State& a_rState)
 		AMovieFileCallbacks oCallbacks = {&MovieFileRead, &MovieFileClose, OpenMovieFile(strPath.c_str())};
 		THEORAPLAY_Decoder* pDecoder = StartTheoraDecode(oCallbacks, MOVIE_MAX_BUFFERED_FRAMES, THEORAPLAY_VIDFMT_IYUV);
 		AMovieStart oStart;
-		if (pDecoder == nullptr || !WaitForMovieStart(pDecoder, oStart))
+		if (pDecoder == nullptr || WaitForMovieStart(pDecoder, oStart) != MOVIESTART_Ready)
 		{
 			a_rState.SkipWithError("the clip does not open");
 			THEORAPLAY_stopDecode(pDecoder);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/BenchKitSound.h"
-#include "engine/Core/TMemory.h"
+#include "bench/BenchMain.h"
 #include "engine/File/TFileManager.h"
 #include "engine/Sound/TSound.h"
 #include "game/Sound/AMusicManager.h"
@@ -213,15 +213,7 @@ BENCHMARK(BM_MusicLevelsStraightToTheChannel);
 
 } // namespace
 
-// As RunBenchmarksOnEngineHeap, with the music torn down before the engine heap goes.
 int main(int a_iArgc, char** a_ppArgv)
 {
-	if (Varen::TMemory::Initialise({0, 256u << 20}) != 0) return 1;
-	benchmark::Initialize(&a_iArgc, a_ppArgv);
-	if (benchmark::ReportUnrecognizedArguments(a_iArgc, a_ppArgv)) return 1;
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	delete s_pMusicBench;
-	Varen::TMemory::Deinitialise();
-	return 0;
+	return RunBenchmarksOnEngineHeap(a_iArgc, a_ppArgv, 256u << 20, [] { delete s_pMusicBench; });
 }

@@ -3,8 +3,9 @@
 // BM_RenderParticlesQuads: one test-particle object of 2,500 particles drawn through the
 // system's material pass: TParticles::RenderParticles writes 10,000 vertices (and 15,000
 // indices) into 20 locked 512-vertex meshes; each iteration is one Update (which frees the
-// meshes drawn before) and one Render. BM_CopyQuadVertices copies the same 240,000 vertex bytes
-// with memcpy, the floor any writer can reach.
+// meshes drawn before) and one Render. BM_PlainTestQuadLoop writes the same vertices in a plain
+// loop; BM_CopyQuadVertices copies the same 240,000 vertex bytes with memcpy, the floor any
+// writer can reach.
 //
 // BM_ParticleFrame80Nodes: Update and Render of 80 test-particle objects of 125 particles each
 // within full-LOD distance: 40,000 vertices asked, scaled to the 10,000 budget, against the
@@ -15,9 +16,10 @@
 // position, velocity, life, size and colour initialisers and move, gravity and drag affectors,
 // respawning, as many as the game's pools hold; one Update (1/60 s) and Render for 1 or 4 views.
 // Against the 16.7 ms frame (Release, 8 cores shared: 0.28 ms with one view, 0.59 ms with four).
-// BM_GenericQuadWriters and BM_PlainQuadLoop: one system of 320 camera-facing quads written by
-// the generic writers (with the frame's Update and the system's render pass), and the same 1,280
-// vertices written by a plain loop (about 27 us against 1.5 us).
+// BM_GenericQuadWriters and BM_PlainQuadLoop: one system of 320 camera-facing quads drawn by
+// the generic writers (its Render: the writers with their batching into the system's meshes, and
+// the indices), and the same 1,280 vertices written by a plain loop. Run them side by side
+// (--benchmark_enable_random_interleaving with repetitions) on a loaded machine: each alone wanders.
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +122,30 @@ void BM_CopyQuadVertices(benchmark::State& a_rState)
 	a_rState.SetItemsProcessed(a_rState.iterations() * QUAD_PARTICLES * TParticles::VERTS_PER_QUAD);
 }
 BENCHMARK(BM_CopyQuadVertices);
+
+// The test particles' vertices (every quad the same four corners about one centre, white, UV
+// (0, 1)) in a plain loop.
+void BM_PlainTestQuadLoop(benchmark::State& a_rState)
+{
+	std::vector<TSysMesh::Vertex> vecVertices(size_t(QUAD_PARTICLES) * TParticles::VERTS_PER_QUAD);
+	const TFLOAT afCornerX[4] = {-1.5f, -1.5f, 1.5f, 1.5f};
+	const TFLOAT afCornerY[4] = {-1.5f, 1.5f, -1.5f, 1.5f};
+	for (auto _ : a_rState) {
+		for (size_t i = 0; i < vecVertices.size(); i++) {
+			TSysMesh::Vertex& rVertex = vecVertices[i];
+			rVertex.x = afCornerX[i % 4];
+			rVertex.y = afCornerY[i % 4];
+			rVertex.z = 20.0f;
+			rVertex.uiColour = 0xFFFFFFFFu;
+			rVertex.u = 0.0f;
+			rVertex.v = 1.0f;
+		}
+		benchmark::DoNotOptimize(vecVertices.data());
+		benchmark::ClobberMemory();
+	}
+	a_rState.SetItemsProcessed(a_rState.iterations() * QUAD_PARTICLES * TParticles::VERTS_PER_QUAD);
+}
+BENCHMARK(BM_PlainTestQuadLoop);
 
 void BM_ParticleFrame80Nodes(benchmark::State& a_rState)
 {
@@ -276,10 +302,24 @@ void BM_GenericQuadWriters(benchmark::State& a_rState)
 	TGenericParticles* pParticles = TakeGeneric(oScene, oQuads, GENERIC_QUAD_PARTICLES, TVector3(0.0f, 0.0f, 20.0f));
 	oScene.pSystem->Update(0.0f);
 	oScene.pSystem->Render();
+	// The meshes a draw fills come back after two frames of the system (the first draws them, the
+	// second frees them); the pool lasts this many draws besides a frame's own.
+	const TINT iMeshVertices = TParticleSystem::MESH_VERTICES;
+	const TINT iMeshesPerDraw = (GENERIC_QUAD_PARTICLES * TParticles::VERTS_PER_QUAD + iMeshVertices - 1) / iMeshVertices;
+	const TINT iDrawsPerFrames = (oScene.pSystem->GetMaxNumMeshes() - iMeshesPerDraw) / iMeshesPerDraw;
+	TINT iDraws = 0;
 	for (auto _ : a_rState) {
-		// Update(0) only hands back the meshes drawn before; nothing moves.
-		oScene.pSystem->Update(0.0f);
-		oScene.pSystem->Render();
+		if (++iDraws == iDrawsPerFrames) {
+			// Update(0) moves nothing; the frames are not timed.
+			a_rState.PauseTiming();
+			for (TINT i = 0; i < 2; i++) {
+				oScene.pSystem->Update(0.0f);
+				oScene.pSystem->Render();
+			}
+			a_rState.ResumeTiming();
+			iDraws = 0;
+		}
+		pParticles->Render();
 	}
 	a_rState.counters["vertices"] = TFLOAT(pParticles->GetNumRenderingParticles() * TParticles::VERTS_PER_QUAD);
 	a_rState.SetItemsProcessed(a_rState.iterations() * GENERIC_QUAD_PARTICLES * TParticles::VERTS_PER_QUAD);

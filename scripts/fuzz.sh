@@ -65,7 +65,7 @@ TARGETS=(
   "fuzz_gui_fonts guifonts"
   # The audio kit's event projects and sample banks through their readers.
   "fuzz_kit_project kitproject" "fuzz_kit_bank kitbank"
-  # An Ogg image through the movie decoder.
+  # An Ogg image opened and played through the movie players' decode helpers.
   "fuzz_movie movie"
   # A subtitle container through the subtitle manager, its tracks walked.
   "fuzz_subtitles subtitles"

@@ -1,6 +1,7 @@
 #include "engine/GUI/T2GUI.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
@@ -10,6 +11,8 @@
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TRender.h"
+#include "engine/Varen/T2String8.h"
+#include "engine/Varen/TUtil.h"
 
 namespace Varen {
 
@@ -17,6 +20,9 @@ T2GUI* T2GUI::s_Instance = TNULL;
 TMemoryHeap* T2GUI::s_pMaterialHeap = TNULL;
 
 namespace {
+
+// Names reported missing are few (a font's pages, a handful of images): grown in small steps.
+constexpr TINT MISSING_TEXTURES_GROWTH = 8;
 
 TBOOL IsGUIMaterial(const T2GUIMaterial* a_pMaterial)
 {
@@ -43,7 +49,8 @@ void T2GUI::Close()
 	s_pMaterialHeap = TNULL;
 }
 
-T2GUI::T2GUI() : m_pRenderer(TNULL), m_pRootElement(new T2GUIElement)
+T2GUI::T2GUI()
+    : m_pRenderer(TNULL), m_pRootElement(new T2GUIElement), m_oMissingTextures(MISSING_TEXTURES_GROWTH, 0)
 {
 	// Without a display (tools and tests) the root stays 0 x 0.
 	TRender* pRender = TRender::GetSingleton();
@@ -54,6 +61,7 @@ T2GUI::T2GUI() : m_pRenderer(TNULL), m_pRootElement(new T2GUIElement)
 T2GUI::~T2GUI()
 {
 	delete m_pRootElement;
+	for (TINT i = 0; i < m_oMissingTextures.Size(); i++) delete[] m_oMissingTextures[i];
 }
 
 void T2GUI::Tick(TFLOAT a_fDeltaTime)
@@ -81,21 +89,42 @@ T2GUIMaterial* T2GUI::CreateMaterial(TTexture* a_pTexture)
 
 T2GUIMaterial* T2GUI::CreateMaterial(const TCHAR* a_szTextureName)
 {
-	return CreateMaterial(FindTexture(a_szTextureName));
+	return CreateMaterial(FindMaterialTexture(a_szTextureName));
+}
+
+const TCHAR* T2GUI::LookupName(const TCHAR* a_szName, TCHAR (&a_szBuffer)[TEXTURE_NAME_SIZE])
+{
+	TINT iLength = 0;
+	const TCHAR* pFileName = a_szBuffer;
+	for (; iLength < TEXTURE_NAME_SIZE - 1 && a_szName[iLength] != '\0'; iLength++) {
+		a_szBuffer[iLength] = TCHAR(std::tolower(TUINT8(a_szName[iLength])));
+		if (a_szBuffer[iLength] == '\\') pFileName = a_szBuffer + iLength + 1;
+	}
+	a_szBuffer[iLength] = '\0';
+	return pFileName;
 }
 
 TTexture* T2GUI::FindTexture(const TCHAR* a_szName) const
 {
 	TCHAR szName[TEXTURE_NAME_SIZE];
-	TINT iLength = 0;
-	const TCHAR* pFileName = szName;
-	for (; iLength < TEXTURE_NAME_SIZE - 1 && a_szName[iLength] != '\0'; iLength++) {
-		szName[iLength] = TCHAR(std::tolower(TUINT8(a_szName[iLength])));
-		if (szName[iLength] == '\\') pFileName = szName + iLength + 1;
-	}
-	szName[iLength] = '\0';
+	const TCHAR* pFileName = LookupName(a_szName, szName);
 	TTextureManager* pManager = TTextureManager::GetSingleton();
 	return pManager != TNULL ? pManager->FindTexture(pFileName) : TNULL;
+}
+
+TTexture* T2GUI::FindMaterialTexture(const TCHAR* a_szName)
+{
+	TTexture* pTexture = FindTexture(a_szName);
+	// Without a texture manager (tools, tests that draw nothing) no texture is looked for.
+	TTextureManager* pManager = TTextureManager::GetSingleton();
+	if (pManager == TNULL || (pTexture != TNULL && pTexture != pManager->GetInvalidTexture())) return pTexture;
+	TCHAR szName[TEXTURE_NAME_SIZE];
+	const TCHAR* pFileName = LookupName(a_szName, szName);
+	for (TINT i = 0; i < m_oMissingTextures.Size(); i++)
+		if (std::strcmp(m_oMissingTextures[i], pFileName) == 0) return pTexture;
+	m_oMissingTextures.PushBack(T2String8::CreateCopy(pFileName));
+	TUtil::Log(TUtil::LOGLEVEL_WARNING, "T2GUI: texture \"%s\" of a GUI material not found", pFileName);
+	return pTexture;
 }
 
 void T2GUI::DestroyMaterial(T2GUIMaterial* a_pMaterial)

@@ -4,6 +4,7 @@
 // drawn through.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Varen/TArray.h"
 
 namespace Varen {
 
@@ -44,10 +45,14 @@ public:
 
 	// A created material holding the texture; the caller gives it back with DestroyMaterial.
 	T2GUIMaterial* CreateMaterial(TTexture* a_pTexture);
+	// The same with FindMaterialTexture's texture.
 	T2GUIMaterial* CreateMaterial(const TCHAR* a_szTextureName);
 	// The texture manager's texture of the lower-cased name after its last backslash, or its
 	// invalid texture; null when no texture manager exists.
 	TTexture* FindTexture(const TCHAR* a_szName) const;
+	// FindTexture for a material that will draw it: a name the texture manager does not hold
+	// gives one Warning line, the first time this root is asked for it.
+	TTexture* FindMaterialTexture(const TCHAR* a_szName);
 	// Null is ignored; anything that is not a T2GUIMaterial is reported and left alone.
 	void DestroyMaterial(T2GUIMaterial* a_pMaterial);
 	// Texels of the material's texture; 0 for a non-material or a material without texture.
@@ -58,12 +63,18 @@ private:
 	T2GUI();
 	~T2GUI();
 
+	// The name FindTexture looks for: a_szName lower-cased into a_szBuffer, cut to fit, from
+	// its last backslash on.
+	static const TCHAR* LookupName(const TCHAR* a_szName, TCHAR (&a_szBuffer)[TEXTURE_NAME_SIZE]);
+
 	static T2GUI* s_Instance;
 	static TMemoryHeap* s_pMaterialHeap;
 
 	T2GUIRenderer* m_pRenderer;
 	// Owned: created with the instance and deleted with it.
 	T2GUIElement* m_pRootElement;
+	// Copies of the lookup names already reported missing.
+	TArray<TCHAR*> m_oMissingTextures;
 };
 
 } // namespace Varen

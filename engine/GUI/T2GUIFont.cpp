@@ -108,6 +108,17 @@ TINT32 TruncateToInt(TFLOAT a_fValue)
 	return TINT32(a_fValue);
 }
 
+// The entries of a page's glyph-index table that lookups read: those of the page's codes inside
+// first..last, from entry a_riStart on; a_riCount is 0 when the range misses the page.
+void GetReadEntries(const T2GUIFontPageRange& a_rRange, TINT a_iPage, TINT& a_riStart, TINT& a_riCount)
+{
+	const TINT iPageFirst = a_iPage * T2GUIFontData::CODES_PER_PAGE;
+	const TINT iFirst = std::max<TINT>(a_rRange.m_uiFirst, iPageFirst);
+	const TINT iLast = std::min<TINT>(a_rRange.m_uiLast, iPageFirst + T2GUIFontData::CODES_PER_PAGE - 1);
+	a_riStart = iFirst - a_rRange.m_uiFirst;
+	a_riCount = std::max(iLast - iFirst + 1, 0);
+}
+
 } // namespace
 
 // How the glyphs of a line are coloured and which callbacks a line draw takes.
@@ -151,25 +162,24 @@ const TCHAR* T2GUIFont::CheckData(const T2GUIFontData* a_pData, const TVRB* a_pV
 		return "page ranges outside its container";
 	if (!TVRBSpan::IsRecordArray(a_pVRB, a_pData->m_pPageTables.Get(), T2GUIFontData::NUM_CODE_PAGES, 4))
 		return "page tables outside its container";
-	if (!TVRBSpan::IsArrayOf(a_pVRB, a_pData->m_pGlyphs.Get(), TINT64(a_pData->m_uiNumGlyphs)))
-		return "glyphs outside its container";
-	for (TUINT32 i = 0; i < a_pData->m_uiNumGlyphs; i++)
-	{
-		if (a_pData->m_pGlyphs[i].GetPage() >= a_pData->m_uiNumPages) return "a glyph's texture page past the page count";
-	}
+	// The glyph array holds at least the highest index a lookup can read.
+	TINT64 iNumGlyphs = 0;
 	for (TINT iPage = 0; iPage < T2GUIFontData::NUM_CODE_PAGES; iPage++)
 	{
 		const TINT32* pTable = a_pData->m_pPageTables[iPage];
 		if (pTable == TNULL) continue;
-		const T2GUIFontPageRange& rRange = a_pData->m_pRanges[iPage];
-		if (rRange.m_uiFirst > rRange.m_uiLast || (rRange.m_uiFirst >> 8) != iPage || (rRange.m_uiLast >> 8) != iPage)
-			return "a page range outside its page of codes";
-		TINT iCount = rRange.m_uiLast - rRange.m_uiFirst + 1;
-		if (!TVRBSpan::IsArrayOf(a_pVRB, pTable, iCount)) return "a page's glyph indices outside its container";
-		for (TINT i = 0; i < iCount; i++)
-		{
-			if (pTable[i] >= 0 && TUINT32(pTable[i]) >= a_pData->m_uiNumGlyphs) return "a glyph index past the glyph count";
-		}
+		TINT iStart = 0;
+		TINT iCount = 0;
+		GetReadEntries(a_pData->m_pRanges[iPage], iPage, iStart, iCount);
+		if (iCount == 0) continue;
+		const TINT32* pEntries = pTable + iStart;
+		if (!TVRBSpan::IsArrayOf(a_pVRB, pEntries, iCount)) return "a page's glyph indices outside its container";
+		for (TINT i = 0; i < iCount; i++) iNumGlyphs = std::max(iNumGlyphs, TINT64(pEntries[i]) + 1);
+	}
+	if (!TVRBSpan::IsArrayOf(a_pVRB, a_pData->m_pGlyphs.Get(), iNumGlyphs)) return "a glyph index past its container";
+	for (TINT64 i = 0; i < iNumGlyphs; i++)
+	{
+		if (a_pData->m_pGlyphs[i].GetPage() >= a_pData->m_uiNumPages) return "a glyph's texture page past the page count";
 	}
 	return TNULL;
 }

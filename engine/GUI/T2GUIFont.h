@@ -5,7 +5,8 @@
 //
 // Glyph lookup for a code c: page c >> 8, then that page's table of glyph indices for the codes
 // first..last of its range; a null table, a code outside the range or a negative index is no
-// glyph. A record is checked against its container before a font uses it.
+// glyph; a range that misses its page (or is reversed) leaves the page without glyphs. A record
+// is checked against its container before a font uses it.
 
 #include <cstddef>
 
@@ -64,8 +65,8 @@ struct T2GUIFontData
 	TUINT8 m_uiNumPages;
 	// NUM_CODE_PAGES ranges.
 	TPtr32<const T2GUIFontPageRange> m_pRanges;
-	// Glyphs in m_pGlyphs: the bound every glyph index is checked against.
-	TUINT32 m_uiNumGlyphs;
+	// Not read: the glyph array is bounded by its container.
+	TUINT32 m_uiUnused;
 	// NUM_CODE_PAGES tables of glyph indices for the codes first..last of their range, or null.
 	TPtr32<const TPtr32<const TINT32>> m_pPageTables;
 	TPtr32<const T2GUIFontGlyph> m_pGlyphs;
@@ -134,8 +135,9 @@ public:
 	// Destroys the page materials and forgets the record.
 	void Destroy();
 
-	// Null when the record's pointers, pages, ranges, glyph indices and names all lie inside
-	// the container and agree; otherwise what is wrong, for the log.
+	// Null when what lookups and drawing read of the record lies inside the container and
+	// agrees: its names, the ranges, the table entries of every page's codes in its range, the
+	// glyphs up to the highest index and their pages; otherwise what is wrong, for the log.
 	static const TCHAR* CheckData(const T2GUIFontData* a_pData, const TVRB* a_pVRB);
 
 	// The record in use, or null before Create.

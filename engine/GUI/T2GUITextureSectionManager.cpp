@@ -28,6 +28,16 @@ void DestroySectionMaterial(T2GUITextureSection& a_rSection)
 	a_rSection.SetMaterial(TNULL);
 }
 
+// Whether a text overlaps the section array, whose materials and coordinates are written at
+// run time: a name there could lose its terminator.
+TBOOL IsInSections(const T2GUITextureSectionTable* a_pTable, const TCHAR* a_szText)
+{
+	const TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_pTable->m_pSections.Get());
+	const TUINTPTR uiEnd = uiStart + TUINTPTR(a_pTable->m_iNumSections) * sizeof(T2GUITextureSection);
+	const TUINTPTR uiText = reinterpret_cast<TUINTPTR>(a_szText);
+	return uiText < uiEnd && uiText + std::strlen(a_szText) >= uiStart;
+}
+
 } // namespace
 
 void T2GUITextureSection::SetTextureSize(TFLOAT a_fWidth, TFLOAT a_fHeight)
@@ -67,6 +77,10 @@ const T2GUITextureSectionTable* T2GUITextureSectionManager::CheckTable(const TVR
 			TUtil::Log(TUtil::LOGLEVEL_ERROR, "T2GUITextureSectionManager: section %d has a name outside its container", i);
 			return TNULL;
 		}
+		if (IsInSections(pTable, pSections[i].m_szName) || IsInSections(pTable, pSections[i].m_szTextureName)) {
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "T2GUITextureSectionManager: section %d has a name inside the sections", i);
+			return TNULL;
+		}
 	}
 	return pTable;
 }
@@ -91,6 +105,8 @@ TBOOL T2GUITextureSectionManager::Open(const TCHAR* a_szFileName)
 	s_pVRB = pVRB;
 	s_pSections = pTable->m_pSections;
 	s_iNumSections = pTable->m_iNumSections;
+	// The material field is the run time's: whatever the file holds there is no material.
+	for (TINT i = 0; i < s_iNumSections; i++) s_pSections[i].SetMaterial(TNULL);
 	CreateMaterials();
 	return TTRUE;
 }
@@ -118,7 +134,7 @@ void T2GUITextureSectionManager::CreateMaterial(T2GUITextureSection& a_rSection)
 {
 	T2GUI* pGUI = T2GUI::GetInstance();
 	if (pGUI == TNULL) return;
-	TTexture* pTexture = pGUI->FindTexture(a_rSection.GetTextureName());
+	TTexture* pTexture = pGUI->FindMaterialTexture(a_rSection.GetTextureName());
 	if (pTexture == TNULL) return;
 	T2GUIMaterial* pMaterial = pGUI->CreateMaterial(pTexture);
 	a_rSection.SetMaterial(pMaterial);

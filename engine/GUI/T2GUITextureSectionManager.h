@@ -69,8 +69,9 @@ class T2GUITextureSectionManager
 public:
 	static constexpr const TCHAR* SYMBOL_NAME = "texturesections";
 
-	// Loads the container and its sections and makes their materials. A container that does
-	// not load, or whose table does not pass CheckTable, is refused: false, nothing loaded.
+	// Loads the container and its sections, clears their material fields and makes their
+	// materials. A container that does not load, or whose table does not pass CheckTable, is
+	// refused: false, nothing loaded.
 	static TBOOL Open(const TCHAR* a_szFileName);
 	// Destroys the materials and releases the container; nothing when none is open.
 	static void Close();
@@ -86,8 +87,9 @@ public:
 	static void UpdateMaterials();
 
 	// The container's section table, when it lies inside the container: the symbol and the
-	// array inside, a count not negative, every name and texture name a terminated text inside.
-	// Null, with one log line, otherwise.
+	// array inside, a count not negative, every name and texture name a terminated text inside
+	// and clear of the section array (whose run-time fields are written). Null, with one log
+	// line, otherwise.
 	static const T2GUITextureSectionTable* CheckTable(const TVRB* a_pVRB);
 
 	static TBOOL IsOpen() { return s_pVRB != TNULL; }

@@ -2,19 +2,35 @@
 
 #include <cstdlib>
 
+#include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/sound/SoundKitEvent.h"
 
 namespace Varen {
 
+namespace {
+
+// The kit's warnings go to the log; the details of a refused file to the debug output.
+void ReportSoundKit(FMOD_LOGLEVEL a_eLevel, const char* a_szMessage)
+{
+	if (a_eLevel == FMOD_LOGLEVEL_DETAIL) TDebug_Printf("%s", a_szMessage);
+	else TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s", a_szMessage);
+}
+
+} // namespace
+
 TSound::TSound() : m_pEventSystem(TNULL), m_pSystem(TNULL), m_bInitialised(TFALSE), m_pOwnedMemory(TNULL)
 {
 }
 
-TSound::~TSound() = default;
+TSound::~TSound()
+{
+	FMOD_SetLogCallback(TNULL);
+}
 
 TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, TINT a_iStreamBufferSize, TINT a_iSpeakerMode)
 {
+	FMOD_SetLogCallback(&ReportSoundKit);
 	if (m_pEventSystem != TNULL) {
 		TUtil::Log("TSound::Create() - Event system has already been created. Only one event system can be created at one time.\n");
 		return TFALSE;

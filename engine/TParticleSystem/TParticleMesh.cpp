@@ -99,6 +99,45 @@ void TParticleMesh::SetIndex(TUINT32 a_uiIndex, TUINT32 a_uiIndexVal)
 	m_pIndexWrite[a_uiIndex] = TUINT16(a_uiIndexVal + m_uiUsedVerts);
 }
 
+TSysMesh::Vertex* TParticleMesh::GetBatchVertices(TUINT32 a_uiFirst, TUINT32 a_uiCount) const
+{
+	if (m_pMesh == TNULL || m_pVertexWrite == TNULL) return TNULL;
+	const TUINT32 uiFree = TUINT32(m_pMesh->GetMaxVertices()) - m_uiUsedVerts;
+	if (a_uiFirst > uiFree || a_uiCount > uiFree - a_uiFirst) return TNULL;
+	return m_pVertexWrite + a_uiFirst;
+}
+
+TUINT16* TParticleMesh::GetBatchIndices(TUINT32 a_uiFirst, TUINT32 a_uiCount, TUINT32 a_uiLargestValue) const
+{
+	if (m_pMesh == TNULL || m_pIndexWrite == TNULL) return TNULL;
+	const TUINT32 uiFree = TUINT32(m_pMesh->GetMaxIndices()) - m_uiUsedIndicies;
+	if (a_uiFirst > uiFree || a_uiCount > uiFree - a_uiFirst) return TNULL;
+	if (a_uiLargestValue > TUINT32(m_pMesh->GetMaxVertices()) - m_uiUsedVerts) return TNULL;
+	return m_pIndexWrite + a_uiFirst;
+}
+
+TParticleVertexRun::TParticleVertexRun(TParticleMesh* a_pMesh, TUINT32 a_uiFirst, TUINT32 a_uiCount)
+    : m_pMesh(a_pMesh), m_uiFirst(a_uiFirst), m_uiCount(a_uiCount),
+      m_pVertices(a_pMesh->GetBatchVertices(a_uiFirst, a_uiCount)), m_bCopied(m_pVertices == TNULL), m_uiFields(0)
+{
+	if (m_bCopied) m_pVertices = m_aCopy;
+}
+
+TParticleVertexRun::~TParticleVertexRun()
+{
+	if (!m_bCopied) return;
+	// Adding negative zero keeps every position exactly as the writer made it.
+	const TVector4 vNone(-0.0f, -0.0f, -0.0f, -0.0f);
+	for (TUINT32 i = 0; i < m_uiCount; i++) {
+		const TSysMesh::Vertex& rVertex = m_aCopy[i];
+		const TUINT32 uiVertIndex = m_uiFirst + i;
+		if (m_uiFields & FIELD_POSITION)
+			m_pMesh->SetPosition(uiVertIndex, TVector4(rVertex.x, rVertex.y, rVertex.z, 0.0f), vNone);
+		if (m_uiFields & FIELD_COLOUR) m_pMesh->SetColour(uiVertIndex, rVertex.uiColour);
+		if (m_uiFields & FIELD_UV) m_pMesh->SetUV(uiVertIndex, rVertex.u, rVertex.v);
+	}
+}
+
 void TParticleMesh::SetMeshFlag(TUINT32 a_uiFlags, TBOOL a_bOn)
 {
 	TASSERT(IsLocked());

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include <emmintrin.h>
+
 #include "engine/Core/TDebug.h"
 #include "engine/File/T2ResourceManager.h"
 #include "engine/Math/TMath.h"
@@ -13,6 +15,7 @@
 #include "engine/Render/TRenderContext.h"
 #include "engine/TParticleSystem/TGenericParticles.h"
 #include "engine/TParticleSystem/TGenericParticlesSettings.h"
+#include "engine/TParticleSystem/TParticleBuffers.h"
 #include "engine/TParticleSystem/TParticleKeyEffects.h"
 #include "engine/TParticleSystem/TParticleMaterial.h"
 #include "engine/TParticleSystem/TParticleMesh.h"
@@ -64,169 +67,432 @@ const T* WriterRecord(const TPtr32<TUINT8>& a_rpRecord)
 	return reinterpret_cast<const T*>(a_rpRecord.Get());
 }
 
-// The particle's texture frame. A frame outside the material's table (or no table) is the
-// whole texture.
-const TParticleUVRect& WriterFrame(TGenericParticles* a_pParticles, TINT a_iParticle)
+static_assert(TParticleVertexRun::MAX_PARTICLES == PARTICLE_BUFSIZE,
+              "a writer's run lies in one block of each particle array");
+
+typedef TParticleVertexRun WriterRun;
+
+// One particle array over a run of particles (at most a block), as an array whose element 0 is the
+// run's first particle: the array's own block, or, where the run does not lie in the array, a copy
+// made through the array's checked index (which reports it).
+template <class T>
+class WriterArray
 {
-	const TParticleMaterial* pMaterial = s_oWriterDraw.m_pMaterial;
-	if (pMaterial == TNULL) return s_oWriterWholeTexture;
-	const TUINT32 uiFrame = a_pParticles->m_aiUVIndex[a_iParticle];
-	if (uiFrame >= TUINT32(pMaterial->GetNumUVRects())) return s_oWriterWholeTexture;
-	return *pMaterial->GetUVRect(TINT(uiFrame));
-}
+public:
+	WriterArray(TSharedBuffer<T, PARTICLE_BUFSIZE>& a_rArray, TINT a_iFirst, TINT a_iCount)
+	    : m_pRun(a_rArray.GetRun(a_iFirst, a_iCount))
+	{
+		if (m_pRun != TNULL) return;
+		T* pCopy = reinterpret_cast<T*>(m_aCopy);
+		for (TINT i = 0; i < a_iCount && i < PARTICLE_BUFSIZE; i++) pCopy[i] = a_rArray[a_iFirst + i];
+		m_pRun = pCopy;
+	}
+	WriterArray(const WriterArray&) = delete;
+	WriterArray& operator=(const WriterArray&) = delete;
+
+	const T* Get() const { return m_pRun; }
+
+private:
+	T* m_pRun;
+	alignas(T) TUINT8 m_aCopy[sizeof(T) * PARTICLE_BUFSIZE];
+};
 
 TFLOAT WriterPlainSize(TGenericParticles* a_pParticles, TINT a_iIndex)
 {
 	return a_pParticles->m_afSize[a_iIndex];
 }
 
+// The draw's sizes over a run, element 0 the run's first particle: the plain sizes straight from
+// their array, others read once each through the draw's size reader.
+class WriterSizes
+{
+public:
+	WriterSizes(TGenericParticles* a_pParticles, TINT a_iFirst, TINT a_iCount)
+	    : m_afPlain(a_pParticles->m_afSize, a_iFirst, s_oWriterDraw.m_fnSize == &WriterPlainSize ? a_iCount : 0),
+	      m_pfSize(m_afPlain.Get())
+	{
+		if (s_oWriterDraw.m_fnSize == &WriterPlainSize) return;
+		for (TINT i = 0; i < a_iCount && i < PARTICLE_BUFSIZE; i++)
+			m_afRead[i] = s_oWriterDraw.m_fnSize(a_pParticles, a_iFirst + i);
+		m_pfSize = m_afRead;
+	}
+
+	const TFLOAT* Get() const { return m_pfSize; }
+
+private:
+	WriterArray<TFLOAT> m_afPlain;
+	const TFLOAT* m_pfSize;
+	TFLOAT m_afRead[PARTICLE_BUFSIZE];
+};
+
+// The texture frames of a run, element 0 the run's first particle. A frame outside the material's
+// table (or no table) is the whole texture; without a material no frame is read.
+class WriterFrames
+{
+public:
+	WriterFrames(TGenericParticles* a_pParticles, TINT a_iFirst, TINT a_iCount)
+	    : m_pMaterial(s_oWriterDraw.m_pMaterial),
+	      m_uiNumRects(m_pMaterial != TNULL ? TUINT32(m_pMaterial->GetNumUVRects()) : 0),
+	      m_aiFrame(a_pParticles->m_aiUVIndex, a_iFirst, m_pMaterial != TNULL ? a_iCount : 0)
+	{}
+
+	const TParticleUVRect& operator[](TINT a_iInRun) const
+	{
+		if (m_pMaterial == TNULL) return s_oWriterWholeTexture;
+		const TUINT32 uiFrame = m_aiFrame.Get()[a_iInRun];
+		if (uiFrame >= m_uiNumRects) return s_oWriterWholeTexture;
+		return *m_pMaterial->GetUVRect(TINT(uiFrame));
+	}
+
+private:
+	const TParticleMaterial* m_pMaterial;
+	TUINT32 m_uiNumRects;
+	WriterArray<TUINT32> m_aiFrame;
+};
+
 TVector4 WriterScaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, a_rv.w);
 }
 
-// ---- positions ----
-
-void WritePlainQuad(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+// Position = a_rvA + a_rvB, summed as the mesh writer's SetPosition sums them.
+void WriterSum(TSysMesh::Vertex& a_rVertex, const TVector4& a_rvA, const TVector4& a_rvB)
 {
-	TGenericParticles* pParticles = WriterParticles(a_pUserData);
-	const TVector4& rvPosition = pParticles->m_avPosition[a_iParticle];
-	const TFLOAT fSize = s_oWriterDraw.m_fnSize(pParticles, a_iParticle);
-	for (TINT k = 0; k < 4; k++)
-		a_pMesh->SetPosition(TUINT32(a_iVert + k), rvPosition, WriterScaled(s_oWriterDraw.m_avQuadCorner[k], fSize));
+	a_rVertex.x = a_rvA.x + a_rvB.x;
+	a_rVertex.y = a_rvA.y + a_rvB.y;
+	a_rVertex.z = a_rvA.z + a_rvB.z;
 }
 
-void WriteTurningQuad(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriterUV(TSysMesh::Vertex& a_rVertex, TFLOAT a_fU, TFLOAT a_fV)
+{
+	a_rVertex.u = a_fU;
+	a_rVertex.v = a_fV;
+}
+
+// ---- positions ----
+
+void WritePlainQuad(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
 	TGenericParticles* pParticles = WriterParticles(a_pUserData);
-	const TVector4& rvPosition = pParticles->m_avPosition[a_iParticle];
-	const TFLOAT fSize = s_oWriterDraw.m_fnSize(pParticles, a_iParticle);
-	const TVector4* pSlot = s_oWriterDraw.m_aavSlotCorner[a_iParticle & (s_oWriterDraw.m_iSlotCount - 1)];
+	// Scalar copies of the corners, which writing the vertices cannot change.
+	TFLOAT afCornerX[4];
+	TFLOAT afCornerY[4];
+	TFLOAT afCornerZ[4];
+	for (TINT k = 0; k < 4; k++) {
+		afCornerX[k] = s_oWriterDraw.m_avQuadCorner[k].x;
+		afCornerY[k] = s_oWriterDraw.m_avQuadCorner[k].y;
+		afCornerZ[k] = s_oWriterDraw.m_avQuadCorner[k].z;
+	}
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 4,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterArray<TVector4> avPosition(pParticles->m_avPosition, a_iRunFirst, a_iRunCount);
+		const WriterSizes afSize(pParticles, a_iRunFirst, a_iRunCount);
+		const TVector4* pvPosition = avPosition.Get();
+		const TFLOAT* pfSize = afSize.Get();
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_POSITION);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 4) {
+			const TFLOAT fX = pvPosition[i].x;
+			const TFLOAT fY = pvPosition[i].y;
+			const TFLOAT fZ = pvPosition[i].z;
+			const TFLOAT fSize = pfSize[i];
+			for (TINT k = 0; k < 4; k++) {
+				pVertex[k].x = fX + afCornerX[k] * fSize;
+				pVertex[k].y = fY + afCornerY[k] * fSize;
+				pVertex[k].z = fZ + afCornerZ[k] * fSize;
+			}
+		}
+	});
+}
+
+void WriteTurningQuad(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
+{
 	static const TINT s_aiOrder[4] = {2, 0, 3, 1};
-	for (TINT k = 0; k < 4; k++)
-		a_pMesh->SetPosition(TUINT32(a_iVert + k), rvPosition, WriterScaled(pSlot[s_aiOrder[k]], fSize));
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 4,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterArray<TVector4> avPosition(pParticles->m_avPosition, a_iRunFirst, a_iRunCount);
+		const WriterSizes afSize(pParticles, a_iRunFirst, a_iRunCount);
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_POSITION);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 4) {
+			const TVector4& rvPosition = avPosition.Get()[i];
+			const TFLOAT fSize = afSize.Get()[i];
+			const TVector4* pSlot = s_oWriterDraw.m_aavSlotCorner[(a_iRunFirst + i) & (s_oWriterDraw.m_iSlotCount - 1)];
+			for (TINT k = 0; k < 4; k++) WriterSum(pVertex[k], rvPosition, WriterScaled(pSlot[s_aiOrder[k]], fSize));
+		}
+	});
 }
 
 const TVector4 s_vWriterDown(0.0f, -1.0f, 0.0f, 0.0f);
 
 // The velocity's direction ((0, 0, 1) for none).
-TVector4 WriterDirection(TGenericParticles* a_pParticles, TINT a_iParticle)
+TVector4 WriterDirection(const TVector4& a_rvVelocity)
 {
-	TVector4 vDirection = a_pParticles->m_avVelocity[a_iParticle];
+	TVector4 vDirection = a_rvVelocity;
 	vDirection.Normalise();
 	return vDirection;
 }
 
-void WriteSpark(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteSpark(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
 	TGenericParticles* pParticles = WriterParticles(a_pUserData);
 	const TSparksRenderSettings& rSparks = *s_oWriterDraw.m_pSparks;
-	const TVector4& rvPosition = pParticles->m_avPosition[a_iParticle];
-	const TFLOAT fSize = s_oWriterDraw.m_fnSize(pParticles, a_iParticle);
-	const TVector4 vDirection = WriterDirection(pParticles, a_iParticle);
-	TVector4 vSide;
-	vSide.CrossProduct(WriterScaled(vDirection, rSparks.m_fWidth * fSize), s_vWriterDown);
-	a_pMesh->SetPosition(TUINT32(a_iVert + 0), rvPosition, vSide);
-	a_pMesh->SetPosition(TUINT32(a_iVert + 1), rvPosition, WriterScaled(vDirection, rSparks.m_fFront * fSize));
-	a_pMesh->SetPosition(TUINT32(a_iVert + 2), rvPosition, WriterScaled(vDirection, -rSparks.m_fBack * fSize));
-	a_pMesh->SetPosition(TUINT32(a_iVert + 3), rvPosition, WriterScaled(vSide, -1.0f));
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 4,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterArray<TVector4> avPosition(pParticles->m_avPosition, a_iRunFirst, a_iRunCount);
+		const WriterArray<TVector4> avVelocity(pParticles->m_avVelocity, a_iRunFirst, a_iRunCount);
+		const WriterSizes afSize(pParticles, a_iRunFirst, a_iRunCount);
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_POSITION);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 4) {
+			const TVector4& rvPosition = avPosition.Get()[i];
+			const TFLOAT fSize = afSize.Get()[i];
+			const TVector4 vDirection = WriterDirection(avVelocity.Get()[i]);
+			TVector4 vSide;
+			vSide.CrossProduct(WriterScaled(vDirection, rSparks.m_fWidth * fSize), s_vWriterDown);
+			WriterSum(pVertex[0], rvPosition, vSide);
+			WriterSum(pVertex[1], rvPosition, WriterScaled(vDirection, rSparks.m_fFront * fSize));
+			WriterSum(pVertex[2], rvPosition, WriterScaled(vDirection, -rSparks.m_fBack * fSize));
+			WriterSum(pVertex[3], rvPosition, WriterScaled(vSide, -1.0f));
+		}
+	});
 }
 
-void WriteVelocityQuad(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteVelocityQuad(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
 	TGenericParticles* pParticles = WriterParticles(a_pUserData);
 	const TVelocityRenderSettings& rVelocity = *s_oWriterDraw.m_pVelocity;
-	const TVector4& rvPosition = pParticles->m_avPosition[a_iParticle];
-	const TFLOAT fSize = s_oWriterDraw.m_fnSize(pParticles, a_iParticle);
-	const TVector4 vDirection = WriterDirection(pParticles, a_iParticle);
-	TVector4 vA;
-	vA.CrossProduct(WriterScaled(vDirection, rVelocity.m_fWidth * fSize), s_vWriterDown);
-	const TVector4 vB = WriterScaled(vDirection, rVelocity.m_fLength * fSize);
-	a_pMesh->SetPosition(TUINT32(a_iVert + 0), rvPosition, TVector4(vB.x - vA.x, vB.y - vA.y, vB.z - vA.z, 1.0f));
-	a_pMesh->SetPosition(TUINT32(a_iVert + 1), rvPosition, TVector4(-vB.x - vA.x, -vB.y - vA.y, -vB.z - vA.z, 1.0f));
-	a_pMesh->SetPosition(TUINT32(a_iVert + 2), rvPosition, TVector4(vB.x + vA.x, vB.y + vA.y, vB.z + vA.z, 1.0f));
-	a_pMesh->SetPosition(TUINT32(a_iVert + 3), rvPosition, TVector4(vA.x - vB.x, vA.y - vB.y, vA.z - vB.z, 1.0f));
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 4,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterArray<TVector4> avPosition(pParticles->m_avPosition, a_iRunFirst, a_iRunCount);
+		const WriterArray<TVector4> avVelocity(pParticles->m_avVelocity, a_iRunFirst, a_iRunCount);
+		const WriterSizes afSize(pParticles, a_iRunFirst, a_iRunCount);
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_POSITION);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 4) {
+			const TVector4& rvPosition = avPosition.Get()[i];
+			const TFLOAT fSize = afSize.Get()[i];
+			const TVector4 vDirection = WriterDirection(avVelocity.Get()[i]);
+			TVector4 vA;
+			vA.CrossProduct(WriterScaled(vDirection, rVelocity.m_fWidth * fSize), s_vWriterDown);
+			const TVector4 vB = WriterScaled(vDirection, rVelocity.m_fLength * fSize);
+			WriterSum(pVertex[0], rvPosition, TVector4(vB.x - vA.x, vB.y - vA.y, vB.z - vA.z, 1.0f));
+			WriterSum(pVertex[1], rvPosition, TVector4(-vB.x - vA.x, -vB.y - vA.y, -vB.z - vA.z, 1.0f));
+			WriterSum(pVertex[2], rvPosition, TVector4(vB.x + vA.x, vB.y + vA.y, vB.z + vA.z, 1.0f));
+			WriterSum(pVertex[3], rvPosition, TVector4(vA.x - vB.x, vA.y - vB.y, vA.z - vB.z, 1.0f));
+		}
+	});
+}
+
+// The most common style in one pass: camera-facing quads in their plain colour and texture frame.
+// It writes what WritePlainQuad, WritePlainColour and WriteRectUV write, a quad's four vertices at
+// once in SSE registers (x86-64's baseline): each coordinate of the four corners in one register,
+// the same products and sums as the separate writers, then stored a whole vertex at a time.
+void WritePlainQuadVertices(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
+{
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	const TVector4* pCorner = s_oWriterDraw.m_avQuadCorner;
+	const __m128 vCornerX = _mm_setr_ps(pCorner[0].x, pCorner[1].x, pCorner[2].x, pCorner[3].x);
+	const __m128 vCornerY = _mm_setr_ps(pCorner[0].y, pCorner[1].y, pCorner[2].y, pCorner[3].y);
+	const __m128 vCornerZ = _mm_setr_ps(pCorner[0].z, pCorner[1].z, pCorner[2].z, pCorner[3].z);
+	constexpr TUINT32 uiFields = WriterRun::FIELD_POSITION | WriterRun::FIELD_COLOUR | WriterRun::FIELD_UV;
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 4,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterArray<TVector4> avPosition(pParticles->m_avPosition, a_iRunFirst, a_iRunCount);
+		const WriterSizes afSize(pParticles, a_iRunFirst, a_iRunCount);
+		const WriterArray<TUINT32> auiColour(pParticles->m_auiColour, a_iRunFirst, a_iRunCount);
+		const WriterFrames aFrames(pParticles, a_iRunFirst, a_iRunCount);
+		const TVector4* pvPosition = avPosition.Get();
+		const TFLOAT* pfSize = afSize.Get();
+		const TUINT32* puiColour = auiColour.Get();
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(uiFields);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 4) {
+			const __m128 vSize = _mm_set1_ps(pfSize[i]);
+			const __m128 vX = _mm_add_ps(_mm_set1_ps(pvPosition[i].x), _mm_mul_ps(vCornerX, vSize));
+			const __m128 vY = _mm_add_ps(_mm_set1_ps(pvPosition[i].y), _mm_mul_ps(vCornerY, vSize));
+			const __m128 vZ = _mm_add_ps(_mm_set1_ps(pvPosition[i].z), _mm_mul_ps(vCornerZ, vSize));
+			const __m128 vColour = _mm_castsi128_ps(_mm_set1_epi32(TINT(puiColour[i])));
+			// (x, y, z, colour) of each vertex: pairs of corners 0, 1 and 2, 3.
+			const __m128 vXY01 = _mm_unpacklo_ps(vX, vY);
+			const __m128 vZC01 = _mm_unpacklo_ps(vZ, vColour);
+			const __m128 vXY23 = _mm_unpackhi_ps(vX, vY);
+			const __m128 vZC23 = _mm_unpackhi_ps(vZ, vColour);
+			_mm_storeu_ps(&pVertex[0].x, _mm_movelh_ps(vXY01, vZC01));
+			_mm_storeu_ps(&pVertex[1].x, _mm_movehl_ps(vZC01, vXY01));
+			_mm_storeu_ps(&pVertex[2].x, _mm_movelh_ps(vXY23, vZC23));
+			_mm_storeu_ps(&pVertex[3].x, _mm_movehl_ps(vZC23, vXY23));
+			// (u, v) of corners 0, 1 and of corners 2, 3.
+			const TParticleUVRect& r = aFrames[i];
+			const __m128 vUV01 = _mm_setr_ps(r.m_fUMin, r.m_fVMin, r.m_fUMin, r.m_fVMax);
+			const __m128 vUV23 = _mm_setr_ps(r.m_fUMax, r.m_fVMin, r.m_fUMax, r.m_fVMax);
+			_mm_storel_pi(reinterpret_cast<__m64*>(&pVertex[0].u), vUV01);
+			_mm_storeh_pi(reinterpret_cast<__m64*>(&pVertex[1].u), vUV01);
+			_mm_storel_pi(reinterpret_cast<__m64*>(&pVertex[2].u), vUV23);
+			_mm_storeh_pi(reinterpret_cast<__m64*>(&pVertex[3].u), vUV23);
+		}
+	});
 }
 
 // ---- texture coordinates ----
 
-void WriteRectUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteRectUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	const TParticleUVRect& r = WriterFrame(WriterParticles(a_pUserData), a_iParticle);
-	a_pMesh->SetUV(TUINT32(a_iVert + 0), r.m_fUMin, r.m_fVMin);
-	a_pMesh->SetUV(TUINT32(a_iVert + 1), r.m_fUMin, r.m_fVMax);
-	a_pMesh->SetUV(TUINT32(a_iVert + 2), r.m_fUMax, r.m_fVMin);
-	a_pMesh->SetUV(TUINT32(a_iVert + 3), r.m_fUMax, r.m_fVMax);
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 4,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterFrames aFrames(pParticles, a_iRunFirst, a_iRunCount);
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_UV);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 4) {
+			const TParticleUVRect& r = aFrames[i];
+			const TFLOAT fUMin = r.m_fUMin;
+			const TFLOAT fVMin = r.m_fVMin;
+			const TFLOAT fUMax = r.m_fUMax;
+			const TFLOAT fVMax = r.m_fVMax;
+			WriterUV(pVertex[0], fUMin, fVMin);
+			WriterUV(pVertex[1], fUMin, fVMax);
+			WriterUV(pVertex[2], fUMax, fVMin);
+			WriterUV(pVertex[3], fUMax, fVMax);
+		}
+	});
 }
 
-void WriteTurnedRectUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteTurnedRectUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	const TParticleUVRect& r = WriterFrame(WriterParticles(a_pUserData), a_iParticle);
-	const TFLOAT fUC = (r.m_fUMin + r.m_fUMax) * 0.5f;
-	const TFLOAT fVC = (r.m_fVMin + r.m_fVMax) * 0.5f;
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
 	const TFLOAT c = s_oWriterDraw.m_fUVCos;
 	const TFLOAT s = s_oWriterDraw.m_fUVSin;
-	const TFLOAT afCorners[4][2] = {{r.m_fUMin, r.m_fVMin}, {r.m_fUMin, r.m_fVMax}, {r.m_fUMax, r.m_fVMin}, {r.m_fUMax, r.m_fVMax}};
-	for (TINT k = 0; k < 4; k++) {
-		const TFLOAT fDU = afCorners[k][0] - fUC;
-		const TFLOAT fDV = afCorners[k][1] - fVC;
-		a_pMesh->SetUV(TUINT32(a_iVert + k), fUC + fDU * c - fDV * s, fVC + fDU * s + fDV * c);
-	}
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 4,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterFrames aFrames(pParticles, a_iRunFirst, a_iRunCount);
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_UV);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 4) {
+			const TParticleUVRect& r = aFrames[i];
+			const TFLOAT fUC = (r.m_fUMin + r.m_fUMax) * 0.5f;
+			const TFLOAT fVC = (r.m_fVMin + r.m_fVMax) * 0.5f;
+			const TFLOAT afCorners[4][2] = {
+			    {r.m_fUMin, r.m_fVMin}, {r.m_fUMin, r.m_fVMax}, {r.m_fUMax, r.m_fVMin}, {r.m_fUMax, r.m_fVMax}};
+			for (TINT k = 0; k < 4; k++) {
+				const TFLOAT fDU = afCorners[k][0] - fUC;
+				const TFLOAT fDV = afCorners[k][1] - fVC;
+				WriterUV(pVertex[k], fUC + fDU * c - fDV * s, fVC + fDU * s + fDV * c);
+			}
+		}
+	});
 }
 
-void WriteSparkUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteSparkUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	const TParticleUVRect& r = WriterFrame(WriterParticles(a_pUserData), a_iParticle);
-	const TFLOAT fUMid = (r.m_fUMin + r.m_fUMax) * 0.5f;
-	const TFLOAT fVMid = (r.m_fVMin + r.m_fVMax) * 0.5f;
-	a_pMesh->SetUV(TUINT32(a_iVert + 0), r.m_fUMin, fVMid);
-	a_pMesh->SetUV(TUINT32(a_iVert + 1), fUMid, r.m_fVMin);
-	a_pMesh->SetUV(TUINT32(a_iVert + 2), fUMid, r.m_fVMax);
-	a_pMesh->SetUV(TUINT32(a_iVert + 3), r.m_fUMax, fVMid);
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 4,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterFrames aFrames(pParticles, a_iRunFirst, a_iRunCount);
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_UV);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 4) {
+			const TParticleUVRect& r = aFrames[i];
+			const TFLOAT fUMid = (r.m_fUMin + r.m_fUMax) * 0.5f;
+			const TFLOAT fVMid = (r.m_fVMin + r.m_fVMax) * 0.5f;
+			WriterUV(pVertex[0], r.m_fUMin, fVMid);
+			WriterUV(pVertex[1], fUMid, r.m_fVMin);
+			WriterUV(pVertex[2], fUMid, r.m_fVMax);
+			WriterUV(pVertex[3], r.m_fUMax, fVMid);
+		}
+	});
 }
 
-void WriteRibbonLifeUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+// Ribbons write one particle at a time (their order is the youngest first), two vertices each.
+void WriteRibbonLifeUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	const TFLOAT fLife = TMath::Min(WriterParticles(a_pUserData)->m_afLife[a_iParticle], 1.0f);
-	const TFLOAT fW = (fLife - s_oWriterDraw.m_fYoungest) * s_oWriterDraw.m_fInvSpan;
-	a_pMesh->SetUV(TUINT32(a_iVert + 0), 0.0f, fW);
-	a_pMesh->SetUV(TUINT32(a_iVert + 1), 1.0f, fW);
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 2,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_UV);
+		for (TINT i = a_iRunFirst; i < a_iRunFirst + a_iRunCount; i++, pVertex += 2) {
+			const TFLOAT fLife = TMath::Min(pParticles->m_afLife[i], 1.0f);
+			const TFLOAT fW = (fLife - s_oWriterDraw.m_fYoungest) * s_oWriterDraw.m_fInvSpan;
+			WriterUV(pVertex[0], 0.0f, fW);
+			WriterUV(pVertex[1], 1.0f, fW);
+		}
+	});
 }
 
-void WriteRibbonFrameUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteRibbonFrameUV(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	const TParticleUVRect& r = WriterFrame(WriterParticles(a_pUserData), a_iParticle);
-	a_pMesh->SetUV(TUINT32(a_iVert + 0), r.m_fUMin, r.m_fVMax);
-	a_pMesh->SetUV(TUINT32(a_iVert + 1), r.m_fUMax, r.m_fVMax);
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, 2,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterFrames aFrames(pParticles, a_iRunFirst, a_iRunCount);
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_UV);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += 2) {
+			const TParticleUVRect& r = aFrames[i];
+			WriterUV(pVertex[0], r.m_fUMin, r.m_fVMax);
+			WriterUV(pVertex[1], r.m_fUMax, r.m_fVMax);
+		}
+	});
 }
 
 // ---- colours ----
 
-void WriterFillColour(TParticleMesh* a_pMesh, TINT a_iVert, TUINT32 a_uiColour)
+// The colour of each of a run's particles (a_fnColour of its place in the run) on the vertices the
+// draw fills per particle: four for quads, two for ribbons.
+template <class Colour>
+void WriterFillColours(WriterRun& a_rRun, TINT a_iRunCount, Colour a_fnColour)
 {
-	for (TINT k = 0; k < s_oWriterDraw.m_iColourVerts; k++) a_pMesh->SetColour(TUINT32(a_iVert + k), a_uiColour);
+	const TUINT32 uiVerts = TUINT32(s_oWriterDraw.m_iColourVerts);
+	TSysMesh::Vertex* pVertex = a_rRun.GetVertices(WriterRun::FIELD_COLOUR);
+	for (TINT i = 0; i < a_iRunCount; i++, pVertex += uiVerts) {
+		const TUINT32 uiColour = a_fnColour(i);
+		if (uiVerts == TParticles::VERTS_PER_QUAD) {
+			for (TINT k = 0; k < TParticles::VERTS_PER_QUAD; k++) pVertex[k].uiColour = uiColour;
+		} else {
+			for (TUINT32 k = 0; k < uiVerts; k++) pVertex[k].uiColour = uiColour;
+		}
+	}
 }
 
-void WritePlainColour(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WritePlainColour(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	WriterFillColour(a_pMesh, a_iVert, WriterParticles(a_pUserData)->m_auiColour[a_iParticle]);
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	const TUINT32 uiVerts = TUINT32(s_oWriterDraw.m_iColourVerts);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, uiVerts,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterArray<TUINT32> auiColour(pParticles->m_auiColour, a_iRunFirst, a_iRunCount);
+		const TUINT32* puiColour = auiColour.Get();
+		WriterFillColours(a_rRun, a_iRunCount, [puiColour](TINT i) { return puiColour[i]; });
+	});
 }
 
-void WriteKeyedColour(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteKeyedColour(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	WriterFillColour(a_pMesh, a_iVert, TParticleKeyEffects::GetKeyedColour(WriterParticles(a_pUserData), a_iParticle));
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	const TUINT32 uiVerts = TUINT32(s_oWriterDraw.m_iColourVerts);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, uiVerts,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		WriterFillColours(a_rRun, a_iRunCount,
+		                  [&](TINT i) { return TParticleKeyEffects::GetKeyedColour(pParticles, a_iRunFirst + i); });
+	});
 }
 
-void WriteLitColour(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteLitColour(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	const TUINT32 uiColour = WriterParticles(a_pUserData)->m_auiColour[a_iParticle];
-	WriterFillColour(a_pMesh, a_iVert, TParticleWriters::LightColour(uiColour, s_oWriterDraw.m_aiTint));
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	const TUINT32 uiVerts = TUINT32(s_oWriterDraw.m_iColourVerts);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, uiVerts,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		const WriterArray<TUINT32> auiColour(pParticles->m_auiColour, a_iRunFirst, a_iRunCount);
+		const TUINT32* puiColour = auiColour.Get();
+		WriterFillColours(a_rRun, a_iRunCount,
+		                  [puiColour](TINT i) { return TParticleWriters::LightColour(puiColour[i], s_oWriterDraw.m_aiTint); });
+	});
 }
 
-void WriteLitKeyedColour(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iParticle, void* a_pUserData)
+void WriteLitKeyedColour(TParticleMesh* a_pMesh, TINT a_iVert, TINT a_iFirst, TINT a_iCount, void* a_pUserData)
 {
-	const TUINT32 uiColour = TParticleKeyEffects::GetKeyedColour(WriterParticles(a_pUserData), a_iParticle);
-	WriterFillColour(a_pMesh, a_iVert, TParticleWriters::LightColour(uiColour, s_oWriterDraw.m_aiTint));
+	TGenericParticles* pParticles = WriterParticles(a_pUserData);
+	const TUINT32 uiVerts = TUINT32(s_oWriterDraw.m_iColourVerts);
+	WriterRun::ForEachRun(a_pMesh, TUINT32(a_iVert), a_iFirst, a_iCount, uiVerts,
+	                      [&](WriterRun& a_rRun, TINT a_iRunFirst, TINT a_iRunCount) {
+		WriterFillColours(a_rRun, a_iRunCount, [&](TINT i) {
+			const TUINT32 uiColour = TParticleKeyEffects::GetKeyedColour(pParticles, a_iRunFirst + i);
+			return TParticleWriters::LightColour(uiColour, s_oWriterDraw.m_aiTint);
+		});
+	});
 }
 
 TFLOAT WriterFrameTime()
@@ -389,8 +655,8 @@ void WriterRenderRibbon(TGenericParticles* a_pParticles, const TParticleWriters:
 				vSide.CrossProduct(vAlong, vUp);
 			}
 			const TINT iVert = 2 * k;
-			a_rWriters.m_fnColour(pMesh, iVert, i, a_pParticles);
-			a_rWriters.m_fnUV(pMesh, iVert, i, a_pParticles);
+			a_rWriters.m_fnColour(pMesh, iVert, i, 1, a_pParticles);
+			a_rWriters.m_fnUV(pMesh, iVert, i, 1, a_pParticles);
 			const TFLOAT fSize = a_pParticles->m_afSize[i];
 			pMesh->SetPosition(TUINT32(iVert), rvPosition, WriterScaled(vSide, fSize));
 			pMesh->SetPosition(TUINT32(iVert + 1), rvPosition, WriterScaled(vSide, -fSize));
@@ -540,6 +806,13 @@ TParticleWriters::Writers TParticleWriters::ChooseWriters(const TGenericParticle
 		oWriters.m_fnUV = &WriteSparkUV;
 	else
 		oWriters.m_fnUV = (a_pSettings->m_uiFlags & WriterSettings::FLAGS_ROTATEUV) ? &WriteTurnedRectUV : &WriteRectUV;
+
+	// The common style's three writers as one.
+	if (oWriters.m_fnPosition == &WritePlainQuad && oWriters.m_fnColour == &WritePlainColour && oWriters.m_fnUV == &WriteRectUV) {
+		oWriters.m_fnPosition = &WritePlainQuadVertices;
+		oWriters.m_fnColour = TNULL;
+		oWriters.m_fnUV = TNULL;
+	}
 	return oWriters;
 }
 

@@ -48,7 +48,8 @@ public:
 
 	typedef TFLOAT (*t_SizeReader)(TGenericParticles* a_pParticles, TINT a_iIndex);
 
-	// The writers of a settings record's style.
+	// The writers of a settings record's style. The most common one (camera-facing quads, plain
+	// colour, texture frames) has one writer for every field and no colour or UV writer.
 	struct Writers
 	{
 		TParticles::t_VertexWriter m_fnPosition;

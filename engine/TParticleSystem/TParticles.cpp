@@ -1,5 +1,7 @@
 #include "engine/TParticleSystem/TParticles.h"
 
+#include <cstring>
+
 #include "engine/Core/TDebug.h"
 #include "engine/TParticleSystem/TParticleMesh.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -83,12 +85,10 @@ void TParticles::RenderParticles(t_VertexWriter a_fnPosition, t_VertexWriter a_f
 			iBatch = m_iNumRenderingParticles - iParticle;
 			bLast = TTRUE;
 		}
-		for (TINT j = 0; j < iBatch; j++, iParticle++) {
-			const TINT iVertex = VERTS_PER_QUAD * j;
-			a_fnColour(pMesh, iVertex, iParticle, a_pUserData);
-			a_fnUV(pMesh, iVertex, iParticle, a_pUserData);
-			a_fnPosition(pMesh, iVertex, iParticle, a_pUserData);
-		}
+		if (a_fnColour != TNULL) a_fnColour(pMesh, 0, iParticle, iBatch, a_pUserData);
+		if (a_fnUV != TNULL) a_fnUV(pMesh, 0, iParticle, iBatch, a_pUserData);
+		a_fnPosition(pMesh, 0, iParticle, iBatch, a_pUserData);
+		iParticle += iBatch;
 		const TINT iBatchVerts = GetVertsPerNumParticles(iBatch);
 		pMesh->Commit(TUINT32(iBatchVerts), TUINT32(a_fnIndices(pMesh, iBatch, a_pUserData)));
 		iVertsWanted -= iBatchVerts;
@@ -98,10 +98,30 @@ void TParticles::RenderParticles(t_VertexWriter a_fnPosition, t_VertexWriter a_f
 TINT TParticles::WriteQuadIndices(TParticleMesh* a_pMesh, TINT a_iNumParticles, void*)
 {
 	TASSERT(a_iNumParticles >= 0);
-	if (a_iNumParticles < 0) return 0;
-	for (TINT p = 0; p < a_iNumParticles; p++) {
-		const TUINT32 uiVertex = TUINT32(VERTS_PER_QUAD * p);
-		const TUINT32 uiIndex = TUINT32(INDICES_PER_QUAD * p);
+	if (a_iNumParticles <= 0) return 0;
+	const TUINT32 uiQuads = TUINT32(a_iNumParticles);
+	// In place when every index and vertex of the quads lies in the mesh, else index by index
+	// through the checked setter, which reports and drops what lies outside.
+	if (TUINT16* pIndex = a_pMesh->GetBatchIndices(0, INDICES_PER_QUAD * uiQuads, VERTS_PER_QUAD * uiQuads - 1)) {
+		// A quad's six indices as one 64-bit and one 32-bit word of 16-bit lanes (the indices are
+		// stored little-endian, first index lowest): the pattern plus the quad's first vertex in
+		// every lane. No lane carries: the mesh's vertices are counted in 16 bits.
+		constexpr TUINT64 uiHeadPattern = 0x0002000100000000ull;
+		constexpr TUINT64 uiHeadLanes = 0x0001000100010001ull;
+		constexpr TUINT32 uiTailPattern = 0x00030003u;
+		constexpr TUINT32 uiTailLanes = 0x00010001u;
+		TUINT32 uiVertex = a_pMesh->GetUsedVertices();
+		for (TUINT32 p = 0; p < uiQuads; p++, uiVertex += VERTS_PER_QUAD, pIndex += INDICES_PER_QUAD) {
+			const TUINT64 uiHead = uiHeadPattern + uiHeadLanes * uiVertex;
+			const TUINT32 uiTail = uiTailPattern + uiTailLanes * uiVertex;
+			std::memcpy(pIndex, &uiHead, sizeof(uiHead));
+			std::memcpy(pIndex + 4, &uiTail, sizeof(uiTail));
+		}
+		return INDICES_PER_QUAD * a_iNumParticles;
+	}
+	for (TUINT32 p = 0; p < uiQuads; p++) {
+		const TUINT32 uiVertex = VERTS_PER_QUAD * p;
+		const TUINT32 uiIndex = INDICES_PER_QUAD * p;
 		a_pMesh->SetIndex(uiIndex + 0, uiVertex + 0);
 		a_pMesh->SetIndex(uiIndex + 1, uiVertex + 0);
 		a_pMesh->SetIndex(uiIndex + 2, uiVertex + 1);

@@ -14,9 +14,11 @@ class TParticleMesh;
 class TParticles
 {
 public:
-	// Vertex writers: (mesh, first vertex of the particle within the batch, particle index,
-	// user data).
-	typedef void (*t_VertexWriter)(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iParticle, void* a_pUserData);
+	// Vertex writers: (mesh, first vertex within the batch, first particle, particles, user data).
+	// They write a run of consecutive particles, each on its own vertices from the first vertex
+	// on, so that a batch costs one call per writer rather than one per particle.
+	typedef void (*t_VertexWriter)(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iFirstParticle, TINT a_iNumParticles,
+	                               void* a_pUserData);
 	// Index writer: (mesh, particles in the batch, user data); answers the indices written.
 	typedef TINT (*t_IndexWriter)(TParticleMesh* a_pMesh, TINT a_iNumParticles, void* a_pUserData);
 
@@ -51,8 +53,9 @@ public:
 	// Writes the particles into locked meshes of their material.
 	virtual void Render() = 0;
 
-	// Batches m_iNumRenderingParticles particles into the material's meshes: per particle the
-	// colour, UV and position writers on its four vertices, per batch the index writer.
+	// Batches m_iNumRenderingParticles particles into the material's meshes: per batch the colour,
+	// UV and position writers on the batch's particles, four vertices each, then the index writer.
+	// Without a colour or UV writer, the position writer fills those fields as well.
 	void RenderParticles(t_VertexWriter a_fnPosition, t_VertexWriter a_fnUV, t_VertexWriter a_fnColour,
 	                     t_IndexWriter a_fnIndices, void* a_pUserData);
 	// Each quad as a four-vertex strip with its first and last vertex repeated, so that

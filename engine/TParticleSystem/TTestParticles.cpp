@@ -14,38 +14,41 @@ TBOOL TTestParticles::Update(TFLOAT a_fDeltaTime)
 
 void TTestParticles::Render()
 {
-	RenderParticles(&WritePosition, &WriteUV, &WriteColour, &TParticles::WriteQuadIndices, this);
+	// One writer fills every field, so that each vertex is stored whole.
+	RenderParticles(&WriteVertices, TNULL, TNULL, &TParticles::WriteQuadIndices, this);
 }
 
-void TTestParticles::WritePosition(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iParticle, void* a_pUserData)
+void TTestParticles::WriteVertices(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iFirstParticle, TINT a_iNumParticles,
+                                   void* a_pUserData)
 {
 	TASSERT(a_iVertIndex >= 0);
-	TASSERT(a_iParticle >= 0);
+	TASSERT(a_iFirstParticle >= 0);
 	TParticleSystem* pSystem = TParticleSystem::GetSingleton();
 	if (pSystem == TNULL) return;
 	const TTestParticles* pThis = static_cast<const TTestParticles*>(a_pUserData);
 	const TVector4 vCentre(pThis->m_oBoundingSphere.GetOrigin(), 1.0f);
-	// Corners in strip order: bottom left, top left, bottom right, top right.
+	// Every particle sits at the centre: the same four vertices (corners bottom left, top left,
+	// bottom right, top right, in strip order) for each.
 	static constexpr TINT s_aiCorners[VERTS_PER_QUAD] = {0, 2, 1, 3};
-	for (TINT i = 0; i < VERTS_PER_QUAD; i++) {
-		TVector4 vCorner = pSystem->GetCorner(s_aiCorners[i]);
+	TSysMesh::Vertex aQuad[VERTS_PER_QUAD];
+	for (TINT k = 0; k < VERTS_PER_QUAD; k++) {
+		TVector4 vCorner = pSystem->GetCorner(s_aiCorners[k]);
 		vCorner.Multiply(QUAD_SCALE);
-		a_pMesh->SetPosition(TUINT32(a_iVertIndex + i), vCorner, vCentre);
+		aQuad[k].x = vCorner.x + vCentre.x;
+		aQuad[k].y = vCorner.y + vCentre.y;
+		aQuad[k].z = vCorner.z + vCentre.z;
+		aQuad[k].uiColour = COLOUR;
+		aQuad[k].u = 0.0f;
+		aQuad[k].v = 1.0f;
 	}
-}
-
-void TTestParticles::WriteUV(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iParticle, void*)
-{
-	TASSERT(a_iVertIndex >= 0);
-	TASSERT(a_iParticle >= 0);
-	for (TINT i = 0; i < VERTS_PER_QUAD; i++) a_pMesh->SetUV(TUINT32(a_iVertIndex + i), 0.0f, 1.0f);
-}
-
-void TTestParticles::WriteColour(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iParticle, void*)
-{
-	TASSERT(a_iVertIndex >= 0);
-	TASSERT(a_iParticle >= 0);
-	for (TINT i = 0; i < VERTS_PER_QUAD; i++) a_pMesh->SetColour(TUINT32(a_iVertIndex + i), COLOUR);
+	constexpr TUINT32 uiFields =
+	    TParticleVertexRun::FIELD_POSITION | TParticleVertexRun::FIELD_COLOUR | TParticleVertexRun::FIELD_UV;
+	TParticleVertexRun::ForEachRun(a_pMesh, TUINT32(a_iVertIndex), a_iFirstParticle, a_iNumParticles, VERTS_PER_QUAD,
+	                               [&aQuad](TParticleVertexRun& a_rRun, TINT, TINT a_iRunCount) {
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(uiFields);
+		for (TINT i = 0; i < a_iRunCount; i++, pVertex += VERTS_PER_QUAD)
+			for (TINT k = 0; k < VERTS_PER_QUAD; k++) pVertex[k] = aQuad[k];
+	});
 }
 
 } // namespace Varen

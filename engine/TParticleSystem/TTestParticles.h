@@ -26,9 +26,10 @@ public:
 	TFLOAT GetAge() const { return m_fAge; }
 
 private:
-	static void WritePosition(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iParticle, void* a_pUserData);
-	static void WriteUV(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iParticle, void* a_pUserData);
-	static void WriteColour(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iParticle, void* a_pUserData);
+	// Each particle as a quad of the system's billboard corners 0, 2, 1 and 3 scaled by QUAD_SCALE
+	// about the centre of the bounding sphere, in COLOUR, UV (0, 1) on every vertex.
+	static void WriteVertices(TParticleMesh* a_pMesh, TINT a_iVertIndex, TINT a_iFirstParticle, TINT a_iNumParticles,
+	                          void* a_pUserData);
 
 	TFLOAT m_fAge;
 };

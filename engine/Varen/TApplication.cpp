@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Varen/TSystemManager.h"
 #include "engine/Varen/TUtil.h"
@@ -12,10 +13,13 @@ namespace Varen {
 
 namespace {
 
-// Stand-in for a message box owned by the console: an SDL box where a display exists.
+// Stand-in for a message box owned by the console: an SDL box where a display exists and the
+// program does not draw off screen.
 TBOOL ShowMessageBox(const TCHAR* a_szText, const TCHAR* a_szCaption)
 {
 	if (getenv("DISPLAY") == TNULL && getenv("WAYLAND_DISPLAY") == TNULL) return TFALSE;
+	const TCHAR* szDriver = getenv("SDL_VIDEODRIVER");
+	if (szDriver != TNULL && (strcmp(szDriver, "offscreen") == 0 || strcmp(szDriver, "dummy") == 0)) return TFALSE;
 	return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, a_szCaption, a_szText, TNULL) == 0;
 }
 
@@ -94,9 +98,10 @@ TBOOL TApplication::ToggleConsole()
 
 void TApplication::ShowErrorMessage(TString8 a_strMessage)
 {
-	if (ShowMessageBox(a_strMessage.GetString(), "Error")) return;
+	// A box goes away with the player's click; the log and the terminal keep the text.
 	fprintf(stderr, "Error: %s\n", a_strMessage.GetString());
 	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Error: %s", a_strMessage.GetString());
+	ShowMessageBox(a_strMessage.GetString(), "Error");
 }
 
 TConsoleWindow TApplication::FindConsoleWindow()

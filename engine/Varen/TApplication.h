@@ -53,7 +53,8 @@ public:
 	TBOOL ToggleConsole();
 	TBOOL IsConsoleShown() const { return m_bConsoleShown; }
 
-	// A message box captioned "Error"; without a display the text goes to standard error and the log.
+	// The text on standard error and in the log, and in a message box captioned "Error" where a
+	// display shows one.
 	void ShowErrorMessage(TString8 a_strMessage);
 
 	const TString8& GetName() const { return m_strName; }

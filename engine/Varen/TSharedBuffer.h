@@ -128,6 +128,15 @@ public:
 		return m_oArray[iMainIndex][iSubIndex];
 	}
 
+	// The elements a_iIndex .. a_iIndex + a_iCount - 1 as one stretch of memory, when they lie in
+	// one node of the buffer; null otherwise (a stretch that crosses a node or the end).
+	T* GetRun(TINT a_iIndex, TINT a_iCount)
+	{
+		if (a_iIndex < 0 || a_iCount < 0 || a_iIndex >= m_oArray.Size() * BUFSIZE) return TNULL;
+		if ((a_iIndex & (BUFSIZE - 1)) + a_iCount > BUFSIZE) return TNULL;
+		return m_oArray[a_iIndex / BUFSIZE] + (a_iIndex & (BUFSIZE - 1));
+	}
+
 private:
 	static T& Scratch()
 	{

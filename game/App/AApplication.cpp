@@ -1,6 +1,8 @@
 #include "game/Shaders/AJellyShader.h"
 #include "game/App/AApplication.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 
@@ -10,12 +12,14 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIFontManager.h"
+#include "engine/GUI/T2GUITextureSectionManager.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
 #include "engine/Sound/TSound.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
+#include "engine/XUI/TXUIText.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TClass.h"
@@ -99,6 +103,21 @@ constexpr TUINT32 SOUND_MEMORY_ALIGNMENT = 32;
 constexpr TINT SOUND_FILE_BLOCK_ALIGN = 65536;
 // Seconds over which the music fades out and back in around a loss of focus.
 constexpr TFLOAT FOCUS_MUSIC_FADE_TIME = 0.5f;
+// Why the create step fails when the boot assets do not load.
+const TCHAR* const BOOT_ASSETS_FAILURE =
+    "its boot assets %s could not be loaded: start it in the folder that holds the game's Data folder, or name "
+    "that folder with -gamedir";
+// Why it fails when the renderer refuses no size but still makes no display.
+const TCHAR* const DISPLAY_FAILURE = "no OpenGL 4.5 window could be opened (the log names the step that failed)";
+
+// The game renderer's message about a display it refused, with its caption, kept for the
+// program's report instead of a box of its own.
+TCHAR s_szRendererMessage[ARenderer::MESSAGE_SIZE + 32];
+
+void KeepRendererMessage(const TCHAR* a_szText, const TCHAR* a_szCaption)
+{
+	std::snprintf(s_szRendererMessage, sizeof(s_szRendererMessage), "%s: %s", a_szCaption, a_szText);
+}
 
 enum WINDOWED_SETTING : TINT
 {
@@ -283,7 +302,7 @@ AApplication::AApplication()
       m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
       m_bExclusiveRequested(TFALSE), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
       m_iQuality(DEFAULT_QUALITY), m_bSoundPausedByFocusLoss(TFALSE),
-      m_fInputHoldBackTimer(0.0f), m_bPointerInputWasEnabled(TTRUE)
+      m_fInputHoldBackTimer(0.0f), m_bPointerInputWasEnabled(TTRUE), m_szCreateFailure{}
 {
 }
 
@@ -362,7 +381,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 
 	ARenderer::SetAntialias(m_iAntialias);
 	ARenderer* pRenderer = new ARenderer;
-	if (!pRenderer->Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen})) return TFALSE;
+	if (!CreateRenderer(*pRenderer)) return TFALSE;
 	Varen::T2GUI::Open(AMemory::GetPool(AMemory::POOL_FrequentAllocations));
 	InitialiseClassTree(&TGetClass(Varen::TObject));
 	new AInputManager2;
@@ -373,10 +392,10 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TMemoryHeap* pPreviousVRBHeap = AMemory::SetVRBHeap(AMemory::GetPool(AMemory::POOL_XUI));
 	Varen::TXUI::s_pHeap = AMemory::GetPool(AMemory::POOL_XUI);
 	Varen::TXUI::s_pFileHeap = AMemory::GetPool(AMemory::POOL_XUI);
+	Varen::TXUIText::s_bExtendClip = TTRUE;
 	(new Varen::TXUI)->SetCreateMovieCallback(&AXUIBinkMovie::CreateForXUI);
 	// The bindings and the button glyphs the UI draws for them.
 	APlomInputMap::ReadBindingTables();
-	// Not built yet: the UI text layout flag.
 	Varen::T2GUIFont::s_pfnIsJapanese = &IsLanguageJapanese;
 	Varen::T2GUIFont::s_pfnIsChinese = &IsLanguageSimplifiedChinese;
 	Varen::T2GUIFontManager::Open();
@@ -394,7 +413,10 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 
 	ScaleUICanvas(*pXUI);
 	new AAssetStreaming;
-	if (!pRenderer->LoadBootAssets()) return TFALSE;
+	if (!pRenderer->LoadBootAssets()) {
+		SetCreateFailure(BOOT_ASSETS_FAILURE, ARenderer::BOOT_ASSETS_FILE);
+		return TFALSE;
+	}
 	Varen::T2GUIFontManager::LoadFontFile(GetGUIFontsFile());
 	// The screen classes, for scene files to name.
 	APlomXUIClasses::Register();
@@ -413,6 +435,24 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	m_pStateController->PushState(new AAppInitState(this));
 
 	return TApplication::OnCreate(a_iArgc, a_ppArgv);
+}
+
+TBOOL AApplication::CreateRenderer(ARenderer& a_rRenderer)
+{
+	s_szRendererMessage[0] = '\0';
+	ARenderer::MessageSink fnPrevious = ARenderer::SetMessageSink(&KeepRendererMessage);
+	const TBOOL bCreated = a_rRenderer.Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen});
+	ARenderer::SetMessageSink(fnPrevious);
+	if (!bCreated) SetCreateFailure("%s", s_szRendererMessage[0] != '\0' ? s_szRendererMessage : DISPLAY_FAILURE);
+	return bCreated;
+}
+
+void AApplication::SetCreateFailure(const TCHAR* a_szFormat, ...)
+{
+	va_list oArguments;
+	va_start(oArguments, a_szFormat);
+	std::vsnprintf(m_szCreateFailure, sizeof(m_szCreateFailure), a_szFormat, oArguments);
+	va_end(oArguments);
 }
 
 void AApplication::SetPaused(TBOOL a_bPaused)
@@ -590,7 +630,8 @@ TBOOL AApplication::OnDestroy()
 	// The profiles keep their pointers into the buffer but no longer read them.
 	delete m_pSaveData;
 	m_pSaveData = TNULL;
-	// Not built yet: the application's working progress record.
+	// Not built yet: the save record, a second record of the save data that CreateSaveData would
+	// make beside EnSaveData; no save-data class describes it.
 	DeleteSingleton<APlayerProfileManager>();
 	DeleteSingleton<APlayerManager>();
 	DeleteSingleton<APickupManager>();
@@ -610,7 +651,7 @@ TBOOL AApplication::OnDestroy()
 	}
 	DeleteSingleton<AGameStatus>();
 	AGameState::DestroyLoadIcon();
-	// Not built yet: the 2D GUI texture sections.
+	Varen::T2GUITextureSectionManager::Close();
 	DeleteSingleton<APositionalSoundManager>();
 	DeleteSingleton<AStreamingSoundPlayer>();
 	DeleteSingleton<ACheatManager>();

@@ -9,6 +9,7 @@
 #include "engine/Varen/TString8.h"
 
 class AGameStateController;
+class ARenderer;
 class EnSaveData;
 
 class AApplication : public Varen::TApplication
@@ -21,6 +22,7 @@ public:
 	static constexpr TINT NUM_SAVE_SLOTS = 4;
 	static constexpr TINT DEFAULT_ANTIALIAS = 1;
 	static constexpr TINT DEFAULT_QUALITY = -1;
+	static constexpr TINT CREATE_FAILURE_SIZE = 512;
 
 	AApplication();
 	~AApplication() override;
@@ -29,6 +31,8 @@ public:
 	void LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv);
 
 	TBOOL OnCreate(TINT a_iArgc, TCHAR** a_ppArgv) override;
+	// Why the create step failed, for the program to report to the player; empty until it has.
+	const TCHAR* GetCreateFailure() const { return m_szCreateFailure; }
 	// a_fDeltaTime: the raw frame time in seconds. False ends the main loop.
 	TBOOL OnUpdate(TFLOAT a_fDeltaTime) override;
 	TBOOL OnDestroy() override;
@@ -71,6 +75,9 @@ public:
 private:
 	void ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv);
 	void ReadSetupFile();
+	// The renderer and its display; false with the reason kept.
+	TBOOL CreateRenderer(ARenderer& a_rRenderer);
+	void SetCreateFailure(const TCHAR* a_szFormat, ...) TFORMAT(2, 3);
 	// The first frame of a focus-loss pause and the frame that ends it.
 	void BeginFocusPause();
 	void EndFocusPause();
@@ -105,4 +112,6 @@ private:
 	TBOOL m_bSoundPausedByFocusLoss;
 	TFLOAT m_fInputHoldBackTimer;
 	TBOOL m_bPointerInputWasEnabled;
+
+	TCHAR m_szCreateFailure[CREATE_FAILURE_SIZE];
 };

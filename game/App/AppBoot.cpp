@@ -2,10 +2,13 @@
 
 #include <sys/utsname.h>
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "engine/Varen/T2String8.h"
+#include "engine/Varen/TUtil.h"
 
 namespace {
 
@@ -29,6 +32,45 @@ const OSRelease s_aReleases[] = {
 	{ "Windows Server 2008", 6, 0, TFALSE },
 	{ "Windows Vista", 6, 0, TTRUE },
 };
+
+const ACommandLineOption s_aCommandLineOptions[] = {
+	{ "-width", "-w", "N", TTRUE },
+	{ "-height", "-h", "N", TTRUE },
+	{ "-windowed", "-sw", TNULL, TTRUE },
+	{ "-exclusivefullscreen", TNULL, TNULL, TTRUE },
+	{ "-locale", TNULL, "CODE", TTRUE },
+	{ "-gamedir", TNULL, "FOLDER", TFALSE },
+	{ "-devsavedir", TNULL, "FOLDER", TFALSE },
+	{ "-multiinstance", TNULL, TNULL, TFALSE },
+	{ "-mute", TNULL, TNULL, TFALSE },
+	{ "-background", TNULL, TNULL, TFALSE },
+	{ "-nopause", TNULL, TNULL, TFALSE },
+	{ "-noassertdialog", TNULL, TNULL, TFALSE },
+	{ "-frames", TNULL, "N", TFALSE },
+	{ "-devkeys", TNULL, "KEYS", TFALSE },
+	{ "-devaudio", TNULL, TNULL, TFALSE },
+	{ "-devshot", TNULL, "PREFIX", TFALSE },
+	{ "-devshotat", TNULL, "SECONDS", TFALSE },
+	{ "-devshotevery", TNULL, "SECONDS", TFALSE },
+};
+
+// Room for the listing of every option.
+constexpr TINT COMMAND_LINE_OPTIONS_TEXT_SIZE = 512;
+
+TBOOL IsCommandLineOptionName(const TCHAR* a_szArgument, const TCHAR* a_szName, TBOOL a_bAnyCase)
+{
+	if (a_szName == TNULL) return TFALSE;
+	return a_bAnyCase ? strcasecmp(a_szArgument, a_szName) == 0 : std::strcmp(a_szArgument, a_szName) == 0;
+}
+
+void WarnOfCommandLineArgument(const TCHAR* a_szArgument, const TCHAR* a_szProblem)
+{
+	TCHAR szLine[COMMAND_LINE_OPTIONS_TEXT_SIZE * 2];
+	std::snprintf(szLine, sizeof(szLine), "Command line: \"%s\" %s. The game reads: %s", a_szArgument, a_szProblem,
+	              GetCommandLineOptionsText());
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "%s", szLine);
+	std::fprintf(stderr, "Warning: %s\n", szLine);
+}
 
 } // namespace
 
@@ -69,4 +111,52 @@ const TCHAR* GetOSName()
 	AOSVersion oVersion;
 	GetOSVersion(oVersion);
 	return GetOSName(oVersion);
+}
+
+const ACommandLineOption* FindCommandLineOption(const TCHAR* a_szArgument)
+{
+	if (a_szArgument == TNULL) return TNULL;
+	for (const ACommandLineOption& rOption : s_aCommandLineOptions) {
+		if (IsCommandLineOptionName(a_szArgument, rOption.m_szName, rOption.m_bAnyCase) ||
+		    IsCommandLineOptionName(a_szArgument, rOption.m_szAlias, rOption.m_bAnyCase))
+			return &rOption;
+	}
+	return TNULL;
+}
+
+const TCHAR* GetCommandLineOptionsText()
+{
+	static TCHAR s_szText[COMMAND_LINE_OPTIONS_TEXT_SIZE];
+	if (s_szText[0] != '\0') return s_szText;
+	TINT iLength = 0;
+	for (const ACommandLineOption& rOption : s_aCommandLineOptions) {
+		if (iLength >= COMMAND_LINE_OPTIONS_TEXT_SIZE - 1) break;
+		iLength += std::snprintf(s_szText + iLength, size_t(COMMAND_LINE_OPTIONS_TEXT_SIZE - iLength), "%s%s%s%s%s%s",
+		                         iLength > 0 ? ", " : "", rOption.m_szName, rOption.m_szAlias != TNULL ? "/" : "",
+		                         rOption.m_szAlias != TNULL ? rOption.m_szAlias : "", rOption.m_szValue != TNULL ? " " : "",
+		                         rOption.m_szValue != TNULL ? rOption.m_szValue : "");
+	}
+	return s_szText;
+}
+
+TINT WarnOfCommandLineMistakes(TINT a_iArgc, const TCHAR* const* a_ppArgv)
+{
+	TINT iWarnings = 0;
+	for (TINT i = 1; i < a_iArgc; i++) {
+		const ACommandLineOption* pOption = FindCommandLineOption(a_ppArgv[i]);
+		if (pOption == TNULL) {
+			WarnOfCommandLineArgument(a_ppArgv[i], "is not an option of the game");
+			iWarnings++;
+			continue;
+		}
+		if (pOption->m_szValue == TNULL) continue;
+		if (i + 1 >= a_iArgc || FindCommandLineOption(a_ppArgv[i + 1]) != TNULL) {
+			WarnOfCommandLineArgument(a_ppArgv[i], "is missing its value");
+			iWarnings++;
+			continue;
+		}
+		// Its value.
+		i++;
+	}
+	return iWarnings;
 }

@@ -1,6 +1,8 @@
 #include "game/Challenges/AChallenge.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -278,7 +280,9 @@ void AChallenge::GiveReward()
 		iDifficulty = 3;
 	AChallengeNeighbours& rNeighbours = AChallengeNeighbours::Get();
 	TINT iPoints = iDifficulty != 0 ? rNeighbours.GetChallengeReward(iDifficulty) : 0;
-	if ((m_uiFlags & FLAG_Retry) == 0) iPoints = TINT(TFLOAT(iPoints) * FIRST_TRY_FACTOR);
+	// The reward is data: raised, it saturates rather than wrapping to a negative score.
+	if ((m_uiFlags & FLAG_Retry) == 0)
+		iPoints = TINT(std::clamp(std::trunc(double(iPoints) * double(FIRST_TRY_FACTOR)), double(INT32_MIN), double(INT32_MAX)));
 	rNeighbours.AddPoints(iPoints);
 }
 

@@ -735,15 +735,15 @@ void AChallengeManager::CheerNearbyCivilians()
 	}
 }
 
-void AChallengeManager::OnHeroDied()
+void AChallengeManager::OnHeroDied(APlomEntity* a_pHero)
 {
 	if (m_pCurrentChallenge == TNULL || IsSprintLevel()) return;
 	if ((m_pCurrentChallenge->GetFlags() & AChallenge::FLAG_OutroShot) || (m_bEnding && !m_bEndingFailed)) {
 		EndChallenge(m_pCurrentChallenge, TFALSE, TFALSE);
 		return;
 	}
-	// Not built yet: with DATA_FailOnDeath the hero remembers the challenge and the death
-	// screen (APlomDeathHud) calls FailCurrentChallenge when its wipe completes.
+	if (a_pHero != TNULL && m_pCurrentChallenge->GetData()->HasFlag(ChallengeData::DATA_FailOnDeath))
+		a_pHero->SetEndingChallenge(m_pCurrentChallenge);
 }
 
 void AChallengeManager::OnCameraShotEnded()

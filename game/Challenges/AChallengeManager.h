@@ -11,6 +11,7 @@
 #include "game/Entities/AZJumpData.h"
 
 class AChallenge;
+class APlomEntity;
 class APaintChallenge;
 class AZJumpChallenge;
 class ACombatChallenge;
@@ -107,7 +108,9 @@ public:
 	void EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, TBOOL a_bSilent);
 	void OpenBriefing();
 	void DeclineBriefing();
-	void OnHeroDied();
+	// A hero died: a challenge in its outro or about to succeed ends at once; one whose record
+	// fails on death is remembered by the hero, whose life-lost screen ends it.
+	void OnHeroDied(APlomEntity* a_pHero);
 	void OnCameraShotEnded();
 
 	// ---- Game events, forwarded to the running challenge ----

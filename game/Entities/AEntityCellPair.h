@@ -3,6 +3,7 @@
 // list, its always-tick list or a cell's entity list, and its stale node in the factory's list of
 // entities to re-file at the end of the tick.
 
+#include "engine/Core/TTypes.h"
 #include "engine/Varen/T2DList.h"
 
 class ABaseEntity;
@@ -18,6 +19,9 @@ public:
 	explicit AEntityStaleNode(AEntityCellPair* a_pPair) : m_pPair(a_pPair) {}
 
 	AEntityCellPair* GetPair() const { return m_pPair; }
+
+	// The factory's re-filing pass that last re-filed the entity; 0 before the first.
+	TUINT32 m_uiRefilePass = 0;
 
 private:
 	AEntityCellPair* m_pPair;

@@ -68,7 +68,7 @@ void ResetGroundMotor(ABaseEntity& a_rEntity)
 
 AEntityFactory::AEntityFactory()
     : m_itAlwaysTick(m_oAlwaysTickEntities.End().GetNode()), m_pEntityCursor(m_lEntities.End().GetNode()),
-      m_EntityFlagsIndex(0), m_apViewportCameras(), m_iNumViewportCameras(0)
+      m_uiRefilePass(0), m_EntityFlagsIndex(0), m_apViewportCameras(), m_iNumViewportCameras(0)
 {
 }
 
@@ -275,14 +275,27 @@ void AEntityFactory::Tick(TFLOAT a_fDeltaTime, TBOOL a_bPickupsOnly)
 		});
 	}
 
-	// An entity marked while the list is re-filed (the one being re-filed included) joins its end
-	// and is re-filed in the same pass; a mark is set only when something really changed.
+	RefileStaleEntities();
+}
+
+void AEntityFactory::RefileStaleEntities()
+{
+	// An entity marked while the list is re-filed joins its end and is re-filed in the same pass,
+	// but each entity at most once: one marked again after its re-filing (an out-of-bounds step
+	// that switches its own ticking would do so every time) keeps its mark for the next pass.
+	m_uiRefilePass++;
+	T2DList<AEntityStaleNode> oNextPass;
 	while (!m_lStaleEntities.IsEmpty()) {
 		AEntityStaleNode* pNode = m_lStaleEntities.Front();
 		pNode->Remove();
+		if (pNode->m_uiRefilePass == m_uiRefilePass) {
+			oNextPass.PushBack(pNode);
+			continue;
+		}
+		pNode->m_uiRefilePass = m_uiRefilePass;
 		UpdateEntityCell(*pNode->GetPair()->m_pOwner);
 	}
-	TASSERT(m_lStaleEntities.IsEmpty());
+	if (!oNextPass.IsEmpty()) m_lStaleEntities.Splice(m_lStaleEntities.End(), oNextPass);
 }
 
 void AEntityFactory::UpdateCellsAndLOD()

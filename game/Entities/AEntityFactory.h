@@ -133,6 +133,8 @@ private:
 	// Unlinks a pair from its list, stepping the walk cursor past it first.
 	void UnlinkPair(AEntityCellPair& a_rPair);
 	void UpdateEntityCell(ABaseEntity& a_rEntity);
+	// The tick's last step: the entities marked stale re-filed, each at most once a pass.
+	void RefileStaleEntities();
 	// The cameras of the active viewports, from viewport 0 up, taken before each detail pass.
 	void GatherViewportCameras();
 	void UpdateEntityLOD(ABaseEntity& a_rEntity);
@@ -160,6 +162,8 @@ private:
 	Varen::T2GenericDList::Node* m_itAlwaysTick;
 	Varen::T2GenericDList::Node* m_pEntityCursor;
 	Varen::T2DList<AEntityStaleNode> m_lStaleEntities;
+	// Counts the tick's re-filing passes; a stale node stamped with the current one was re-filed in it.
+	TUINT32 m_uiRefilePass;
 	Varen::T2DList<RenderCallback> m_lRenderCallbacks;
 	TINT m_EntityFlagsIndex;
 	const ACamera* m_apViewportCameras[AXYZViewportManager::VIEWPORT_Count];

@@ -90,8 +90,9 @@ public:
 	// .. 7 "surface_wood"); -1 for entities without a ground motor.
 	virtual TINT GetGroundMaterial(ABaseEntity* a_pEntity);
 
-	// The managers of MANAGER that exist: made and destroyed here. Not built yet: the
-	// constructors and destructors of the others.
+	// The managers of MANAGER, made and destroyed here; the entity system makes the ground motors'
+	// movement data and list itself. Not built yet: the characters' shared data (MANAGER_CharData),
+	// for which ACharEntity has no reader.
 	virtual void CreateManager(MANAGER a_eManager);
 	virtual void DestroyManager(MANAGER a_eManager);
 

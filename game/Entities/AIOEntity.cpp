@@ -36,6 +36,10 @@ using Varen::TVector4;
 TDEFINE_CLASS_EX(AIOEntity, ABaseEntity, &AIOEntity::InitialiseClass, &Varen::TClassNoOperation, 0, 1);
 
 AIOEntity::ActionHandler AIOEntity::ms_aActionHandlers[AIOEntity::NUM_ACTIONS];
+TINT AIOEntity::ms_iChainDepth = 0;
+TINT AIOEntity::ms_iChainEvents = 0;
+TBOOL AIOEntity::ms_bChainDepthReported = TFALSE;
+TBOOL AIOEntity::ms_bChainBudgetReported = TFALSE;
 
 struct AIOEntity::EffectNode
 {
@@ -410,12 +414,14 @@ void AIOEntity::RaiseEvent(TINT a_iEvent, ABaseEntity* a_pCaller)
 void AIOEntity::FireEvent(const AIOActionData* a_pKey, ABaseEntity* a_pCaller)
 {
 	if (!IsIOFlagSet(IOFLAG_Active)) return;
-	if (m_iEventDepth >= MAX_EVENT_DEPTH) {
-		TUtil::Log(2, "IO entity %d: event %d raised %d deep inside its own events: dropped", GetID(), a_pKey->action,
-		           m_iEventDepth);
-		return;
+	if (ms_iChainDepth == 0) {
+		ms_iChainEvents = 0;
+		ms_bChainDepthReported = TFALSE;
+		ms_bChainBudgetReported = TFALSE;
 	}
+	if (!AdmitEvent(a_pKey)) return;
 	m_iEventDepth++;
+	ms_iChainDepth++;
 	if (m_pIOData == TNULL) {
 		OfferToComponents(a_pKey, a_pCaller, TFALSE);
 	} else {
@@ -425,7 +431,28 @@ void AIOEntity::FireEvent(const AIOActionData* a_pKey, ABaseEntity* a_pCaller)
 				RunActions(&pEvents[i], a_pCaller);
 		}
 	}
+	ms_iChainDepth--;
 	m_iEventDepth--;
+}
+
+TBOOL AIOEntity::AdmitEvent(const AIOActionData* a_pKey)
+{
+	if (ms_iChainEvents >= MAX_CHAIN_EVENTS) {
+		if (!ms_bChainBudgetReported)
+			TUtil::Log(TUtil::LOGLEVEL_WARNING, "IO entity %d: event %d: its chain has run %d events: the rest of it is dropped",
+			           GetID(), a_pKey->action, ms_iChainEvents);
+		ms_bChainBudgetReported = TTRUE;
+		return TFALSE;
+	}
+	if (m_iEventDepth >= MAX_EVENT_DEPTH) {
+		if (!ms_bChainDepthReported)
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO entity %d: event %d raised %d deep inside its own events: dropped", GetID(),
+			           a_pKey->action, m_iEventDepth);
+		ms_bChainDepthReported = TTRUE;
+		return TFALSE;
+	}
+	ms_iChainEvents++;
+	return TTRUE;
 }
 
 TUINT32 AIOEntity::GetFlagConditionMask(TINT a_iType)

@@ -42,8 +42,12 @@ public:
 
 	static constexpr TINT NUM_ACTIONS = 79;
 	// Events raised inside events of the same entity nest at most this deep; a deeper raising
-	// is dropped with one log line (an event that signals itself would recurse without end).
+	// is dropped (an event that signals itself would recurse without end).
 	static constexpr TINT MAX_EVENT_DEPTH = 16;
+	// Events one event raised from outside any IO event may set off in all, on every IO entity,
+	// itself included. The depth limit alone bounds no work: an event that signals itself k
+	// times runs k^15 events. Past the budget the rest of the chain is dropped.
+	static constexpr TINT MAX_CHAIN_EVENTS = 1024;
 	static constexpr TINT NUM_FLAG_CONDITIONS = 15;
 	// Sequence blend-in of action 27, seconds.
 	static constexpr TFLOAT ANIMATION_BLEND_IN = 0.2f;
@@ -272,6 +276,9 @@ public:
 private:
 	// Fills the action table; run by the class record before any entity exists.
 	static void InitialiseClass();
+	// Whether an event may run within the depth limit and the chain's budget; counts it when so.
+	// A chain reports each limit it meets once.
+	TBOOL AdmitEvent(const AIOActionData* a_pKey);
 
 	void CreateComponents(const ObjectRecord* a_pRecord, Varen::TVRB* a_pContainer);
 	void CreateLinks(const ObjectRecord* a_pRecord);
@@ -323,4 +330,11 @@ private:
 	ABaseEntity* m_pLastTarget;
 	// Events of this entity now running inside each other.
 	TINT m_iEventDepth;
+
+	// The chain of events now running, over all IO entities: its depth (0: none runs), the
+	// events it has run and the limits it has reported.
+	static TINT ms_iChainDepth;
+	static TINT ms_iChainEvents;
+	static TBOOL ms_bChainDepthReported;
+	static TBOOL ms_bChainBudgetReported;
 };

@@ -94,6 +94,11 @@ void APlatformNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen:
 	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition);
 }
 
+TBOOL APlatformNeighbours::IsEventLooping(TINT a_iGroup, TINT a_iSound)
+{
+	return ASoundInterface::IsEventLooping(a_iGroup, a_iSound);
+}
+
 Varen::TParticleEffect* APlatformNeighbours::FindParticleEffect(const TCHAR* a_szName)
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();

@@ -41,6 +41,8 @@ public:
 	virtual void RemoveSound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound);
 	// ASoundInterface::PlayEvent3D.
 	virtual void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// ASoundInterface::IsEventLooping: the event has no end; false while sound is off.
+	virtual TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound);
 	// The particle effect manager's effect of a name, null when none is loaded.
 	virtual Varen::TParticleEffect* FindParticleEffect(const TCHAR* a_szName);
 	// An instance of the effect placed at the transform; nothing without an effect manager.

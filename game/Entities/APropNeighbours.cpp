@@ -78,6 +78,17 @@ APlomEntity* APropNeighbours::GetPlayerHero(TINT a_iPlayer) { return PropPlayerH
 
 TINT APropNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity) { return PropPlayerSlot(a_pEntity); }
 
+TBOOL APropNeighbours::IsHeroRolling()
+{
+	const APlomEntity* pHero = GetPlayerHero(0);
+	return pHero != TNULL && pHero->GetPlomState() == APlomEntity::STATE_ROLL;
+}
+
+void APropNeighbours::SetHeroSectorFlag()
+{
+	if (APlomEntity* pHero = GetPlayerHero(0)) pHero->SetPlomFlags(HEROFLAG_SectorSwitch);
+}
+
 TBOOL APropNeighbours::IsPlayerHeld(TINT a_iPlayer)
 {
 	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
@@ -539,6 +550,36 @@ TBOOL APropNeighbours::GetLevelStartPoint(Varen::TMatrix44& a_rRotation, TFLOAT&
 	a_rfStart = pPoint->m_fEnabled;
 	a_rfEnd = pPoint->m_fBlendEnd;
 	return TTRUE;
+}
+
+// ---- Counted help points in the level data ----
+
+namespace {
+
+constexpr TINT PROP_LEVELCOUNT_HelpPoints = 5;
+
+} // namespace
+
+void APropNeighbours::AddHelpPointToTotal()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_auiLevelCounts[PROP_LEVELCOUNT_HelpPoints]++;
+}
+
+void APropNeighbours::AddHelpPointFound()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().GetPlayerData(0).m_iHelpPointsFound++;
+}
+
+TINT APropNeighbours::GetHelpPointsTotal()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? TINT(pStatus->GetLevelData().m_auiLevelCounts[PROP_LEVELCOUNT_HelpPoints]) : 0;
+}
+
+TINT APropNeighbours::GetHelpPointsFound()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetPlayerData(0).m_iHelpPointsFound : 0;
 }
 
 // ---- Grass bombs in the level data ----

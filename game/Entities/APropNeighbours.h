@@ -82,12 +82,12 @@ public:
 	                            TINT a_iPlayer);
 	// The point data's respawn points tagged with the level's current sector switched on.
 	virtual void EnableCurrentSectorPoints();
-	// Not built yet: the level data's counted help points: the level's total (element 5 of the
-	// level totals) and player 0's found count.
-	virtual void AddHelpPointToTotal() {}
-	virtual void AddHelpPointFound() {}
-	virtual TINT GetHelpPointsTotal() { return 0; }
-	virtual TINT GetHelpPointsFound() { return 0; }
+	// The level data's counted help points: the level's total (level count 5) and player 0's
+	// found count; nothing and 0 without the game status.
+	virtual void AddHelpPointToTotal();
+	virtual void AddHelpPointFound();
+	virtual TINT GetHelpPointsTotal();
+	virtual TINT GetHelpPointsFound();
 	// AGameStatus::OnLevelComplete.
 	virtual void OnLevelComplete();
 
@@ -111,9 +111,11 @@ public:
 	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
 	// The player record's hold flag (APlayerManager::GetRegionFlag); false without the manager.
 	virtual TBOOL IsPlayerHeld(TINT a_iPlayer);
-	// Not built yet: player 0's hero: in STATE_ROLL; bit 28 of its flag word set.
-	virtual TBOOL IsHeroRolling() { return TTRUE; }
-	virtual void SetHeroSectorFlag() {}
+	// Whether player 0's hero is in STATE_ROLL (false without one); a sector switch's mark on its
+	// flag word, which the hero keeps for itself.
+	static constexpr TUINT32 HEROFLAG_SectorSwitch = 0x10000000;
+	virtual TBOOL IsHeroRolling();
+	virtual void SetHeroSectorFlag();
 	// The entity of the hero's current Z-jump target (APlomZJumpComponent::GetCurrentTarget); null
 	// for none or a target that is no entity.
 	virtual ABaseEntity* GetZJumpTarget(APlomEntity* a_pHero);
@@ -192,8 +194,8 @@ public:
 	// AMusicManager::DropProgressToFirstMarker and PlayLevelComplete; nothing without the music.
 	virtual void OnSectorSwitch();
 	virtual void PlayLevelCompleteMusic();
-	// Not built yet: the sound event's primary parameter (Event::getParameterByIndex -1) given a
-	// velocity (EventParameter::setVelocity): the pressure switch's ticking speeds up with it.
+	// Not built yet: EventParameter::setVelocity, the velocity of the event's primary parameter,
+	// which the sound kit's parameters lack; the pressure switch's ticking would speed up with it.
 	virtual void SetEventVelocity(ASoundEvent /*a_oEvent*/, TFLOAT /*a_fVelocity*/) {}
 	// T2Locale's string of an id (null without a locale, empty for an unknown id).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);

@@ -613,9 +613,13 @@ void APropPlatform::StartLoop(SOUND a_eSound, TUINT32 a_uiPlayingFlag)
 {
 	const SoundPair& rSound = m_aSounds[a_eSound];
 	if (!rSound.IsSet() || IsPlatformFlagged(a_uiPlayingFlag)) return;
-	// Not built yet: the sound system's looping test of an event; every platform sound of a pair
-	// is taken as a loop and follows the platform.
-	APlatformNeighbours::Get().AddCarSound(this, rSound.m_iGroup, rSound.m_iID);
+	APlatformNeighbours& rN = APlatformNeighbours::Get();
+	// An event with an end is played once where the platform is, and is not kept.
+	if (!rN.IsEventLooping(rSound.m_iGroup, rSound.m_iID)) {
+		rN.PlayEvent3D(rSound.m_iGroup, rSound.m_iID, GetPosition());
+		return;
+	}
+	rN.AddCarSound(this, rSound.m_iGroup, rSound.m_iID);
 	m_uiPlatformFlags |= a_uiPlayingFlag;
 }
 

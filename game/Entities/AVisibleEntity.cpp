@@ -1,5 +1,7 @@
 #include "game/Entities/AVisibleEntity.h"
 
+#include <cmath>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsResponder.h"
@@ -114,7 +116,15 @@ void AVisibleEntity::OnCreate()
 void AVisibleEntity::ReadParams(const AEntityLoader::EntityData& a_rData)
 {
 	ABaseEntity::ReadParams(a_rData);
-	a_rData.GetFloat(m_fAmbientScale, "Ambient Scale");
+	TFLOAT fScale;
+	if (!a_rData.GetFloat(fScale, "Ambient Scale")) return;
+	// It becomes the model's light scale, which a value that is not finite would ruin.
+	if (!std::isfinite(fScale)) {
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Entity %d ('%s'): \"Ambient Scale\" %g is not finite: %g kept",
+		                  GetID(), a_rData.GetClassName(), double(fScale), double(m_fAmbientScale));
+		return;
+	}
+	m_fAmbientScale = fScale;
 }
 
 void AVisibleEntity::SetVisible(TBOOL a_bVisible)

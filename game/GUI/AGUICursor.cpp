@@ -6,6 +6,8 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIScene.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/APlayerManager.h"
 
 using namespace Varen;
@@ -58,10 +60,12 @@ void AGUICursor::BuildScene(TINT a_iPlayerIndex)
 	m_fHotSpotY = m_pScene->GetHeight() * -0.5f + 9.69f;
 
 	m_pScene->CreateVisual(TNULL, u"Cursor");
-	m_pRing = m_pScene->FindChildElement(u"CircleGroup");
+	// The parts are the visual's, which a search of the scene passes over.
+	TXUIElement* pVisual = m_pScene->GetVisual();
+	m_pRing = pVisual != TNULL ? pVisual->FindChildElement(u"CircleGroup") : TNULL;
 	m_pRingImage = m_pRing != TNULL ? m_pRing->FindChildElement(u"XuiImage1") : TNULL;
-	m_apVisionImages[0] = m_pScene->FindChildElement(u"PlomVisionGroup");
-	m_apVisionImages[1] = m_pScene->FindChildElement(u"PlomVisionGroup1");
+	m_apVisionImages[0] = pVisual != TNULL ? pVisual->FindChildElement(u"PlomVisionGroup") : TNULL;
+	m_apVisionImages[1] = pVisual != TNULL ? pVisual->FindChildElement(u"PlomVisionGroup1") : TNULL;
 	for (TXUIElement* pVision : m_apVisionImages)
 		if (pVision != TNULL) pVision->SetVisible(TFALSE);
 	m_pScene->PlayVisualState(TTRUE, TFALSE, TFALSE);
@@ -69,7 +73,7 @@ void AGUICursor::BuildScene(TINT a_iPlayerIndex)
 	if (pListener != TNULL) pListener->SetClickElement(m_pRing);
 
 	if (a_iPlayerIndex >= 0 && a_iPlayerIndex < 4) m_pScene->SetText(s_awszGUICursorLabels[a_iPlayerIndex], 1);
-	m_pPlayerLabel = m_pScene->FindChildElement(u"PlayerIndex");
+	m_pPlayerLabel = pVisual != TNULL ? pVisual->FindChildElement(u"PlayerIndex") : TNULL;
 	if (m_pPlayerLabel != TNULL) m_pPlayerLabel->SetVisible(TFALSE);
 	m_bColourSet = TFALSE;
 }
@@ -145,9 +149,16 @@ void AGUICursor::ApplyColour(TUINT32 a_uiColour)
 
 void AGUICursor::SetVisionMode(TBOOL a_bOn)
 {
-	for (TXUIElement* pVision : m_apVisionImages)
-		if (pVision != TNULL) pVision->SetVisible(a_bOn);
+	// The vision look wears the paint of player 0's hero (ink as ink); without a hero its tint
+	// stays as it was.
+	const APlomEntity* pHero = a_bOn ? APlayerManager::FindPlayerPlom(0) : TNULL;
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	const TUINT32 uiTint = APlomColourComponent::GetPaintARGB(pColour != TNULL ? pColour->GetColour() : 0);
+	for (TXUIElement* pVision : m_apVisionImages) {
+		if (pVision == TNULL) continue;
+		pVision->SetVisible(a_bOn);
+		TXUIElement* pImage = pHero != TNULL ? pVision->FindChildElement(u"image") : TNULL;
+		if (pImage != TNULL) pImage->SetColour(uiTint);
+	}
 	if (m_pRing != TNULL) m_pRing->SetVisible(!a_bOn);
-	// Not built yet: the paint colour table's colour of player 1 (ink 16) on each vision image's
-	// child "image".
 }

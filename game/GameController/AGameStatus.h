@@ -103,6 +103,8 @@ public:
 		TFLOAT m_fColourAmount;
 		TINT m_iPatternsCollected;
 		TINT m_iBonusesCollected;
+		// Counted help points found (help triggers of type 4); the level's total is level count 5.
+		TINT m_iHelpPointsFound;
 	};
 
 	class LevelData

@@ -550,8 +550,7 @@ TINT AGameStatus::FindMedal(const MedalTable& a_rTable, TINT a_iValue, TINT a_iS
 	for (TINT iMedal = 3; iMedal >= 1; iMedal--) {
 		const TINT iPoints = a_rTable.m_aiPoints[iMedal - 1];
 		const TINT iSeconds = a_rTable.m_aiSeconds[iMedal - 1];
-		// A medal without either threshold does not exist in the level.
-		if (iPoints == -1 && iSeconds == -1) continue;
+		// A threshold of -1 is not tested: a medal with neither is always reached.
 		const TBOOL bPoints = iPoints == -1 || a_iValue >= iPoints;
 		const TBOOL bTime = iSeconds == -1 || a_iSecondsLeft >= iSeconds;
 		if (bPoints && bTime) return iMedal;
@@ -596,6 +595,8 @@ void AGameStatus::LevelData::UpdateAwards(TINT a_iPlayer)
 TBOOL AGameStatus::LevelData::GiveMedal(PlayerData& a_rPlayer, TBOOL& a_rbHelpShown)
 {
 	AGameStatus* pStatus = GetSingleton();
+	// Without a level there is no medal table; a level's row of -1 thresholds is always reached.
+	if (pStatus->GetLevelProps() == TNULL) return TFALSE;
 	const MedalTable oTable = pStatus->GetMedalTable();
 	TINT iValue = -1;
 	if (oTable.m_iBasis == 0) {

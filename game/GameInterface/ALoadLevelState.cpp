@@ -173,7 +173,8 @@ TINT ALoadLevelState::OnUpdate(TFLOAT a_fDeltaTime)
 	UpdateFadeIn();
 	// The loading screen receives the press at its continue prompt through the UI's input.
 	AGameStateServices::Get().Tick(AGameStateServices::SYSTEM_UIInput, a_fDeltaTime);
-	// Not built yet: the controller popup's CheckControllers, once the loading screen makes it.
+	// Shows the popup the loading screen made when a player's controller is missing.
+	AGameStateServices::Get().Tick(AGameStateServices::SYSTEM_ControllerPopup, a_fDeltaTime);
 	// The base update is not run: the console key is not watched while a level loads.
 	return UpdateStage(a_fDeltaTime);
 }

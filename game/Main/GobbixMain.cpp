@@ -40,6 +40,8 @@ const TCHAR* const BUILD_VERSION = "0.28";
 const TCHAR* const GAME_TITLE = "Gobbix";
 const TCHAR* const LOCK_FILE_NAME = "gobbix.lock";
 constexpr TUINT32 ENGINE_ARENA_SIZE = 671088640u;
+// Room for the reason of a failed start and its lead-in.
+constexpr TINT START_FAILURE_SIZE = AApplication::CREATE_FAILURE_SIZE + 64;
 
 // Requests the end of the main loop after a number of updated frames, whatever the game
 // states do; a count of 0 or less never ends the run. Logs the game state the run was in when
@@ -229,6 +231,7 @@ int main(int argc, char** argv)
 	TMemory::InitParams oParams{0, ENGINE_ARENA_SIZE};
 	TUtil::CreateEngine(argc, argv, &oParams);
 	LogSystem();
+	WarnOfCommandLineMistakes(argc, argv);
 
 	// Built after the engine, whose memory manager its strings need.
 	AApplication* pApplication = new AFrameLimitedApplication(ReadFrameLimit(argc, argv));
@@ -248,9 +251,12 @@ int main(int argc, char** argv)
 	}
 	const TCHAR* szLanguage = GetSteamLanguage();
 	printf("Application language = %s\n", szLanguage != TNULL ? szLanguage : "none");
+	SteamManager::LogFileStorage();
 
 	if (!pApplication->Create(GAME_TITLE, argc, argv)) {
-		pApplication->ShowErrorMessage("The game could not start: its create step failed. See the log for the reason.");
+		TCHAR szMessage[START_FAILURE_SIZE];
+		snprintf(szMessage, sizeof(szMessage), "The game could not start: %s", pApplication->GetCreateFailure());
+		pApplication->ShowErrorMessage(szMessage);
 		EndProcess(1);
 	}
 	pApplication->Execute();

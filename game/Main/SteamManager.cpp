@@ -1,9 +1,5 @@
 #include "game/Main/SteamManager.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +7,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TUtil.h"
+#include "game/MemoryCard/ASaveFolder.h"
 
 SteamManager* SteamManager::m_instance = TNULL;
 
@@ -68,6 +65,13 @@ TBOOL s_bHasDevSaveDir = TFALSE;
 constexpr TINT LOCALE_TEXT_CAPACITY = 85;
 TCHAR s_szForcedLocale[LOCALE_TEXT_CAPACITY];
 TBOOL s_bHasForcedLocale = TFALSE;
+// The user's data folder, looked up again at each use.
+constexpr TINT USER_FOLDER_CAPACITY = PATH_MAX / 2;
+TCHAR s_szUserFolder[USER_FOLDER_CAPACITY];
+// Tags of the log lines of the two folders' file operations.
+constexpr const TCHAR* DEVSAVEDIR_LOG_TAG = "devsavedir";
+constexpr const TCHAR* USER_FOLDER_LOG_TAG = "savedir";
+constexpr const TCHAR* NO_FOLDER_REASON = "no folder for saves (neither XDG_DATA_HOME nor HOME is set)";
 
 TBOOL IsBlank(TCHAR a_c)
 {
@@ -108,70 +112,31 @@ TINT RemoteStorageOperation(ISteamRemoteStorage* a_pStorage, SteamManager::Stora
 	return iRead > 0 ? SteamManager::STORAGE_RESULT_OK : SteamManager::STORAGE_RESULT_FAILED;
 }
 
-// Bytes written; less than a_iSize on failure.
-TINT WriteAll(TINT a_iFile, const TUINT8* a_pData, TINT a_iSize)
+ISteamRemoteStorage* GetRemoteStorage()
 {
-	TINT iDone = 0;
-	while (iDone < a_iSize) {
-		ssize_t iWritten = write(a_iFile, a_pData + iDone, size_t(a_iSize - iDone));
-		if (iWritten < 0 && errno == EINTR) continue;
-		if (iWritten <= 0) break;
-		iDone += TINT(iWritten);
-	}
-	return iDone;
+	return Steam::GetHSteamPipe() != 0 ? Steam::GetSteamRemoteStorage() : TNULL;
 }
 
-// Bytes read until the end of the file or a_iSize; -1 on a read error.
-TINT ReadAll(TINT a_iFile, TUINT8* a_pData, TINT a_iSize)
+// A store file kept in a folder; each call is logged with its tag, path, size and result code.
+TINT FolderFileOperation(const TCHAR* a_szTag, const TCHAR* a_szFolder, SteamManager::StorageOp a_eOp,
+                         const TCHAR* a_szName, void* a_pBuffer, TINT a_iSize, TINT* a_piBytes)
 {
-	TINT iDone = 0;
-	while (iDone < a_iSize) {
-		ssize_t iRead = read(a_iFile, a_pData + iDone, size_t(a_iSize - iDone));
-		if (iRead < 0 && errno == EINTR) continue;
-		if (iRead < 0) return -1;
-		if (iRead == 0) break;
-		iDone += TINT(iRead);
-	}
-	return iDone;
+	if (a_piBytes != TNULL) *a_piBytes = 0;
+	TINT iResult = SteamManager::STORAGE_RESULT_FAILED;
+	if (a_eOp == SteamManager::STORAGE_Write)
+		iResult = ASaveFolder::Write(a_szFolder, a_szName, a_pBuffer, a_iSize, a_piBytes);
+	else if (a_eOp == SteamManager::STORAGE_Read)
+		iResult = ASaveFolder::Read(a_szFolder, a_szName, a_pBuffer, a_iSize, a_piBytes);
+	TUtil::Log(TUtil::LOGLEVEL_INFO, "[%s] %s %.*s/%.*s (%d bytes): %d\n", a_szTag,
+	           a_eOp == SteamManager::STORAGE_Write ? "write" : "read", ASaveFolder::LOGGED_PATH_LENGTH, a_szFolder,
+	           ASaveFolder::LOGGED_PATH_LENGTH, a_szName, a_iSize, iResult);
+	return iResult;
 }
 
-void SyncFolder(const TCHAR* a_szFolder)
+// The store library loader's lines go to the engine log at their own levels.
+void ReportStoreLibrary(Steam::LogLevel a_eLevel, const TCHAR* a_szMessage)
 {
-	TINT iFolder = open(a_szFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (iFolder < 0) return;
-	fsync(iFolder);
-	close(iFolder);
-}
-
-// The old file stays whole until the new one is complete on disk.
-TINT ReplaceFile(const TCHAR* a_szFolder, const TCHAR* a_szPath, const void* a_pBuffer, TINT a_iSize, TINT* a_piBytes)
-{
-	TCHAR szTemporary[DEVSAVEDIR_PATH_CAPACITY];
-	if (snprintf(szTemporary, sizeof(szTemporary), "%s.tmp", a_szPath) >= TINT(sizeof(szTemporary))) {
-		return SteamManager::STORAGE_RESULT_FAILED;
-	}
-	TINT iFile = open(szTemporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	if (iFile < 0) return SteamManager::STORAGE_RESULT_FAILED;
-	TINT iWritten = WriteAll(iFile, static_cast<const TUINT8*>(a_pBuffer), a_iSize);
-	TBOOL bComplete = iWritten == a_iSize && fsync(iFile) == 0;
-	bComplete = close(iFile) == 0 && bComplete;
-	if (bComplete && rename(szTemporary, a_szPath) == 0) {
-		SyncFolder(a_szFolder);
-		if (a_piBytes != TNULL) *a_piBytes = iWritten;
-		return SteamManager::STORAGE_RESULT_OK;
-	}
-	unlink(szTemporary);
-	return SteamManager::STORAGE_RESULT_FAILED;
-}
-
-TINT ReadFile(const TCHAR* a_szPath, void* a_pBuffer, TINT a_iSize, TINT* a_piBytes)
-{
-	TINT iFile = open(a_szPath, O_RDONLY | O_CLOEXEC);
-	if (iFile < 0) return SteamManager::STORAGE_RESULT_MISSING;
-	TINT iRead = ReadAll(iFile, static_cast<TUINT8*>(a_pBuffer), a_iSize);
-	close(iFile);
-	if (a_piBytes != TNULL) *a_piBytes = iRead > 0 ? iRead : 0;
-	return iRead > 0 ? SteamManager::STORAGE_RESULT_OK : SteamManager::STORAGE_RESULT_FAILED;
+	TUtil::Log(a_eLevel == Steam::LOG_WARNING ? TUtil::LOGLEVEL_WARNING : TUtil::LOGLEVEL_INFO, "%s", a_szMessage);
 }
 
 } // namespace
@@ -180,12 +145,14 @@ SteamManager::SteamManager()
     : m_oStatsReceived(this, &SteamManager::OnUserStatsReceived), m_oStatsStored(this, &SteamManager::OnUserStatsStored),
       m_oAchievementStored(this, &SteamManager::OnAchievementStored), m_bStatsReceived(TFALSE)
 {
+	Steam::SetLogCallback(&ReportStoreLibrary);
 }
 
 SteamManager::~SteamManager()
 {
 	// The callbacks unregister after the shutdown, as members.
 	Steam::Shutdown();
+	Steam::SetLogCallback(TNULL);
 }
 
 void SteamManager::Create()
@@ -254,14 +221,38 @@ TBOOL SteamManager::StorageOperation(StorageOp a_eOp, const TCHAR* a_szName, voi
                                      t_StorageCallback a_fnCallback, TINT* a_piBytes)
 {
 	if (a_piBytes != TNULL) *a_piBytes = 0;
+	TINT iResult = STORAGE_RESULT_FAILED;
 	if (const TCHAR* szFolder = GetDevSaveDir()) {
-		TINT iResult = DevSaveDirFileOperation(szFolder, a_eOp, a_szName, a_pBuffer, a_iSize, a_piBytes);
-		return FinishStorage(iResult, a_fnCallback) == STORAGE_RESULT_OK;
+		iResult = FolderFileOperation(DEVSAVEDIR_LOG_TAG, szFolder, a_eOp, a_szName, a_pBuffer, a_iSize, a_piBytes);
 	}
-	ISteamRemoteStorage* pStorage = Steam::GetHSteamPipe() != 0 ? Steam::GetSteamRemoteStorage() : TNULL;
-	if (pStorage == TNULL) return FinishStorage(STORAGE_RESULT_FAILED, a_fnCallback) == STORAGE_RESULT_OK;
-	TINT iResult = RemoteStorageOperation(pStorage, a_eOp, a_szName, a_pBuffer, a_iSize, a_piBytes);
+	else if (ISteamRemoteStorage* pStorage = GetRemoteStorage()) {
+		iResult = RemoteStorageOperation(pStorage, a_eOp, a_szName, a_pBuffer, a_iSize, a_piBytes);
+	}
+	else if (const TCHAR* szUserFolder = GetFileFolder()) {
+		iResult = FolderFileOperation(USER_FOLDER_LOG_TAG, szUserFolder, a_eOp, a_szName, a_pBuffer, a_iSize, a_piBytes);
+	}
+	else if (a_eOp == STORAGE_Write) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Save file %s could not be written: %s", a_szName, NO_FOLDER_REASON);
+	}
 	return FinishStorage(iResult, a_fnCallback) == STORAGE_RESULT_OK;
+}
+
+const TCHAR* SteamManager::GetFileFolder()
+{
+	if (const TCHAR* szFolder = GetDevSaveDir()) return szFolder;
+	if (GetRemoteStorage() != TNULL) return TNULL;
+	// Looked up at each use, from the environment as it is then.
+	return ASaveFolder::FindUserFolder(s_szUserFolder, USER_FOLDER_CAPACITY) ? s_szUserFolder : TNULL;
+}
+
+void SteamManager::LogFileStorage()
+{
+	const TCHAR* szFolder = GetFileFolder();
+	const TINT iShown = ASaveFolder::LOGGED_PATH_LENGTH;
+	if (GetDevSaveDir() != TNULL) TUtil::Log("Saves are kept in %.*s (-devsavedir)", iShown, szFolder);
+	else if (szFolder != TNULL) TUtil::Log("Saves are kept in %.*s", iShown, szFolder);
+	else if (GetRemoteStorage() != TNULL) TUtil::Log("Saves are kept in the store's remote storage");
+	else TUtil::Log("Saves cannot be kept: %s", NO_FOLDER_REASON);
 }
 
 const TCHAR* SteamManager::GetAchievementName(TINT a_iIndex)
@@ -305,23 +296,7 @@ const TCHAR* SteamManager::GetForcedLocale()
 TINT SteamManager::DevSaveDirFileOperation(const TCHAR* a_szFolder, StorageOp a_eOp, const TCHAR* a_szName,
                                            void* a_pBuffer, TINT a_iSize, TINT* a_piBytes)
 {
-	if (a_piBytes != TNULL) *a_piBytes = 0;
-	TCHAR szPath[DEVSAVEDIR_PATH_CAPACITY];
-	// An over-long path is refused, not cut: a cut path names another file.
-	TBOOL bFits = snprintf(szPath, sizeof(szPath), "%s/%s", a_szFolder, a_szName) < TINT(sizeof(szPath));
-	TINT iResult = STORAGE_RESULT_FAILED;
-	if (!bFits || a_iSize < 0) {
-		iResult = STORAGE_RESULT_FAILED;
-	}
-	else if (a_eOp == STORAGE_Write) {
-		iResult = ReplaceFile(a_szFolder, szPath, a_pBuffer, a_iSize, a_piBytes);
-	}
-	else if (a_eOp == STORAGE_Read) {
-		iResult = ReadFile(szPath, a_pBuffer, a_iSize, a_piBytes);
-	}
-	TUtil::Log(TUtil::LOGLEVEL_INFO, "[devsavedir] %s %s (%d bytes): %d\n", a_eOp == STORAGE_Write ? "write" : "read",
-	           szPath, a_iSize, iResult);
-	return iResult;
+	return FolderFileOperation(DEVSAVEDIR_LOG_TAG, a_szFolder, a_eOp, a_szName, a_pBuffer, a_iSize, a_piBytes);
 }
 
 TBOOL SteamManager::ParseDevSaveDir(const TCHAR* a_szCommandLine, TCHAR* a_szFolder, TINT a_iCapacity)

@@ -1,7 +1,8 @@
 #pragma once
 // The store services: achievements, remote storage of the save file (or a "-devsavedir" folder),
 // the store language and crash dumps, over the store library when it is present. Without it the
-// game runs: Init is true, achievements are not sent and only a "-devsavedir" folder stores files.
+// game runs: Init is true, achievements are not sent, and files are kept in a "-devsavedir"
+// folder or in the user's data folder.
 
 #include "engine/Core/TTypes.h"
 #include "platform/steam/SteamApi.h"
@@ -82,10 +83,17 @@ public:
 	TBOOL ClearAchievement(const TCHAR* a_szName);
 
 	// Writes or reads a_iSize bytes of file a_szName in the "-devsavedir" folder when one is
-	// given, else in the store's remote storage. True when the result code is 0. The callback,
-	// when given, receives the code; a_piBytes, when given, the bytes written or read.
+	// given, else in the store's remote storage, else in the user's data folder (ASaveFolder).
+	// True when the result code is 0. The callback, when given, receives the code; a_piBytes,
+	// when given, the bytes written or read.
 	static TBOOL StorageOperation(StorageOp a_eOp, const TCHAR* a_szName, void* a_pBuffer, TINT a_iSize,
 	                              t_StorageCallback a_fnCallback = TNULL, TINT* a_piBytes = TNULL);
+	// The folder StorageOperation keeps files in: the "-devsavedir" folder, else, without the
+	// store's remote storage, the user's data folder. Null when the remote storage keeps them
+	// or no folder is known.
+	static const TCHAR* GetFileFolder();
+	// One line at start-up: where the saves are kept.
+	static void LogFileStorage();
 
 	// The achievement API names, indexed 0 .. NUM_ACHIEVEMENTS - 1; null outside.
 	static const TCHAR* GetAchievementName(TINT a_iIndex);
@@ -98,8 +106,8 @@ public:
 	// The "-locale" text, or null.
 	static const TCHAR* GetForcedLocale();
 
-	// Store files kept in a folder, with POSIX files: a write replaces the file whole (temporary
-	// file, fsync, rename). Returns the result code; logs each call.
+	// Store files kept in a folder (ASaveFolder): a write makes the folder and replaces the file
+	// whole. Returns the result code; logs each call.
 	static TINT DevSaveDirFileOperation(const TCHAR* a_szFolder, StorageOp a_eOp, const TCHAR* a_szName, void* a_pBuffer,
 	                                    TINT a_iSize, TINT* a_piBytes = TNULL);
 

@@ -27,27 +27,27 @@ TBOOL SteamRead(const TCHAR* a_szName, void* a_pBuffer, TINT a_iSize, TINT* a_pi
 	return SteamManager::StorageOperation(SteamManager::STORAGE_Read, a_szName, a_pBuffer, a_iSize, TNULL, a_piBytes);
 }
 
-// The path of a file in the "-devsavedir" folder; false without the folder or for a path too long.
-TBOOL DevSaveDirPath(const TCHAR* a_szName, TCHAR (&a_rszPath)[PATH_MAX])
+// The path of a file in the folder the store's files are kept in; false without one (the
+// store's remote storage) or for a path too long.
+TBOOL StorageFolderPath(const TCHAR* a_szName, TCHAR (&a_rszPath)[PATH_MAX])
 {
-	const TCHAR* szFolder = SteamManager::GetDevSaveDir();
+	const TCHAR* szFolder = SteamManager::GetFileFolder();
 	return szFolder != TNULL && snprintf(a_rszPath, PATH_MAX, "%s/%s", szFolder, a_szName) < PATH_MAX;
 }
 
-// Only a "-devsavedir" folder can rename or tell a file's size; the store's remote storage
-// cannot.
+// Only a folder can rename or tell a file's size; the store's remote storage cannot.
 TBOOL SteamRename(const TCHAR* a_szFrom, const TCHAR* a_szTo)
 {
 	TCHAR szFrom[PATH_MAX];
 	TCHAR szTo[PATH_MAX];
-	return DevSaveDirPath(a_szFrom, szFrom) && DevSaveDirPath(a_szTo, szTo) && rename(szFrom, szTo) == 0;
+	return StorageFolderPath(a_szFrom, szFrom) && StorageFolderPath(a_szTo, szTo) && rename(szFrom, szTo) == 0;
 }
 
 TINT SteamFileSize(const TCHAR* a_szName)
 {
 	TCHAR szPath[PATH_MAX];
 	struct stat oStat;
-	if (!DevSaveDirPath(a_szName, szPath) || stat(szPath, &oStat) != 0) return -1;
+	if (!StorageFolderPath(a_szName, szPath) || stat(szPath, &oStat) != 0) return -1;
 	return oStat.st_size > INT_MAX ? INT_MAX : TINT(oStat.st_size);
 }
 

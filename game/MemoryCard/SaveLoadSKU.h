@@ -1,7 +1,7 @@
 #pragma once
 // The save/load object of this game: loads read "SaveData.dat" into the application's save
 // image and saves write the image out, both through the store's storage (the "-devsavedir"
-// folder or the store's remote storage).
+// folder, the store's remote storage or the user's data folder).
 //
 // A load takes the file only when it is exactly one valid image: anything else fails, leaves
 // the live image untouched and keeps the refused file aside as "SaveData.dat.bad", so that the

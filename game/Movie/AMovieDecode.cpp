@@ -8,9 +8,12 @@
 #include "engine/Core/TMemory.h"
 #include "engine/File/TFile.h"
 #include "engine/File/TFileManager.h"
+#include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32File.h"
 
 namespace {
+
+using AMovieClock = std::chrono::steady_clock;
 
 // The decoder's worker needs a moment for each step of an open; these waits give it that
 // instead of spinning on its lock.
@@ -29,6 +32,21 @@ void TheoraIoClose(THEORAPLAY_Io* a_pIo)
 	AMovieIo* pIo = static_cast<AMovieIo*>(a_pIo);
 	if (pIo->m_pfnMovieClose != TNULL) pIo->m_pfnMovieClose(pIo);
 	delete pIo;
+}
+
+void ReportMovieDecoder(const char* a_szMessage)
+{
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "%s", a_szMessage);
+}
+
+// Frees what a failed start had taken.
+AMovieStartResult GiveUpMovieStart(AMovieStart& a_rStart, AMovieStartResult a_eResult)
+{
+	THEORAPLAY_freeVideo(a_rStart.m_pVideo);
+	THEORAPLAY_freeAudio(a_rStart.m_pAudio);
+	a_rStart.m_pVideo = TNULL;
+	a_rStart.m_pAudio = TNULL;
+	return a_eResult;
 }
 
 } // namespace
@@ -65,6 +83,7 @@ THEORAPLAY_Decoder* StartTheoraDecode(AMovieFileCallbacks& a_rCallbacks, TUINT32
 	pIo->userdata = a_rCallbacks.m_pFile;
 	pIo->m_pfnMovieClose = a_rCallbacks.m_pfnClose;
 	a_rCallbacks.m_pFile = TNULL;
+	THEORAPLAY_setLogCallback(&ReportMovieDecoder);
 	return THEORAPLAY_startDecode(pIo, a_uiMaxFrames, a_eFormat);
 }
 
@@ -83,27 +102,48 @@ void MovieFileClose(THEORAPLAY_Io* a_pIo)
 	a_pIo->userdata = TNULL;
 }
 
-TBOOL WaitForMovieStart(THEORAPLAY_Decoder* a_pDecoder, AMovieStart& a_rStart)
+AMovieStartResult WaitForMovieStart(THEORAPLAY_Decoder* a_pDecoder, AMovieStart& a_rStart, TUINT32 a_uiTimeLimitMs)
 {
 	a_rStart = {TFALSE, TNULL, TNULL};
+	const AMovieClock::time_point oDeadline = AMovieClock::now() + std::chrono::milliseconds(a_uiTimeLimitMs);
 	while (!THEORAPLAY_isInitialized(a_pDecoder)) {
-		if (!THEORAPLAY_isDecoding(a_pDecoder) && !THEORAPLAY_isInitialized(a_pDecoder)) return TFALSE;
+		if (!THEORAPLAY_isDecoding(a_pDecoder) && !THEORAPLAY_isInitialized(a_pDecoder)) return MOVIESTART_NoHeaders;
+		if (AMovieClock::now() >= oDeadline) return MOVIESTART_TimedOut;
 		WaitForMovieWorker();
 	}
-	if (!THEORAPLAY_hasVideoStream(a_pDecoder)) return TFALSE;
+	if (!THEORAPLAY_hasVideoStream(a_pDecoder)) return MOVIESTART_NoVideo;
 	a_rStart.m_bHasAudio = THEORAPLAY_hasAudioStream(a_pDecoder);
 	for (;;) {
-		if (a_rStart.m_pVideo == TNULL) a_rStart.m_pVideo = THEORAPLAY_getVideo(a_pDecoder);
-		if (a_rStart.m_bHasAudio && a_rStart.m_pAudio == TNULL) a_rStart.m_pAudio = THEORAPLAY_getAudio(a_pDecoder);
-		if (a_rStart.m_pVideo != TNULL && (!a_rStart.m_bHasAudio || a_rStart.m_pAudio != TNULL)) return TTRUE;
-		if (!THEORAPLAY_isDecoding(a_pDecoder)) break;
+		// Read before the takes: a decoder held still then has queued all it will until a take.
+		const TBOOL bStalled = THEORAPLAY_isStalled(a_pDecoder);
+		TBOOL bTook = TFALSE;
+		if (a_rStart.m_pVideo == TNULL) {
+			a_rStart.m_pVideo = THEORAPLAY_getVideo(a_pDecoder);
+			bTook = a_rStart.m_pVideo != TNULL;
+		}
+		if (a_rStart.m_bHasAudio && a_rStart.m_pAudio == TNULL) {
+			a_rStart.m_pAudio = THEORAPLAY_getAudio(a_pDecoder);
+			bTook |= a_rStart.m_pAudio != TNULL;
+		}
+		if (a_rStart.m_pVideo != TNULL && (!a_rStart.m_bHasAudio || a_rStart.m_pAudio != TNULL)) return MOVIESTART_Ready;
+		if (bStalled && !bTook)
+			return GiveUpMovieStart(a_rStart, a_rStart.m_pVideo == TNULL ? MOVIESTART_NoPicture : MOVIESTART_NoSound);
+		if (AMovieClock::now() >= oDeadline) return GiveUpMovieStart(a_rStart, MOVIESTART_TimedOut);
 		WaitForMovieWorker();
 	}
-	THEORAPLAY_freeVideo(a_rStart.m_pVideo);
-	THEORAPLAY_freeAudio(a_rStart.m_pAudio);
-	a_rStart.m_pVideo = TNULL;
-	a_rStart.m_pAudio = TNULL;
-	return TFALSE;
+}
+
+const TCHAR* GetMovieStartFailure(AMovieStartResult a_eResult)
+{
+	switch (a_eResult) {
+	case MOVIESTART_Ready: return "started";
+	case MOVIESTART_NoHeaders: return "its headers could not be read";
+	case MOVIESTART_NoVideo: return "it has no picture stream";
+	case MOVIESTART_NoPicture: return "the file gives no first picture";
+	case MOVIESTART_NoSound: return "the file gives no first sound";
+	case MOVIESTART_TimedOut: return "no first picture and sound within the time limit";
+	}
+	return "unknown";
 }
 
 void PreBufferMovie(THEORAPLAY_Decoder* a_pDecoder)

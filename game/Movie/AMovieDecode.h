@@ -31,6 +31,8 @@ enum : TUINT32
 	MOVIE_PATH_SIZE = 256,
 	// Longest wait, in milliseconds, for a next picture while playing.
 	MOVIE_FRAME_WAIT_MS = 50,
+	// Longest wait, in milliseconds, for the headers, first picture and first sound of an open.
+	MOVIE_START_WAIT_MS = 5000,
 };
 
 // Opens a path ('\' or '/', any letter case) for reading; when that fails and a file system
@@ -41,7 +43,8 @@ FILE* OpenMovieFile(const TCHAR* a_szPath);
 TBOOL JoinGamedirPath(const TCHAR* a_szPrefix, const TCHAR* a_szPath, TCHAR* a_szResult, TUINT32 a_uiSize);
 
 // Starts decoding the callbacks' file (IYUV only). The decoder owns the file from here on:
-// it closes it when it stops, and at once when it does not start (then null).
+// it closes it when it stops, and at once when it does not start (then null). The decoder
+// kit's reports go to the engine log as warnings.
 THEORAPLAY_Decoder* StartTheoraDecode(AMovieFileCallbacks& a_rCallbacks, TUINT32 a_uiMaxFrames, THEORAPLAY_VideoFormat a_eFormat);
 // What fread read from the record's file, or -1 when nothing was read and the file has an error.
 int64_t MovieFileRead(THEORAPLAY_Io* a_pIo, void* a_pBuffer, int64_t a_iLength);
@@ -55,9 +58,24 @@ struct AMovieStart
 	const THEORAPLAY_AudioPacket* m_pAudio;
 };
 
-// Waits for the headers, then for the first picture (and first audio packet). False, having
-// taken nothing, when the movie has no video stream or the decoder stops decoding first.
-TBOOL WaitForMovieStart(THEORAPLAY_Decoder* a_pDecoder, AMovieStart& a_rStart);
+enum AMovieStartResult
+{
+	MOVIESTART_Ready,
+	MOVIESTART_NoHeaders,  // the decoder stopped before the headers: not a movie, or cut inside them
+	MOVIESTART_NoVideo,    // no picture stream
+	MOVIESTART_NoPicture,  // the decoder stopped, or holds still, before a first picture
+	MOVIESTART_NoSound,    // the same before a first sound packet, with a picture
+	MOVIESTART_TimedOut,   // no start within the time limit
+};
+
+// Waits for the headers, then for the first picture (and first audio packet). Gives up, having
+// taken nothing, when the movie has no video stream, when the decoder stops or holds still
+// (queues nothing more until something is taken) before they came, or after a_uiTimeLimitMs,
+// so that a damaged file never holds the main thread.
+AMovieStartResult WaitForMovieStart(THEORAPLAY_Decoder* a_pDecoder, AMovieStart& a_rStart,
+                                    TUINT32 a_uiTimeLimitMs = MOVIE_START_WAIT_MS);
+// Why an open gave up, for the log.
+const TCHAR* GetMovieStartFailure(AMovieStartResult a_eResult);
 // Lets the decoder fill its queue: until MOVIE_MAX_BUFFERED_FRAMES are buffered or the count
 // stops growing between two reads.
 void PreBufferMovie(THEORAPLAY_Decoder* a_pDecoder);

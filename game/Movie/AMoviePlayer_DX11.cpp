@@ -84,8 +84,9 @@ TBOOL ADX11MoviePlayer::PlayMovie(const TCHAR* a_szName, TINT, TUINT32 a_uiFlags
 	m_pTheoraDecoder = StartTheoraDecode(m_oFileCallbacks, MOVIE_MAX_BUFFERED_FRAMES, THEORAPLAY_VIDFMT_IYUV);
 	if (m_pTheoraDecoder == TNULL) return TFALSE;
 	AMovieStart oStart;
-	if (!WaitForMovieStart(m_pTheoraDecoder, oStart)) {
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "AMoviePlayer: \"%s\" has no picture to show", szName);
+	const AMovieStartResult eStart = WaitForMovieStart(m_pTheoraDecoder, oStart);
+	if (eStart != MOVIESTART_Ready) {
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "AMoviePlayer: \"%s\" does not play: %s", szName, GetMovieStartFailure(eStart));
 		THEORAPLAY_stopDecode(m_pTheoraDecoder);
 		m_pTheoraDecoder = TNULL;
 		return TFALSE;

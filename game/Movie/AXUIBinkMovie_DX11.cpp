@@ -132,8 +132,9 @@ TBOOL AXUIBinkMovie::OpenMovie(const TCHAR* a_szName, const TCHAR* a_szSecondNam
 	m_pTheoraDecoder = StartTheoraDecode(m_oFileCallbacks, MOVIE_MAX_BUFFERED_FRAMES, THEORAPLAY_VIDFMT_IYUV);
 	if (m_pTheoraDecoder == TNULL) return TFALSE;
 	AMovieStart oStart;
-	if (!WaitForMovieStart(m_pTheoraDecoder, oStart)) {
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "AXUIBinkMovie: \"%s\" has no picture to show", m_szMovieName);
+	const AMovieStartResult eStart = WaitForMovieStart(m_pTheoraDecoder, oStart);
+	if (eStart != MOVIESTART_Ready) {
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "AXUIBinkMovie: \"%s\" does not play: %s", m_szMovieName, GetMovieStartFailure(eStart));
 		THEORAPLAY_stopDecode(m_pTheoraDecoder);
 		m_pTheoraDecoder = TNULL;
 		return TFALSE;

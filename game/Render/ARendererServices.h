@@ -87,10 +87,6 @@ public:
 	virtual TBOOL HasCameraManager();
 	virtual ACamera* GetCurrentCamera();
 
-	// The operations below answer "absent" until their owners exist.
-	// Not built yet: the scene steps' managers above and their render operations (the
-	// environment's and the colour change's are drawn).
-
 	// Whether the manager of a scene step exists; only existing ones are drawn.
 	virtual TBOOL HasSceneStep(SCENESTEP a_eStep);
 	virtual void RenderSceneStep(SCENESTEP a_eStep, TFLOAT a_fDeltaTime, ACamera* a_pCamera);

@@ -8,6 +8,7 @@
 #include "engine/Platform/DX11/TD3DAdapter.h"
 #include "engine/Platform/DX11/TMSWindow.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "platform/d3d11/DXGI.h"
 #include "platform/win32/Win32Window.h"
 
 using namespace Varen;
@@ -97,6 +98,8 @@ TBOOL ARenderer::DecideDisplay(const WindowSettings& a_rRequest, TBOOL a_bBackgr
 TBOOL ARenderer::CreateTRender(const WindowSettings& a_rSettings)
 {
 	if (m_pRender == TNULL) m_pRender = new TRenderDX11();
+	// Without a display, the desktop is as large as the size asked for (else 1280 x 720).
+	D3D11::SetHeadlessDesktopSize(a_rSettings.m_iWidth, a_rSettings.m_iHeight);
 	if (!m_pRender->IsCreated() && !m_pRender->Create()) return TFALSE;
 	m_oDisplayModes.Initialise(m_pRender->GetAdapterList());
 

@@ -2,62 +2,9 @@
 
 #include <array>
 
+#include "game/Sound/ASoundMapGroups.h"
+
 namespace {
-
-struct SoundMapGroup
-{
-	const TCHAR* m_szPath;
-	TINT m_iCount;
-};
-
-// Paths and sound counts, indexed by group id.
-constexpr SoundMapGroup s_aSoundMapGroups[ASoundMap::GROUPID_COUNT] = {
-    {"SFX/PLOM_SFX", 28},
-    {"SFX/COMMON", 33},
-    {"SFX/FRONT_END", 5},
-    {"SFX/MURKIN", 6},
-    {"SFX/GUI", 13},
-    {"SFX/INTERACTABLES", 25},
-    {"SFX/LEVELS/ABYSS", 10},
-    {"SFX/LEVELS/BRIDGE", 11},
-    {"SFX/LEVELS/COMMON_LEVELS", 25},
-    {"SFX/LEVELS/DAM", 13},
-    {"SFX/LEVELS/PRISMOOR", 8},
-    {"SFX/LEVELS/SOOTY_DOCKS", 9},
-    {"SFX/LEVELS/SOOTY_FUNPARK", 7},
-    {"SFX/LEVELS/LAST_RESORT", 11},
-    {"SFX/LEVELS/LM_COMMON", 10},
-    {"SFX/LEVELS/MILITARY", 15},
-    {"SFX/LEVELS/MULTIPLAYER", 4},
-    {"SFX/LEVELS/SLUMS", 9},
-    {"SFX/LEVELS/SPACESHIP", 24},
-    {"SFX/LEVELS/SPRINTS", 11},
-    {"SFX/LOADING_LOOP_1", 1},
-    {"SFX/LOADING_LOOP_2", 1},
-    {"SFX/LOADING_LOOP_3", 1},
-    {"SFX/LOADING_LOOP_4", 1},
-    {"SFX/LOADING_SOUNDS", 5},
-    {"SFX/NMEs/SOOTY_BATON", 9},
-    {"SFX/NMEs/SOOTY_BIKE", 4},
-    {"SFX/NMEs/SOOTY_BLIMP", 1},
-    {"SFX/NMEs/SOOTY_PEN", 9},
-    {"SFX/NMEs/SOOTY_TANK", 6},
-    {"SFX/NMEs/SOOTY_TURRET", 14},
-    {"SFX/NMEs/LEECH_BOT", 13},
-    {"SFX/NMEs/SOOTY_ELITE", 6},
-    {"SFX/NMEs/BOSS_MECH", 32},
-    {"SFX/PHYSICS_SOUNDS", 15},
-    {"SFX/PLATFORMS", 36},
-    {"SFX/LUMRIN", 8},
-    {"SFX/REVOLUTIONARIES/REVOLUTIONARY", 5},
-    {"SFX/REVOLUTIONARIES/REV_ORANGE", 3},
-    {"SFX/REVOLUTIONARIES/REV_BLUE", 6},
-    {"SFX/REVOLUTIONARIES/REV_SAGE", 4},
-    {"SFX/VEHICLES/CAR", 5},
-    {"SFX/VEHICLES/BOAT", 2},
-    {"SFX/VEHICLES/MONORAIL", 1},
-    {"SFX/VEHICLES/PRISON_CAR", 1},
-};
 
 struct SoundMapEntry
 {
@@ -70,7 +17,7 @@ constexpr std::array<SoundMapEntry, ASoundMap::SOUNDID_COUNT> MakeSoundMapEntrie
 	std::array<SoundMapEntry, ASoundMap::SOUNDID_COUNT> aEntries {};
 	TINT iSound = 0;
 	for (TINT iGroup = 0; iGroup < ASoundMap::GROUPID_COUNT; ++iGroup)
-		for (TINT i = 0; i < s_aSoundMapGroups[iGroup].m_iCount; ++i, ++iSound) aEntries[iSound] = {iGroup, iSound};
+		for (TINT i = 0; i < SOUNDMAP_GROUPS[iGroup].m_iCount; ++i, ++iSound) aEntries[iSound] = {iGroup, iSound};
 	return aEntries;
 }
 
@@ -79,17 +26,9 @@ constexpr std::array<TINT, ASoundMap::SOUNDID_COUNT> MakeSoundMapEventIndices()
 	std::array<TINT, ASoundMap::SOUNDID_COUNT> aIndices {};
 	TINT iSound = 0;
 	for (TINT iGroup = 0; iGroup < ASoundMap::GROUPID_COUNT; ++iGroup)
-		for (TINT i = 0; i < s_aSoundMapGroups[iGroup].m_iCount; ++i, ++iSound) aIndices[iSound] = i;
+		for (TINT i = 0; i < SOUNDMAP_GROUPS[iGroup].m_iCount; ++i, ++iSound) aIndices[iSound] = i;
 	return aIndices;
 }
-
-constexpr TINT SoundMapTotal()
-{
-	TINT iTotal = 0;
-	for (const SoundMapGroup& rGroup : s_aSoundMapGroups) iTotal += rGroup.m_iCount;
-	return iTotal;
-}
-static_assert(SoundMapTotal() == ASoundMap::SOUNDID_COUNT, "the groups' counts cover every sound id");
 
 // (group id, sound id) of each sound id, and its event index inside the group.
 constexpr std::array<SoundMapEntry, ASoundMap::SOUNDID_COUNT> s_aSoundMapEntries = MakeSoundMapEntries();
@@ -109,19 +48,19 @@ TBOOL IsSoundID(TINT a_eSoundID)
 
 const TCHAR* ASoundMap::GetGroupPath(TINT a_eGroupID)
 {
-	return IsGroupID(a_eGroupID) ? s_aSoundMapGroups[a_eGroupID].m_szPath : TNULL;
+	return IsGroupID(a_eGroupID) ? SOUNDMAP_GROUPS[a_eGroupID].m_szPath : TNULL;
 }
 
 TINT ASoundMap::GetGroupSoundCount(TINT a_eGroupID)
 {
-	return IsGroupID(a_eGroupID) ? s_aSoundMapGroups[a_eGroupID].m_iCount : 0;
+	return IsGroupID(a_eGroupID) ? SOUNDMAP_GROUPS[a_eGroupID].m_iCount : 0;
 }
 
 TINT ASoundMap::GetFirstSound(TINT a_eGroupID)
 {
 	if (!IsGroupID(a_eGroupID)) return SOUNDID_INVALID;
 	TINT iFirst = 0;
-	for (TINT i = 0; i < a_eGroupID; ++i) iFirst += s_aSoundMapGroups[i].m_iCount;
+	for (TINT i = 0; i < a_eGroupID; ++i) iFirst += SOUNDMAP_GROUPS[i].m_iCount;
 	return iFirst;
 }
 

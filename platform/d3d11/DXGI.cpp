@@ -18,6 +18,35 @@ namespace D3D11 {
 namespace {
 
 DXGIFactoryCreator s_fnFactoryOverride = TNULL;
+TINT s_iHeadlessWidth = HEADLESS_DEFAULT_WIDTH;
+TINT s_iHeadlessHeight = HEADLESS_DEFAULT_HEIGHT;
+// Hz of the headless desktop's mode.
+constexpr TINT HEADLESS_REFRESH_RATE = 60;
+
+// SDL's offscreen and dummy drivers have no display of their own.
+TBOOL IsHeadlessDriver()
+{
+	const char* szDriver = SDL_GetCurrentVideoDriver();
+	return szDriver != TNULL && (std::strcmp(szDriver, "offscreen") == 0 || std::strcmp(szDriver, "dummy") == 0);
+}
+
+// The headless desktop's one mode; false on a driver with displays.
+TBOOL GetHeadlessMode(SDL_DisplayMode& a_rMode)
+{
+	if (!IsHeadlessDriver())
+		return TFALSE;
+	a_rMode = { SDL_PIXELFORMAT_RGB888, s_iHeadlessWidth, s_iHeadlessHeight, HEADLESS_REFRESH_RATE, TNULL };
+	return TTRUE;
+}
+
+void GetDisplayBounds(TINT a_iDisplay, SDL_Rect& a_rBounds)
+{
+	SDL_DisplayMode oHeadless;
+	if (GetHeadlessMode(oHeadless))
+		a_rBounds = { 0, 0, oHeadless.w, oHeadless.h };
+	else if (SDL_GetDisplayBounds(a_iDisplay, &a_rBounds) != 0)
+		a_rBounds = {};
+}
 
 void ToWide(const char* a_szText, WCHAR* a_pOut, size_t a_uiCapacity)
 {
@@ -64,8 +93,8 @@ public:
 		char acName[32];
 		DisplayDeviceName(m_iDisplay, acName, sizeof(acName));
 		ToWide(acName, a_pDesc->DeviceName, 32);
-		SDL_Rect oBounds = {};
-		SDL_GetDisplayBounds(m_iDisplay, &oBounds);
+		SDL_Rect oBounds;
+		GetDisplayBounds(m_iDisplay, oBounds);
 		a_pDesc->DesktopCoordinates = { oBounds.x, oBounds.y, oBounds.x + oBounds.w, oBounds.y + oBounds.h };
 		a_pDesc->AttachedToDesktop = 1;
 		a_pDesc->Rotation = DXGI_MODE_ROTATION_IDENTITY;
@@ -77,7 +106,10 @@ public:
 	{
 		if (a_puiNumModes == TNULL)
 			return E_INVALIDARG;
-		UINT uiCount = IsModeFormat(a_eFormat) ? UINT(std::max(0, SDL_GetNumDisplayModes(m_iDisplay))) : 0;
+		SDL_DisplayMode oHeadless;
+		const TBOOL bHeadless = GetHeadlessMode(oHeadless);
+		const TINT iModes = bHeadless ? 1 : SDL_GetNumDisplayModes(m_iDisplay);
+		UINT uiCount = IsModeFormat(a_eFormat) ? UINT(std::max(0, iModes)) : 0;
 		if (a_pModes == TNULL)
 		{
 			*a_puiNumModes = uiCount;
@@ -86,8 +118,9 @@ public:
 		UINT uiWritten = std::min(uiCount, *a_puiNumModes);
 		for (UINT i = 0; i < uiWritten; ++i)
 		{
-			SDL_DisplayMode oMode = {};
-			SDL_GetDisplayMode(m_iDisplay, TINT(i), &oMode);
+			SDL_DisplayMode oMode = oHeadless;
+			if (!bHeadless)
+				SDL_GetDisplayMode(m_iDisplay, TINT(i), &oMode);
 			a_pModes[i] = { UINT(oMode.w), UINT(oMode.h), { UINT(oMode.refresh_rate), 1 }, a_eFormat,
 			                DXGI_MODE_SCANLINE_ORDER_PROGRESSIVE, DXGI_MODE_SCALING_UNSPECIFIED };
 		}
@@ -211,7 +244,7 @@ public:
 		{
 			m_iSwapInterval = TINT(a_uiSyncInterval);
 			TBOOL bSet = SDL_GL_SetSwapInterval(a_uiSyncInterval > 0 ? 1 : 0) == 0;
-			m_bDriverWaits = bSet && HasDisplay();
+			m_bDriverWaits = bSet && !IsHeadlessDriver();
 		}
 		TINT iWidth = 0, iHeight = 0;
 		SDL_GL_GetDrawableSize(m_oDesc.OutputWindow, &iWidth, &iHeight);
@@ -259,12 +292,6 @@ public:
 	}
 
 private:
-	static TBOOL HasDisplay()
-	{
-		const char* szDriver = SDL_GetCurrentVideoDriver();
-		return szDriver != TNULL && std::strcmp(szDriver, "offscreen") != 0 && std::strcmp(szDriver, "dummy") != 0;
-	}
-
 	static UINT64 Now()
 	{
 		timespec oNow;
@@ -401,14 +428,22 @@ DXGIFactoryCreator SetDXGIFactoryOverride(DXGIFactoryCreator a_fnCreate)
 	return fnPrevious;
 }
 
+void SetHeadlessDesktopSize(TINT a_iWidth, TINT a_iHeight)
+{
+	const TBOOL bGiven = a_iWidth > 0 && a_iHeight > 0;
+	s_iHeadlessWidth = bGiven ? a_iWidth : HEADLESS_DEFAULT_WIDTH;
+	s_iHeadlessHeight = bGiven ? a_iHeight : HEADLESS_DEFAULT_HEIGHT;
+}
+
 BOOL GetMonitorInfoA(HMONITOR a_hMonitor, MONITORINFOEXA* a_pInfo)
 {
 	TINT iDisplay = DisplayOfMonitor(a_hMonitor);
 	if (iDisplay < 0 || a_pInfo == TNULL)
 		return 0;
-	SDL_Rect oBounds = {}, oUsable = {};
-	SDL_GetDisplayBounds(iDisplay, &oBounds);
-	SDL_GetDisplayUsableBounds(iDisplay, &oUsable);
+	SDL_Rect oBounds, oUsable;
+	GetDisplayBounds(iDisplay, oBounds);
+	if (IsHeadlessDriver() || SDL_GetDisplayUsableBounds(iDisplay, &oUsable) != 0)
+		oUsable = oBounds;
 	a_pInfo->rcMonitor = { oBounds.x, oBounds.y, oBounds.x + oBounds.w, oBounds.y + oBounds.h };
 	a_pInfo->rcWork = { oUsable.x, oUsable.y, oUsable.x + oUsable.w, oUsable.y + oUsable.h };
 	a_pInfo->dwFlags = iDisplay == 0 ? 1 : 0;
@@ -423,7 +458,7 @@ BOOL EnumDisplaySettingsA(const char* a_szDeviceName, DWORD a_uiModeNum, DEVMODE
 		return 0;
 	TINT iDisplay = DisplayOfMonitor(HMONITOR(std::atoi(szNumber + 7)));
 	SDL_DisplayMode oMode = {};
-	if (iDisplay < 0 || SDL_GetCurrentDisplayMode(iDisplay, &oMode) != 0)
+	if (iDisplay < 0 || (!GetHeadlessMode(oMode) && SDL_GetCurrentDisplayMode(iDisplay, &oMode) != 0))
 		return 0;
 	DisplayDeviceName(iDisplay, a_pMode->dmDeviceName, sizeof(a_pMode->dmDeviceName));
 	a_pMode->dmBitsPerPel = 32;

@@ -91,6 +91,14 @@ UINT64 GetEmulatedRefreshTime(UINT64 a_uiNow, UINT64 a_uiOrigin, UINT64 a_uiPeri
 typedef HRESULT (*DXGIFactoryCreator)(IDXGIFactory1** a_ppFactory);
 DXGIFactoryCreator SetDXGIFactoryOverride(DXGIFactoryCreator a_fnCreate);
 
+// SDL's offscreen and dummy drivers have no display: there, display 0 reports a desktop of
+// this size (its bounds, its one display mode and its current mode), so that a headless run
+// can open a window of the size asked for. A size below 1 in either direction gives the
+// default.
+constexpr TINT HEADLESS_DEFAULT_WIDTH = 1280;
+constexpr TINT HEADLESS_DEFAULT_HEIGHT = 720;
+void SetHeadlessDesktopSize(TINT a_iWidth, TINT a_iHeight);
+
 // The monitor calls the desktop-mode lookup makes, over SDL's displays.
 struct MONITORINFOEXA
 {

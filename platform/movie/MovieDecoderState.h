@@ -1,7 +1,7 @@
 #pragma once
 // What the public operations and the worker of one open movie share. The queues and the
-// worker's running flag change only under m_oLock; the header flags are written once by the
-// worker before m_bHeadersRead is set.
+// worker's running and held flags change only under m_oLock; the header flags are written once
+// by the worker before m_bHeadersRead is set.
 
 #include "platform/movie/TheoraPlay.h"
 
@@ -19,6 +19,7 @@ struct THEORAPLAY_Decoder
 	std::mutex m_oLock;
 	std::condition_variable m_oRoom; // signalled when a queue shrinks or the worker must stop
 	bool m_bWorking = true;
+	bool m_bHeld = false; // the worker waits for the caller to take something
 	THEORAPLAY_VideoFrame* m_pVideoHead = nullptr;
 	THEORAPLAY_VideoFrame* m_pVideoTail = nullptr;
 	unsigned int m_uiVideoCount = 0;
@@ -39,5 +40,8 @@ void RunWorker(THEORAPLAY_Decoder* a_pDecoder);
 
 // Largest picture side accepted; a larger stream is refused as having no video.
 constexpr unsigned int MAX_PICTURE_SIDE = 4096;
+
+// Formats one report and hands it to the installed log callback, if any.
+void Report(const char* a_szFormat, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace MovieDecoder

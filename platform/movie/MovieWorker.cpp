@@ -1,7 +1,6 @@
 // The decoder's worker: demultiplexes the Ogg pages, reads the Theora and Vorbis headers of
 // each chained part, and decodes into the shared queues.
 
-#include "engine/Varen/TUtil.h"
 #include "platform/movie/MovieDecoderState.h"
 #include "platform/movie/MovieFrameCache.h"
 
@@ -264,12 +263,18 @@ void MovieWorker::ClearChain()
 	m_bTheoraStream = m_bVorbisStream = false;
 }
 
-// Waits until the queue has room, or with a_bOrAudioDry until the audio queue is empty.
+// Waits until the queue has room, or with a_bOrAudioDry until the audio queue is empty. While
+// it waits the worker is held: a take clears that, and a wake-up that finds no room sets it again.
 MovieWorker::Room MovieWorker::WaitForRoom(bool a_bVideo, bool a_bOrAudioDry)
 {
 	std::unique_lock<std::mutex> oLock(m_rDecoder.m_oLock);
 	auto HasRoom = [&] { return (a_bVideo ? m_rDecoder.m_uiVideoCount : m_rDecoder.m_uiAudioCount) < m_rDecoder.m_uiMaxFrames; };
-	m_rDecoder.m_oRoom.wait(oLock, [&] { return m_rDecoder.m_bHalt || HasRoom() || (a_bOrAudioDry && m_rDecoder.m_uiAudioCount == 0); });
+	while (!m_rDecoder.m_bHalt && !HasRoom() && !(a_bOrAudioDry && m_rDecoder.m_uiAudioCount == 0))
+	{
+		m_rDecoder.m_bHeld = true;
+		m_rDecoder.m_oRoom.wait(oLock);
+	}
+	m_rDecoder.m_bHeld = false;
 	if (m_rDecoder.m_bHalt) return Room::HALT;
 	return HasRoom() ? Room::ROOM : Room::AUDIO_DRY;
 }
@@ -477,7 +482,7 @@ void MovieWorker::End()
 {
 	static const char* const s_aMovieEndText[] = {nullptr, "the read callback failed", "the data is not a movie", "out of memory"};
 	const char* szWhy = s_aMovieEndText[static_cast<int>(m_eEnd)];
-	if (szWhy != nullptr) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Movie decoder: stopped, %s\n", szWhy);
+	if (szWhy != nullptr) MovieDecoder::Report("Movie decoder: stopped, %s\n", szWhy);
 
 	std::lock_guard<std::mutex> oGuard(m_rDecoder.m_oLock);
 	m_rDecoder.m_bWorking = false;

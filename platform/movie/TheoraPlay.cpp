@@ -1,9 +1,10 @@
 #include "platform/movie/TheoraPlay.h"
 
-#include "engine/Varen/TUtil.h"
 #include "platform/movie/MovieDecoderState.h"
 #include "platform/movie/MovieFrameCache.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -11,6 +12,8 @@ namespace {
 
 std::mutex s_oMovieDecoderCountLock;
 unsigned int s_uiMovieDecoderCount = 0;
+std::atomic<THEORAPLAY_LogCallback> s_fnMovieLogCallback{nullptr};
+constexpr size_t MOVIE_REPORT_SIZE = 256;
 
 void CloseIo(THEORAPLAY_Io* a_pIo)
 {
@@ -19,7 +22,7 @@ void CloseIo(THEORAPLAY_Io* a_pIo)
 
 void Refuse(THEORAPLAY_Io* a_pIo, const char* a_szWhy)
 {
-	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Movie decoder: not started, %s\n", a_szWhy);
+	MovieDecoder::Report("Movie decoder: not started, %s\n", a_szWhy);
 	CloseIo(a_pIo);
 }
 
@@ -58,6 +61,23 @@ void FreeQueues(THEORAPLAY_Decoder& a_rDecoder)
 }
 
 } // namespace
+
+void MovieDecoder::Report(const char* a_szFormat, ...)
+{
+	THEORAPLAY_LogCallback fnCallback = s_fnMovieLogCallback.load();
+	if (fnCallback == nullptr) return;
+	char szMessage[MOVIE_REPORT_SIZE];
+	va_list vArgs;
+	va_start(vArgs, a_szFormat);
+	std::vsnprintf(szMessage, sizeof(szMessage), a_szFormat, vArgs);
+	va_end(vArgs);
+	fnCallback(szMessage);
+}
+
+THEORAPLAY_LogCallback THEORAPLAY_setLogCallback(THEORAPLAY_LogCallback callback)
+{
+	return s_fnMovieLogCallback.exchange(callback);
+}
 
 THEORAPLAY_Decoder* THEORAPLAY_startDecode(THEORAPLAY_Io* io, unsigned int maxframes, THEORAPLAY_VideoFormat vidfmt)
 {
@@ -123,6 +143,13 @@ bool THEORAPLAY_isDecoding(THEORAPLAY_Decoder* decoder)
 	return decoder->m_bWorking || decoder->m_pVideoHead != nullptr || decoder->m_pAudioHead != nullptr;
 }
 
+bool THEORAPLAY_isStalled(THEORAPLAY_Decoder* decoder)
+{
+	if (decoder == nullptr) return true;
+	std::lock_guard<std::mutex> oGuard(decoder->m_oLock);
+	return !decoder->m_bWorking || decoder->m_bHeld;
+}
+
 bool THEORAPLAY_hasVideoStream(THEORAPLAY_Decoder* decoder)
 {
 	return THEORAPLAY_isInitialized(decoder) && decoder->m_bHasVideo;
@@ -151,6 +178,7 @@ const THEORAPLAY_VideoFrame* THEORAPLAY_getVideo(THEORAPLAY_Decoder* decoder)
 		decoder->m_pVideoHead = pFrame->next;
 		if (decoder->m_pVideoHead == nullptr) decoder->m_pVideoTail = nullptr;
 		--decoder->m_uiVideoCount;
+		decoder->m_bHeld = false;
 	}
 	decoder->m_oRoom.notify_all();
 	pFrame->next = nullptr;
@@ -168,6 +196,7 @@ const THEORAPLAY_AudioPacket* THEORAPLAY_getAudio(THEORAPLAY_Decoder* decoder)
 		decoder->m_pAudioHead = pPacket->next;
 		if (decoder->m_pAudioHead == nullptr) decoder->m_pAudioTail = nullptr;
 		--decoder->m_uiAudioCount;
+		decoder->m_bHeld = false;
 	}
 	decoder->m_oRoom.notify_all();
 	pPacket->next = nullptr;

@@ -72,6 +72,10 @@ bool THEORAPLAY_isInitialized(THEORAPLAY_Decoder* decoder);
 // True while the worker still decodes or a frame or packet is queued. The end of the file, a
 // read error or malformed data ends the worker.
 bool THEORAPLAY_isDecoding(THEORAPLAY_Decoder* decoder);
+// True when the worker queues nothing more until the caller takes a frame or packet: it has
+// ended, or it waits for room in a full queue with nothing left to read ahead. A take clears
+// it until the worker finds itself held again.
+bool THEORAPLAY_isStalled(THEORAPLAY_Decoder* decoder);
 // A Theora stream with 4:2:0 pixels; other pixel formats answer false.
 bool THEORAPLAY_hasVideoStream(THEORAPLAY_Decoder* decoder);
 bool THEORAPLAY_hasAudioStream(THEORAPLAY_Decoder* decoder);
@@ -84,3 +88,9 @@ const THEORAPLAY_AudioPacket* THEORAPLAY_getAudio(THEORAPLAY_Decoder* decoder);
 // Null does nothing.
 void THEORAPLAY_freeVideo(const THEORAPLAY_VideoFrame* frame);
 void THEORAPLAY_freeAudio(const THEORAPLAY_AudioPacket* packet);
+
+// Receives each report of the kit (a warning: one line, ending in a newline), on whichever
+// thread made it. Without a callback the kit reports nothing.
+typedef void (*THEORAPLAY_LogCallback)(const char* message);
+// Installs the callback for every report from now on (null for none); returns the previous one.
+THEORAPLAY_LogCallback THEORAPLAY_setLogCallback(THEORAPLAY_LogCallback callback);

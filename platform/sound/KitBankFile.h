@@ -61,8 +61,8 @@ public:
 	static constexpr uint32_t HEADER_SIZE = 28;
 	static constexpr uint32_t ENTRY_SIZE = 16;
 
-	// Parses a whole bank; on refusal returns KIT_FILE_END or KIT_FILE_INVALID, logs a
-	// warning, keeps the reason and leaves no sub-sounds.
+	// Parses a whole bank; on refusal returns KIT_FILE_END or KIT_FILE_INVALID, reports why
+	// (a detail), keeps the reason and leaves no sub-sounds.
 	int Read(const uint8_t* a_pData, size_t a_uiSize);
 
 	const std::vector<KitSubSound>& GetSubSounds() const { return m_vecSubSounds; }

@@ -1,4 +1,4 @@
-#include "engine/Varen/TUtil.h"
+#include "platform/sound/KitLog.h"
 #include "platform/sound/KitMemory.h"
 #include "platform/sound/KitState.h"
 
@@ -83,7 +83,7 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX a_eIndex, Sound* a_pSound, bool 
 	KitResetLevels(*pChannel, pSound->m_iChannels);
 	if (!KitSeekChannel(*pChannel, 0))
 	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: \"%s\" does not rewind\n", pSound->m_szName);
+		KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: \"%s\" does not rewind\n", pSound->m_szName);
 		return FMOD_ERR_FILE_COULDNOTSEEK;
 	}
 	pChannel->m_bActive = true;

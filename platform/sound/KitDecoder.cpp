@@ -4,7 +4,7 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include "engine/Varen/TUtil.h"
+#include "platform/sound/KitLog.h"
 #include "platform/sound/KitMemory.h"
 
 namespace FMOD {
@@ -75,7 +75,7 @@ private:
 
 FMOD_RESULT Refuse(const char* a_szWhat)
 {
-	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: %s\n", a_szWhat);
+	KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: %s\n", a_szWhat);
 	return FMOD_ERR_INVALID_PARAM;
 }
 
@@ -91,7 +91,7 @@ FMOD_RESULT OpenWav(uint8_t* a_pBytes, size_t a_uiSize, KitWavSource* a_pSource)
 		if (uiChunk > a_uiSize - uiBody)
 		{
 			if (std::memcmp(a_pBytes + uiOffset, "data", 4) != 0 || !bFormat) return Refuse("WAV chunk runs past the end of the data");
-			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: WAV data chunk runs past the end of the data\n");
+			KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: WAV data chunk runs past the end of the data\n");
 			return FMOD_ERR_FILE_EOF;
 		}
 		if (std::memcmp(a_pBytes + uiOffset, "fmt ", 4) == 0)

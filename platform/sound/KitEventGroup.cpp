@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "engine/Varen/TUtil.h"
+#include "platform/sound/KitLog.h"
 #include "platform/sound/KitEventState.h"
 
 namespace FMOD {
@@ -41,7 +41,7 @@ FMOD_RESULT GroupSound(EventSystemState& a_rSystem, EventGroupState& a_rGroup, c
 	const SoundKit::KitSubSound* pSubSound = FindSubSound(*a_rGroup.m_pProject, a_rRef, &pBank);
 	if (pSubSound == nullptr)
 	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: event \"%s\" of group \"%s\" names \"%s\" in \"%s\", which is not there\n", a_rEvent.m_strName.c_str(), a_rGroup.m_strPath.c_str(), a_rRef.m_strSubSound.c_str(), a_rRef.m_strBank.c_str());
+		KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: event \"%s\" of group \"%s\" names \"%s\" in \"%s\", which is not there\n", a_rEvent.m_strName.c_str(), a_rGroup.m_strPath.c_str(), a_rRef.m_strSubSound.c_str(), a_rRef.m_strBank.c_str());
 		return FMOD_ERR_FILE_NOTFOUND;
 	}
 	FMOD_CREATESOUNDEXINFO oInfo;
@@ -55,7 +55,7 @@ FMOD_RESULT GroupSound(EventSystemState& a_rSystem, EventGroupState& a_rGroup, c
 	const FMOD_RESULT eResult = a_rSystem.m_pSystem->createSound(reinterpret_cast<const char*>(pBank->m_pBytes + pSubSound->m_uiOffset), uiMode, &oInfo, &pSound);
 	if (eResult != FMOD_OK)
 	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: sample \"%s\" of group \"%s\" could not be decoded (%d)\n", a_rRef.m_strSubSound.c_str(), a_rGroup.m_strPath.c_str(), eResult);
+		KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: sample \"%s\" of group \"%s\" could not be decoded (%d)\n", a_rRef.m_strSubSound.c_str(), a_rGroup.m_strPath.c_str(), eResult);
 		return eResult;
 	}
 	a_rGroup.m_vecSounds.push_back(KitGroupSound {&a_rRef, a_rEvent.m_b3D, a_rEvent.m_bLoop, pSound});

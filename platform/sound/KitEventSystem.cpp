@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/Varen/TUtil.h"
+#include "platform/sound/KitLog.h"
 #include "platform/sound/KitEventState.h"
 #include "platform/sound/KitMemory.h"
 #include "platform/sound/KitState.h"
@@ -95,7 +95,7 @@ FMOD_RESULT LoadBanks(EventSystemState& a_rSystem, EventProjectState& a_rProject
 				const FMOD_RESULT eResult = ReadWholeFile(*a_rSystem.m_pSystem->m_pState, a_rSystem.m_strMediaPath + rRef.m_strBank, &rBank.m_pBytes, &rBank.m_uiSize);
 				if (eResult != FMOD_OK)
 				{
-					Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: bank \"%s\" of project \"%s\" could not be read (%d)\n", rRef.m_strBank.c_str(), a_rProject.m_strName.c_str(), eResult);
+					KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: bank \"%s\" of project \"%s\" could not be read (%d)\n", rRef.m_strBank.c_str(), a_rProject.m_strName.c_str(), eResult);
 					return eResult;
 				}
 				const int iResult = rBank.m_oFile.Read(rBank.m_pBytes, rBank.m_uiSize);
@@ -185,7 +185,7 @@ FMOD_RESULT BuildProject(EventSystemState& a_rSystem, EventProjectState& a_rProj
 				const uint32_t uiSlot = TakeSlot(a_rSystem);
 				if (uiSlot == KIT_EVENT_MAX_SLOTS)
 				{
-					Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: project \"%s\" needs more than %u event instances\n", a_rProject.m_strName.c_str(), KIT_EVENT_MAX_SLOTS);
+					KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: project \"%s\" needs more than %u event instances\n", a_rProject.m_strName.c_str(), KIT_EVENT_MAX_SLOTS);
 					return FMOD_ERR_MEMORY;
 				}
 				a_rSystem.m_vecSlots[uiSlot].m_pEvent = &rEvent;
@@ -270,7 +270,7 @@ FMOD_RESULT EventSystem::load(const char* a_szFileName, FMOD_EVENT_LOADINFO*, Ev
 	FMOD_RESULT eResult = ReadWholeFile(*rSystem.m_pSystem->m_pState, rSystem.m_strMediaPath + a_szFileName, &pBytes, &uiSize);
 	if (eResult != FMOD_OK)
 	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: project file \"%s%s\" could not be read (%d)\n", rSystem.m_strMediaPath.c_str(), a_szFileName, eResult);
+		KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: project file \"%s%s\" could not be read (%d)\n", rSystem.m_strMediaPath.c_str(), a_szFileName, eResult);
 		return eResult;
 	}
 	auto pProject = std::make_unique<EventProjectState>();

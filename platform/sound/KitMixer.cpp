@@ -1,5 +1,6 @@
 // The float mixer: per voice, linear resampling by the channel's frequency and the groups' pitch, a
-// gain matrix from the speaker levels (or the 3D pan), summed into the output frames.
+// gain matrix from the speaker levels (or the 3D pan), summed into the output frames; then the
+// output stage's limiter.
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,13 @@ namespace FMOD {
 namespace {
 
 constexpr float KIT_HALF_POWER = 0.70710678f;
+
+// The limiter's gain falls towards the level that brings a frame's peak to the threshold within
+// about half a millisecond and rises back to 1 within about 80 ms: one-pole steps per frame.
+constexpr float KIT_LIMITER_ATTACK_MS = 0.5f;
+constexpr float KIT_LIMITER_RELEASE_MS = 80.0f;
+const float s_fKitLimiterAttack = std::exp(-1000.0f / (KIT_LIMITER_ATTACK_MS * KIT_MIX_RATE));
+const float s_fKitLimiterRelease = std::exp(-1000.0f / (KIT_LIMITER_RELEASE_MS * KIT_MIX_RATE));
 
 // Output channel of each FMOD speaker, or -1 when the layout folds it elsewhere.
 void FoldSpeaker(int a_iOutputChannels, int a_iSpeaker, float a_afGains[KIT_MAX_OUTPUT_CHANNELS])
@@ -236,6 +244,38 @@ void MixChannel(SystemState& a_rSystem, ChannelState& a_rChannel, float* a_pfOut
 	}
 }
 
+// The output stage: one gain for all channels of a frame, so the image holds while the sum is
+// turned down, and a clamp at full scale for what the attack lets through. A frame holding a value
+// that is not finite goes out silent and leaves the gain as it was.
+void LimitOutput(SystemState& a_rSystem, float* a_pfOut, int a_iFrames)
+{
+	const int iChannels = a_rSystem.m_iOutputChannels;
+	float fCut = a_rSystem.m_fLimiterCut;
+	for (int f = 0; f < a_iFrames; ++f)
+	{
+		float* pfFrame = a_pfOut + f * iChannels;
+		// Written so that a value that is not a number makes the peak not a number too.
+		float fPeak = 0.0f;
+		for (int c = 0; c < iChannels; ++c)
+		{
+			const float fLevel = std::fabs(pfFrame[c]);
+			if (!(fLevel <= fPeak)) fPeak = fLevel;
+		}
+		if (!std::isfinite(fPeak))
+		{
+			std::memset(pfFrame, 0, sizeof(float) * iChannels);
+			continue;
+		}
+		// The cut (1 - gain) is what steps, so that the release reaches a gain of exactly 1.
+		const float fTarget = fPeak > KIT_LIMITER_THRESHOLD ? 1.0f - KIT_LIMITER_THRESHOLD / fPeak : 0.0f;
+		fCut = fTarget + (fCut - fTarget) * (fTarget > fCut ? s_fKitLimiterAttack : s_fKitLimiterRelease);
+		const float fGain = 1.0f - fCut;
+		if (fGain == 1.0f && fPeak <= 1.0f) continue;
+		for (int c = 0; c < iChannels; ++c) pfFrame[c] = std::fmin(std::fmax(pfFrame[c] * fGain, -1.0f), 1.0f);
+	}
+	a_rSystem.m_fLimiterCut = fCut;
+}
+
 } // namespace
 
 bool KitSeekChannel(ChannelState& a_rChannel, uint64_t a_uiFrame)
@@ -272,6 +312,7 @@ void KitMix(SystemState& a_rSystem, float* a_pfOut, int a_iFrames)
 		ChannelState& rChannel = a_rSystem.m_pChannels[c];
 		if (rChannel.m_bActive) MixChannel(a_rSystem, rChannel, a_pfOut, a_iFrames);
 	}
+	LimitOutput(a_rSystem, a_pfOut, a_iFrames);
 	a_rSystem.m_uiMixedFrames += static_cast<uint64_t>(a_iFrames);
 }
 

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "engine/Varen/TUtil.h"
+#include "platform/sound/KitLog.h"
 #include "platform/sound/KitState.h"
 
 namespace FMOD {
@@ -56,7 +56,7 @@ bool OpenDevice(SystemState& a_rSystem)
 {
 	if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0)
 	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: no audio (%s), mixing without output\n", SDL_GetError());
+		KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: no audio (%s), mixing without output\n", SDL_GetError());
 		return false;
 	}
 	SDL_AudioSpec oWant {};
@@ -70,7 +70,7 @@ bool OpenDevice(SystemState& a_rSystem)
 	a_rSystem.m_uiSdlDevice = SDL_OpenAudioDevice(nullptr, 0, &oWant, &oHave, 0);
 	if (a_rSystem.m_uiSdlDevice == 0)
 	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: no audio device (%s), mixing without output\n", SDL_GetError());
+		KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: no audio device (%s), mixing without output\n", SDL_GetError());
 		SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
 		return false;
 	}

@@ -76,8 +76,8 @@ public:
 	static constexpr uint32_t FLAG_3D = 2;
 	static constexpr int MAX_PLAYBACKS_LIMIT = 127;
 
-	// Parses a whole project; on refusal returns KIT_FILE_END or KIT_FILE_INVALID, logs a
-	// warning, keeps the reason and leaves the project empty.
+	// Parses a whole project; on refusal returns KIT_FILE_END or KIT_FILE_INVALID, reports why
+	// (a detail), keeps the reason and leaves the project empty.
 	int Read(const uint8_t* a_pData, size_t a_uiSize);
 
 	const std::string& GetName() const { return m_strName; }

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Varen/TUtil.h"
+#include "platform/sound/KitLog.h"
 #include "platform/sound/KitBankFile.h"
 #include "platform/sound/KitMemory.h"
 #include "platform/sound/KitState.h"
@@ -121,7 +121,7 @@ FMOD_RESULT DecodeSample(const char* a_szName, KitSource* a_pSource, KitOpened* 
 	// Compared before multiplying: a header may claim any length.
 	if (a_pSource->m_uiLengthFrames > KIT_MAX_SAMPLE_BYTES / uiFrameBytes)
 	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: \"%s\" too long for a sample\n", a_szName);
+		KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: \"%s\" too long for a sample\n", a_szName);
 		return FMOD_ERR_MEMORY;
 	}
 	const uint64_t uiBytes = a_pSource->m_uiLengthFrames * uiFrameBytes;

@@ -122,6 +122,8 @@ struct SystemState
 	uint64_t m_uiNextStartOrder = 1;
 	// Frames mixed since init: the output's clock.
 	uint64_t m_uiMixedFrames = 0;
+	// How far the output limiter's gain is below 1: 0 while the mix stays below its threshold.
+	float m_fLimiterCut = 0.0f;
 	SoundState* m_pSounds = nullptr;
 
 	KitListener m_aListeners[KIT_MAX_LISTENERS];
@@ -156,7 +158,7 @@ uint32_t KitChannelHandle(const SystemState& a_rSystem, const ChannelState& a_rC
 void KitStopChannel(SystemState& a_rSystem, ChannelState& a_rChannel);
 void KitResetLevels(ChannelState& a_rChannel, int a_iInputChannels);
 bool KitSeekChannel(ChannelState& a_rChannel, uint64_t a_uiFrame);
-// Mixes a_iFrames interleaved output frames into a_pfOut (overwritten).
+// Mixes a_iFrames interleaved output frames into a_pfOut (overwritten), limited to -1..1.
 void KitMix(SystemState& a_rSystem, float* a_pfOut, int a_iFrames);
 
 FMOD_RESULT KitCreateSound(SystemState& a_rSystem, const char* a_szNameOrData, FMOD_MODE a_uiMode, FMOD_CREATESOUNDEXINFO* a_pExInfo, Sound** a_ppSound);

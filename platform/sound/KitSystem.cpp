@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Varen/TUtil.h"
+#include "platform/sound/KitLog.h"
 #include "platform/sound/KitMemory.h"
 #include "platform/sound/KitState.h"
 
@@ -54,7 +54,7 @@ FMOD_RESULT System_Create(System** a_ppSystem)
 	*a_ppSystem = nullptr;
 	if (s_pKitSystem != nullptr)
 	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: one system exists already\n");
+		KitReport(FMOD_LOGLEVEL_WARNING, "Sound kit: one system exists already\n");
 		return FMOD_ERR_INVALID_PARAM;
 	}
 	SystemState* pState = KitNew<SystemState>();

@@ -148,10 +148,26 @@ struct FMOD_CREATESOUNDEXINFO
 FMOD_RESULT FMOD_Memory_Initialize(void* a_pPool, int a_iPoolLength, void* a_pAlloc, void* a_pRealloc, void* a_pFree, FMOD_MEMORY_TYPE a_uiMemTypeFlags);
 FMOD_RESULT FMOD_Memory_GetStats(int* a_piCurrentAlloced, int* a_piMaxAlloced, bool a_bBlocking = true);
 
+// Reports of the kit, each one line ending in a newline: warnings, and details that say why a
+// project or bank file was refused.
+enum FMOD_LOGLEVEL
+{
+	FMOD_LOGLEVEL_WARNING = 1,
+	FMOD_LOGLEVEL_DETAIL = 2,
+};
+// Receives each report on whichever thread made it, the mixing thread's too. Without a
+// callback the kit reports nothing.
+typedef void (*FMOD_LOG_CALLBACK)(FMOD_LOGLEVEL a_eLevel, const char* a_szMessage);
+// Installs the callback for every report from now on (null for none); returns the previous one.
+FMOD_LOG_CALLBACK FMOD_SetLogCallback(FMOD_LOG_CALLBACK a_fnCallback);
+
 namespace FMOD {
 
 constexpr unsigned int KIT_VERSION = 0x00044447u;
 constexpr int KIT_MIX_RATE = 48000;
+// The output stage's limiter turns the mix down smoothly where its peak would pass this level;
+// below it the mix goes out unchanged. Nothing leaves the kit outside -1..1.
+constexpr float KIT_LIMITER_THRESHOLD = 0.95f;
 
 struct SystemState;
 struct SoundState;

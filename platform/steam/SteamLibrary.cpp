@@ -4,16 +4,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "engine/Varen/TUtil.h"
 
 namespace Steam {
 
 namespace {
-
-using Varen::TUtil;
 
 struct Exports
 {
@@ -43,6 +41,22 @@ TBOOL s_bLoadTried = TFALSE;
 Exports s_oExports{};
 Interfaces s_oInterfaces{};
 std::string s_strFolderOverride;
+LogCallback s_fnLogCallback = TNULL;
+
+// Lines name at most a path and an export.
+constexpr size_t STEAM_LOG_LINE_SIZE = PATH_MAX + 256;
+
+void Report(LogLevel a_eLevel, const TCHAR* a_szFormat, ...) TFORMAT(2, 3);
+void Report(LogLevel a_eLevel, const TCHAR* a_szFormat, ...)
+{
+	if (s_fnLogCallback == TNULL) return;
+	TCHAR szLine[STEAM_LOG_LINE_SIZE];
+	va_list vArgs;
+	va_start(vArgs, a_szFormat);
+	vsnprintf(szLine, sizeof(szLine), a_szFormat, vArgs);
+	va_end(vArgs);
+	s_fnLogCallback(a_eLevel, szLine);
+}
 
 std::string ProgramFolder()
 {
@@ -58,7 +72,7 @@ template <typename T>
 TBOOL Resolve(T& a_rfnExport, const TCHAR* a_szName)
 {
 	a_rfnExport = reinterpret_cast<T>(dlsym(s_hLibrary, a_szName));
-	if (a_rfnExport == TNULL) TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s: export %s missing", LIBRARY_NAME, a_szName);
+	if (a_rfnExport == TNULL) Report(LOG_WARNING, "%s: export %s missing", LIBRARY_NAME, a_szName);
 	return a_rfnExport != TNULL;
 }
 
@@ -127,11 +141,11 @@ void LoadSteamLibrary()
 	s_hLibrary = dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (s_hLibrary == TNULL) {
 		// No library is this build's normal case: information, not a warning.
-		TUtil::Log(TUtil::LOGLEVEL_INFO, "%s not found next to the executable, Steam isn't available\n", strPath.c_str());
+		Report(LOG_INFO, "%s not found next to the executable, Steam isn't available\n", strPath.c_str());
 		return;
 	}
 	if (!ResolveExports()) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s misses exports, Steam isn't available\n", LIBRARY_NAME);
+		Report(LOG_WARNING, "%s misses exports, Steam isn't available\n", LIBRARY_NAME);
 		Unload();
 	}
 }
@@ -219,6 +233,13 @@ void SetLibraryFolder(const TCHAR* a_szFolder)
 	Unload();
 	s_bLoadTried = TFALSE;
 	s_strFolderOverride = a_szFolder != TNULL ? a_szFolder : "";
+}
+
+LogCallback SetLogCallback(LogCallback a_fnCallback)
+{
+	LogCallback fnPrevious = s_fnLogCallback;
+	s_fnLogCallback = a_fnCallback;
+	return fnPrevious;
 }
 
 } // namespace Steam

@@ -38,4 +38,15 @@ ISteamRemoteStorage* GetSteamRemoteStorage();
 // or in the program's folder for null.
 void SetLibraryFolder(const TCHAR* a_szFolder);
 
+// The loader's lines: information (no library, this build's normal case) and warnings.
+enum LogLevel
+{
+	LOG_INFO,
+	LOG_WARNING,
+};
+typedef void (*LogCallback)(LogLevel a_eLevel, const TCHAR* a_szMessage);
+// Installs the callback for every line from now on (null for none: the loader logs nothing);
+// returns the previous one.
+LogCallback SetLogCallback(LogCallback a_fnCallback);
+
 } // namespace Steam

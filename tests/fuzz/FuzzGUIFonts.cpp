@@ -25,8 +25,11 @@ using namespace Varen;
 
 namespace {
 
-const TCHAR* const FONTS_FILE = "data/gui/fonts.vrb";
-const TCHAR* const SECTIONS_FILE = "data/gui/sections.vrb";
+// The files in the in-memory file system, and the names they are loaded by.
+const char* const FONTS_ENTRY = "data/gui/fonts.vrb";
+const char* const SECTIONS_ENTRY = "data/gui/sections.vrb";
+const TCHAR* const FONTS_FILE = "mem:data/gui/fonts.vrb";
+const TCHAR* const SECTIONS_FILE = "mem:data/gui/sections.vrb";
 
 const TWCHAR* const s_apTexts[] = {
     u"",
@@ -123,8 +126,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
 	std::vector<uint8_t> vecFonts = VarenFuzz::TakeFile(a_pData, a_uiSize);
-	VarenFuzz::Files().Bytes(FONTS_FILE) = vecFonts;
-	VarenFuzz::Files().Bytes(SECTIONS_FILE) = std::vector<uint8_t>(a_pData, a_pData + a_uiSize);
+	VarenFuzz::Files().Bytes(FONTS_ENTRY) = vecFonts;
+	VarenFuzz::Files().Bytes(SECTIONS_ENTRY) = std::vector<uint8_t>(a_pData, a_pData + a_uiSize);
 
 	// The fonts file as the application loads it: every symbol a font record.
 	if (T2GUIFontManager::LoadFontFile(FONTS_FILE)) {

@@ -1,89 +1,106 @@
-// libFuzzer target: an Ogg image through the movie decoder. Frames and packets are taken as
-// they come, every byte of each is read, and the movie is stopped after a bounded count of
-// them or of time. Every frame is 4:2:0 of an even size within the decoder's limit.
+// libFuzzer target: an Ogg image opened and played as the movie players do: the decoder over
+// the file callbacks of a FILE, the wait for the first picture and sound, the pre-buffering,
+// then the pictures advanced by a moving clock while the sound is taken, until the end or a
+// bounded count of steps or time. Every picture kept is 4:2:0 of an even size within the
+// decoder's limit, and every byte of it is read; the wait gives up on any input.
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 #include <vector>
 
-#include "platform/movie/TheoraPlay.h"
+#include "game/Movie/AMovieDecode.h"
 
 namespace {
 
 constexpr unsigned int kFuzzMovieQueue = 4;
-constexpr int kFuzzMovieMaxFrames = 48;
+constexpr int kFuzzMovieMaxSteps = 48;
 constexpr int kFuzzMovieMaxPackets = 256;
+constexpr uint32_t kFuzzMovieStepMs = 40;
 constexpr std::chrono::milliseconds kFuzzMovieTime(1500);
 constexpr uint32_t kFuzzMovieMaxSide = 4096;
 
-struct FuzzMovieSource
-{
-	THEORAPLAY_Io m_oIo{};
-	const std::vector<uint8_t>* m_pBytes = nullptr;
-	size_t m_uiOffset = 0;
-	int m_iCloses = 0;
-};
+int s_iFuzzMovieCloses = 0;
 
-int64_t FuzzMovieRead(THEORAPLAY_Io* a_pIo, void* a_pBuffer, int64_t a_iLength)
+void FuzzMovieClose(THEORAPLAY_Io* a_pIo)
 {
-	auto* pSource = static_cast<FuzzMovieSource*>(a_pIo->userdata);
-	size_t uiCount = std::min(size_t(a_iLength), pSource->m_pBytes->size() - pSource->m_uiOffset);
-	if (uiCount > 0) std::memcpy(a_pBuffer, pSource->m_pBytes->data() + pSource->m_uiOffset, uiCount);
-	pSource->m_uiOffset += uiCount;
-	return int64_t(uiCount);
+	++s_iFuzzMovieCloses;
+	MovieFileClose(a_pIo);
 }
 
-void FuzzMovieClose(THEORAPLAY_Io* a_pIo) { ++static_cast<FuzzMovieSource*>(a_pIo->userdata)->m_iCloses; }
+volatile uint32_t s_uiFuzzMovieSum = 0;
+
+void CheckFuzzMovieFrame(THEORAPLAY_Decoder* a_pDecoder, const THEORAPLAY_VideoFrame* a_pFrame)
+{
+	if (a_pFrame == nullptr) return;
+	if (!THEORAPLAY_hasVideoStream(a_pDecoder) || a_pFrame->width == 0 || a_pFrame->height == 0 || a_pFrame->width % 2 != 0 ||
+	    a_pFrame->height % 2 != 0 || a_pFrame->width > kFuzzMovieMaxSide || a_pFrame->height > kFuzzMovieMaxSide)
+		abort();
+	size_t uiBytes = size_t(a_pFrame->width) * a_pFrame->height * 3 / 2;
+	for (size_t i = 0; i < uiBytes; ++i) s_uiFuzzMovieSum = s_uiFuzzMovieSum + a_pFrame->pixels[i];
+}
+
+void CheckFuzzMoviePacket(THEORAPLAY_Decoder* a_pDecoder, const THEORAPLAY_AudioPacket* a_pPacket)
+{
+	if (a_pPacket == nullptr) return;
+	if (!THEORAPLAY_hasAudioStream(a_pDecoder) || a_pPacket->channels <= 0 || a_pPacket->freq <= 0 || a_pPacket->frames <= 0) abort();
+	for (int i = 0; i < a_pPacket->frames * a_pPacket->channels; ++i) s_uiFuzzMovieSum = s_uiFuzzMovieSum + uint32_t(a_pPacket->samples[i] != 0.0f);
+}
+
+// Takes the sound as a playing movie's stream would, one step's worth at most.
+int TakeFuzzMovieSound(THEORAPLAY_Decoder* a_pDecoder, int a_iBudget)
+{
+	int iTaken = 0;
+	while (iTaken < a_iBudget) {
+		const THEORAPLAY_AudioPacket* pPacket = THEORAPLAY_getAudio(a_pDecoder);
+		if (pPacket == nullptr) break;
+		CheckFuzzMoviePacket(a_pDecoder, pPacket);
+		THEORAPLAY_freeAudio(pPacket);
+		++iTaken;
+	}
+	return iTaken;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
-	const std::vector<uint8_t> vecFile(a_pData, a_pData + a_uiSize);
-	FuzzMovieSource oSource;
-	oSource.m_pBytes = &vecFile;
-	oSource.m_oIo.read = FuzzMovieRead;
-	oSource.m_oIo.close = FuzzMovieClose;
-	oSource.m_oIo.userdata = &oSource;
-
-	THEORAPLAY_Decoder* pDecoder = THEORAPLAY_startDecode(&oSource.m_oIo, kFuzzMovieQueue, THEORAPLAY_VIDFMT_IYUV);
+	// An exact-size copy behind a FILE, so that the players' own file callbacks read it.
+	std::vector<uint8_t> vecFile(a_pData, a_pData + a_uiSize);
+	if (vecFile.empty()) return 0;
+	AMovieFileCallbacks oCallbacks = {&MovieFileRead, &FuzzMovieClose, fmemopen(vecFile.data(), vecFile.size(), "rb")};
+	if (oCallbacks.m_pFile == nullptr) abort();
+	s_iFuzzMovieCloses = 0;
+	THEORAPLAY_Decoder* pDecoder = StartTheoraDecode(oCallbacks, kFuzzMovieQueue, THEORAPLAY_VIDFMT_IYUV);
 	if (pDecoder == nullptr) abort();
 
-	volatile uint32_t uiSum = 0;
-	int iFrames = 0, iPackets = 0;
-	auto oDeadline = std::chrono::steady_clock::now() + kFuzzMovieTime;
-	while (iFrames < kFuzzMovieMaxFrames && iPackets < kFuzzMovieMaxPackets && std::chrono::steady_clock::now() < oDeadline)
-	{
-		bool bTook = false;
-		if (const THEORAPLAY_VideoFrame* pFrame = THEORAPLAY_getVideo(pDecoder))
-		{
-			if (!THEORAPLAY_hasVideoStream(pDecoder) || pFrame->width == 0 || pFrame->height == 0 || pFrame->width % 2 != 0 ||
-			    pFrame->height % 2 != 0 || pFrame->width > kFuzzMovieMaxSide || pFrame->height > kFuzzMovieMaxSide)
-				abort();
-			size_t uiBytes = size_t(pFrame->width) * pFrame->height * 3 / 2;
-			for (size_t i = 0; i < uiBytes; ++i) uiSum = uiSum + pFrame->pixels[i];
-			THEORAPLAY_freeVideo(pFrame);
-			++iFrames;
-			bTook = true;
+	AMovieStart oStart;
+	if (WaitForMovieStart(pDecoder, oStart) == MOVIESTART_Ready) {
+		CheckFuzzMoviePacket(pDecoder, oStart.m_pAudio);
+		THEORAPLAY_freeAudio(oStart.m_pAudio);
+		PreBufferMovie(pDecoder);
+		const THEORAPLAY_VideoFrame* pFrame = oStart.m_pVideo;
+		CheckFuzzMovieFrame(pDecoder, pFrame);
+		const TINT32 iFrameDuration = GetMovieFrameDuration(pFrame->fps);
+		const auto oDeadline = std::chrono::steady_clock::now() + kFuzzMovieTime;
+		int iPackets = 0;
+		uint32_t uiClock = 0;
+		for (int iStep = 0; iStep < kFuzzMovieMaxSteps && std::chrono::steady_clock::now() < oDeadline; ++iStep) {
+			iPackets += TakeFuzzMovieSound(pDecoder, kFuzzMovieMaxPackets - iPackets);
+			uiClock += kFuzzMovieStepMs;
+			if (!AdvanceMovieFrames(pDecoder, pFrame, uiClock, iFrameDuration)) break;
+			CheckFuzzMovieFrame(pDecoder, pFrame);
 		}
-		if (const THEORAPLAY_AudioPacket* pPacket = THEORAPLAY_getAudio(pDecoder))
-		{
-			if (!THEORAPLAY_hasAudioStream(pDecoder) || pPacket->channels <= 0 || pPacket->freq <= 0 || pPacket->frames <= 0) abort();
-			for (int i = 0; i < pPacket->frames * pPacket->channels; ++i) uiSum = uiSum + uint32_t(pPacket->samples[i] != 0.0f);
-			THEORAPLAY_freeAudio(pPacket);
-			++iPackets;
-			bTook = true;
-		}
-		if (!bTook && !THEORAPLAY_isDecoding(pDecoder)) break;
-		if (!bTook) std::this_thread::sleep_for(std::chrono::microseconds(200));
+		THEORAPLAY_freeVideo(pFrame);
+	}
+	else if (oStart.m_pVideo != nullptr || oStart.m_pAudio != nullptr) {
+		abort();
 	}
 
 	THEORAPLAY_stopDecode(pDecoder);
-	if (oSource.m_iCloses != 1) abort();
+	if (s_iFuzzMovieCloses != 1) abort();
 	return 0;
 }

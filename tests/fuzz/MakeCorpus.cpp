@@ -24,8 +24,9 @@
 // <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols,
 // and XUI string tables into <folder>/xus, and the audio kit's event projects and sample banks,
 // written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank, and Ogg
-// movie clips (with and without sound, chained, cut short) into <folder>/movie, and subtitle
-// containers (the sample one, and with bad counts, texts and versions) into <folder>/subtitles,
+// movie clips (with and without sound, chained, cut short, a stream's data or a page left out)
+// into <folder>/movie, and subtitle containers (the sample one, and with bad counts, texts and
+// versions) into <folder>/subtitles,
 // and music data files, the sample pieces', a bare one and malformed ones, into
 // <folder>/musicdata, and spoken help texts after a command script into <folder>/helppages, and
 // credits containers (the sample one, and with bad counts and string ids) into <folder>/credits.
@@ -2072,6 +2073,9 @@ int main(int argc, char** argv)
 		bOk &= Write(oRoot / "movie" / "video", VarenFormats::WriteOggClip(oLarger));
 		bOk &= Write(oRoot / "movie" / "chained", VarenFormats::WriteChainedOggClip(oClip, oLarger));
 		bOk &= Write(oRoot / "movie" / "cut", VarenFormats::TruncateOggClip(vecClip, 5));
+		bOk &= Write(oRoot / "movie" / "nosounddata", VarenFormats::DropOggStreamData(vecClip, oClip.m_uiSerial + 1));
+		bOk &= Write(oRoot / "movie" / "nopictures", VarenFormats::DropOggStreamData(vecClip, oClip.m_uiSerial));
+		bOk &= Write(oRoot / "movie" / "pagemissing", VarenFormats::DropOggPage(vecClip, 4));
 	}
 	std::filesystem::create_directories(oRoot / "musicdata");
 	{

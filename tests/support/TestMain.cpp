@@ -13,12 +13,16 @@ void InstallAssertHook();
 
 // Headless windows and sound for every test and the programs tests start. No shader disk
 // cache in $HOME: tests share no state through it. CTest gives its entries one in the build
-// folder (varen_test), which holds nothing but compiled shaders.
+// folder (varen_test), which holds nothing but compiled shaders. No user data folder either:
+// the game keeps no save there, so a case that saves names its folder ("-devsavedir") or sets
+// HOME or XDG_DATA_HOME for itself.
 static void SetTestEnvironment()
 {
 	setenv("SDL_VIDEODRIVER", "offscreen", 0);
 	setenv("SDL_AUDIODRIVER", "dummy", 0);
 	setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+	unsetenv("XDG_DATA_HOME");
+	unsetenv("HOME");
 }
 
 #ifdef VAREN_SANITIZE

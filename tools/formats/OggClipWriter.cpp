@@ -328,6 +328,50 @@ std::vector<size_t> FindOggPages(const std::vector<uint8_t>& a_rClip)
 	return vecPages;
 }
 
+namespace {
+
+constexpr size_t OGG_PAGE_GRANULE_OFFSET = 6;
+constexpr size_t OGG_PAGE_SERIAL_OFFSET = 14;
+constexpr size_t OGG_PAGE_HEADER_MIN = 27;
+
+uint64_t ReadOggLittleEndian(const uint8_t* a_pBytes, int a_iCount)
+{
+	uint64_t uiValue = 0;
+	for (int i = a_iCount - 1; i >= 0; --i) uiValue = uiValue << 8 | a_pBytes[i];
+	return uiValue;
+}
+
+// The clip with the pages a_fnKeep refuses left out; a_fnKeep sees each page's bytes and size.
+template <typename Keep>
+std::vector<uint8_t> KeepOggPages(const std::vector<uint8_t>& a_rClip, Keep a_fnKeep)
+{
+	std::vector<size_t> vecPages = FindOggPages(a_rClip);
+	std::vector<uint8_t> vecOut;
+	for (size_t i = 0; i < vecPages.size(); ++i)
+	{
+		size_t uiEnd = i + 1 < vecPages.size() ? vecPages[i + 1] : a_rClip.size();
+		const uint8_t* pPage = a_rClip.data() + vecPages[i];
+		if (a_fnKeep(i, pPage, uiEnd - vecPages[i])) vecOut.insert(vecOut.end(), pPage, a_rClip.data() + uiEnd);
+	}
+	return vecOut;
+}
+
+} // namespace
+
+std::vector<uint8_t> DropOggPage(const std::vector<uint8_t>& a_rClip, size_t a_uiPage)
+{
+	return KeepOggPages(a_rClip, [&](size_t a_uiIndex, const uint8_t*, size_t) { return a_uiIndex != a_uiPage; });
+}
+
+std::vector<uint8_t> DropOggStreamData(const std::vector<uint8_t>& a_rClip, uint32_t a_uiSerial)
+{
+	return KeepOggPages(a_rClip, [&](size_t, const uint8_t* a_pPage, size_t a_uiSize) {
+		if (a_uiSize < OGG_PAGE_HEADER_MIN) return true;
+		bool bStream = ReadOggLittleEndian(a_pPage + OGG_PAGE_SERIAL_OFFSET, 4) == a_uiSerial;
+		return !bStream || ReadOggLittleEndian(a_pPage + OGG_PAGE_GRANULE_OFFSET, 8) == 0;
+	});
+}
+
 std::vector<uint8_t> TruncateOggClip(const std::vector<uint8_t>& a_rClip, size_t a_uiPage)
 {
 	std::vector<size_t> vecPages = FindOggPages(a_rClip);

@@ -46,6 +46,13 @@ std::vector<uint8_t> TruncateOggClip(const std::vector<uint8_t>& a_rClip, size_t
 // Offsets of the pages of an Ogg image, by their capture patterns.
 std::vector<size_t> FindOggPages(const std::vector<uint8_t>& a_rClip);
 
+// The clip without its page a_uiPage (counted from 0); the same clip when past the last.
+std::vector<uint8_t> DropOggPage(const std::vector<uint8_t>& a_rClip, size_t a_uiPage);
+
+// The clip without the data pages of the stream a_uiSerial: its headers stay (pages whose
+// granule position is 0), so the stream is announced but brings nothing.
+std::vector<uint8_t> DropOggStreamData(const std::vector<uint8_t>& a_rClip, uint32_t a_uiSerial);
+
 // a_uiSize bytes of noise from a fixed generator.
 std::vector<uint8_t> MakeGarbageClip(size_t a_uiSize, uint32_t a_uiSeed);
 

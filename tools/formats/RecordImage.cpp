@@ -79,15 +79,21 @@ uint32_t RecordImage::ReadWord(uint32_t a_uiOffset) const
 	return uiWord;
 }
 
+int RecordImage::AddSectionTo(VRBBuilder& a_rVRB) const
+{
+	const int iSection = a_rVRB.AddSection(16);
+	// A section of no bytes is not a section the reader accepts.
+	if (m_vecData.empty()) a_rVRB.AppendZeros(iSection, 4);
+	else a_rVRB.Append(iSection, m_vecData.data(), m_vecData.size());
+	for (uint32_t uiOffset : m_vecPointers) a_rVRB.Pointer(iSection, uiOffset, iSection, ReadWord(uiOffset));
+	for (const auto& rSymbol : m_vecSymbols) a_rVRB.Symbol(rSymbol.first, iSection, rSymbol.second);
+	return iSection;
+}
+
 std::vector<uint8_t> RecordImage::ToVRB() const
 {
 	VRBBuilder oVRB;
-	const int iSection = oVRB.AddSection(16);
-	// A section of no bytes is not a section the reader accepts.
-	if (m_vecData.empty()) oVRB.AppendZeros(iSection, 4);
-	else oVRB.Append(iSection, m_vecData.data(), m_vecData.size());
-	for (uint32_t uiOffset : m_vecPointers) oVRB.Pointer(iSection, uiOffset, iSection, ReadWord(uiOffset));
-	for (const auto& rSymbol : m_vecSymbols) oVRB.Symbol(rSymbol.first, iSection, rSymbol.second);
+	AddSectionTo(oVRB);
 	return oVRB.Finish();
 }
 

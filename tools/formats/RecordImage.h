@@ -13,6 +13,8 @@
 
 namespace VarenFormats {
 
+class VRBBuilder;
+
 // The bits of a float as the word a record stores.
 inline uint32_t FloatWord(float a_fValue)
 {
@@ -54,6 +56,8 @@ public:
 
 	// The asset container: one section (16-aligned) with its relocations and symbols.
 	std::vector<uint8_t> ToVRB() const;
+	// The same section added to another container; returns its index.
+	int AddSectionTo(VRBBuilder& a_rVRB) const;
 
 private:
 	std::vector<uint8_t> m_vecData;

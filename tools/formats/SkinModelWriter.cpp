@@ -16,8 +16,6 @@ constexpr uint32_t TEXTURE_FLAGS = 28;
 constexpr uint32_t TEXTURE_ADDRESS_U = 32;
 constexpr uint32_t TEXTURE_ADDRESS_V = 36;
 constexpr uint32_t TEXTURE_FILTER = 40;
-constexpr uint32_t ADDRESS_WRAP = 1;
-constexpr uint32_t FILTER_TRILINEAR = 21;
 constexpr uint32_t MATERIAL_SIZE = 52;
 constexpr uint32_t MATERIAL_FLAGS = 8;
 constexpr uint32_t MATERIAL_NAME = 12;
@@ -124,9 +122,9 @@ void SkinModelWriter::AddTexture(const Texture& a_rTexture)
 	rBuilder.PatchWord(iSection, uiRecord + TEXTURE_DATA_SIZE, uint32_t(vecImage.size()));
 	rBuilder.Pointer(iSection, uiRecord + TEXTURE_DATA, iSection, uiImage);
 	rBuilder.PatchWord(iSection, uiRecord + TEXTURE_FLAGS, a_rTexture.m_uiFlags);
-	rBuilder.PatchWord(iSection, uiRecord + TEXTURE_ADDRESS_U, ADDRESS_WRAP);
-	rBuilder.PatchWord(iSection, uiRecord + TEXTURE_ADDRESS_V, ADDRESS_WRAP);
-	rBuilder.PatchWord(iSection, uiRecord + TEXTURE_FILTER, FILTER_TRILINEAR);
+	rBuilder.PatchWord(iSection, uiRecord + TEXTURE_ADDRESS_U, a_rTexture.m_uiAddress);
+	rBuilder.PatchWord(iSection, uiRecord + TEXTURE_ADDRESS_V, a_rTexture.m_uiAddress);
+	rBuilder.PatchWord(iSection, uiRecord + TEXTURE_FILTER, a_rTexture.m_uiFilter);
 	rBuilder.Symbol("ttex_" + a_rTexture.m_strName, iSection, uiRecord);
 }
 

@@ -36,6 +36,11 @@ public:
 	static constexpr uint32_t FORMAT_BC3 = 77;
 	static constexpr uint32_t FORMAT_B8G8R8X8 = 88;
 	static constexpr uint32_t TEXTURE_FLAG_ALPHA = 0x1;
+	// A texture's address modes and filter, as its record stores them.
+	static constexpr uint32_t ADDRESS_WRAP = 1;
+	static constexpr uint32_t ADDRESS_CLAMP = 3;
+	static constexpr uint32_t FILTER_LINEAR_NOMIPBLEND = 20;
+	static constexpr uint32_t FILTER_TRILINEAR = 21;
 
 	struct Vertex
 	{
@@ -59,6 +64,9 @@ public:
 		// The format the description names; the embedded image is always 8-bit RGBA.
 		uint32_t m_uiFormat = FORMAT_B8G8R8X8;
 		uint8_t m_uiFlags = 0;
+		// Both directions.
+		uint32_t m_uiAddress = ADDRESS_WRAP;
+		uint32_t m_uiFilter = FILTER_TRILINEAR;
 	};
 
 	struct Pass

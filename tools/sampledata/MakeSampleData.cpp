@@ -24,7 +24,8 @@
 //                             and a string table, for each language (SampleUI.h)
 // <folder>/Data/...           the entity data and the sample level "tutorial", its blocks also in the
 //                             sample sprint's folder (SampleLevel.h)
-// <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
+// <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container, with the fonts file's
+//                             pages (SampleFonts.h)
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 // <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb, Data/font/plom.font.vrb
@@ -1061,12 +1062,15 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	for (const SampleData::File& rFile : SampleData::WorldSoundFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
-	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
+	bWritten = WriteFile(oData / SampleData::BOOT_ASSETS_PATH, SampleData::BootAssetsContainer()) && bWritten;
 	bWritten = WriteFile(oRoot / SampleData::SAVE_FOLDER / "SaveData.dat", SampleData::SaveFile()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::SCORE_PROPERTIES_PATH, SampleData::ScoreProperties()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::GUI_FONTS_PATH, SampleData::GUIFontsFile()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::DEFAULT_FONT_PATH, SampleData::DefaultFontContainer()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::GAME_FONT_PATH, SampleData::GameFontContainer()) && bWritten;
+	const std::string strFontError = SampleData::SampleFontError();
+	if (!strFontError.empty()) std::fprintf(stderr, "makesampledata: %s\n", strFontError.c_str());
+	bWritten = strFontError.empty() && bWritten;
 	for (const SampleData::SampleMovie& rMovie : SampleData::SAMPLE_MOVIES)
 		bWritten = WriteFile(oData / SampleData::SampleMoviePath(rMovie), SampleData::SampleMovieClip(rMovie)) && bWritten;
 	for (const SampleData::BackdropClip& rClip : SampleData::BACKDROP_CLIPS)

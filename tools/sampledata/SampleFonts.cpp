@@ -1,111 +1,155 @@
 #include "tools/sampledata/SampleFonts.h"
 
-#include <cstring>
-#include <string>
+#include <cctype>
+#include <cmath>
+#include <utility>
 
+#include "tools/fontgen/FontAtlas.h"
+#include "tools/fontgen/GlyphFace.h"
 #include "tools/formats/RecordImage.h"
+#include "tools/formats/SkinModelWriter.h"
+#include "tools/sampledata/SampleButtonIcons.h"
 
 namespace SampleData {
 
 namespace {
 
-using VarenFormats::FontGlyphSpec;
-using VarenFormats::FontSpec;
+// Page widths, texels: text pages fit a few hundred glyphs of these sizes, the icon page
+// sixteen icon boxes a row.
+constexpr int TEXT_PAGE_WIDTH = 256;
+constexpr int ICON_PAGE_WIDTH = 16 * ICON_CELL;
+constexpr char32_t FIRST_PRINTABLE = U' ';
+constexpr char32_t LAST_PRINTABLE = U'~';
+// Icons keep the advance they had: one texel before and after the picture.
+constexpr int8_t ICON_MARGIN = 1;
+static_assert(ICON_CELL == ICON_SIDE + 2, "an icon's box is its picture and a clear texel on each side");
 
-// Cells of a page, across.
-constexpr int CELL_COLUMNS = 16;
-
-// A glyph's width from its shape class, scaled to the font's size (30 for the large font).
-uint8_t GlyphWidth(char16_t a_wc, int a_iSize)
+struct SampleFontBuild
 {
-	int iWidth;
-	if (std::strchr("il.,:;!'|`", char(a_wc)) != nullptr) iWidth = 6;
-	else if (std::strchr("MWmw@", char(a_wc)) != nullptr) iWidth = 22;
-	else if (a_wc >= u'0' && a_wc <= u'9') iWidth = 14;
-	else if (a_wc >= u'A' && a_wc <= u'Z') iWidth = 16;
-	else iWidth = 13;
-	return uint8_t(iWidth * a_iSize / 30);
+	VarenFormats::FontSpec m_oSpec;
+	std::vector<VarenFontGen::FontPage> m_vecPages;
+	std::string m_strError;
+};
+
+// The page names of a font: its name in lower case and the page number.
+std::vector<std::string> PageNames(const char* a_szFont, int a_iCount)
+{
+	std::string strStem(a_szFont);
+	for (char& c : strStem) c = char(std::tolower(static_cast<unsigned char>(c)));
+	std::vector<std::string> vecNames;
+	for (int i = 0; i < a_iCount; i++) vecNames.push_back(strStem + "_" + std::to_string(i));
+	return vecNames;
 }
 
-// Glyphs of codes first..last on one page, in a grid of a_iCell-texel cells from cell a_iStart.
-void AddRun(FontSpec& a_rFont, char16_t a_wcFirst, char16_t a_wcLast, int a_iCell, uint8_t a_uiPage, int a_iStart)
+// Offset that centres an icon on the line when the font code shrinks it to the line height
+// (scale line / side, lowered by half the height lost): its middle lands at half the line.
+int8_t IconOffsetY(const VarenFontGen::GlyphFace& a_rFace)
 {
-	int iSize = a_rFont.m_uiCellHeight;
-	for (char16_t wc = a_wcFirst; wc <= a_wcLast; wc++) {
-		int iIndex = a_iStart + int(wc - a_wcFirst);
-		FontGlyphSpec oGlyph;
-		oGlyph.m_uiCode = wc;
-		oGlyph.m_uiX = uint16_t((iIndex % CELL_COLUMNS) * a_iCell);
-		oGlyph.m_uiY = uint16_t((iIndex / CELL_COLUMNS) * a_iCell);
-		oGlyph.m_uiWidth = (wc < 0x80) ? GlyphWidth(wc, iSize) : uint8_t(iSize);
-		oGlyph.m_uiHeight = uint8_t(iSize - 2);
-		oGlyph.m_iOffsetBefore = 1;
-		oGlyph.m_iOffsetAfter = 1;
-		oGlyph.m_uiPage = a_uiPage;
-		a_rFont.m_vecGlyphs.push_back(oGlyph);
+	const float fSide = float(ICON_SIDE);
+	const float fLine = float(a_rFace.GetLineHeight());
+	const float fAscent = float(a_rFace.GetAscent());
+	return int8_t(std::lround(fSide - fAscent + (fSide - 1.0f) / 2.0f - fSide * fSide / (2.0f * fLine)));
+}
+
+// Opens the font's face at its size and takes its line metrics.
+bool OpenSampleFace(const SampleFontFace& a_rFace, VarenFontGen::GlyphFace& a_rGlyphFace,
+                    VarenFontGen::FontAtlas& a_rAtlas, std::string& a_rError)
+{
+	if (!a_rGlyphFace.Open(a_rFace.m_szFacePath, a_rFace.m_iPixelSize, a_rError)) {
+		a_rError = std::string(a_rFace.m_szFont) + ": " + a_rError + " (fonts-dejavu-core installs it)";
+		return false;
 	}
+	a_rAtlas.SetLineMetrics(a_rGlyphFace);
+	return true;
 }
 
-// Button images of codes first..last, a_iCell texels square with a one-texel margin, on one
-// page from cell a_iStart: taller than the font's line, so text draws them scaled to it.
-void AddIconRun(FontSpec& a_rFont, char16_t a_wcFirst, char16_t a_wcLast, int a_iCell, uint8_t a_uiPage, int a_iStart)
+SampleFontBuild FinishSampleFont(const VarenFontGen::FontAtlas& a_rAtlas, bool a_bDrawn, std::string a_strError)
 {
-	for (char16_t wc = a_wcFirst; wc <= a_wcLast; wc++) {
-		int iIndex = a_iStart + int(wc - a_wcFirst);
-		FontGlyphSpec oGlyph;
-		oGlyph.m_uiCode = wc;
-		oGlyph.m_uiX = uint16_t((iIndex % CELL_COLUMNS) * a_iCell);
-		oGlyph.m_uiY = uint16_t((iIndex / CELL_COLUMNS) * a_iCell);
-		oGlyph.m_uiWidth = uint8_t(a_iCell - 2);
-		oGlyph.m_uiHeight = uint8_t(a_iCell - 2);
-		oGlyph.m_iOffsetBefore = 1;
-		oGlyph.m_iOffsetAfter = 1;
-		oGlyph.m_uiPage = a_uiPage;
-		oGlyph.m_bUntinted = true;
-		a_rFont.m_vecGlyphs.push_back(oGlyph);
+	SampleFontBuild oBuild;
+	oBuild.m_oSpec = a_rAtlas.GetSpec();
+	if (!a_bDrawn) {
+		oBuild.m_oSpec.m_vecGlyphs.clear();
+		oBuild.m_strError = std::move(a_strError);
+		return oBuild;
 	}
+	oBuild.m_vecPages = a_rAtlas.GetPages();
+	return oBuild;
 }
 
-// The space: no cell, an advance of a third of the size.
-void AddSpace(FontSpec& a_rFont)
+// Printable ASCII on one page.
+SampleFontBuild BuildAsciiFont(const SampleFontFace& a_rFace)
 {
-	FontGlyphSpec oSpace;
-	oSpace.m_uiCode = u' ';
-	oSpace.m_iOffsetAfter = int8_t(a_rFont.m_uiCellHeight / 3);
-	a_rFont.m_vecGlyphs.push_back(oSpace);
+	VarenFontGen::GlyphFace oFace;
+	VarenFontGen::FontAtlas oAtlas(a_rFace.m_szFont, PageNames(a_rFace.m_szFont, 1), TEXT_PAGE_WIDTH);
+	std::string strError;
+	const bool bDrawn = OpenSampleFace(a_rFace, oFace, oAtlas, strError) &&
+	                    oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError);
+	return FinishSampleFont(oAtlas, bDrawn, std::move(strError));
+}
+
+SampleFontBuild BuildDefaultFont()
+{
+	VarenFontGen::GlyphFace oFace;
+	VarenFontGen::FontAtlas oAtlas(DEFAULT_FONT, PageNames(DEFAULT_FONT, ICON_PAGE + 1), TEXT_PAGE_WIDTH);
+	oAtlas.SetPageWidth(ICON_PAGE, ICON_PAGE_WIDTH);
+	std::string strError;
+	std::vector<std::pair<char16_t, VarenFontGen::GlyphImage>> vecIcons;
+	bool bDrawn = OpenSampleFace(DEFAULT_FONT_FACE, oFace, oAtlas, strError) &&
+	              oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError) &&
+	              oAtlas.AddRun(oFace, FIRST_LATIN1_CODE, LAST_LATIN1_CODE, LATIN1_PAGE, strError) &&
+	              DrawButtonIcons(vecIcons, strError);
+	VarenFontGen::ImagePlacement oIcon;
+	oIcon.m_iOffsetBefore = ICON_MARGIN;
+	oIcon.m_iOffsetAfter = ICON_MARGIN;
+	oIcon.m_iOffsetY = bDrawn ? IconOffsetY(oFace) : 0;
+	// The button pictures draw in their own colours, under the caller's alpha alone.
+	oIcon.m_bUntinted = true;
+	for (const auto& [wc, rImage] : vecIcons) bDrawn = bDrawn && oAtlas.AddImage(wc, rImage, oIcon, ICON_PAGE, strError);
+	return FinishSampleFont(oAtlas, bDrawn, std::move(strError));
+}
+
+// A container of the pages as textures and, when given, the font record as its "tfnt" asset.
+std::vector<uint8_t> PagesContainer(const SampleFontBuild& a_rFont, bool a_bWithFont)
+{
+	if (!a_rFont.m_strError.empty()) return {};
+	VarenFormats::SkinModelWriter oWriter;
+	for (const VarenFontGen::FontPage& rPage : a_rFont.m_vecPages) {
+		VarenFormats::SkinModelWriter::Texture oTexture;
+		oTexture.m_strName = rPage.m_strName;
+		oTexture.m_uiWidth = uint32_t(rPage.m_oImage.m_iWidth);
+		oTexture.m_uiHeight = uint32_t(rPage.m_oImage.m_iHeight);
+		oTexture.m_uiFormat = VarenFormats::SkinModelWriter::FORMAT_R8G8B8A8;
+		oTexture.m_uiFlags = VarenFormats::SkinModelWriter::TEXTURE_FLAG_ALPHA;
+		// Glyphs are drawn texel for pixel (or shrunk a little by the canvas): one bilinear tap,
+		// no wrapping into the other edge.
+		oTexture.m_uiAddress = VarenFormats::SkinModelWriter::ADDRESS_CLAMP;
+		oTexture.m_uiFilter = VarenFormats::SkinModelWriter::FILTER_LINEAR_NOMIPBLEND;
+		oTexture.m_vecPixels = rPage.m_oImage.m_vecTexels;
+		oWriter.AddTexture(oTexture);
+	}
+	if (a_bWithFont) {
+		VarenFormats::RecordImage oImage;
+		VarenFormats::WriteFontAsset(oImage, a_rFont.m_oSpec);
+		oImage.AddSectionTo(oWriter.Models().Builder());
+	}
+	return oWriter.Finish();
 }
 
 } // namespace
 
-FontSpec ShagLounge30()
+VarenFormats::FontSpec ShagLounge30()
 {
-	FontSpec oFont;
-	oFont.m_strName = CHEAT_FONT;
-	oFont.m_vecPages = {"shag_lounge_30_0"};
-	oFont.m_iCharSpacing = 1;
-	oFont.m_iLineGap = 4;
-	oFont.m_uiCellHeight = 30;
-	AddSpace(oFont);
-	AddRun(oFont, u'!', u'~', 32, 0, 0);
-	return oFont;
+	return BuildAsciiFont(CHEAT_FONT_FACE).m_oSpec;
 }
 
-FontSpec ArialUnicode14()
+VarenFormats::FontSpec ArialUnicode14()
 {
-	FontSpec oFont;
-	oFont.m_strName = DEFAULT_FONT;
-	oFont.m_vecPages = {"arial_unicode_ms_14_0", "arial_unicode_ms_14_1", "arial_unicode_ms_14_2"};
-	oFont.m_iLineGap = 2;
-	oFont.m_uiCellHeight = 14;
-	AddSpace(oFont);
-	AddRun(oFont, u'!', u'~', 16, 0, 0);
-	AddRun(oFont, 0x3001, 0x3002, 16, 1, 0);
-	AddRun(oFont, 0x3041, 0x3096, 16, 1, 2);
-	// The icon page: the button images draw white, tinted by nothing but the caller's alpha.
-	AddIconRun(oFont, FIRST_ICON_CODE, LAST_ICON_CODE, ICON_CELL, ICON_PAGE, 0);
-	AddIconRun(oFont, FIRST_DEVICE_ICON_CODE, LAST_DEVICE_ICON_CODE, ICON_CELL, ICON_PAGE,
-	           LAST_ICON_CODE - FIRST_ICON_CODE + 1);
-	return oFont;
+	return BuildDefaultFont().m_oSpec;
+}
+
+VarenFormats::FontSpec PlomFont24()
+{
+	return BuildAsciiFont(GAME_FONT_FACE).m_oSpec;
 }
 
 std::vector<uint8_t> GUIFontsFile()
@@ -115,24 +159,25 @@ std::vector<uint8_t> GUIFontsFile()
 
 std::vector<uint8_t> DefaultFontContainer()
 {
-	VarenFormats::RecordImage oImage;
-	VarenFormats::WriteFontAsset(oImage, ArialUnicode14());
-	return oImage.ToVRB();
+	return PagesContainer(BuildDefaultFont(), true);
 }
 
 std::vector<uint8_t> GameFontContainer()
 {
-	FontSpec oFont;
-	oFont.m_strName = GAME_FONT;
-	oFont.m_vecPages = {"plom_font_24_0"};
-	oFont.m_iCharSpacing = 1;
-	oFont.m_iLineGap = 3;
-	oFont.m_uiCellHeight = 24;
-	AddSpace(oFont);
-	AddRun(oFont, u'!', u'~', 26, 0, 0);
-	VarenFormats::RecordImage oImage;
-	VarenFormats::WriteFontAsset(oImage, oFont);
-	return oImage.ToVRB();
+	return PagesContainer(BuildAsciiFont(GAME_FONT_FACE), true);
+}
+
+std::vector<uint8_t> BootAssetsContainer()
+{
+	return PagesContainer(BuildAsciiFont(CHEAT_FONT_FACE), false);
+}
+
+std::string SampleFontError()
+{
+	const SampleFontBuild aBuilds[] = {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont(), BuildAsciiFont(GAME_FONT_FACE)};
+	for (const SampleFontBuild& rBuild : aBuilds)
+		if (!rBuild.m_strError.empty()) return rBuild.m_strError;
+	return std::string();
 }
 
 } // namespace SampleData

@@ -1,40 +1,75 @@
 #pragma once
-// The 2D GUI fonts of the sample data: the fonts file "Data/gui/fonts.vrb" holding the cheat
-// prompt's font "SHAG_LOUNGE_30", and the UI's default font container
-// "Data/font/Arial_Unicode_MS_14.font.vrb" whose "tfnt" asset is "Arial_Unicode_MS_14". Their
-// texture pages are named but not shipped: the texture manager's fallback stands in.
-//
-// Both cover printable ASCII; the default font also the hiragana, the ideographic comma and
-// full stop, and on a page of their own the button images 0x0080-0x008A and 1000-1117 (the
-// controller and key images), 30 texels square: taller than the line, which they shrink to.
+// The 2D GUI fonts of the sample data, drawn with FreeType from the DejaVu faces of the Debian
+// package fonts-dejavu-core at the size their names give (pixels to the em), with the face's
+// advances, ascent (the cell height) and line height; glyph layout in tools/fontgen/FontAtlas.h.
+//   "SHAG_LOUNGE_30", the cheat prompt's font (DejaVu Sans Bold): a record of the fonts file
+//     "Data/gui/fonts.vrb", printable ASCII. Its page "shag_lounge_30_0" is a texture of the
+//     boot container, which the program loads before the fonts file and closes after it.
+//   "Arial_Unicode_MS_14", the UI's default font (DejaVu Sans): the "tfnt" asset of
+//     "Data/font/Arial_Unicode_MS_14.font.vrb", beside its pages: "_0" printable ASCII, "_1"
+//     the Latin-1 letters and signs (U+00A0-U+00FF), "_2" the button pictures 0x0080-0x008A
+//     and 1000-1117 (SampleButtonIcons.h), taller than the line, which they shrink to.
+//   "Plom_Font_24", the game's own font (DejaVu Sans Bold): the "tfnt" asset of
+//     "Data/font/plom.font.vrb", printable ASCII, beside its page "plom_font_24_0".
+// A container's textures are initialised before its fonts, so each font finds its pages when
+// it registers. No sample text uses kana: the fonts carry none.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/formats/FontWriter.h"
 
 namespace SampleData {
 
+// The faces, where fonts-dejavu-core installs them.
+constexpr const char* SANS_FACE_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* SANS_BOLD_FACE_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 // Below the data folder.
 constexpr const char* GUI_FONTS_PATH = "gui/fonts.vrb";
 constexpr const char* DEFAULT_FONT_PATH = "font/Arial_Unicode_MS_14.font.vrb";
-// The game's own font container and its one "tfnt" asset, printable ASCII.
 constexpr const char* GAME_FONT_PATH = "font/plom.font.vrb";
+constexpr const char* BOOT_ASSETS_PATH = "BootAssets/BootAssets.vrb";
 constexpr const char* GAME_FONT = "Plom_Font_24";
 constexpr const char* CHEAT_FONT = "SHAG_LOUNGE_30";
 constexpr const char* DEFAULT_FONT = "Arial_Unicode_MS_14";
-// The default font's icon page and its codes.
+
+// A sample font's face and its size, pixels to the em.
+struct SampleFontFace
+{
+	const char* m_szFont;
+	const char* m_szFacePath;
+	int m_iPixelSize;
+};
+
+constexpr SampleFontFace CHEAT_FONT_FACE = {CHEAT_FONT, SANS_BOLD_FACE_PATH, 30};
+constexpr SampleFontFace DEFAULT_FONT_FACE = {DEFAULT_FONT, SANS_FACE_PATH, 14};
+constexpr SampleFontFace GAME_FONT_FACE = {GAME_FONT, SANS_BOLD_FACE_PATH, 24};
+
+// The default font's pages and codes.
+constexpr uint8_t LATIN1_PAGE = 1;
+constexpr char16_t FIRST_LATIN1_CODE = 0x00A0;
+constexpr char16_t LAST_LATIN1_CODE = 0x00FF;
 constexpr uint8_t ICON_PAGE = 2;
+// An icon's box on its page: the picture and its clear margin.
 constexpr int ICON_CELL = 32;
 constexpr char16_t FIRST_ICON_CODE = 0x0080;
 constexpr char16_t LAST_ICON_CODE = 0x008A;
 constexpr char16_t FIRST_DEVICE_ICON_CODE = 1000;
 constexpr char16_t LAST_DEVICE_ICON_CODE = 1117;
 
+// The font records. A font whose face does not open has no glyphs (SampleFontError says why).
 VarenFormats::FontSpec ShagLounge30();
 VarenFormats::FontSpec ArialUnicode14();
+VarenFormats::FontSpec PlomFont24();
 std::vector<uint8_t> GUIFontsFile();
+// The containers with pages; empty when a face does not open.
 std::vector<uint8_t> DefaultFontContainer();
 std::vector<uint8_t> GameFontContainer();
+// The renderer's boot container: the fonts file's pages.
+std::vector<uint8_t> BootAssetsContainer();
+// Empty when every sample font is drawn; otherwise why one is not.
+std::string SampleFontError();
 
 } // namespace SampleData

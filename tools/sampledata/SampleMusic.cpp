@@ -6,6 +6,8 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include "tools/sampledata/SampleSoundProject.h"
+
 namespace SampleData {
 
 namespace {
@@ -18,7 +20,6 @@ constexpr const char* s_aszSampleMusicTracks[] = {
 
 // Stem i plays its base tone times i + 1; the pieces differ in their base.
 constexpr float SAMPLE_MUSIC_BASE_HZ = 110.0f;
-constexpr float SAMPLE_MUSIC_AMPLITUDE = 0.2f;
 constexpr float SAMPLE_MUSIC_QUALITY = 0.0f;
 constexpr int SAMPLE_MUSIC_CHUNK = 1024;
 
@@ -106,7 +107,7 @@ std::vector<uint8_t> MusicStream(const std::string& a_strName)
 		for (int c = 0; c < MUSIC_STEMS; ++c) {
 			const double dStep = 2.0 * std::numbers::pi * fBase * float(c + 1) / double(MUSIC_RATE);
 			for (int f = 0; f < iCount; ++f)
-				ppBuffer[c][f] = SAMPLE_MUSIC_AMPLITUDE * float(std::sin(dStep * double(iFirst + f)));
+				ppBuffer[c][f] = SAMPLE_MUSIC_STEM_LEVEL * float(std::sin(dStep * double(iFirst + f)));
 		}
 		vorbis_analysis_wrote(&oDsp, iCount);
 		DrainSampleMusic(oDsp, oBlock, oStream, vecOut);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/Sound/ASoundMapGroups.h"
 #include "tools/sampledata/SampleSoundEmitters.h"
 
 namespace SampleData {
@@ -11,61 +12,6 @@ namespace SampleData {
 namespace {
 
 constexpr const char* SOUND_BANK_FILE = "Plom07_SFX.fsb";
-
-struct SampleSoundGroup
-{
-	const char* m_szPath;
-	int m_iCount;
-};
-
-// The sound map's groups, in group-id order, with their sound counts.
-constexpr SampleSoundGroup s_aSampleSoundGroups[] = {
-    {"SFX/PLOM_SFX", 28},
-    {"SFX/COMMON", 33},
-    {"SFX/FRONT_END", 5},
-    {"SFX/MURKIN", 6},
-    {"SFX/GUI", 13},
-    {"SFX/INTERACTABLES", 25},
-    {"SFX/LEVELS/ABYSS", 10},
-    {"SFX/LEVELS/BRIDGE", 11},
-    {"SFX/LEVELS/COMMON_LEVELS", 25},
-    {"SFX/LEVELS/DAM", 13},
-    {"SFX/LEVELS/PRISMOOR", 8},
-    {"SFX/LEVELS/SOOTY_DOCKS", 9},
-    {"SFX/LEVELS/SOOTY_FUNPARK", 7},
-    {"SFX/LEVELS/LAST_RESORT", 11},
-    {"SFX/LEVELS/LM_COMMON", 10},
-    {"SFX/LEVELS/MILITARY", 15},
-    {"SFX/LEVELS/MULTIPLAYER", 4},
-    {"SFX/LEVELS/SLUMS", 9},
-    {"SFX/LEVELS/SPACESHIP", 24},
-    {"SFX/LEVELS/SPRINTS", 11},
-    {"SFX/LOADING_LOOP_1", 1},
-    {"SFX/LOADING_LOOP_2", 1},
-    {"SFX/LOADING_LOOP_3", 1},
-    {"SFX/LOADING_LOOP_4", 1},
-    {"SFX/LOADING_SOUNDS", 5},
-    {"SFX/NMEs/SOOTY_BATON", 9},
-    {"SFX/NMEs/SOOTY_BIKE", 4},
-    {"SFX/NMEs/SOOTY_BLIMP", 1},
-    {"SFX/NMEs/SOOTY_PEN", 9},
-    {"SFX/NMEs/SOOTY_TANK", 6},
-    {"SFX/NMEs/SOOTY_TURRET", 14},
-    {"SFX/NMEs/LEECH_BOT", 13},
-    {"SFX/NMEs/SOOTY_ELITE", 6},
-    {"SFX/NMEs/BOSS_MECH", 32},
-    {"SFX/PHYSICS_SOUNDS", 15},
-    {"SFX/PLATFORMS", 36},
-    {"SFX/LUMRIN", 8},
-    {"SFX/REVOLUTIONARIES/REVOLUTIONARY", 5},
-    {"SFX/REVOLUTIONARIES/REV_ORANGE", 3},
-    {"SFX/REVOLUTIONARIES/REV_BLUE", 6},
-    {"SFX/REVOLUTIONARIES/REV_SAGE", 4},
-    {"SFX/VEHICLES/CAR", 5},
-    {"SFX/VEHICLES/BOAT", 2},
-    {"SFX/VEHICLES/MONORAIL", 1},
-    {"SFX/VEHICLES/PRISON_CAR", 1},
-};
 
 // Sound ids the game holds as loops: the hero's roll, float, blocked-contact and chain loops,
 // hazard and hero electric and hot-plate loops, ink and water loops, the loading loops, the pen's
@@ -114,6 +60,7 @@ VarenFormats::KitPackBank SampleSoundBank()
 		oTone.m_strName = s_aszSampleSoundTones[i];
 		oTone.m_fFrequency = s_afSampleSoundToneHz[i];
 		oTone.m_uiLengthMs = 80;
+		oTone.m_fAmplitude = SAMPLE_SOUND_LEVEL;
 		oBank.m_vecSounds.push_back(oTone);
 	}
 	VarenFormats::KitPackTone oHum;
@@ -121,7 +68,7 @@ VarenFormats::KitPackBank SampleSoundBank()
 	oHum.m_eWave = VarenFormats::KitPackWave::Square;
 	oHum.m_fFrequency = 110.0f;
 	oHum.m_uiLengthMs = 250;
-	oHum.m_fAmplitude = 0.25f;
+	oHum.m_fAmplitude = SAMPLE_LOOP_LEVEL;
 	oBank.m_vecSounds.push_back(oHum);
 	return oBank;
 }
@@ -135,7 +82,7 @@ VarenFormats::KitPackProject SoundProject()
 	oProject.m_vecCategories = {{"music", 1.0f}, {"INGAME", 1.0f}, {"FRONTEND", 1.0f}, {"AMBIENCE", 1.0f}};
 	oProject.m_vecBanks.push_back(SampleSoundBank());
 	int iSound = 0;
-	for (const SampleSoundGroup& rGroup : s_aSampleSoundGroups) {
+	for (const ASoundMapGroup& rGroup : SOUNDMAP_GROUPS) {
 		VarenFormats::KitPackGroup oGroup;
 		oGroup.m_strPath = rGroup.m_szPath;
 		const std::string strStem = SampleSoundEventStem(oGroup.m_strPath);
@@ -169,7 +116,9 @@ std::vector<File> SoundProjectFiles()
 	// The music manager's speaker probe: a bank of one short tone.
 	VarenFormats::KitPackBank oProbe;
 	oProbe.m_strFile = "markertest.fsb";
-	oProbe.m_vecSounds.emplace_back().m_strName = "marker";
+	VarenFormats::KitPackTone& rMarker = oProbe.m_vecSounds.emplace_back();
+	rMarker.m_strName = "marker";
+	rMarker.m_fAmplitude = SAMPLE_SOUND_LEVEL;
 	return {{SOUND_PROJECT_PATH, VarenFormats::WriteKitProject(oProject)},
 	        {SOUND_BANK_PATH, VarenFormats::WriteKitBank(oProject.m_vecBanks[0])},
 	        {"Sound/EN/markertest.fsb", VarenFormats::WriteKitBank(oProbe)}};

@@ -14,6 +14,14 @@
 
 namespace SampleData {
 
+// Peak levels of the sample sounds, as fractions of full scale. They leave the mix headroom: the
+// loudest the front end gets, a colour press in the music mixer (the press and the colour's voice
+// over a track at full intensity, whose four stems peak together at about 3.23 times one), is
+// 2 x 0.25 + 3.23 x 0.08 = 0.76, below the audio kit's limiter threshold.
+constexpr float SAMPLE_SOUND_LEVEL = 0.25f; // each one-shot event and streamed line
+constexpr float SAMPLE_LOOP_LEVEL = 0.125f; // the loops' hum
+constexpr float SAMPLE_MUSIC_STEM_LEVEL = 0.08f; // each stem of the music
+
 constexpr const char* SOUND_PROJECT_PATH = "Sound/EN/Plom07.fev";
 constexpr const char* SOUND_BANK_PATH = "Sound/EN/Plom07_SFX.fsb";
 

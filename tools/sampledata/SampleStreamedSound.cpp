@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tools/formats/KitPack.h"
+#include "tools/sampledata/SampleSoundProject.h"
 
 namespace SampleData {
 
@@ -24,7 +25,7 @@ VarenFormats::KitPackTone StreamedTone(const std::string& a_strName, float a_fFr
 	oTone.m_fFrequency = a_fFrequency;
 	oTone.m_uiLengthMs = a_uiMs;
 	oTone.m_uiRate = 22050;
-	oTone.m_fAmplitude = 0.4f;
+	oTone.m_fAmplitude = SAMPLE_SOUND_LEVEL;
 	oTone.m_bOgg = true;
 	return oTone;
 }

@@ -268,7 +268,6 @@ void APlomEntity::OnCreate()
 	m_pNavRingComponent = new APlomNavRingComponent(this);
 	// Ribbon trail.
 	m_pRibbonTrailComponent = new APlomRibbonTrailComponent(this);
-	rNeighbours.CreateComponents(this);
 	m_pSoundComponent = new APlomSoundComponent(this);
 	m_pZJumpComponent = new APlomZJumpComponent(this);
 	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
@@ -406,7 +405,8 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 		RebuildBody();
 	}
 	UpdateLiquidRipple(a_fDeltaTime);
-	// Not built yet: the shield loop (effect slot 10) following the animation component's bone.
+	// Not built yet: the shield loop (effect slot 10) following the model's shield bone;
+	// APlomAnimationComponent keeps no shield bone and nothing starts the loop.
 
 	if (!(m_uiFlags & BFLAG_PHYSICSSUSPENDED)) {
 		if (m_fIdleLookTime > 0.0f) m_fIdleLookTime -= a_fDeltaTime;
@@ -543,7 +543,6 @@ void APlomEntity::OnDestroy()
 	// Ribbon trail.
 	delete m_pRibbonTrailComponent;
 	m_pRibbonTrailComponent = TNULL;
-	APlomNeighbours::Get().DestroyComponents(this);
 	delete m_pCollisionObject;
 	m_pCollisionObject = TNULL;
 	KillEffectInstances();

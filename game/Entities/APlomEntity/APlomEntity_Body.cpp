@@ -439,9 +439,10 @@ void APlomEntity::MoveToRespawnPoint(const TVector4* a_pvPosition, const TINT* a
 	SetBodyPosition(vTarget);
 	ZeroVelocities();
 	rNeighbours.CutCamera(this);
-	// Not built yet: the terrain streaming's refocus, the building colour transitions' finish,
-	// the two HUD elements' reset and the respawn triggers' notice.
+	// Not built yet: the terrain streaming's refocus, the two HUD elements' reset and the respawn
+	// triggers' notice; ATerrain2Interface, the HUD and APropTriggerRespawn offer no such operation.
 	if (m_pSoundComponent != TNULL) m_pSoundComponent->RestoreMusic();
+	rNeighbours.FinishBuildingTransitions();
 	TBOOL bEvil = IsEvilPlom();
 	rNeighbours.PlayHudRespawn(this, bEvil, m_uiPoints, bEvil ? EVIL_PLOM_ARGB : GetColourARGB());
 }

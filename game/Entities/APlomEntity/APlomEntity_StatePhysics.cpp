@@ -15,6 +15,8 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+
+#include "engine/Input/TInputDevice.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
@@ -613,8 +615,8 @@ void APlomEntity::UpdatePaintingWork(TFLOAT a_fDeltaTime)
 	}
 
 	TINT iPresses = Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_SHAKE) ? 1 : 0;
-	// Not built yet: only with the active input device of type 0 does the second binding count.
-	if (Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_SHAKE2)) iPresses++;
+	// The second binding counts only with the device kind of type 0 in use.
+	if (Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_SHAKE2) && Varen::TInputDevice::GetActiveDeviceType() == 0) iPresses++;
 	if (iPresses > 0) {
 		rN.StartSwingSound(this);
 		m_fFloatTime = SWING_HOLD_TIME;

@@ -43,6 +43,7 @@
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
+#include "game/Shaders/AJellyShader.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/XUI/InGame/HUD/APlomSizeHud.h"
 #include "game/Buildings/ALandmarkInstance.h"
@@ -78,6 +79,8 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APointDataFunction.h"
+#include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleFormat.h"
 #include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -424,6 +427,14 @@ TBOOL APlomNeighbours::IsInGameSceneIdle()
 	return APlomHud::GetSingleton() != TNULL && pXUI->GetActiveScene() == APlomHud::GetSingleton();
 }
 
+TBOOL APlomNeighbours::IsRespawnReady(APlomEntity*)
+{
+	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	if (pTerrain != TNULL && (!pTerrain->IsCurrentCellReady() || pTerrain->IsLoading())) return TFALSE;
+	const Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	return pXUI == TNULL || (pXUI->GetTransToScene() == TNULL && pXUI->GetTransBackFromScene() == TNULL);
+}
+
 void APlomNeighbours::ShowLifeLostScreen(APlomEntity* a_pHero)
 {
 	APlomLifeLostHud::Open(a_pHero);
@@ -447,9 +458,10 @@ void APlomNeighbours::PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound)
 	}
 }
 
-void APlomNeighbours::OnHeroDied(APlomEntity*)
+void APlomNeighbours::OnHeroDied(APlomEntity* a_pHero)
 {
 	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->DestroyAllProjectiles();
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->OnHeroDied(a_pHero);
 }
 
 void APlomNeighbours::PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
@@ -547,6 +559,11 @@ TUINT32 APlomNeighbours::GetPropTriggerFlags(ABaseEntity* a_pEntity)
 TBOOL APlomNeighbours::IsExactPropTrigger(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APropTrigger));
+}
+
+TINT APlomNeighbours::GetPropTriggerID(ABaseEntity* a_pEntity)
+{
+	return IsPropTrigger(a_pEntity) ? a_pEntity->GetID() : -1;
 }
 
 void APlomNeighbours::ShowHelp(APlomEntity*, TINT a_iTextId, TFLOAT a_fSeconds)
@@ -1099,6 +1116,33 @@ void APlomNeighbours::CutCamera(APlomEntity* a_pPlom)
 	APlayerManager* pPlayers = APlayerManager::GetSingleton();
 	if (pPlayers == TNULL || pPlayers->GetPlayerIndex(a_pPlom) == APlayerManager::NO_PLAYER) return;
 	if (APlomFollowCamera* pCamera = pPlayers->GetPlomCamera(a_pPlom)) pCamera->Snap(TFALSE, TTRUE);
+}
+
+TBOOL APlomNeighbours::GetLevelPoint(TINT a_iType, const Varen::TVector4& a_rvNear, Varen::TVector4& a_rvOut,
+                                     TUINT32& a_ruiFlags)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL) return TFALSE;
+	const APointDataFunction& rPoints = pStatus->GetPointDataFunction();
+	const TBOOL bPlayerRespawn =
+	    a_iType >= APointDataFunction::POINT_PLAYER_1_RESPAWN && a_iType <= APointDataFunction::POINT_PLAYER_4_RESPAWN;
+	const APointDataFunction::Point* pPoint =
+	    bPlayerRespawn ? rPoints.GetFarthestRespawnPoint(a_iType, a_rvNear) : rPoints.GetFirstPoint(a_iType);
+	if (pPoint == TNULL) return TFALSE;
+	a_rvOut = pPoint->GetPosition();
+	a_ruiFlags = pPoint->m_uiFlags;
+	return TTRUE;
+}
+
+void APlomNeighbours::Rumble(APlomEntity* a_pPlom, TINT a_iPattern)
+{
+	const TINT iPlayer = GetPlayerIndex(a_pPlom);
+	if (iPlayer >= 0) AVibrationManager::Rumble(iPlayer, TUINT32(a_iPattern));
+}
+
+void APlomNeighbours::FinishBuildingTransitions()
+{
+	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->FinishAll();
 }
 
 ACamera* APlomNeighbours::GetPlayerCamera(APlomEntity* a_pPlom)

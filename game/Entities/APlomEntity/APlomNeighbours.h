@@ -62,13 +62,17 @@ public:
 	virtual void StartRespawnCamera(APlomEntity* a_pPlom, const Varen::TVector4& a_rvTarget,
 	                                const Varen::TVector4& a_rqFacing, TBOOL a_bCameraFlag, TFLOAT a_fTimeA,
 	                                TFLOAT a_fTimeB);
-	// Not built yet: the level points used as multiplayer respawn points (false when none).
-	virtual TBOOL GetLevelPoint(TINT /*a_iType*/, const Varen::TVector4& /*a_rvNear*/, Varen::TVector4& /*a_rvOut*/,
-	                            TUINT32& /*a_ruiFlags*/) { return TFALSE; }
+	// A point of the level's point data (AGameStatus::GetPointDataFunction) and its flags: of a
+	// player's respawn type (9 to 12) the enabled one farthest from a_rvNear (of that type or of
+	// any player's), of another type the first; false when there is none.
+	virtual TBOOL GetLevelPoint(TINT a_iType, const Varen::TVector4& a_rvNear, Varen::TVector4& a_rvOut,
+	                            TUINT32& a_ruiFlags);
 	// The player's follow camera (APlayerManager::GetPlomCamera) placed at once behind the hero;
 	// the player's current camera (APlayerManager::GetCurrentCamera); ACameraManager's current
 	// camera (the debug free camera has type 3). Null for none.
 	virtual void CutCamera(APlomEntity* a_pPlom);
+	// AJellyShader::FinishAll: every building's colour change ends at once.
+	virtual void FinishBuildingTransitions();
 	virtual ACamera* GetPlayerCamera(APlomEntity* a_pPlom);
 	virtual ACamera* GetManagerCamera();
 	// The lives HUD of the hero's player record (APlomLifeHud): pending, and leaving it; false
@@ -89,10 +93,6 @@ public:
 	// The hero's paint meter on respawn: reset, then "Normal" or "EvilPlom" with the points and colour.
 	virtual void PlayHudRespawn(APlomEntity* a_pHero, TBOOL a_bEvil, TUINT32 a_uiPoints, TUINT32 a_uiARGB);
 
-	// Not built yet: the hero's own components of the later subsystems: made and deleted with
-	// the hero, updated in the hero's order.
-	virtual void CreateComponents(APlomEntity*) {}
-	virtual void DestroyComponents(APlomEntity*) {}
 	// APlomAnimationComponent::SetState of the hero's component (nothing without one).
 	virtual void SetAnimState(APlomEntity* a_pPlom, TINT a_iState);
 	// The hero's APlomRibbonTrailComponent (nothing without one): Update, its restart at a point
@@ -140,8 +140,8 @@ public:
 		HUDTIMELINE_LandmarkExit,
 	};
 	// The hero's APlomSoundComponent: told the state and the colour; its sounds and loops.
-	// Not built yet: the sounds of a shield hit and of the first hit (no operation of the
-	// component plays them).
+	// Not built yet: the sounds of a shield hit and of the first hit; APlomSoundComponent has no
+	// operation that plays them.
 	virtual void SetSoundState(APlomEntity* a_pPlom, TINT a_eState);
 	virtual void SetSoundColour(APlomEntity* a_pPlom, TINT a_iColour);
 	virtual void PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound);
@@ -186,7 +186,8 @@ public:
 	// T2Locale's string of an id (null without a locale or such a string).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 	// APropTriggerHelp: a help message in the HUD's help box (locale string, seconds) and the
-	// tutorial help of a type. Not built yet: whether the game status suppresses help.
+	// tutorial help of a type. Not built yet: whether the game status suppresses help; AGameStatus
+	// keeps no such flag.
 	virtual void ShowHelp(APlomEntity* a_pPlom, TINT a_iTextId, TFLOAT a_fSeconds);
 	virtual void ShowTutorialHelp(APlomEntity* a_pPlom, TINT a_iType);
 	virtual TBOOL IsHelpSuppressed() { return TFALSE; }
@@ -200,8 +201,8 @@ public:
 	virtual void GetBossCounts(void* a_pBoss, TINT& a_riFirst, TINT& a_riSecond);
 	// ABuildingManager's landmark flag (nothing without the manager).
 	virtual void SetLandmarkFlag(TBOOL a_bSet);
-	// Not built yet: the player's pad rumble pattern.
-	virtual void Rumble(APlomEntity*, TINT /*a_iPattern*/) {}
+	// AVibrationManager::Rumble of the hero's player with the pattern; nothing for no player.
+	virtual void Rumble(APlomEntity* a_pPlom, TINT a_iPattern);
 	// APlayerManager::AreAllPlomsUnpainted; false without the manager.
 	virtual TBOOL AreAllPlomsUncoloured();
 	// AGameStatus's hit (scorer, victim: the knock-out) and tag records of two players (nothing for
@@ -217,9 +218,9 @@ public:
 	virtual void SetLives(APlomEntity* a_pPlom, TINT a_iLives);
 	// ASoundInterface::PlayEvent3D of a sound of a group at a point.
 	virtual void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
-	// A death ends every projectile in flight (AProjectileManager::DestroyAllProjectiles). Not built
-	// yet: AChallengeManager told of it.
-	virtual void OnHeroDied(APlomEntity*);
+	// A death ends every projectile in flight (AProjectileManager::DestroyAllProjectiles), then
+	// AChallengeManager hears of it.
+	virtual void OnHeroDied(APlomEntity* a_pHero);
 	// The paint-vision overlay (APlomVisionHud) popped when it is the active scene.
 	virtual void ClosePlomVision(APlomEntity* a_pPlom);
 	// The level data's pause flag (the level timer stands still).
@@ -336,9 +337,9 @@ public:
 	virtual TINT GetPlayerViewport(APlomEntity* a_pPlom);
 	virtual TBOOL IsViewportFadingOut(TINT a_iViewport);
 	virtual void FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime);
-	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
-	// changing scenes (a multiplayer respawn may run).
-	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
+	// Whether a dead multiplayer hero may come back: the terrain's current cell ready and no cell
+	// loading (true without a terrain), and the UI changing no scene.
+	virtual TBOOL IsRespawnReady(APlomEntity* a_pHero);
 	// The UI idle on the in-game scene of play: no scene transition either way, no press pending,
 	// and the main HUD (of any number of players) the active scene.
 	virtual TBOOL IsInGameSceneIdle();
@@ -448,7 +449,7 @@ public:
 	// The level's armed grass bombs (APropGrassBomb); count returned.
 	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs);
 	// ---- End of the grass bombs ----
-	// Not built yet: the level's water points; count returned.
+	// Not built yet: the level's water points (no level data holds them); count returned.
 	virtual TINT GetWaterPoints(const NavWaterPoint*& a_rpPoints)
 	{
 		a_rpPoints = TNULL;
@@ -488,7 +489,7 @@ public:
 	// (-1 for none).
 	virtual TINT GetCurrentChallengeType();
 	// Not built yet: for a landmark challenge, the index of its landmark's victory animation (-1
-	// for none); no Part gives the landmark challenge such an index.
+	// for none); ALandmarkChallenge keeps no such index.
 	virtual TINT GetCurrentChallengeLandmark() { return -1; }
 	// The time of the level-start gate's carrying animation (AGameStatus::GetGateAnimTime); false
 	// without a start gate.
@@ -497,7 +498,7 @@ public:
 	// (APropTriggerLevelComplete::GetExitCameraTime); false without one.
 	virtual TBOOL GetLevelExitAnimTime(APlomEntity* a_pPlom, TFLOAT& a_rfTime);
 	// In free-paint mode AGameStatus's level data clears its scripted-sequence flag. Not built
-	// yet: APlomHud's held element, while visible, clears it as well.
+	// yet: the HUD's held element, while visible, clears it as well; APlomHud keeps no such element.
 	virtual void EndLevelStartSequence();
 
 	// Control input and the drawn transform:
@@ -634,10 +635,10 @@ public:
 	// ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain instance
 	// (TerrainTypes::Instance) that a ray hit.
 	virtual void OnZJumpInstanceHit(void* a_pInstance, APlomEntity* a_pPlom, const Varen::TVector4& a_rvHit);
-	// Whether the entity's class is exactly APropTrigger. Not built yet: its 16-bit trigger id (-1
-	// for none, and for any other entity).
+	// Whether the entity's class is exactly APropTrigger, and a trigger's 16-bit id (its entity
+	// id; -1 for none, and for any other entity).
 	virtual TBOOL IsExactPropTrigger(ABaseEntity* a_pEntity);
-	virtual TINT GetPropTriggerID(ABaseEntity*) { return -1; }
+	virtual TINT GetPropTriggerID(ABaseEntity* a_pEntity);
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -13,6 +13,7 @@
 #include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITextPresenter.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraManager.h"
@@ -64,12 +65,15 @@ AEnemyNeighbours* AEnemyNeighbours::Install(AEnemyNeighbours* a_pNeighbours)
 
 TINT AEnemyNeighbours::GetNumPlayers()
 {
+	if (const APlayerManager* pPlayers = APlayerManager::GetSingleton()) return pPlayers->GetNumPlayers();
 	const AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
 	return pEnemies != TNULL ? pEnemies->GetTargets().Size() : 0;
 }
 
 ABaseEntity* AEnemyNeighbours::GetPlayerHero(TINT a_iPlayer)
 {
+	if (const APlayerManager* pPlayers = APlayerManager::GetSingleton())
+		return a_iPlayer >= 0 && a_iPlayer < APlayerManager::MAX_PLAYERS ? pPlayers->GetPlayerPlom(a_iPlayer) : TNULL;
 	const AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
 	if (pEnemies == TNULL || a_iPlayer < 0) return TNULL;
 	TINT iPlayer = 0;
@@ -78,8 +82,18 @@ ABaseEntity* AEnemyNeighbours::GetPlayerHero(TINT a_iPlayer)
 	return TNULL;
 }
 
+ABaseEntity* AEnemyNeighbours::GetCurrentPlayerHero()
+{
+	if (const APlayerManager* pPlayers = APlayerManager::GetSingleton()) return pPlayers->GetCurrentPlayerPlom();
+	return GetPlayerHero(0);
+}
+
 TINT AEnemyNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity)
 {
+	if (const APlayerManager* pPlayers = APlayerManager::GetSingleton()) {
+		const TUINT8 uiPlayer = a_pEntity != TNULL ? pPlayers->GetPlayerIndex(a_pEntity) : APlayerManager::NO_PLAYER;
+		return uiPlayer == APlayerManager::NO_PLAYER ? NO_PLAYER : TINT(uiPlayer);
+	}
 	const AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
 	if (pEnemies == TNULL || a_pEntity == TNULL) return NO_PLAYER;
 	TINT iPlayer = 0;
@@ -764,6 +778,12 @@ void* AEnemyNeighbours::CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a
 	TWCHAR wszScene[ENEMY_ELEMENT_NAME_SIZE];
 	Varen::T2String16::CharToUnicode(wszScene, a_szScene, ENEMY_ELEMENT_NAME_SIZE - 1);
 	return pResource->CreateScene(wszScene);
+}
+
+void AEnemyNeighbours::BindXUIText(void* a_pScene, const TWCHAR* a_pwszText)
+{
+	if (a_pScene == TNULL) return;
+	static_cast<Varen::TXUIScene*>(a_pScene)->SetPresenters(a_pwszText, TNULL, 0, 0, Varen::TXUITextPresenter::ALL_CHARACTERS);
 }
 
 void* AEnemyNeighbours::FindXUIElement(void* a_pScene, const TCHAR* a_szName)

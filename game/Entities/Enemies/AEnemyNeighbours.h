@@ -47,12 +47,12 @@ public:
 	static AEnemyNeighbours* Install(AEnemyNeighbours* a_pNeighbours);
 
 	// The players: APlayerManager::GetNumPlayers, GetPlayerPlom (null for a slot without a hero),
-	// GetCurrentPlayerPlom and GetPlayerIndex (NO_PLAYER for an entity that is no hero). Not built
-	// yet: APlayerManager; meanwhile the players are the heroes registered with the enemy manager,
-	// in the order they were made, player 0 the current one (none without the manager).
+	// GetCurrentPlayerPlom and GetPlayerIndex (NO_PLAYER for an entity that is no hero). Without
+	// the player manager the players are the heroes registered with the enemy manager, in the
+	// order they were made, player 0 the current one (none without either manager).
 	virtual TINT GetNumPlayers();
 	virtual ABaseEntity* GetPlayerHero(TINT a_iPlayer);
-	virtual ABaseEntity* GetCurrentPlayerHero() { return GetPlayerHero(0); }
+	virtual ABaseEntity* GetCurrentPlayerHero();
 	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
 
 	// A hero's state, flag word and untouchable time; for an APlomEntity its own, else 0, 0, -1.
@@ -277,9 +277,9 @@ public:
 	virtual void SetXUIVisible(void* a_pElement, TBOOL a_bVisible);
 	virtual void GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 	virtual void SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY);
-	// Not built yet: the text presenters below a scene bound to a text buffer, which they show as
-	// it changes.
-	virtual void BindXUIText(void* /*a_pScene*/, const TWCHAR* /*a_pwszText*/) {}
+	// The text presenters below a scene (TXUIScene::SetPresenters, data index 0) bound to a text
+	// buffer, which they show as it changes; null does nothing.
+	virtual void BindXUIText(void* a_pScene, const TWCHAR* a_pwszText);
 	// The scene's TXUITimelineControl (null does nothing): stopped, the time of a named frame (0
 	// when the scene has no such frame), posed at a time without wrap.
 	virtual void StopXUITimeline(void* a_pScene);

@@ -477,7 +477,7 @@ void APlomChallengeScene::TakeAnswer(ANSWER a_eAnswer, TXUIControl* a_pPressed)
 
 void APlomChallengeScene::Tick(TFLOAT a_fDeltaTime)
 {
-	// Not built yet: TXUI::UpdatePointerInput, the pointer's per-frame step, runs first.
+	if (TXUI* pXUI = TXUI::GetSingleton()) pXUI->UpdateInput(a_fDeltaTime);
 	if (m_bWaitingForCamera) {
 		APlayerManager* pPlayers = APlayerManager::GetSingleton();
 		if (pPlayers == TNULL || pPlayers->GetCameraMode(0) == CAMERA_MODE_IDLE) {

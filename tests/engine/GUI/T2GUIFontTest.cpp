@@ -375,15 +375,12 @@ TEST_F(T2GUIFontTest, MalformedRecordsAreRefusedWithOneLogLine)
 	    {"a glyph's page past the page count",
 	     [](RecordImage& a_rImage, const FontOffsets& a_rOffsets) { a_rImage.PatchWord(a_rOffsets.m_uiGlyphs + 8, 0x05000101); },
 	     "texture page"},
-	    {"a glyph count past the glyph array",
-	     [](RecordImage& a_rImage, const FontOffsets& a_rOffsets) { a_rImage.PatchWord(a_rOffsets.m_uiRecord + 16, 100000); },
-	     "glyphs outside"},
-	    {"a range outside its page",
-	     [](RecordImage& a_rImage, const FontOffsets& a_rOffsets) { a_rImage.PatchWord(a_rOffsets.m_uiRanges, 0x01FF0100); },
-	     "page range"},
-	    {"a range whose first code follows its last",
-	     [](RecordImage& a_rImage, const FontOffsets& a_rOffsets) { a_rImage.PatchWord(a_rOffsets.m_uiRanges, 0x00200061); },
-	     "page range"},
+	    {"a page's glyph indices running past the container",
+	     [](RecordImage& a_rImage, const FontOffsets& a_rOffsets) {
+		     // The glyphs' last two words: page 0's 97 entries would run past them.
+		     a_rImage.PatchPointer(a_rOffsets.m_uiTables, a_rImage.Size() - 1 - 8);
+	     },
+	     "glyph indices"},
 	    {"no page tables",
 	     [](RecordImage& a_rImage, const FontOffsets& a_rOffsets) {
 		     a_rImage.PatchPointer(a_rOffsets.m_uiRecord + 20, RecordImage::NULL_TARGET);
@@ -423,15 +420,78 @@ TEST_F(T2GUIFontTest, MalformedRecordsAreRefusedWithOneLogLine)
 	}
 }
 
-TEST_F(T2GUIFontTest, AGlyphIndexPastTheGlyphCountIsRefused)
+// The word at 16 is not a glyph count: the glyphs a page table reaches must lie in the container.
+TEST_F(T2GUIFontTest, TheGlyphTableIsBoundedByItsContainer)
 {
-	VarenFormats::RecordImage oImage;
-	VarenFormats::FontOffsets oOffsets = VarenFormats::WriteFontData(oImage, TestFontSpec(), TEST_FONT);
-	// The table of page 0 covers ' '..U+0080; its entry for 'c' points past the glyphs.
-	oImage.PatchWord(oOffsets.m_vecPageTables[0] + (u'c' - u' ') * 4, 500);
-	T2GUIFont oFont;
-	EXPECT_FALSE(oFont.CreateFromVRB(TEST_FONT, m_oContainers.Load(oImage.ToVRB())));
-	EXPECT_EQ(oFont.GetGlyph(u'c'), nullptr);
+	const uint32_t uiNumGlyphs = uint32_t(TestFontSpec().m_vecGlyphs.size());
+	struct BoundCase
+	{
+		const char* m_szName;
+		uint32_t m_uiIndex;
+		uint32_t m_uiGlyphCountWord;
+		// Bytes after the glyph array, which is last in the image.
+		uint32_t m_uiExtraBytes;
+		bool m_bAccepted;
+	};
+	const BoundCase aT2GUIFontBoundCases[] = {
+	    {"the last glyph", uiNumGlyphs - 1, uiNumGlyphs, 0, true},
+	    {"one past the last glyph", uiNumGlyphs, uiNumGlyphs, 0, false},
+	    {"one past, with a glyph's bytes after the array", uiNumGlyphs, uiNumGlyphs, 12, true},
+	    {"far past the container", 500, 1000, 0, false},
+	    {"a glyph count word of 0", 2, 0, 0, true},
+	    {"a glyph count word of all ones", 2, 0xFFFFFFFFu, 0, true},
+	};
+	for (const BoundCase& rCase : aT2GUIFontBoundCases)
+	{
+		SCOPED_TRACE(rCase.m_szName);
+		VarenFormats::RecordImage oImage;
+		VarenFormats::FontOffsets oOffsets = VarenFormats::WriteFontData(oImage, TestFontSpec(), TEST_FONT);
+		oImage.AppendZeros(rCase.m_uiExtraBytes);
+		oImage.PatchWord(oOffsets.m_uiRecord + 16, rCase.m_uiGlyphCountWord);
+		// The table of page 0 covers ' '..U+0080; its entry for 'c' takes the case's index.
+		oImage.PatchWord(oOffsets.m_vecPageTables[0] + (u'c' - u' ') * 4, rCase.m_uiIndex);
+		VarenTest::LogCapture oLog;
+		T2GUIFont oFont;
+		EXPECT_EQ(oFont.CreateFromVRB(TEST_FONT, m_oContainers.Load(oImage.ToVRB())), rCase.m_bAccepted);
+		EXPECT_EQ(oLog.Errors().size(), rCase.m_bAccepted ? 0u : 1u);
+		if (!rCase.m_bAccepted)
+		{
+			EXPECT_EQ(oFont.GetGlyph(u'c'), nullptr);
+			continue;
+		}
+		ASSERT_NE(oFont.GetGlyph(u'c'), nullptr);
+		EXPECT_EQ(oFont.GetGlyph(u'c') - oFont.GetGlyph(u'a'), TINT(rCase.m_uiIndex));
+		EXPECT_EQ(oFont.GetGlyph(u'B')->GetPage(), 1);
+	}
+}
+
+// A code outside its page's range has no glyph: a range that is reversed or lies on another page
+// leaves its page without glyphs and the font as it is otherwise.
+TEST_F(T2GUIFontTest, APageRangeWithoutItsCodesLeavesThePageEmpty)
+{
+	const struct
+	{
+		const char* m_szName;
+		uint32_t m_uiRange;
+	} aT2GUIFontEmptyRanges[] = {
+	    {"first 'a', last ' '", 0x00200061},
+	    {"U+0100..U+01FF", 0x01FF0100},
+	};
+	for (const auto& rCase : aT2GUIFontEmptyRanges)
+	{
+		SCOPED_TRACE(rCase.m_szName);
+		VarenFormats::RecordImage oImage;
+		VarenFormats::FontOffsets oOffsets = VarenFormats::WriteFontData(oImage, TestFontSpec(), TEST_FONT);
+		oImage.PatchWord(oOffsets.m_uiRanges, rCase.m_uiRange);
+		VarenTest::LogCapture oLog;
+		T2GUIFont oFont;
+		ASSERT_TRUE(oFont.CreateFromVRB(TEST_FONT, m_oContainers.Load(oImage.ToVRB())));
+		EXPECT_TRUE(oLog.Messages().empty());
+		for (char16_t wc : {u' ', u'a', u'c', u'z', ICON}) EXPECT_EQ(oFont.GetGlyph(wc), nullptr) << int(wc);
+		EXPECT_EQ(oFont.GetTextWidth(u"abc", 1.0f), 0.0f);
+		ASSERT_NE(oFont.GetGlyph(0x3044), nullptr);
+		EXPECT_EQ(oFont.GetCharAdvance(0x3044), LETTER_ADVANCE);
+	}
 }
 
 } // namespace

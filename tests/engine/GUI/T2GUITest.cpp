@@ -5,16 +5,21 @@
 
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryHeap.h"
+#include "engine/File/TVRB.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
+#include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIMaterial.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TRender.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
+#include "tests/engine/GUI/T2GUIFontTestSupport.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
+#include "tools/formats/FontWriter.h"
 
 using namespace Varen;
 
@@ -188,10 +193,13 @@ TEST_F(T2GUITest, MaterialsComeFromTheOpenHeapAndGoBack)
 	EXPECT_EQ(pGUI->GetTextureHeight(pMaterial), 128);
 
 	// No texture manager: a name finds nothing, and the material has no texture to measure.
+	// Nothing is looked for, so nothing is reported missing.
+	VarenTest::LogCapture oLog;
 	EXPECT_EQ(pGUI->FindTexture("Data\\GUI\\Icons.tga"), nullptr);
 	T2GUIMaterial* pUntextured = pGUI->CreateMaterial("Data\\GUI\\Icons.tga");
 	EXPECT_EQ(pUntextured->GetTexture(), nullptr);
 	EXPECT_EQ(pGUI->GetTextureWidth(pUntextured), 0);
+	EXPECT_TRUE(oLog.Warnings().empty());
 
 	pGUI->DestroyMaterial(pMaterial);
 	pGUI->DestroyMaterial(pUntextured);
@@ -268,6 +276,40 @@ TEST_F(T2GUITextureNames, NamesAreLowerCasedCutAndStrippedOfTheirFolders)
 	EXPECT_EQ(pGUI->GetTextureWidth(pMaterial), 256);
 	EXPECT_EQ(pGUI->GetTextureHeight(pMaterial), 128);
 	pGUI->DestroyMaterial(pMaterial);
+}
+
+// A material or font page whose texture the manager does not hold draws its invalid texture and
+// is reported once per name looked for, however often and under whatever folder it is asked.
+TEST_F(T2GUITextureNames, AMissingTextureIsReportedOncePerName)
+{
+	ASSERT_NE(m_pTexture, nullptr);
+	T2GUI* pGUI = T2GUI::GetInstance();
+	TTexture* pInvalid = TTextureManager::GetSingleton()->GetInvalidTexture();
+	VarenTest::LogCapture oLog;
+	std::vector<T2GUIMaterial*> vecMaterials;
+	for (const char* szName : {"UI\\Missing.TGA", "missing.tga", "Runtime", "Data\\MISSING.tga", "other"})
+		vecMaterials.push_back(pGUI->CreateMaterial(szName));
+	EXPECT_EQ(vecMaterials[0]->GetTexture(), pInvalid);
+	EXPECT_EQ(vecMaterials[2]->GetTexture(), m_pTexture);
+	// Looking a name up without making a material reports nothing.
+	EXPECT_EQ(pGUI->FindTexture("absent"), pInvalid);
+
+	// Two fonts of the same two pages, neither held by the manager.
+	T2GUIFontTestSupport::T2GUIFontContainers oContainers;
+	TVRB* pVRB = oContainers.Load(VarenFormats::WriteFontFile({T2GUIFontTestSupport::TestFontSpec()}));
+	ASSERT_NE(pVRB, nullptr);
+	T2GUIFont oFont;
+	T2GUIFont oSameFont;
+	ASSERT_TRUE(oFont.CreateFromVRB(T2GUIFontTestSupport::TEST_FONT, pVRB));
+	ASSERT_TRUE(oSameFont.CreateFromVRB(T2GUIFontTestSupport::TEST_FONT, pVRB));
+	EXPECT_EQ(oFont.GetMaterial(1)->GetTexture(), pInvalid);
+
+	const std::vector<std::string> vecWarnings = oLog.Warnings();
+	ASSERT_EQ(vecWarnings.size(), 4u);
+	const char* const aszNamed[] = {"\"missing.tga\"", "\"other\"", "\"font_page0\"", "\"font_page1\""};
+	for (size_t i = 0; i < vecWarnings.size(); i++)
+		EXPECT_NE(vecWarnings[i].find(aszNamed[i]), std::string::npos) << vecWarnings[i];
+	for (T2GUIMaterial* pMaterial : vecMaterials) pGUI->DestroyMaterial(pMaterial);
 }
 
 } // namespace

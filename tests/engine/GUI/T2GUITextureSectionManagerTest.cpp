@@ -158,6 +158,8 @@ TEST_F(T2GUITextureSections, AMissingFileOrABadTableIsRefusedWithNothingLoaded)
 	    {"null array", [](RecordImage& a_rImage) { a_rImage.PatchPointer(0, RecordImage::NULL_TARGET); }},
 	    {"null section name", [](RecordImage& a_rImage) { a_rImage.PatchPointer(8 + 60, RecordImage::NULL_TARGET); }},
 	    {"null texture name", [](RecordImage& a_rImage) { a_rImage.PatchPointer(8 + 4, RecordImage::NULL_TARGET); }},
+	    // Section 1's material field, which the run time writes.
+	    {"a name inside the section array", [](RecordImage& a_rImage) { a_rImage.PatchPointer(8, 8 + 60 + 24); }},
 	};
 	for (const auto& rCase : kTextureSectionBadTables) {
 		SCOPED_TRACE(rCase.m_szWhat);
@@ -188,6 +190,20 @@ TEST_F(T2GUITextureSections, CheckTableAnswersForALoadedContainer)
 	EXPECT_STREQ(pTable->m_pSections.Get()[2].GetName(), "Frame");
 	EXPECT_EQ(T2GUITextureSectionManager::CheckTable(TNULL), nullptr);
 	oVRB.Close();
+}
+
+// Without the GUI root no material is made, and closing finds none to destroy.
+TEST_F(T2GUITextureSections, TheFilesMaterialWordIsNoMaterialWithoutTheRoot)
+{
+	RecordImage oImage = MakeTextureSectionImage(kTextureSectionSpecs);
+	for (uint32_t uiSection = 0; uiSection < 3; uiSection++) oImage.PatchWord(8 + uiSection * 60 + 24, 0x41414141u);
+	Write(oImage);
+	ASSERT_TRUE(T2GUITextureSectionManager::Open("mem:sections.vrb"));
+	for (const TextureSectionSpec& rSpec : kTextureSectionSpecs)
+		EXPECT_EQ(T2GUITextureSectionManager::GetTextureSection(rSpec.m_strName.c_str())->GetMaterial(), nullptr);
+	T2GUITextureSectionManager::UpdateMaterials();
+	T2GUITextureSectionManager::Close();
+	EXPECT_FALSE(T2GUITextureSectionManager::IsOpen());
 }
 
 // The sections' textures through the GUI root and the texture manager on the GL device: a
@@ -278,6 +294,33 @@ TEST_F(T2GUITextureSectionMaterials, UpdateMaterialsDropsMaterialsWhoseTextureIs
 	EXPECT_EQ(pAtlas->GetUVsTop()[0], 10.0f / 128.0f);
 
 	// Close destroys them; a manager opened again starts without.
+	T2GUITextureSectionManager::Close();
+	EXPECT_FALSE(T2GUITextureSectionManager::IsOpen());
+}
+
+// The material word of a section is the run time's: what the file holds there is no material,
+// and each section gets its own. A texture the manager does not hold is reported once.
+TEST_F(T2GUITextureSectionMaterials, TheFilesMaterialWordIsClearedOnLoad)
+{
+	RecordImage oImage = MakeTextureSectionImage({{"Atlas", "UI\\RUNTIME", {10, 20, 74, 52}}, {"Gone", "absent", {0, 0, 8, 8}}});
+	for (uint32_t uiSection = 0; uiSection < 2; uiSection++) oImage.PatchWord(8 + uiSection * 60 + 24, 0x41414141u);
+	m_oFiles.System().Bytes("sections.vrb") = oImage.ToVRB();
+	VarenTest::LogCapture oLog;
+	ASSERT_TRUE(T2GUITextureSectionManager::Open("mem:sections.vrb"));
+	T2GUITextureSection* pAtlas = T2GUITextureSectionManager::GetTextureSection("Atlas");
+	T2GUITextureSection* pGone = T2GUITextureSectionManager::GetTextureSection("Gone");
+	ASSERT_NE(pAtlas, nullptr);
+	ASSERT_NE(pGone, nullptr);
+	ASSERT_NE(pAtlas->GetMaterial(), nullptr);
+	EXPECT_EQ(pAtlas->GetMaterial()->GetTexture(), m_pTexture);
+	EXPECT_EQ(pAtlas->GetUVsTop()[0], 0.0390625f);
+	ASSERT_NE(pGone->GetMaterial(), nullptr);
+	EXPECT_EQ(pGone->GetMaterial()->GetTexture(), TTextureManager::GetSingleton()->GetInvalidTexture());
+
+	T2GUITextureSectionManager::UpdateMaterials();
+	const std::vector<std::string> vecWarnings = oLog.Warnings();
+	ASSERT_EQ(vecWarnings.size(), 1u);
+	EXPECT_NE(vecWarnings[0].find("\"absent\""), std::string::npos) << vecWarnings[0];
 	T2GUITextureSectionManager::Close();
 	EXPECT_FALSE(T2GUITextureSectionManager::IsOpen());
 }

@@ -13,9 +13,12 @@
 #include "engine/File/TFileManager.h"
 #include "engine/Sound/TSound.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/Core/TDebug.h"
+#include "platform/sound/KitBankFile.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFileName.h"
 
 using Varen::TSound;
@@ -355,4 +358,47 @@ TEST_F(TSoundTest, FailedInitialiseLeavesSoundOffAndCreateGoesOn)
 	FMOD_TIMEUNIT uiUnit = 0;
 	ASSERT_EQ(m_pSound->GetSystem()->getStreamBufferSize(&uiSize, &uiUnit), FMOD_OK);
 	EXPECT_EQ(uiSize, 131072u);
+}
+
+namespace {
+
+std::vector<std::string> s_vecSoundTestDebugOutput;
+
+void CollectSoundTestDebugOutput(const TCHAR* a_szText) { s_vecSoundTestDebugOutput.emplace_back(a_szText); }
+
+} // namespace
+
+// While the sound system lives, the kit's warnings are engine log warnings and the details of a
+// refused file go to the debug output; after it, the kit reports nothing.
+TEST_F(TSoundTest, TheKitReportsThroughTheEngineWhileTheSoundSystemLives)
+{
+	const uint8_t aNotABank[4] = {'K', 'F', 'S', '?'};
+	s_vecSoundTestDebugOutput.clear();
+	ASSERT_TRUE(Varen::TDebug_AddOutputCallback(&CollectSoundTestDebugOutput));
+	{
+		VarenTest::LogCapture oLog;
+		ASSERT_TRUE(Create());
+		FMOD::System* pSecond = nullptr;
+		EXPECT_EQ(FMOD::System_Create(&pSecond), FMOD_ERR_INVALID_PARAM);
+		SoundKit::KitBankFile oBank;
+		EXPECT_NE(oBank.Read(aNotABank, sizeof(aNotABank)), SoundKit::KIT_FILE_OK);
+		EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{"Sound kit: one system exists already\n"});
+		ASSERT_EQ(s_vecSoundTestDebugOutput.size(), 1u);
+		EXPECT_EQ(s_vecSoundTestDebugOutput[0].rfind("Warning: sound bank refused (", 0), 0u);
+		m_pSound->Destroy();
+	}
+	delete m_pSound;
+	m_pSound = new TSound;
+
+	VarenTest::LogCapture oLog;
+	FMOD::System* pSystem = nullptr;
+	ASSERT_EQ(FMOD::System_Create(&pSystem), FMOD_OK);
+	FMOD::System* pSecond = nullptr;
+	EXPECT_EQ(FMOD::System_Create(&pSecond), FMOD_ERR_INVALID_PARAM);
+	SoundKit::KitBankFile oBank;
+	EXPECT_NE(oBank.Read(aNotABank, sizeof(aNotABank)), SoundKit::KIT_FILE_OK);
+	EXPECT_EQ(oLog.Count(), 0u);
+	EXPECT_EQ(s_vecSoundTestDebugOutput.size(), 1u);
+	EXPECT_EQ(pSystem->release(), FMOD_OK);
+	Varen::TDebug_RemoveOutputCallback(&CollectSoundTestDebugOutput);
 }

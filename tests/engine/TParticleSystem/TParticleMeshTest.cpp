@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/Math/TVector4.h"
 #include "engine/TParticleSystem/TParticleMesh.h"
+#include "engine/TParticleSystem/TParticles.h"
 #include "tests/engine/TParticleSystem/ParticleTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -125,3 +129,36 @@ TEST_F(ParticleMeshTest, WritesPastTheMeshAreDropped)
 }
 
 } // namespace
+
+// A writer's run that reaches past the mesh goes through the checked setters: what fits is written
+// exactly as the writer made it (a negative zero too), the rest is reported and dropped; quad
+// indices that do not fit go the same way.
+TEST_F(ParticleMeshTest, RunsPastTheMeshGoThroughTheCheckedSetters)
+{
+	ASSERT_TRUE(m_oWriter.Lock(m_pMesh, m_pMaterial));
+	CommitVertices(508);
+	VarenTest::AssertCapture oAsserts;
+	Varen::TParticleVertexRun::ForEachRun(&m_oWriter, 0, 0, 2, 4, [](Varen::TParticleVertexRun& a_rRun, TINT, TINT a_iCount) {
+		TSysMesh::Vertex* pVertex = a_rRun.GetVertices(Varen::TParticleVertexRun::FIELD_POSITION | Varen::TParticleVertexRun::FIELD_COLOUR);
+		for (TINT i = 0; i < 4 * a_iCount; i++) {
+			pVertex[i].x = -0.0f;
+			pVertex[i].y = float(i);
+			pVertex[i].z = 2.0f;
+			pVertex[i].uiColour = 0xFF000000u + TUINT32(i);
+		}
+	});
+	EXPECT_TRUE(oAsserts.Saw("a_uiVertIndex + m_uiUsedVerts <= m_pMesh->GetMaxVertices()"));
+	for (int i = 0; i < 4; i++) {
+		const TSysMesh::Vertex& rVertex = m_pMesh->GetVertices()[508 + i];
+		EXPECT_TRUE(rVertex.x == 0.0f && std::signbit(rVertex.x)) << i;
+		EXPECT_EQ(rVertex.y, float(i));
+		EXPECT_EQ(rVertex.uiColour, 0xFF000000u + TUINT32(i));
+	}
+
+	// Two quads' indices where 762 of 768 are taken: the first quad's six fit, the second's do not.
+	ASSERT_EQ(m_oWriter.GetUsedIndices(), 762u);
+	EXPECT_EQ(Varen::TParticles::WriteQuadIndices(&m_oWriter, 2), 12);
+	EXPECT_EQ(std::vector<TUINT16>(m_pMesh->GetIndices().begin() + 762, m_pMesh->GetIndices().end()),
+	          (std::vector<TUINT16>{508, 508, 509, 510, 511, 511}));
+	EXPECT_TRUE(oAsserts.Saw("a_uiIndex + m_uiUsedIndicies <= m_pMesh->GetMaxIndices()"));
+}

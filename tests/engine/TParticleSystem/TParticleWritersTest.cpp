@@ -41,6 +41,8 @@ protected:
 	{
 		ParticleSystemFixture::SetUp();
 		ParticleLibraryWriter oWriter = Materials({0});
+		// Frame 0 is the whole texture; frame 1 a part of it.
+		oWriter.m_vecMaterials[0].m_vecUVRects.push_back({0.25f, 0.5f, 0.75f, 1.0f});
 		auto AddSettings = [&](const char* a_szName, int a_iStyle, uint32_t a_uiFlags) -> ParticleLibraryWriter::Settings& {
 			ParticleLibraryWriter::Settings oSettings;
 			oSettings.m_strName = a_szName;
@@ -126,6 +128,49 @@ TEST_F(WritersTest, QuadOfSizeTwoFacesTheCameraWithItsFrameAndColour)
 		EXPECT_EQ(Vertices()[k].v, (afCorners[k][1] + 1) / 2) << k;
 		EXPECT_EQ(Vertices()[k].uiColour, 0x80FF0000u) << k;
 	}
+	EXPECT_EQ(std::vector<TUINT16>(Indices().begin(), Indices().begin() + 6), (std::vector<TUINT16>{0, 0, 1, 2, 3, 3}));
+}
+
+// A hundred quads, each its own position, size, colour and frame, starting part way into a mesh:
+// they go on into the next mesh, and each lands on its own four vertices, exactly.
+TEST_F(WritersTest, QuadsAcrossTwoMeshesEachKeepTheirOwnValues)
+{
+	constexpr int kWritersManyQuads = 100;
+	constexpr TUINT32 kWritersFirstVertex = 300;
+	m_pSystem->LockMesh(512, 4, m_pMaterial)->Commit(kWritersFirstVertex, kWritersFirstVertex / 4 * 6);
+	const ParticleTest::CaptureMesh* pFirst = static_cast<ParticleTest::CaptureMesh*>(Writer().GetMesh());
+	TGenericParticles* pParticles = Particles("quad", kWritersManyQuads);
+	for (int i = 0; i < kWritersManyQuads; i++) {
+		pParticles->m_avPosition[i] = TVector4(0.25f * float(i), -0.5f * float(i), 10.0f + float(i), 1.0f);
+		pParticles->m_afSize[i] = 0.5f + 0.125f * float(i % 7);
+		pParticles->m_auiColour[i] = 0xFF000000u | TUINT32(i * 2654435761u >> 8);
+		// Frame 2 lies outside the material's table: the whole texture.
+		pParticles->m_aiUVIndex[i] = TUINT32(i % 3);
+	}
+	pParticles->Render();
+	const ParticleTest::CaptureMesh* pSecond = static_cast<ParticleTest::CaptureMesh*>(Writer().GetMesh());
+	ASSERT_NE(pSecond, pFirst);
+	const int iInFirst = int(512 - kWritersFirstVertex) / 4;
+	EXPECT_EQ(Writer().GetUsedVertices(), TUINT32(4 * (kWritersManyQuads - iInFirst)));
+	const float afU[3][4] = {{0, 0, 1, 1}, {0.25f, 0.25f, 0.75f, 0.75f}, {0, 0, 1, 1}};
+	const float afV[3][4] = {{0, 1, 0, 1}, {0.5f, 1, 0.5f, 1}, {0, 1, 0, 1}};
+	for (int i = 0; i < kWritersManyQuads; i++) {
+		const TSysMesh::Vertex* pQuad =
+		    i < iInFirst ? &pFirst->GetVertices()[kWritersFirstVertex + 4 * i] : &pSecond->GetVertices()[4 * (i - iInFirst)];
+		const TVector4& rvPosition = pParticles->m_avPosition[i];
+		const float fSize = pParticles->m_afSize[i];
+		for (int k = 0; k < 4; k++) {
+			SCOPED_TRACE(testing::Message() << "particle " << i << " corner " << k);
+			const TVector4& rvCorner = TParticleWriters::GetQuadCorner(k);
+			EXPECT_EQ(pQuad[k].x, rvPosition.x + rvCorner.x * fSize);
+			EXPECT_EQ(pQuad[k].y, rvPosition.y + rvCorner.y * fSize);
+			EXPECT_EQ(pQuad[k].z, rvPosition.z + rvCorner.z * fSize);
+			EXPECT_EQ(pQuad[k].uiColour, pParticles->m_auiColour[i]);
+			EXPECT_EQ(pQuad[k].u, afU[i % 3][k]);
+			EXPECT_EQ(pQuad[k].v, afV[i % 3][k]);
+		}
+	}
+	// The second mesh's indices count from its own first vertex.
 	EXPECT_EQ(std::vector<TUINT16>(Indices().begin(), Indices().begin() + 6), (std::vector<TUINT16>{0, 0, 1, 2, 3, 3}));
 }
 

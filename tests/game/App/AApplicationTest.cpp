@@ -7,6 +7,7 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/GUI/T2GUITextureSectionManager.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/T2Locale/T2Locale.h"
@@ -16,6 +17,7 @@
 #include "engine/Varen/TSystemManager.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
+#include "engine/XUI/TXUIText.h"
 #include "game/App/AAchievements.h"
 #include "game/App/AApplication.h"
 #include "game/App/ALevelInformation.h"
@@ -168,6 +170,7 @@ protected:
 		ASSERT_TRUE(Varen::TFileManager::Create());
 		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
 		m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
+		m_bExtendClip = Varen::TXUIText::s_bExtendClip;
 		AApplication::SetSetupFileName("no-such-setup.ini");
 		// The renderer's boot container, without which the create step fails.
 		GameTest::ContainerImage oBootAssets;
@@ -195,6 +198,8 @@ protected:
 		delete m_pApplication;
 		Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
 		Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
+		Varen::TXUIText::s_bExtendClip = m_bExtendClip;
+		Varen::T2GUITextureSectionManager::Close();
 		Varen::T2Locale::SetStringHooks(TNULL, TNULL);
 		AMemory::DestroyPools();
 		AMemory::SetVRBHeap(TNULL);
@@ -220,6 +225,7 @@ protected:
 	std::vector<std::string> m_vecTrace;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
 	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
+	TBOOL m_bExtendClip = TFALSE;
 };
 
 TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
@@ -249,6 +255,15 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_EQ(m_pApplication->GetStateController()->GetNumStates(), 2);
 	EXPECT_TRUE(m_pApplication->GetStateController()->GetCurrentGameState()->IsExactly(&TGetClass(AAppInitState)));
 	EXPECT_STREQ(m_pApplication->GetLevelTableName(), "Levels");
+	// Texts clip half a font cell lower.
+	EXPECT_TRUE(Varen::TXUIText::s_bExtendClip);
+	// Texture sections opened while the application runs are closed by its destroy step.
+	GameTest::ContainerImage oSections;
+	const uint32_t uiTable = oSections.AppendPointer(GameTest::ContainerImage::NULL_TARGET);
+	oSections.AppendWord(0);
+	oSections.Symbol(Varen::T2GUITextureSectionManager::SYMBOL_NAME, uiTable);
+	m_oFiles.Add("sections.vrb", oSections);
+	ASSERT_TRUE(Varen::T2GUITextureSectionManager::Open("sections.vrb"));
 	// The states reach the application's pause flag through their services.
 	AGameStateServices::Get().SetApplicationPaused(TTRUE);
 	EXPECT_TRUE(m_pApplication->IsPaused());
@@ -265,6 +280,7 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_EQ(AInputManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(ALocaleManager::GetSingleton(), nullptr);
 	EXPECT_EQ(Varen::TSound::GetSingleton(), nullptr);
+	EXPECT_FALSE(Varen::T2GUITextureSectionManager::IsOpen());
 	AGameStateServices::Get().SetApplicationPaused(TTRUE);
 	EXPECT_FALSE(m_pApplication->IsPaused());
 }

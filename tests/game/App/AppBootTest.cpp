@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "game/App/AppBoot.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -72,6 +75,49 @@ TEST(AppBootTest, KernelReleaseGivesTheVersionNumbers)
 	GetOSVersion(oRunning);
 	EXPECT_STREQ(oRunning.m_szServicePack, "Linux");
 	EXPECT_GT(oRunning.m_uiMajorVersion, 0u);
+}
+
+// Each argument the game does not read, and each option without its value, gives one warning in
+// the log and on standard error, naming it and listing the options; known options and their
+// values give none.
+TEST(AppBootTest, CommandLineMistakesAreNamedWithTheOptionsTheGameReads)
+{
+	const struct
+	{
+		std::vector<const char*> m_vecArguments;
+		std::vector<std::string> m_vecNamed;
+	} aCases[] = {
+		{ { "-multiinstance", "-W", "1600", "-HEIGHT", "900", "-devsavedir", "Saves", "-devkeys", "RETURN:1-2", "-sw" }, {} },
+		{ { "-w", "-5", "-frames", "10" }, {} },
+		{ { "-fullscreen" }, { "\"-fullscreen\" is not an option of the game" } },
+		// The raw command line's readers see these only as written.
+		{ { "-MultiInstance", "stray" },
+		  { "\"-MultiInstance\" is not an option of the game", "\"stray\" is not an option of the game" } },
+		{ { "-locale" }, { "\"-locale\" is missing its value" } },
+		{ { "-width", "-height", "900" }, { "\"-width\" is missing its value" } },
+		{ { "-devsavedir", "-mute", "-frames" },
+		  { "\"-devsavedir\" is missing its value", "\"-frames\" is missing its value" } },
+	};
+	for (const auto& rCase : aCases) {
+		std::vector<const char*> vecArgv = { "gobbix" };
+		vecArgv.insert(vecArgv.end(), rCase.m_vecArguments.begin(), rCase.m_vecArguments.end());
+		VarenTest::LogCapture oLog;
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(WarnOfCommandLineMistakes(TINT(vecArgv.size()), vecArgv.data()), TINT(rCase.m_vecNamed.size()));
+		const std::string strError = testing::internal::GetCapturedStderr();
+		const std::vector<std::string> vecWarnings = oLog.Warnings();
+		ASSERT_EQ(vecWarnings.size(), rCase.m_vecNamed.size()) << testing::PrintToString(vecWarnings);
+		for (size_t i = 0; i < vecWarnings.size(); ++i) {
+			const std::string strExpected =
+			    "Command line: " + rCase.m_vecNamed[i] + ". The game reads: " + GetCommandLineOptionsText();
+			EXPECT_EQ(vecWarnings[i], strExpected);
+			EXPECT_NE(strError.find("Warning: " + strExpected + "\n"), std::string::npos) << strError;
+		}
+	}
+	const std::string strOptions = GetCommandLineOptionsText();
+	for (const char* szOption : { "-width/-w N", "-height/-h N", "-windowed/-sw", "-exclusivefullscreen", "-locale CODE",
+	                              "-gamedir FOLDER", "-devsavedir FOLDER", "-multiinstance", "-mute", "-frames N" })
+		EXPECT_NE(strOptions.find(szOption), std::string::npos) << szOption;
 }
 
 } // namespace

@@ -567,23 +567,58 @@ TEST_F(GobbixBootTest, ALevelTableClaimingAHugeSectionIsRefusedAndTheRunStillEnd
 }
 
 // Without its boot container the renderer has nothing to draw the game with: the create step
-// ends there, said in the log, instead of a run that fails later far from the cause.
+// ends there, instead of a run that fails later far from the cause, and the player reads why on
+// standard error and in the log.
 TEST_F(GobbixBootTest, WithoutDataTheMissingBootAssetsEndTheCreateStep)
 {
 	EXPECT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30"}), 1) << ReadWholeFile(OUTPUT_FILE);
+	const std::vector<std::string> vecLines = ReadLog();
 	EXPECT_TRUE(AnyLineMatches(
-	    ReadLog(), R"([0-9]+ \[Error\]:\s*Boot assets 'Data\\BootAssets\\BootAssets\.vrb' could not be loaded \(error 1\))"));
+	    vecLines, R"([0-9]+ \[Error\]:\s*Boot assets 'Data\\BootAssets\\BootAssets\.vrb' could not be loaded \(error 1\))"));
+	const std::string strReason = "Error: The game could not start: its boot assets Data\\BootAssets\\BootAssets.vrb could "
+	                              "not be loaded: start it in the folder that holds the game's Data folder, or name that "
+	                              "folder with -gamedir";
+	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find(strReason + "\n"), std::string::npos) << ReadWholeFile(OUTPUT_FILE);
+	EXPECT_TRUE(std::any_of(vecLines.begin(), vecLines.end(), [&](const std::string& a_rLine) {
+		return a_rLine.find("[Error]: " + strReason) != std::string::npos;
+	})) << JoinLines(vecLines);
 }
 
-// The window-size rules on the headless display (a 1024 x 768 desktop): a width alone is
-// refused with the message box's text, and the create step fails.
+// The window-size rules on the headless display: a width alone is refused, and the renderer's
+// message is the reason the program gives for the failed start, on standard error and in the log.
 TEST_F(GobbixBootTest, AWidthWithoutAHeightEndsTheCreateStepWithTheMessage)
 {
 	WriteSampleData();
 	EXPECT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30", "-w", "1280"}), 1) << ReadWholeFile(OUTPUT_FILE);
-	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find("Invalid args: You should specify both width and heigth or neither\n"),
-	          std::string::npos)
+	const std::string strReason =
+	    "Error: The game could not start: Invalid args: You should specify both width and heigth or neither";
+	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find(strReason + "\n"), std::string::npos) << ReadWholeFile(OUTPUT_FILE);
+	EXPECT_TRUE(AnyLineMatches(ReadLog(), R"([0-9]+ \[Error\]: )" + strReason)) << JoinLines(ReadLog());
+}
+
+// Headless, the desktop is as large as the size asked for, so "-width" and "-height" give a
+// window of that size; an option the game does not read is named in a warning, and the run goes
+// on to its frame limit.
+TEST_F(GobbixBootTest, HeadlessTheWindowTakesTheSizeAskedForAndAnUnknownOptionIsNamed)
+{
+	WriteSampleData();
+	EXPECT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "20", "-width", "1600", "-height", "900", "-fullscreen",
+	                                "-devshot", "size", "-devshotat", "1"}),
+	          0)
 	    << ReadWholeFile(OUTPUT_FILE);
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	ASSERT_TRUE(stbi_info("size_1.png", &iWidth, &iHeight, &iChannels)) << ReadWholeFile(OUTPUT_FILE);
+	EXPECT_EQ(std::make_pair(iWidth, iHeight), std::make_pair(1600, 900));
+	const std::vector<std::string> vecLines = ReadLog();
+	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: Frame limit reached .*)")) << JoinLines(vecLines);
+	const std::regex oWarning(
+	    R"([0-9]+ \[Warning\]: Command line: "-fullscreen" is not an option of the game\. The game reads: .*-width/-w N.*)");
+	EXPECT_EQ(std::count_if(vecLines.begin(), vecLines.end(),
+	                        [&](const std::string& a_rLine) { return std::regex_match(a_rLine, oWarning); }),
+	          1)
+	    << JoinLines(vecLines);
+	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find("Warning: Command line: \"-fullscreen\" is not an option of the game."),
+	          std::string::npos);
 }
 
 // xurdump prints the scene files of a sample package and of a plain scene file, and says when a

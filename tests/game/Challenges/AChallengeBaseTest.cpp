@@ -388,6 +388,38 @@ TEST_F(AChallengeBaseTest, TheRewardIsRaisedOnTheFirstTryOnly)
 	}
 }
 
+// A reward from the score properties is data: raised by the first-try factor it saturates
+// instead of wrapping to a negative score.
+TEST_F(AChallengeBaseTest, AHugeRewardSaturatesInsteadOfWrapping)
+{
+	const struct
+	{
+		int32_t m_iReward;
+		bool m_bFailFirst;
+		const char* m_szPoints;
+	} aCases[] = {
+	    {1717986917, false, "points 2147483646"},
+	    {1717986918, false, "points 2147483647"},
+	    {INT32_MAX, false, "points 2147483647"},
+	    {INT32_MAX, true, "points 2147483647"},
+	    {-1717986918, false, "points -2147483647"},
+	    {INT32_MIN, false, "points -2147483648"},
+	};
+	int32_t iGUID = 1;
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_iReward);
+		m_oNeighbours.m_aiRewards[1] = rCase.m_iReward;
+		ChallengeSpec oSpec = Challenge(CHALLENGEKIND_Paint, iGUID++, 60);
+		oSpec.m_uiFlags = ChallengeData::DATA_Difficulty2;
+		AChallengeBaseTestKind& rChallenge = BuildOne(oSpec);
+		rChallenge.Start();
+		if (rCase.m_bFailFirst) rChallenge.Fail(), rChallenge.Start();
+		m_oNeighbours.Take();
+		rChallenge.Complete();
+		EXPECT_EQ(m_oNeighbours.Count(rCase.m_szPoints), 1);
+	}
+}
+
 // Linked entities hear of the challenge's life (35 built, 38 started, 45 shot ended, 37 completed,
 // 36 reset); an id that names no entity is skipped.
 TEST_F(AChallengeBaseTest, LinkedEntitiesHearOfTheChallengesLife)

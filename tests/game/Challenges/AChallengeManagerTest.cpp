@@ -10,6 +10,7 @@
 #include "game/Cameras/ACameraPlayers.h"
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeManager.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropNeighbours.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/APlayerManager.h"
@@ -428,6 +429,29 @@ TEST_F(AChallengeManagerTest, ALostLifeEndsTheRunningChallengeAsFailed)
 	m_pManager->EndChallengeOnLifeLost();
 	EXPECT_NE(pChallenge->GetFlags() & AChallenge::FLAG_Failed, 0u);
 	EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr);
+}
+
+// A hero dying in a challenge whose record fails on death remembers it: its life-lost screen
+// ends the challenge once the wipe has closed. Other challenges go on.
+TEST_F(AChallengeManagerTest, AHeroDyingInAFailOnDeathChallengeKeepsItForTheLifeLostScreen)
+{
+	VarenFormats::ChallengeDataSpec oSpec;
+	VarenFormats::ChallengeSpec oDeadly = Civilian(1, 10);
+	oDeadly.m_uiFlags |= ChallengeData::DATA_FailOnDeath;
+	oSpec.m_vecChallenges = {oDeadly, Civilian(2, 10)};
+	ASSERT_TRUE(Build(oSpec));
+	APlomEntity oHero;
+	AChallenge* pDeadly = Start(1);
+	m_pManager->OnHeroDied(&oHero);
+	EXPECT_EQ(oHero.GetEndingChallenge(), pDeadly);
+	EXPECT_EQ(m_pManager->GetCurrentChallenge(), pDeadly) << "the screen ends it";
+	oHero.SetEndingChallenge(nullptr);
+	m_pManager->EndChallengeOnLifeLost();
+
+	ASSERT_NE(Start(2), nullptr);
+	m_pManager->OnHeroDied(&oHero);
+	EXPECT_EQ(oHero.GetEndingChallenge(), nullptr);
+	EXPECT_NE(m_pManager->GetCurrentChallenge(), nullptr);
 }
 
 TEST_F(AChallengeManagerTest, NullAndSubChallengesStayOutOfTheCompletedTotal)

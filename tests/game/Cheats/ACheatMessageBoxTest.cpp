@@ -109,9 +109,9 @@ TEST_F(CheatMessageBoxTest, ThePromptMeasuresItsTextInTheSampleFont)
 	EXPECT_EQ(fWidth, CHEAT_MESSAGE_ROOT_WIDTH);
 	EXPECT_FLOAT_EQ(fHeight, fLine);
 
-	// A prompt wider than the box wraps at its spaces.
-	std::u16string strLong;
-	while (CheatMessageWidth(strLong) <= CHEAT_MESSAGE_ROOT_WIDTH) strLong += u"Extra time ";
+	// A prompt wider than the box wraps at its spaces (a space that alone overflows is dropped).
+	std::u16string strLong = u"Extra time";
+	while (CheatMessageWidth(strLong) <= CHEAT_MESSAGE_ROOT_WIDTH) strLong += u" Extra time";
 	pBox->SetText(strLong.c_str());
 	EXPECT_FLOAT_EQ(pBox->GetHeight(), 2 * fLine);
 

@@ -226,9 +226,10 @@ TEST_F(AEntityFactoryTest, EntitiesTooNearTheWorldsHeightLimitsAreOutOfBounds)
 	EXPECT_TRUE(Factory().GetUnlinkedEntities().IsInList(&pLeaving->GetCellPair()));
 }
 
-// Marks made while the stale list is re-filed are re-filed in the same pass: the entity being
-// re-filed, whose out-of-bounds step switches it to always tick, and another it moves on.
-TEST_F(AEntityFactoryTest, MarksMadeWhileTheStaleListIsRefiledAreRefiledInTheSamePass)
+// Each entity is re-filed at most once a pass. A mark made on another entity while the stale
+// list is re-filed is re-filed in the same pass; the entity being re-filed, whose out-of-bounds
+// step switches it to always tick, marks itself again and is re-filed in the next pass.
+TEST_F(AEntityFactoryTest, MarksOnOthersWhileRefilingAreRefiledInThePassAnEntitysOwnInTheNext)
 {
 	World().ActivateCells({4, 5});
 	SetCamera(0, TVector4(0, 0, 0, 1));
@@ -249,9 +250,15 @@ TEST_F(AEntityFactoryTest, MarksMadeWhileTheStaleListIsRefiledAreRefiledInTheSam
 		Factory().MarkStale(pMoved);
 	};
 	Factory().Tick(0.1f, TFALSE);
-	EXPECT_TRUE(Factory().GetAlwaysTickEntities().IsInList(&pLost->GetCellPair()));
 	EXPECT_TRUE(World().Cell(5)->m_pUnk38->IsInList(&pMoved->GetCellPair()));
 	EXPECT_FALSE(pMoved->GetCellPair().m_oStaleNode.IsLinked());
+	EXPECT_TRUE(Factory().GetUnlinkedEntities().IsInList(&pLost->GetCellPair()));
+	EXPECT_TRUE(pLost->GetCellPair().m_oStaleNode.IsLinked());
+
+	pLost->m_fnOnUpdate = nullptr;
+	Factory().Tick(0.1f, TFALSE);
+	EXPECT_TRUE(Factory().GetAlwaysTickEntities().IsInList(&pLost->GetCellPair()));
+	EXPECT_FALSE(pLost->GetCellPair().m_oStaleNode.IsLinked());
 }
 
 // Every walk steps past an entity before calling it, and a removal steps the walk past the
@@ -277,6 +284,7 @@ TEST_F(AEntityFactoryTest, EntitiesThatDespawnRefileOrSwitchTickingLeaveTheOther
 	ATestEntity* pF = fnMake("F despawns its neighbour", 5, TFALSE);
 	fnMake("G", 5, TFALSE);
 	fnMake("H", 5, TFALSE);
+	ATestEntity* pI = fnMake("I leaves the grid and flips its ticking when out of bounds", 4, TFALSE);
 	Factory().Tick(0.0f, TFALSE);
 	Factory().UpdateCellsAndLOD();
 	for (ATestEntity* pEntity : vecAll) {
@@ -299,6 +307,11 @@ TEST_F(AEntityFactoryTest, EntitiesThatDespawnRefileOrSwitchTickingLeaveTheOther
 		pVictim = static_cast<ATestEntity*>(static_cast<AEntityCellPair*>(static_cast<TerrainTypes::CellEntityList::Node*>(pNext))->m_pOwner);
 		Factory().DespawnEntity(pVictim);
 	};
+	pI->m_fnOnUpdate = [&](ATestEntity& a_rSelf) {
+		a_rSelf.SetPosition(TVector4(1000.0f, 0.0f, 1000.0f, 1.0f));
+		Factory().MarkStale(&a_rSelf);
+	};
+	pI->m_fnOnOutOfBounds = [](ATestEntity& a_rSelf) { a_rSelf.SetTicking(!a_rSelf.IsFlagged(ABaseEntity::FLAG_AlwaysTick)); };
 	Factory().Tick(0.1f, TFALSE);
 
 	ASSERT_NE(pVictim, nullptr);
@@ -314,6 +327,8 @@ TEST_F(AEntityFactoryTest, EntitiesThatDespawnRefileOrSwitchTickingLeaveTheOther
 	EXPECT_TRUE(Factory().GetAlwaysTickEntities().IsInList(&pD->GetCellPair()));
 	EXPECT_TRUE(World().Cell(5)->m_pUnk38->IsInList(&pE->GetCellPair()));
 	EXPECT_FALSE(pA->GetCellPair().IsLinked());
+	EXPECT_EQ(pI->m_iOutOfBounds, 1) << "re-filed once; its own new mark waits for the next pass";
+	EXPECT_TRUE(pI->GetCellPair().m_oStaleNode.IsLinked());
 
 	// The next frame ticks each live entity once more, D now at any detail.
 	for (ATestEntity* pEntity : vecAll) {

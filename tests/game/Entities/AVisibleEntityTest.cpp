@@ -3,6 +3,7 @@
 // shadows, effects and entity factory; the recording physics stand-in.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,10 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
+#include "tests/game/Entities/PlacedRecord.h"
+#include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using CollisionTest::FakePhysics;
 using Varen::TMatrix44;
@@ -266,6 +270,39 @@ TEST_F(AVisibleEntityTest, AnInvisibleEntityDespawnsWhetherShownOrNotAndItsColli
 	pEntity->SetBoundingExtents(TVector4(1, 2, 3, 0));
 	EXPECT_EQ(pObject->GetFlags() & (ACollisionObject::FLAG_FollowOwner | ACollisionObject::FLAG_Active),
 	          ACollisionObject::FLAG_FollowOwner | ACollisionObject::FLAG_Active);
+}
+
+// "Ambient Scale" becomes the model's light scale: a value that is no finite number is refused
+// with one Error line, and the scale kept.
+TEST(AVisibleEntityParamsTest, AnAmbientScaleThatIsNotFiniteIsRefused)
+{
+	const struct
+	{
+		float m_fValue;
+		float m_fScale;
+		size_t m_uiErrors;
+	} aCases[] = {
+	    {1.5f, 1.5f, 0},
+	    {0.0f, 0.0f, 0},
+	    {std::numeric_limits<float>::quiet_NaN(), AVisibleEntity::DEFAULT_AMBIENT_SCALE, 1},
+	    {std::numeric_limits<float>::infinity(), AVisibleEntity::DEFAULT_AMBIENT_SCALE, 1},
+	    {-std::numeric_limits<float>::infinity(), AVisibleEntity::DEFAULT_AMBIENT_SCALE, 1},
+	};
+	GameTest::ContainerFiles oFiles;
+	std::vector<std::unique_ptr<Varen::TVRB>> vecRecords;
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_fValue);
+		VarenFormats::PlacedEntityBuilder::Entity oRecord;
+		oRecord.m_strClass = "AVisibleEntity";
+		oRecord.m_vecParams = {VarenFormats::PlacedEntityBuilder::Param::Float("Ambient Scale", rCase.m_fValue)};
+		const AEntityLoader::EntityData& rData = EntityTest::LoadPlacedRecord(oRecord, oFiles, vecRecords);
+		ATestVisible oEntity;
+		VarenTest::LogCapture oLog;
+		oEntity.ReadParams(rData);
+		EXPECT_EQ(oEntity.GetAmbientScale(), rCase.m_fScale);
+		EXPECT_EQ(oLog.Errors().size(), rCase.m_uiErrors);
+		EXPECT_EQ(oLog.Count(), rCase.m_uiErrors);
+	}
 }
 
 } // namespace

@@ -13,25 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "game/MemoryCard/EnSaveData.h"
 #include "tests/game/FrontEndRoad/RoadRun.h"
 
 namespace {
 
-// The language step, the legal screen (5 s), the three intro clips (3 s each) and the splash's
-// "Show" end at 17 to 20 s on the sanitizer build, on two cores or under load, with or without the
-// shader cache; the first press comes at 26 s. The menus after it are ready within a second or two
-// of a press (their transitions, the level panel's "Display", the music panel), so each later
-// RETURN follows three seconds after the one before. Arrows wait four seconds after a press that
-// changes the screen: on two cores a page three seconds old can still miss one. The level's load shows "Continue" three to
-// eight seconds after the track press; the press that answers it waits ten. A press held half a
-// second spans several frames, so the splash, which polls the keys, sees it down.
-const char* const kRoadKeys =
-    "RETURN:26-26.5,RETURN:29-29.5,RETURN:32-32.5,RETURN:35-35.5,RETURN:38-38.5,RETURN:48-48.5";
-constexpr size_t kRoadPresses = 6;
-constexpr double kRoadContinueSecond = 48.0;
-// A cap only: the run is interrupted in the level long before, at any pace of frames.
-const char* const kRoadFrames = "3800";
+// The level road's keys and their times are in RoadRun.cpp. Arrows wait four seconds after a press
+// that changes the screen: on two cores a page three seconds old can still miss one.
+
 // The splash; two steps down to the extras (each held less than the arrows' repeat delay) and
 // in; four down to the credits and in. The roll (about six seconds of blocks, the last name's
 // scroll and the close delay: the page is back eight seconds after the press) ends by itself,
@@ -64,8 +52,8 @@ TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSample
 	const RoadTest::Outcome oOutcome =
 	    RoadTest::Run("gobbix",
 	            {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
-	             "-devkeys", kRoadKeys, "-frames", kRoadFrames},
-	            RoadTest::LevelWatch(kRoadContinueSecond));
+	             "-devkeys", RoadTest::LEVEL_ROAD_KEYS, "-frames", RoadTest::LEVEL_ROAD_FRAMES},
+	            RoadTest::LevelWatch(RoadTest::LEVEL_ROAD_CONTINUE_SECOND));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	ASSERT_FALSE(vecLines.empty());
@@ -74,31 +62,9 @@ TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSample
 	// The splash's first-run save: one write, slot 0 used and named.
 	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devsavedir\] write .*: 0$)").size(), 1u)
 	    << testing::PrintToString(RoadTest::Matching(vecLines, R"(\[devsavedir\])"));
-	const std::string strSave = VarenTest::ReadWholeFile(std::string(RoadTest::SAVE_FOLDER) + "/SaveData.dat");
-	ASSERT_EQ(strSave.size(), size_t(EnSaveData::SAVE_DATA_SIZE));
-	EXPECT_NE(strSave[12], 0) << "slot 0 used";
-	const std::u16string strName = u"GobbixSave";
-	for (size_t i = 0; i < strName.size(); ++i) {
-		EXPECT_EQ(strSave[16 + 2 * i], char(strName[i])) << i;
-		EXPECT_EQ(strSave[17 + 2 * i], 0) << i;
-	}
-
-	// Title, main menu and the first map stage, then the loading screen and the level, which
-	// show none of those loops.
-	const std::vector<std::string> vecScreens = RoadTest::Screens(oOutcome);
-	const auto fnFrontEnd = [](const std::string& a_rScreen) {
-		return a_rScreen == "LOOP_TITLE" || a_rScreen == "LOOP_MAINMENU" || a_rScreen == "LOOP_MAP_01";
-	};
-	std::vector<std::string> vecRoad;
-	for (const std::string& rScreen : vecScreens) {
-		const bool bAfterMap = std::find(vecRoad.begin(), vecRoad.end(), "LOOP_MAP_01") != vecRoad.end();
-		const std::string strStep = fnFrontEnd(rScreen) ? rScreen : bAfterMap ? "level" : "";
-		if (!strStep.empty() && (vecRoad.empty() || vecRoad.back() != strStep)) vecRoad.push_back(strStep);
-	}
-	EXPECT_EQ(vecRoad, (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "LOOP_MAP_01", "level"}))
-	    << testing::PrintToString(vecScreens);
-
-	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), kRoadPresses);
+	RoadTest::ExpectNewPlayerSave(std::string(RoadTest::SAVE_FOLDER) + "/SaveData.dat");
+	RoadTest::ExpectTheLevelRoad(oOutcome);
+	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), RoadTest::LEVEL_ROAD_PRESSES);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 }
 

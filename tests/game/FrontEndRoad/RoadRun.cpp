@@ -16,6 +16,7 @@
 #include <regex>
 #include <thread>
 
+#include "game/MemoryCard/EnSaveData.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 
@@ -28,6 +29,18 @@ const char* const SAVE_FOLDER = "RoadSaves";
 // loop, which no road into a level shows.
 const char* const LEVEL_SCREEN = "LOOP_MAP_06";
 
+// The language step, the legal screen (5 s), the three intro clips (3 s each) and the splash's
+// "Show" end at 17 to 20 s on the sanitizer build, on two cores or under load, with or without the
+// shader cache; the first press comes at 26 s. The menus after it are ready within a second or two
+// of a press (their transitions, the level panel's "Display", the music panel), so each later
+// RETURN follows three seconds after the one before. The level's load shows "Continue" three to
+// eight seconds after the track press; the press that answers it waits ten. A press held half a
+// second spans several frames, so the splash, which polls the keys, sees it down.
+const char* const LEVEL_ROAD_KEYS =
+    "RETURN:26-26.5,RETURN:29-29.5,RETURN:32-32.5,RETURN:35-35.5,RETURN:38-38.5,RETURN:48-48.5";
+// A cap only: the run is interrupted in the level long before, at any pace of frames.
+const char* const LEVEL_ROAD_FRAMES = "3800";
+
 namespace {
 
 // A run that neither quits nor reaches its frame limit within this is killed.
@@ -38,7 +51,7 @@ constexpr double kRoadPlaySeconds = 2.0;
 // coming: the run is interrupted, and the state it logs tells where it stood.
 constexpr double kRoadLevelWaitSeconds = 30.0;
 
-// The run's shots that appeared since the last look, in time order, each with what it shows.
+// The run's shots that appeared since the last look, in time order, each with its file name.
 // Shots are written under another name and renamed when whole.
 std::vector<std::pair<double, std::string>> NewShots(std::vector<std::string>& a_rSeen)
 {
@@ -53,7 +66,6 @@ std::vector<std::pair<double, std::string>> NewShots(std::vector<std::string>& a
 		vecShots.push_back({std::stod(oMatch[1]), rName});
 	}
 	std::sort(vecShots.begin(), vecShots.end());
-	for (auto& [dSecond, strFile] : vecShots) strFile = ShotScreen(strFile);
 	return vecShots;
 }
 
@@ -99,14 +111,21 @@ std::string ShotScreen(const std::string& a_strFile)
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const Watch& a_fnWatch,
             const Environment& a_rEnvironment)
 {
-	std::string strPath = ProgramPath(a_szProgram);
-	std::vector<char*> vecArgv{strPath.data()};
-	for (std::string& rArgument : a_vecArguments) vecArgv.push_back(rArgument.data());
+	a_vecArguments.insert(a_vecArguments.begin(), ProgramPath(a_szProgram));
+	return RunCommand(std::move(a_vecArguments), a_fnWatch, a_rEnvironment);
+}
+
+Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch, const Environment& a_rEnvironment,
+                   const Interrupt& a_fnInterrupt)
+{
+	std::vector<char*> vecArgv;
+	for (std::string& rArgument : a_vecCommand) vecArgv.push_back(rArgument.data());
 	vecArgv.push_back(nullptr);
 	Outcome oOutcome;
 	const pid_t iChild = fork();
 	if (iChild < 0) return oOutcome;
 	if (iChild == 0) {
+		setpgid(0, 0);
 		const int iOutput = open(OUTPUT_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		const int iInput = open("/dev/null", O_RDONLY);
 		if (iOutput < 0 || iInput < 0 || dup2(iOutput, 1) < 0 || dup2(iOutput, 2) < 0 || dup2(iInput, 0) < 0) _exit(126);
@@ -115,15 +134,20 @@ Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, co
 		setenv("SDL_VIDEODRIVER", "offscreen", 1);
 		setenv("SDL_AUDIODRIVER", "dummy", 1);
 		for (const auto& [strName, strValue] : a_rEnvironment) setenv(strName.c_str(), strValue.c_str(), 1);
-		execv(vecArgv[0], vecArgv.data());
+		execvp(vecArgv[0], vecArgv.data());
 		_exit(127);
 	}
+	// Also here, so that no signal can come before the child's own call.
+	setpgid(iChild, iChild);
 	std::vector<std::string> vecSeen;
 	auto fnReadNewShots = [&]() {
-		for (const auto& rShot : NewShots(vecSeen)) {
-			oOutcome.m_vecShots.push_back(rShot);
-			if (!oOutcome.m_bInterrupted && a_fnWatch && a_fnWatch(rShot.first, rShot.second)) {
-				kill(iChild, SIGINT);
+		for (const auto& [dSecond, strFile] : NewShots(vecSeen)) {
+			const std::string strScreen = ShotScreen(strFile);
+			oOutcome.m_vecShots.push_back({dSecond, strScreen});
+			oOutcome.m_vecShotFiles.push_back(strFile);
+			if (!oOutcome.m_bInterrupted && a_fnWatch && a_fnWatch(dSecond, strScreen)) {
+				if (a_fnInterrupt) a_fnInterrupt(iChild);
+				else kill(iChild, SIGINT);
 				oOutcome.m_bInterrupted = true;
 			}
 		}
@@ -132,7 +156,7 @@ Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, co
 	int iStatus = 0;
 	while (waitpid(iChild, &iStatus, WNOHANG) == 0) {
 		if (std::chrono::steady_clock::now() > oLimit) {
-			kill(iChild, SIGKILL);
+			kill(-iChild, SIGKILL);
 			waitpid(iChild, &iStatus, 0);
 			return oOutcome;
 		}
@@ -166,10 +190,10 @@ std::vector<std::string> Log()
 	return vecLines;
 }
 
-std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const char* a_szPattern)
+std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const std::string& a_strPattern)
 {
 	std::vector<std::string> vecFound;
-	const std::regex oPattern(a_szPattern);
+	const std::regex oPattern(a_strPattern);
 	for (const std::string& rLine : a_rLines)
 		if (std::regex_search(rLine, oPattern)) vecFound.push_back(rLine);
 	return vecFound;
@@ -209,13 +233,66 @@ void ExpectInterruptedInTheLevel(const Outcome& a_rOutcome, const std::vector<st
 	EXPECT_TRUE(std::regex_search(vecQuits.front(), std::regex("Quit requested in game state AInGameState$"))) << vecQuits.front();
 }
 
-Fixture::Fixture()
+void ExpectTheLevelRoad(const Outcome& a_rOutcome)
+{
+	const std::vector<std::string> vecScreens = Screens(a_rOutcome);
+	const auto fnFrontEnd = [](const std::string& a_rScreen) {
+		return a_rScreen == "LOOP_TITLE" || a_rScreen == "LOOP_MAINMENU" || a_rScreen == "LOOP_MAP_01";
+	};
+	std::vector<std::string> vecRoad;
+	for (const std::string& rScreen : vecScreens) {
+		const bool bAfterMap = std::find(vecRoad.begin(), vecRoad.end(), "LOOP_MAP_01") != vecRoad.end();
+		const std::string strStep = fnFrontEnd(rScreen) ? rScreen : bAfterMap ? "level" : "";
+		if (!strStep.empty() && (vecRoad.empty() || vecRoad.back() != strStep)) vecRoad.push_back(strStep);
+	}
+	EXPECT_EQ(vecRoad, (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "LOOP_MAP_01", "level"}))
+	    << testing::PrintToString(vecScreens);
+}
+
+void ExpectNewPlayerSave(const std::string& a_strPath)
+{
+	const std::string strSave = VarenTest::ReadWholeFile(a_strPath);
+	ASSERT_EQ(strSave.size(), size_t(EnSaveData::SAVE_DATA_SIZE)) << a_strPath;
+	EXPECT_NE(strSave[12], 0) << "slot 0 used";
+	const std::u16string strName = u"GobbixSave";
+	for (size_t i = 0; i < strName.size(); ++i) {
+		EXPECT_EQ(strSave[16 + 2 * i], char(strName[i])) << i;
+		EXPECT_EQ(strSave[17 + 2 * i], 0) << i;
+	}
+}
+
+namespace {
+
+// The folder the test program started in: the fixture's working folder is not entered yet
+// while its first member is made.
+std::string KeptRunFolder()
 {
 	char szStart[PATH_MAX];
-	if (getcwd(szStart, sizeof(szStart)) == nullptr) return;
+	if (getcwd(szStart, sizeof(szStart)) == nullptr) return "";
 	const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
-	m_strKeepFolder = (std::filesystem::path(szStart) / "road_shots" / pInfo->name()).string();
+	return (std::filesystem::path(szStart) / "road_shots" / pInfo->name()).string();
 }
+
+// The names of what a run leaves in the working folder.
+const std::regex& RunFileNames()
+{
+	static const std::regex s_oRunFiles(std::string(SHOT_PREFIX) + R"(_.*\.png|gobbix_.*\.log|road_output\.txt)");
+	return s_oRunFiles;
+}
+
+void CopyRunFiles(const std::filesystem::path& a_rFrom, const std::filesystem::path& a_rTo)
+{
+	std::error_code oError;
+	std::filesystem::create_directories(a_rTo, oError);
+	for (const auto& rEntry : std::filesystem::directory_iterator(a_rFrom, oError))
+		if (std::regex_match(rEntry.path().filename().string(), RunFileNames()))
+			std::filesystem::copy_file(rEntry.path(), a_rTo / rEntry.path().filename(),
+			                           std::filesystem::copy_options::overwrite_existing, oError);
+}
+
+} // namespace
+
+Fixture::Fixture() : m_strKeepFolder(KeptRunFolder()) {}
 
 void Fixture::SetUp()
 {
@@ -225,17 +302,21 @@ void Fixture::SetUp()
 	std::filesystem::create_directory(SAVE_FOLDER);
 }
 
+void Fixture::SetAsideRun(const char* a_szName)
+{
+	std::filesystem::create_directory(a_szName);
+	for (const std::string& rName : VarenTest::ListWorkingFolder())
+		if (std::regex_match(rName, RunFileNames())) std::filesystem::rename(rName, std::filesystem::path(a_szName) / rName);
+	m_vecSetAside.push_back(a_szName);
+}
+
 void Fixture::TearDown()
 {
 	if (m_strKeepFolder.empty() || m_oFolder.Path().empty()) return;
 	std::error_code oError;
 	std::filesystem::remove_all(m_strKeepFolder, oError);
-	std::filesystem::create_directories(m_strKeepFolder, oError);
-	const std::regex oKept(std::string(SHOT_PREFIX) + R"(_.*\.png|gobbix_.*\.log|road_output\.txt)");
-	for (const std::string& rName : VarenTest::ListWorkingFolder())
-		if (std::regex_match(rName, oKept))
-			std::filesystem::copy_file(rName, std::filesystem::path(m_strKeepFolder) / rName,
-			                           std::filesystem::copy_options::overwrite_existing, oError);
+	CopyRunFiles(".", m_strKeepFolder);
+	for (const std::string& rName : m_vecSetAside) CopyRunFiles(rName, std::filesystem::path(m_strKeepFolder) / rName);
 }
 
 } // namespace RoadTest

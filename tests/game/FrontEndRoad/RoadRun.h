@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +24,14 @@ extern const char* const SHOT_PREFIX;
 extern const char* const SAVE_FOLDER;
 // The loop a shot of the level passes for (see RoadRun.cpp).
 extern const char* const LEVEL_SCREEN;
+
+// The road from the title into the sample level: RETURN on the splash, on the story button, on
+// level 0, on play, on the track field and on the loading screen once it shows "Continue" (see
+// RoadRun.cpp for the times), and the run's frame cap.
+extern const char* const LEVEL_ROAD_KEYS;
+constexpr size_t LEVEL_ROAD_PRESSES = 6;
+constexpr double LEVEL_ROAD_CONTINUE_SECOND = 48.0;
+extern const char* const LEVEL_ROAD_FRAMES;
 
 // The path of a program in the test program's own folder.
 std::string ProgramPath(const char* a_szName);
@@ -41,8 +51,9 @@ struct Outcome
 	int m_iExitCode = -1;
 	// Whether the watch had the run interrupted.
 	bool m_bInterrupted = false;
-	// Every shot in time order, with what it shows.
+	// Every shot in time order, with what it shows, and its file.
 	std::vector<std::pair<double, std::string>> m_vecShots;
+	std::vector<std::string> m_vecShotFiles;
 };
 
 // Runs a program of the build folder in the working folder, headless, its output going to
@@ -50,6 +61,14 @@ struct Outcome
 // program gets SIGINT, which it takes as a close of the window.
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const Watch& a_fnWatch = {},
             const Environment& a_rEnvironment = {});
+// Sends the interrupt to the program, given the process the run started.
+using Interrupt = std::function<void(pid_t)>;
+
+// The same for a command found on the PATH (a wrapper that starts the program): it runs in a
+// process group of its own, which the kill at the limit reaches whole. a_fnInterrupt sends the
+// watch's interrupt (by default SIGINT to the process started).
+Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch = {},
+                   const Environment& a_rEnvironment = {}, const Interrupt& a_fnInterrupt = {});
 
 // Interrupts a run into a level once a shot after the press at a_dContinueSecond has shown the
 // level and a moment of play has followed it, or once the level has not come for a long while.
@@ -58,7 +77,7 @@ Watch LevelWatch(double a_dContinueSecond);
 // The non-empty lines of the one log the run left in the working folder.
 std::vector<std::string> Log();
 
-std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const char* a_szPattern);
+std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const std::string& a_strPattern);
 
 // The Warning, Error and Critical lines.
 std::vector<std::string> Faults(const std::vector<std::string>& a_rLines);
@@ -73,6 +92,14 @@ std::vector<std::string> Loops(const std::vector<std::string>& a_rScreens);
 // A run into a level ended by the interrupt, not by the frame limit, with the game in the level.
 void ExpectInterruptedInTheLevel(const Outcome& a_rOutcome, const std::vector<std::string>& a_rLines);
 
+// The title, the main menu and the first map stage, then the loading screen and the level, which
+// show none of those loops.
+void ExpectTheLevelRoad(const Outcome& a_rOutcome);
+
+// The save the splash writes for a new player: one whole image, slot 0 used and named
+// "GobbixSave".
+void ExpectNewPlayerSave(const std::string& a_strPath);
+
 // Each case runs in a new working folder holding a new sample data set and an empty SAVE_FOLDER.
 // What the run left there (shots, log, output) is kept after the case in
 // "road_shots/<case>" of the folder the test program started in, for a person to look at.
@@ -83,7 +110,12 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
+	// Moves what the runs so far left (shots, log, output) into the folder a_szName, so that
+	// the next run starts without them; they are kept after the case under that name.
+	void SetAsideRun(const char* a_szName);
+
 	std::string m_strKeepFolder;
+	std::vector<std::string> m_vecSetAside;
 	VarenTest::TempWorkingFolder m_oFolder;
 };
 

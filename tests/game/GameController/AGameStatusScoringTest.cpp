@@ -304,7 +304,7 @@ TEST_F(ScoringTest, SinglePlayerScoreFloatsTakeTurnsAmongTheRegisteredOnes)
 	EXPECT_EQ(Data().GetScoreFloat(0), nullptr) << "free paint shows no scores";
 }
 
-// Thresholds of -1 are not tested; a medal without either does not exist.
+// Thresholds of -1 are not tested: a medal with neither is reached whatever the value and time.
 TEST_F(ScoringTest, MedalTableGivesTheBestMedalReached)
 {
 	struct Case
@@ -318,24 +318,28 @@ TEST_F(ScoringTest, MedalTableGivesTheBestMedalReached)
 	const GS::MedalTable oTime = {0, {-1, -1, -1}, {10, 20, 30}};
 	const GS::MedalTable oBoth = {0, {100, 200, 300}, {10, 20, 30}};
 	const GS::MedalTable oNone = {0, {-1, -1, -1}, {-1, -1, -1}};
+	const GS::MedalTable oOpenSilver = {0, {100, -1, 300}, {-1, -1, 30}};
 	const Case aCases[] = {
-		{oPoints, 99, 0, 0},   {oPoints, 100, 0, 1}, {oPoints, 299, 0, 2},  {oPoints, 5000, 0, 3},
-		{oTime, 0, 9, 0},      {oTime, 0, 20, 2},    {oTime, 0, 31, 3},     {oBoth, 300, 29, 2},
-		{oBoth, 250, 40, 2},   {oBoth, 99, 40, 0},   {oNone, 100000, 999, 0},
+		{oPoints, 99, 0, 0},   {oPoints, 100, 0, 1},  {oPoints, 299, 0, 2},      {oPoints, 5000, 0, 3},
+		{oTime, 0, 9, 0},      {oTime, 0, 20, 2},     {oTime, 0, 31, 3},         {oBoth, 300, 29, 2},
+		{oBoth, 250, 40, 2},   {oBoth, 99, 40, 0},    {oNone, 0, 0, 3},          {oNone, -1, -1, 3},
+		{oOpenSilver, 0, 0, 2}, {oOpenSilver, 300, 29, 2}, {oOpenSilver, 300, 30, 3},
 	};
 	for (const Case& rCase : aCases)
 		EXPECT_EQ(GS::FindMedal(rCase.m_oTable, rCase.m_iValue, rCase.m_iSeconds), rCase.m_iMedal)
 		    << rCase.m_iValue << " points, " << rCase.m_iSeconds << " s";
 }
 
-// Medals are tried every frame from gold down: gold held while time runs out falls to bronze.
+// Medals are tried every frame from gold down: gold held while time runs out falls to bronze
+// when silver, by points, is not reached.
 TEST_F(ScoringTest, AMedalHeldFallsToALowerOneAsTimeRunsOut)
 {
 	ALevelInformation::LevelProperties oProps{};
 	oProps.m_medalBasis = 0;
+	const TINT32 aiPoints[3] = {-1, 500, -1};
 	const TINT32 aiSeconds[3] = {10, -1, 30};
 	for (TINT i = 0; i < 3; i++) {
-		oProps.m_aiMedalPoints[i] = -1;
+		oProps.m_aiMedalPoints[i] = aiPoints[i];
 		oProps.m_aiMedalSeconds[i] = aiSeconds[i];
 	}
 	m_pStatus->StartLevel(&oProps);

@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUICanvas.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraPlayers.h"
@@ -19,6 +23,8 @@
 #include "game/Console/AConsolePlayerAccess.h"
 #include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/APropTrigger.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -440,6 +446,89 @@ TEST_F(APlayerManagerTest, NeighboursAskTheManagerAboutItsPlayers)
 	EXPECT_FALSE(rHero.APlomNeighbours::IsPlayerHeld(pHero)) << "no player's hero any more";
 	EXPECT_EQ(oPickups.GetPlayerRecord(pHero), nullptr);
 	EXPECT_EQ(AScoringNeighbours::Get().GetPatternsCollected(), 0) << "no current player";
+}
+
+// What props and the hero ask of player 0's hero and of the UI through their default neighbours:
+// whether it rolls, the mark a sector switch leaves on it, a trigger's id, and whether a dead
+// multiplayer hero may come back (not while the UI changes scenes).
+TEST_F(APlayerManagerTest, PropsAndHeroesAskAboutPlayerZerosHeroTriggersAndTheUI)
+{
+	APropNeighbours oProps;
+	APlomNeighbours& rHero = m_oLevel.m_oNeighbours;
+	EXPECT_FALSE(oProps.IsHeroRolling()) << "no hero";
+	oProps.SetHeroSectorFlag();
+	APlomEntity* pHero = m_pManager->CreatePlayer(0, 0);
+	ASSERT_NE(pHero, nullptr);
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_ROLL;
+	EXPECT_TRUE(oProps.IsHeroRolling());
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_BALLISTIC;
+	EXPECT_FALSE(oProps.IsHeroRolling());
+	EXPECT_EQ(pHero->GetPlomFlags() & APropNeighbours::HEROFLAG_SectorSwitch, 0u);
+	oProps.SetHeroSectorFlag();
+	EXPECT_NE(pHero->GetPlomFlags() & APropNeighbours::HEROFLAG_SectorSwitch, 0u);
+
+	// The enemies see the manager's players.
+	AEnemyNeighbours oEnemies;
+	EXPECT_EQ(oEnemies.GetNumPlayers(), m_pManager->GetNumPlayers());
+	EXPECT_EQ(oEnemies.GetPlayerHero(0), pHero);
+	EXPECT_EQ(oEnemies.GetPlayerHero(1), nullptr);
+	EXPECT_EQ(oEnemies.GetPlayerHero(9), nullptr);
+	EXPECT_EQ(oEnemies.GetCurrentPlayerHero(), pHero);
+	EXPECT_EQ(oEnemies.GetPlayerIndex(pHero), 0);
+
+	APropTrigger oTrigger;
+	EXPECT_EQ(rHero.APlomNeighbours::GetPropTriggerID(&oTrigger), -1) << "placed without an id";
+	oTrigger.SetID(77);
+	EXPECT_EQ(rHero.APlomNeighbours::GetPropTriggerID(&oTrigger), 77);
+	EXPECT_EQ(rHero.APlomNeighbours::GetPropTriggerID(pHero), -1) << "no trigger";
+	EXPECT_EQ(oEnemies.GetPlayerIndex(&oTrigger), AEnemyNeighbours::NO_PLAYER);
+
+	// The level data's counted help points.
+	oProps.AddHelpPointToTotal();
+	oProps.AddHelpPointToTotal();
+	oProps.AddHelpPointFound();
+	EXPECT_EQ(oProps.GetHelpPointsTotal(), 2);
+	EXPECT_EQ(oProps.GetHelpPointsFound(), 1);
+
+	EXPECT_TRUE(rHero.APlomNeighbours::IsRespawnReady(pHero)) << "no terrain and no UI";
+	Varen::T2GUI::Open(TNULL);
+	new Varen::TXUI;
+	Varen::TXUIScene* pScene = new Varen::TXUIScene;
+	Varen::TXUI::GetSingleton()->GetCanvas()->AddChildTail(pScene);
+	EXPECT_TRUE(rHero.APlomNeighbours::IsRespawnReady(pHero));
+	Varen::TXUI::GetSingleton()->PushScene(TNULL, pScene);
+	EXPECT_FALSE(rHero.APlomNeighbours::IsRespawnReady(pHero)) << "a scene comes in";
+	Varen::TXUI::GetSingleton()->EndTransTo();
+	EXPECT_TRUE(rHero.APlomNeighbours::IsRespawnReady(pHero));
+	Varen::TXUI::DestroySingleton();
+	Varen::T2GUI::Close();
+}
+
+// The hero's respawn points from the level's point data: its player's enabled respawn point
+// farthest from it (or any player's), the intro point with its flags, none of a missing type.
+TEST_F(APlayerManagerTest, TheHeroFindsItsRespawnPointsInThePointData)
+{
+	PointSpec oIntro = Start(1, 5, 0, 1);
+	PointSpec oNear = Start(9, 10, 0);
+	PointSpec oFar = Start(9, 40, 0);
+	PointSpec oAny = Start(13, 60, 0);
+	PointSpec oOff = Start(9, 90, 0);
+	oOff.m_iKey = 5;
+	StartLevel({oIntro, oNear, oFar, oAny, oOff}, 0);
+	m_oStatus.GetPointDataFunction().ResetRespawnPoints();
+	APlomNeighbours& rHero = m_oLevel.m_oNeighbours;
+	Varen::TVector4 vPoint;
+	TUINT32 uiFlags = 0;
+	ASSERT_TRUE(rHero.APlomNeighbours::GetLevelPoint(9, Varen::TVector4(0, 0, 0, 1), vPoint, uiFlags));
+	EXPECT_FLOAT_EQ(vPoint.x, 60.0f) << "the farthest enabled one, any player's included";
+	ASSERT_TRUE(rHero.APlomNeighbours::GetLevelPoint(9, Varen::TVector4(60, 0, 0, 1), vPoint, uiFlags));
+	EXPECT_FLOAT_EQ(vPoint.x, 10.0f);
+	ASSERT_TRUE(rHero.APlomNeighbours::GetLevelPoint(1, Varen::TVector4(0, 0, 0, 1), vPoint, uiFlags));
+	EXPECT_FLOAT_EQ(vPoint.x, 5.0f);
+	EXPECT_EQ(uiFlags, 1u);
+	ASSERT_TRUE(rHero.APlomNeighbours::GetLevelPoint(10, Varen::TVector4(0, 0, 0, 1), vPoint, uiFlags));
+	EXPECT_FLOAT_EQ(vPoint.x, 60.0f) << "a player without points of its own takes any player's";
+	EXPECT_FALSE(rHero.APlomNeighbours::GetLevelPoint(2, Varen::TVector4(0, 0, 0, 1), vPoint, uiFlags));
 }
 
 // The terrain streams round the override while it is set; clearing it also restarts the vista

@@ -41,7 +41,11 @@ namespace {
 class LevelServices : public AGameStateServices
 {
 public:
-	void Tick(SYSTEM a_eSystem, TFLOAT) override { m_iUIInputTicks += a_eSystem == SYSTEM_UIInput; }
+	void Tick(SYSTEM a_eSystem, TFLOAT) override
+	{
+		m_iUIInputTicks += a_eSystem == SYSTEM_UIInput;
+		if (a_eSystem == SYSTEM_UIInput || a_eSystem == SYSTEM_ControllerPopup) m_vecInputTicks.push_back(a_eSystem);
+	}
 	TBOOL GetLevelFact(LEVELFACT a_eFact) override
 	{
 		return a_eFact == LEVELFACT_Multiplayer ? m_bMultiplayer : AGameStateServices::GetLevelFact(a_eFact);
@@ -50,6 +54,8 @@ public:
 
 	TBOOL m_bMultiplayer = TFALSE;
 	int m_iUIInputTicks = 0;
+	// The input steps, in order.
+	std::vector<SYSTEM> m_vecInputTicks;
 	std::vector<TBOOL> m_vecPaused;
 };
 
@@ -525,6 +531,12 @@ TEST_F(ALoadLevelStateTest, FadesInOnceWhenTheScreenIsBlackAndStill)
 	EXPECT_FLOAT_EQ(m_oController.GetFadeViewport(0).m_fElapsed, 3 * 0.016f) << "started once";
 	// The user interface gets the input of every frame: the continue prompt's press comes that way.
 	EXPECT_EQ(m_oServices.m_iUIInputTicks, iUpdates + 3);
+	// Then the controller popup checks for a missing controller, every frame.
+	std::vector<AGameStateServices::SYSTEM> vecFrame = {AGameStateServices::SYSTEM_UIInput,
+	                                                     AGameStateServices::SYSTEM_ControllerPopup};
+	std::vector<AGameStateServices::SYSTEM> vecExpected;
+	for (int i = 0; i < iUpdates + 3; i++) vecExpected.insert(vecExpected.end(), vecFrame.begin(), vecFrame.end());
+	EXPECT_EQ(m_oServices.m_vecInputTicks, vecExpected);
 }
 
 TEST_F(ALoadLevelStateTest, LoadingScreenComesFromTheLanguageFolder)

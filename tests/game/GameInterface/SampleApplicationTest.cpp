@@ -12,6 +12,7 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Render/ARenderer.h"
 #include "engine/Varen/TSystemManager.h"
+#include "engine/XUI/TXUIText.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Memory/AMemory.h"
 #include "platform/sound/SoundKit.h"
@@ -71,6 +72,8 @@ void SampleApplicationTest::ShutDown()
 	m_pApplication = nullptr;
 	FMOD::Kit_SetForcedOutput(-1);
 	ARenderer::SetGlowEnabled(TTRUE);
+	// The application sets it for good at start-up.
+	Varen::TXUIText::s_bExtendClip = TFALSE;
 	Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
 	Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
 	Varen::T2Locale::SetStringHooks(TNULL, TNULL);

@@ -110,6 +110,7 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 	APlayerProfile* pProfile = pProfiles->GetCurrentProfile();
 	ASSERT_NE(pProfile, nullptr);
 	pProfile->GetData()->Reset();
+	const StageSaveFolder oSaves("EndStageSaves");
 	LogLines oLog;
 
 	pStatus->SetSPLevel(kEndStageFirstStoryLevel);

@@ -73,6 +73,7 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 	ASSERT_NE(pStatus, nullptr);
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	AInGameState* pGame = nullptr;
+	const StageSaveFolder oSaves("SprintEndStageSaves");
 	LogLines oLog;
 	AssertCapture oReports;
 	// As the level selection names the sprint before the load.

@@ -20,6 +20,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/Input/AInputMap.h"
+#include "game/Main/SteamManager.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
@@ -273,6 +274,18 @@ std::string ActiveSceneState()
 	str += pXUI->GetTransToScene() != nullptr ? ", a transition to" : "";
 	str += pXUI->IsPressPending() ? ", a press pending" : "";
 	return str;
+}
+
+StageSaveFolder::StageSaveFolder(const char* a_szFolder)
+{
+	const TCHAR* aszArgs[] = {"gobbix", "-devsavedir", a_szFolder};
+	SteamManager::ReadCommandLine(3, aszArgs);
+}
+
+StageSaveFolder::~StageSaveFolder()
+{
+	const TCHAR* aszArgs[] = {"gobbix"};
+	SteamManager::ReadCommandLine(1, aszArgs);
 }
 
 } // namespace SampleLevel

@@ -121,5 +121,17 @@ bool TapKey(const std::function<bool()>& a_fnFrame, const std::function<void(TIN
 // failure's message.
 std::string ActiveSceneState();
 
+// While it lives, the game keeps its save in a_szFolder of the working folder ("-devsavedir"), so
+// that a screen that saves (the score screen, the sprint summary) saves without fault; the test
+// programs have no user data folder.
+class StageSaveFolder
+{
+public:
+	explicit StageSaveFolder(const char* a_szFolder);
+	~StageSaveFolder();
+	StageSaveFolder(const StageSaveFolder&) = delete;
+	StageSaveFolder& operator=(const StageSaveFolder&) = delete;
+};
+
 } // namespace SampleLevel
 } // namespace VarenTest

@@ -1,6 +1,7 @@
 #include "game/Input/AVibrationManager.h"
 
 #include "engine/Input/TInputVibrator.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -45,6 +46,28 @@ TEST_F(GameInputTest, RumbleIgnoresPlayersWithoutAPadAndChecksThePlayer)
 	EXPECT_EQ(oCapture.Count(), 0u);
 	AVibrationManager::Rumble(5, 5);
 	EXPECT_TRUE(oCapture.Saw("iPlayer >= 0 && iPlayer <= 4"));
+}
+
+// The hero's rumble goes to the pad of its player.
+class AVibrationHeroNeighbours : public APlomNeighbours
+{
+public:
+	TINT GetPlayerIndex(APlomEntity*) override { return m_iPlayer; }
+	TINT m_iPlayer = 0;
+};
+
+TEST_F(GameInputTest, TheHerosRumbleReachesItsPlayersPad)
+{
+	Pad(0);
+	CreateManager();
+	TInputDevice::SetDeviceForPlayer(0, PadDevice(0));
+	AVibrationHeroNeighbours oHero;
+	oHero.m_iPlayer = -1;
+	oHero.Rumble(nullptr, 5);
+	EXPECT_EQ(m_oBackend.m_aSlots[0].m_oVibration.wLeftMotorSpeed, 0) << "no player";
+	oHero.m_iPlayer = 0;
+	oHero.Rumble(nullptr, 5);
+	EXPECT_EQ(m_oBackend.m_aSlots[0].m_oVibration.wLeftMotorSpeed, AVibrationManager::GetRumbleSetting(5).m_uiSpeed);
 }
 
 TEST(VibrationManagerTest, RumbleTypeFromStrengthAndDuration)

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -13,10 +14,13 @@
 #include "game/Main/SteamManager.h"
 #include "tests/platform/steam/FakeSteam.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
 using VarenTest::FakeSteam;
+using VarenTest::ScopedEnvironment;
 using VarenTest::TextCapture;
 
 constexpr uint64_t THIS_GAME = SteamManager::STORE_APP_ID;
@@ -81,7 +85,9 @@ void RecordCode(TINT a_iCode)
 	s_vecCallbackCodes.push_back(a_iCode);
 }
 
-TEST_F(SteamManagerTest, WithoutTheLibraryTheGameRunsButSendsNothingAndStoresOnlyInADevSaveDir)
+// Without the store's remote storage, files go to the "-devsavedir" folder when one is given,
+// else to the user's data folder; with neither, a write fails and says why.
+TEST_F(SteamManagerTest, WithoutTheLibraryTheGameRunsButSendsNothingAndStoresInAFolder)
 {
 	TextCapture oText;
 	Start(nullptr);
@@ -91,16 +97,37 @@ TEST_F(SteamManagerTest, WithoutTheLibraryTheGameRunsButSendsNothingAndStoresOnl
 	EXPECT_EQ(GetSteamLanguage(), nullptr);
 	EXPECT_EQ(GetGameLanguage(), 0);
 
+	ScopedEnvironment oEnvironment;
+	oEnvironment.Set("XDG_DATA_HOME", nullptr);
+	oEnvironment.Set("HOME", nullptr);
 	char acData[4] = {'K', 'Z', 1, 2};
 	s_vecCallbackCodes.clear();
 	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acData, 4, &RecordCode));
 	EXPECT_EQ(s_vecCallbackCodes, std::vector<TINT>{SteamManager::STORAGE_RESULT_FAILED});
+	EXPECT_TRUE(oText.Has("Save file SaveData.dat could not be written: no folder for saves (neither XDG_DATA_HOME nor "
+	                      "HOME is set)"));
+	EXPECT_EQ(SteamManager::GetFileFolder(), nullptr);
+	SteamManager::LogFileStorage();
+	EXPECT_TRUE(oText.Has("Saves cannot be kept: no folder for saves"));
+
+	const std::string strDataHome = m_pSteam->GetStorageFolder() + "/data";
+	const std::string strUserFolder = strDataHome + "/gobbix";
+	oEnvironment.Set("XDG_DATA_HOME", strDataHome.c_str());
+	EXPECT_STREQ(SteamManager::GetFileFolder(), strUserFolder.c_str());
+	EXPECT_TRUE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acData, 4, &RecordCode));
+	EXPECT_EQ(ReadWhole(strUserFolder + "/" + SAVE_NAME), std::string(acData, 4));
+	EXPECT_TRUE(oText.Has("[savedir] write " + strUserFolder + "/" + SAVE_NAME + " (4 bytes): 0"));
+	SteamManager::LogFileStorage();
+	EXPECT_TRUE(oText.Has("Saves are kept in " + strUserFolder));
 
 	CommandLine oArguments({"-devsavedir", m_pSteam->GetStorageFolder() + "/"});
 	EXPECT_TRUE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acData, 4, &RecordCode));
 	EXPECT_EQ(s_vecCallbackCodes.back(), SteamManager::STORAGE_RESULT_OK);
 	EXPECT_EQ(ReadWhole(StoragePath()), std::string(acData, 4));
 	EXPECT_TRUE(oText.Has("[devsavedir] write " + StoragePath() + " (4 bytes): 0"));
+	EXPECT_EQ(SteamManager::GetFileFolder(), m_pSteam->GetStorageFolder());
+	SteamManager::LogFileStorage();
+	EXPECT_TRUE(oText.Has("Saves are kept in " + m_pSteam->GetStorageFolder() + " (-devsavedir)"));
 }
 
 TEST_F(SteamManagerTest, InitLogsTheBuildAndAsksForTheStats)
@@ -170,6 +197,11 @@ TEST_F(SteamManagerTest, StatsCallbacksOfOtherGamesAreIgnoredAndFailuresReported
 TEST_F(SteamManagerTest, RemoteStorageGivesTheResultCodes)
 {
 	Start("full");
+	// The store's storage keeps its place before the user's data folder.
+	ScopedEnvironment oEnvironment;
+	const std::string strDataHome = m_pSteam->GetStorageFolder() + "/data";
+	oEnvironment.Set("XDG_DATA_HOME", strDataHome.c_str());
+	EXPECT_EQ(SteamManager::GetFileFolder(), nullptr);
 	s_vecCallbackCodes.clear();
 	char acWritten[3] = {1, 2, 3};
 	char acRead[8] = {};
@@ -180,14 +212,17 @@ TEST_F(SteamManagerTest, RemoteStorageGivesTheResultCodes)
 	EXPECT_TRUE(SteamManager::StorageOperation(SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8, &RecordCode, &iBytes));
 	EXPECT_EQ(iBytes, 3);
 	EXPECT_EQ(std::string(acRead, 3), std::string(acWritten, 3));
+	EXPECT_FALSE(std::filesystem::exists(strDataHome));
 	WriteWhole(StoragePath(), "");
 	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8, &RecordCode));
 	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::StorageOp(2), SAVE_NAME, acRead, 8, &RecordCode));
+	// Without a pipe the store keeps nothing: the user's data folder takes the file.
 	Fake<void (*)(int32_t)>("FakeSteam_SetPipe")(0);
-	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acWritten, 3, &RecordCode));
+	EXPECT_TRUE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acWritten, 3, &RecordCode));
+	EXPECT_EQ(ReadWhole(strDataHome + "/gobbix/" + SAVE_NAME), std::string(acWritten, 3));
 	const std::vector<TINT> vecExpected = {SteamManager::STORAGE_RESULT_MISSING, SteamManager::STORAGE_RESULT_OK,
 	                                       SteamManager::STORAGE_RESULT_OK,      SteamManager::STORAGE_RESULT_FAILED,
-	                                       SteamManager::STORAGE_RESULT_FAILED,  SteamManager::STORAGE_RESULT_FAILED};
+	                                       SteamManager::STORAGE_RESULT_FAILED,  SteamManager::STORAGE_RESULT_OK};
 	EXPECT_EQ(s_vecCallbackCodes, vecExpected);
 }
 
@@ -352,6 +387,37 @@ TEST_F(SteamManagerTest, CrashDumpsReachTheLibrary)
 	EXPECT_STREQ(Fake<const char* (*)()>("FakeSteam_GetCrashComment")(), "gobbix\n");
 	EXPECT_EQ(Fake<uint32_t (*)()>("FakeSteam_GetCrashCode")(), uint32_t(SIGSEGV));
 	EXPECT_EQ(Fake<int32_t (*)()>("FakeSteam_GetCrashDumps")(), 1);
+}
+
+// While the manager lives, the library loader's lines reach the engine log at their levels.
+TEST(SteamManagerLogTest, TheLoaderLogsThroughTheManager)
+{
+	struct SteamManagerLogCase
+	{
+		const char* m_szVariant;
+		TINT m_iLevel;
+		std::vector<std::string> m_vecLines; // after the folder, for the absent library
+	};
+	const SteamManagerLogCase kSteamManagerLogCases[] = {
+	    {nullptr, Varen::TUtil::LOGLEVEL_INFO, {"/libvarensteam.so not found next to the executable, Steam isn't available\n"}},
+	    {"missing_export", Varen::TUtil::LOGLEVEL_WARNING,
+	     {"libvarensteam.so: export SteamAPI_WriteMiniDump missing", "libvarensteam.so misses exports, Steam isn't available\n"}},
+	};
+	for (const SteamManagerLogCase& rCase : kSteamManagerLogCases) {
+		SCOPED_TRACE(rCase.m_szVariant != nullptr ? rCase.m_szVariant : "no library");
+		VarenTest::LogCapture oLog;
+		SteamManager::Create();
+		auto pSteam = std::make_unique<FakeSteam>(rCase.m_szVariant, THIS_GAME);
+		std::vector<std::string> vecExpected = rCase.m_vecLines;
+		if (rCase.m_szVariant == nullptr) vecExpected[0] = pSteam->GetStorageFolder() + vecExpected[0];
+		EXPECT_EQ(oLog.Messages(rCase.m_iLevel), vecExpected);
+		EXPECT_EQ(oLog.Count(), vecExpected.size());
+		SteamManager::Destroy();
+		pSteam.reset();
+	}
+	VarenTest::LogCapture oLog;
+	FakeSteam oSteam(nullptr, THIS_GAME);
+	EXPECT_EQ(oLog.Count(), 0u);
 }
 
 TEST_F(SteamManagerTest, OneInstanceWhoseCallbacksLeaveWithIt)

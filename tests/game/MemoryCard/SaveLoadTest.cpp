@@ -17,6 +17,7 @@
 #include "game/MemoryCard/SaveLoadSKU.h"
 #include "tests/game/MemoryCard/SaveStorageFake.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFileName.h"
 
 namespace VarenTest {
@@ -230,7 +231,17 @@ protected:
 		const TCHAR* aszArgs[] = {"gobbix", "-devsavedir", m_strFolder.c_str()};
 		SteamManager::ReadCommandLine(a_bUse ? 3 : 1, aszArgs);
 	}
-	std::string PathOf(const char* a_szName) const { return m_strFolder + "/" + a_szName; }
+	// No "-devsavedir": the user's data folder, inside the test's folder.
+	void UseUserFolder()
+	{
+		UseFolder(TFALSE);
+		m_oEnvironment.Set("XDG_DATA_HOME", (m_strFolder + "/data").c_str());
+		m_strFilesFolder = m_strFolder + "/data/gobbix";
+	}
+	std::string PathOf(const char* a_szName) const
+	{
+		return (m_strFilesFolder.empty() ? m_strFolder : m_strFilesFolder) + "/" + a_szName;
+	}
 	void WriteFile(const char* a_szName, const Bytes& a_rBytes) const
 	{
 		std::ofstream(PathOf(a_szName), std::ios::binary)
@@ -244,12 +255,16 @@ protected:
 	TBOOL Exists(const char* a_szName) const { return std::filesystem::exists(PathOf(a_szName)); }
 
 	std::string m_strFolder;
+	std::string m_strFilesFolder;
+	ScopedEnvironment m_oEnvironment;
 	EnSaveData m_oSave;
 };
 
 TEST_F(SaveLoadDiskTest, WithoutStorageEveryOperationFails)
 {
 	UseFolder(TFALSE);
+	m_oEnvironment.Set("XDG_DATA_HOME", nullptr);
+	m_oEnvironment.Set("HOME", nullptr);
 	SaveLoadSKU oSaveLoad(&m_oSave);
 	const Bytes vecBefore = BufferOf(m_oSave);
 	oSaveLoad.LoadAtStart();
@@ -282,6 +297,37 @@ TEST_F(SaveLoadDiskTest, SavesAndLoadsThroughTheFolder)
 	oSaveLoad.Update(0.016f);
 	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_OK);
 	EXPECT_EQ(BufferOf(m_oSave), vecImage);
+}
+
+// With neither a "-devsavedir" folder nor the store, the user's data folder keeps the file: made
+// at the first save, for the user alone; a refused file is set aside there too.
+TEST_F(SaveLoadDiskTest, WithoutASaveFolderTheUsersDataFolderKeepsTheFile)
+{
+	UseUserFolder();
+	SaveLoadSKU oSaveLoad(&m_oSave);
+	oSaveLoad.LoadAtStart();
+	oSaveLoad.Update(0.016f);
+	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_FAILED) << "no file yet";
+	EXPECT_FALSE(std::filesystem::exists(m_strFilesFolder)) << "a load makes no folder";
+
+	const Bytes vecImage = MakeImage(m_oSave);
+	oSaveLoad.Save(0);
+	oSaveLoad.Update(0.016f);
+	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_OK);
+	EXPECT_EQ(ReadFile(SaveLoadSKU::SAVE_FILE_NAME), vecImage);
+	EXPECT_EQ(std::filesystem::status(m_strFilesFolder).permissions(), std::filesystem::perms::owner_all);
+	m_oSave.Reset();
+	oSaveLoad.LoadAtStart();
+	oSaveLoad.Update(0.016f);
+	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_OK);
+	EXPECT_EQ(BufferOf(m_oSave), vecImage);
+
+	WriteFile(SaveLoadSKU::SAVE_FILE_NAME, Bytes(100, 0x55));
+	oSaveLoad.LoadAtStart();
+	oSaveLoad.Update(0.016f);
+	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_FAILED);
+	EXPECT_EQ(ReadFile(SaveLoadSKU::BAD_FILE_NAME), Bytes(100, 0x55));
+	EXPECT_FALSE(Exists(SaveLoadSKU::SAVE_FILE_NAME));
 }
 
 TEST_F(SaveLoadDiskTest, ARefusedFileIsRenamedAside)

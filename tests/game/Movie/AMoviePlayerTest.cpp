@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TNativeFileSystem.h"
@@ -46,6 +49,92 @@ TEST_F(AMoviePlayerTest, PlayMovieOpensOnlyMoviesWithPicturesAndRefusesTheRest)
 		EXPECT_EQ(m_pPlayer->GetDecoder() != nullptr, rCase.m_bPlays);
 		EXPECT_EQ(m_pPlayer->IsFinished(), !rCase.m_bPlays);
 		if (rCase.m_bPlays) m_pPlayer->StopMovie();
+	}
+}
+
+// No damaged clip holds the open: each is refused with one Error line saying why, and the
+// caller goes on as after a movie's end, or it plays to its end.
+TEST_F(AMoviePlayerTest, DamagedClipsAreRefusedWithOneErrorOrPlayToTheirEnd)
+{
+	VarenFormats::OggClipSpec oTone;
+	oTone.m_fToneSeconds = 1.0f;
+	const std::vector<uint8_t> vecTone = VarenFormats::WriteOggClip(oTone);
+	const size_t uiPages = VarenFormats::FindOggPages(vecTone).size();
+	ASSERT_GT(uiPages, 10u);
+	// Pictures beyond the decoder's queue: its worker waits for room, never for the end.
+	VarenFormats::OggClipSpec oLong = oTone;
+	oLong.m_uiFrames = MOVIE_MAX_BUFFERED_FRAMES + 10;
+	oLong.m_fToneSeconds = 4.0f;
+	const TUINT32 uiVideoSerial = oTone.m_uiSerial;
+	const TUINT32 uiAudioSerial = oTone.m_uiSerial + 1;
+	struct DamagedClipCase
+	{
+		const char* m_szName;
+		std::vector<uint8_t> m_vecClip;
+		const char* m_szFailure; // null: it plays
+	};
+	const DamagedClipCase kDamagedMovieClips[] = {
+	    {"no sound data", VarenFormats::DropOggStreamData(vecTone, uiAudioSerial), "the file gives no first sound"},
+	    {"no sound data, pictures past the queue", VarenFormats::DropOggStreamData(VarenFormats::WriteOggClip(oLong), uiAudioSerial),
+	     "the file gives no first sound"},
+	    {"no pictures", VarenFormats::DropOggStreamData(vecTone, uiVideoSerial), "the file gives no first picture"},
+	    {"cut inside the headers", VarenFormats::TruncateOggClip(vecTone, 2), "its headers could not be read"},
+	    {"cut in the first picture", VarenFormats::TruncateOggClip(vecTone, 4), "the file gives no first picture"},
+	    {"cut short", VarenFormats::TruncateOggClip(vecTone, uiPages / 2), nullptr},
+	    {"the first picture's page missing", VarenFormats::DropOggPage(vecTone, 4), nullptr},
+	    {"a page missing", VarenFormats::DropOggPage(vecTone, uiPages / 2), nullptr},
+	};
+	for (const DamagedClipCase& rCase : kDamagedMovieClips) {
+		SCOPED_TRACE(rCase.m_szName);
+		const std::string strPath = MovieTestSaveClip(std::string("damaged_") + std::to_string(&rCase - kDamagedMovieClips) + ".ogv", rCase.m_vecClip);
+		LogCapture oLog;
+		MovieEventRecorder oEvents(*m_pPlayer);
+		const TBOOL bPlays = m_pPlayer->PlayMovie(strPath.c_str(), 0, 0);
+		EXPECT_EQ(bPlays, rCase.m_szFailure == nullptr);
+		if (!bPlays) {
+			EXPECT_EQ(oLog.Errors(), std::vector<std::string>{"AMoviePlayer: \"" + strPath + "\" does not play: " +
+			                                                  (rCase.m_szFailure != nullptr ? rCase.m_szFailure : "")});
+			EXPECT_EQ(m_pPlayer->GetDecoder(), nullptr);
+			continue;
+		}
+		for (int i = 0; i < 100 && m_pPlayer->IsMoviePlaying(); i++) {
+			m_pPlayer->Update(0.1f);
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+		EXPECT_FALSE(m_pPlayer->IsMoviePlaying());
+		EXPECT_EQ(oEvents.m_vecCodes, (std::vector<TINT32>{AMoviePlayer::EVENT_Ended}));
+		EXPECT_TRUE(oLog.Errors().empty());
+	}
+}
+
+// A source that holds its reads is given up after the time limit; a slow one still starts.
+TEST(AMovieStartWait, AHeldSourceTimesOutAndASlowOneStarts)
+{
+	const std::vector<uint8_t> vecClip = VarenFormats::WriteOggClip(VarenFormats::OggClipSpec());
+	for (const bool bFed : {false, true}) {
+		SCOPED_TRACE(bFed ? "fed late" : "held");
+		int aiPipe[2];
+		ASSERT_EQ(pipe(aiPipe), 0);
+		AMovieFileCallbacks oCallbacks = {&MovieFileRead, &MovieFileClose, fdopen(aiPipe[0], "rb")};
+		ASSERT_NE(oCallbacks.m_pFile, nullptr);
+		THEORAPLAY_Decoder* pDecoder = StartTheoraDecode(oCallbacks, MOVIE_MAX_BUFFERED_FRAMES, THEORAPLAY_VIDFMT_IYUV);
+		ASSERT_NE(pDecoder, nullptr);
+		// The file reads whole blocks: the clip comes at the end of the pipe.
+		std::thread oFeeder([&] {
+			if (!bFed) return;
+			std::this_thread::sleep_for(std::chrono::milliseconds(200));
+			EXPECT_EQ(write(aiPipe[1], vecClip.data(), vecClip.size()), ssize_t(vecClip.size()));
+			close(aiPipe[1]);
+		});
+		AMovieStart oStart;
+		const AMovieStartResult eStart = WaitForMovieStart(pDecoder, oStart, bFed ? MOVIE_START_WAIT_MS : 100);
+		EXPECT_EQ(eStart, bFed ? MOVIESTART_Ready : MOVIESTART_TimedOut);
+		EXPECT_EQ(oStart.m_pVideo != nullptr, bFed);
+		oFeeder.join();
+		// The held worker reads on to the end of the pipe before it can be stopped.
+		if (!bFed) close(aiPipe[1]);
+		THEORAPLAY_freeVideo(oStart.m_pVideo);
+		THEORAPLAY_stopDecode(pDecoder);
 	}
 }
 
@@ -127,7 +216,7 @@ TEST(AMoviePlayerFrames, FrameDurationAndTheDropOfLatePictures)
 		ASSERT_NE(oCallbacks.m_pFile, nullptr);
 		THEORAPLAY_Decoder* pDecoder = StartTheoraDecode(oCallbacks, MOVIE_MAX_BUFFERED_FRAMES, THEORAPLAY_VIDFMT_IYUV);
 		AMovieStart oStart;
-		ASSERT_TRUE(WaitForMovieStart(pDecoder, oStart));
+		ASSERT_EQ(WaitForMovieStart(pDecoder, oStart), MOVIESTART_Ready);
 		MovieTestWaitForQueue(pDecoder, 9);
 		const THEORAPLAY_VideoFrame* pFrame = oStart.m_pVideo;
 		EXPECT_TRUE(AdvanceMovieFrames(pDecoder, pFrame, rCase.m_uiClock, rCase.m_iDuration));
@@ -222,7 +311,7 @@ TEST_F(AMoviePlayerTest, TheSoundStreamClockPacesPicturesAndPlaysEverySample)
 		AMovieFileCallbacks oCallbacks = {&MovieFileRead, &MovieFileClose, OpenMovieFile(rTone.c_str())};
 		THEORAPLAY_Decoder* pDecoder = StartTheoraDecode(oCallbacks, MOVIE_MAX_BUFFERED_FRAMES, THEORAPLAY_VIDFMT_IYUV);
 		AMovieStart oStart;
-		ASSERT_TRUE(WaitForMovieStart(pDecoder, oStart));
+		ASSERT_EQ(WaitForMovieStart(pDecoder, oStart), MOVIESTART_Ready);
 		ASSERT_EQ(oStart.m_pAudio->channels, 1);
 		vecExpected.assign(oStart.m_pAudio->samples, oStart.m_pAudio->samples + oStart.m_pAudio->frames);
 		THEORAPLAY_freeVideo(oStart.m_pVideo);

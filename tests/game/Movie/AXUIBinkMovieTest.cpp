@@ -10,6 +10,7 @@
 #include "game/Memory/AMemory.h"
 #include "game/Movie/AXUIBinkMovie_DX11.h"
 #include "tests/game/Movie/MovieTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace VarenTest {
 namespace {
@@ -119,6 +120,19 @@ TEST_F(AXUIBinkMovieTest, PlayOpensTheNameItselfAndRefusesWhatCannotPlay)
 	EXPECT_EQ(m_pMovie->GetHeight(), 48.0f);
 	EXPECT_TRUE(m_pMovie->IsPaused());
 	EXPECT_STREQ(m_pMovie->GetSecondMovieName(), "");
+}
+
+// Its first sound never comes: the open gives up at once instead of holding the frame.
+TEST_F(AXUIBinkMovieTest, AClipWithoutItsSoundDataIsRefusedWithOneError)
+{
+	VarenFormats::OggClipSpec oTone;
+	oTone.m_fToneSeconds = 1.0f;
+	const std::string strPath =
+	    MovieTestSaveClip("element_nosounddata.ogv", VarenFormats::DropOggStreamData(VarenFormats::WriteOggClip(oTone), oTone.m_uiSerial + 1));
+	LogCapture oLog;
+	EXPECT_FALSE(m_pMovie->Play(XUIMovieWide(strPath).c_str(), nullptr, TFALSE, 1.0f));
+	EXPECT_TRUE(m_pMovie->IsFinished());
+	EXPECT_EQ(oLog.Errors(), std::vector<std::string>{"AXUIBinkMovie: \"" + strPath + "\" does not play: the file gives no first sound"});
 }
 
 TEST_F(AXUIBinkMovieTest, WithoutLoopTheLastPictureStaysAndPauseAtEndPauses)

@@ -37,11 +37,17 @@ struct MovieTestClips
 	static std::string Solid(TUINT32 a_uiColourRGB);
 };
 
-inline std::string MovieTestClipPath(const std::string& a_strName, const VarenFormats::OggClipSpec& a_rSpec)
+// Saves a clip into the clips' folder under the name; its path.
+inline std::string MovieTestSaveClip(const std::string& a_strName, const std::vector<uint8_t>& a_rClip)
 {
 	const std::string strPath = MovieTestClips::Get().m_strFolder + "/" + a_strName;
-	EXPECT_TRUE(VarenFormats::SaveOggClip(strPath, VarenFormats::WriteOggClip(a_rSpec))) << strPath;
+	EXPECT_TRUE(VarenFormats::SaveOggClip(strPath, a_rClip)) << strPath;
 	return strPath;
+}
+
+inline std::string MovieTestClipPath(const std::string& a_strName, const VarenFormats::OggClipSpec& a_rSpec)
+{
+	return MovieTestSaveClip(a_strName, VarenFormats::WriteOggClip(a_rSpec));
 }
 
 inline const MovieTestClips& MovieTestClips::Get()

@@ -120,6 +120,55 @@ TEST_F(DXGIWindow, EnumerationEndsWithNotFound)
 	pAdapter->Release();
 }
 
+// SDL's offscreen driver has no display of its own: its one display is a desktop of the size
+// the program asked for, so that a window of that size fits it, else of 1280 x 720.
+TEST_F(DXGIWindow, TheHeadlessDesktopTakesTheSizeAskedFor)
+{
+	ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+	struct DefaultHeadlessDesktop
+	{
+		~DefaultHeadlessDesktop() { SetHeadlessDesktopSize(-1, -1); }
+	} oRestore;
+	IDXGIAdapter1* pAdapter = TNULL;
+	ASSERT_EQ(m_pFactory->EnumAdapters1(0, &pAdapter), S_OK);
+	const struct
+	{
+		TINT m_aiAsked[2];
+		LONG m_aiDesktop[2];
+	} aCases[] = {
+		{{1600, 900}, {1600, 900}},
+		{{640, 360}, {640, 360}},
+		{{-1, -1}, {1280, 720}},
+		{{1600, -1}, {1280, 720}},
+	};
+	for (const auto& rCase : aCases)
+	{
+		SetHeadlessDesktopSize(rCase.m_aiAsked[0], rCase.m_aiAsked[1]);
+		IDXGIOutput* pOutput = TNULL;
+		ASSERT_EQ(pAdapter->EnumOutputs(0, &pOutput), S_OK);
+		DXGI_OUTPUT_DESC oOutput;
+		pOutput->GetDesc(&oOutput);
+		EXPECT_EQ(oOutput.DesktopCoordinates.right - oOutput.DesktopCoordinates.left, rCase.m_aiDesktop[0]);
+		EXPECT_EQ(oOutput.DesktopCoordinates.bottom - oOutput.DesktopCoordinates.top, rCase.m_aiDesktop[1]);
+		UINT uiModes = 4;
+		DXGI_MODE_DESC aModes[4] = {};
+		EXPECT_EQ(pOutput->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &uiModes, aModes), S_OK);
+		ASSERT_EQ(uiModes, 1u);
+		EXPECT_EQ(LONG(aModes[0].Width), rCase.m_aiDesktop[0]);
+		EXPECT_EQ(LONG(aModes[0].Height), rCase.m_aiDesktop[1]);
+		MONITORINFOEXA oInfo = {};
+		ASSERT_TRUE(GetMonitorInfoA(oOutput.Monitor, &oInfo));
+		EXPECT_EQ(oInfo.rcMonitor.right, rCase.m_aiDesktop[0]);
+		EXPECT_EQ(oInfo.rcWork.bottom, rCase.m_aiDesktop[1]);
+		DEVMODEA oMode = {};
+		ASSERT_TRUE(EnumDisplaySettingsA(oInfo.szDevice, ENUM_CURRENT_SETTINGS, &oMode));
+		EXPECT_EQ(LONG(oMode.dmPelsWidth), rCase.m_aiDesktop[0]);
+		EXPECT_EQ(LONG(oMode.dmPelsHeight), rCase.m_aiDesktop[1]);
+		pOutput->Release();
+	}
+	pAdapter->Release();
+}
+
 namespace {
 
 TEST(DXGIRefreshTest, EmulatedRefreshesComeOnTheDisplaysBeat)

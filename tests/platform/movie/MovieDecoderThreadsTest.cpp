@@ -2,7 +2,6 @@
 // is never held up.
 
 #include "tests/platform/movie/MovieTestSupport.h"
-#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 
 using MovieTest::DrainMovie;
 using MovieTest::MemorySource;
+using MovieTest::ReportCapture;
 using MovieTest::TestClip;
 using MovieTest::WaitFor;
 
@@ -23,13 +23,16 @@ TEST(MovieDecoderThreads, QueueStopsAtMaxFramesAndStopJoinsTheWaitingWorker)
 	std::this_thread::sleep_for(std::chrono::milliseconds(50));
 	EXPECT_EQ(THEORAPLAY_availableVideo(pDecoder), 3u);
 	EXPECT_TRUE(THEORAPLAY_isDecoding(pDecoder));
+	// Held on the full queue once the little clip has been read to its end.
+	EXPECT_TRUE(WaitFor([&] { return THEORAPLAY_isStalled(pDecoder); }));
 
-	// Taking one makes room for exactly one more.
+	// Taking one makes room for exactly one more; the worker, held again, waits for the next.
 	const THEORAPLAY_VideoFrame* pFrame = THEORAPLAY_getVideo(pDecoder);
 	ASSERT_NE(pFrame, nullptr);
 	EXPECT_EQ(pFrame->seqid, 0u);
 	THEORAPLAY_freeVideo(pFrame);
 	ASSERT_TRUE(WaitFor([&] { return THEORAPLAY_availableVideo(pDecoder) == 3; }));
+	EXPECT_TRUE(WaitFor([&] { return THEORAPLAY_isStalled(pDecoder); }));
 
 	// The worker waits for room with frames and packets queued: stop ends it and frees them.
 	// A frame taken before outlives the decoder.
@@ -85,9 +88,9 @@ TEST(MovieDecoderThreads, ThreeMoviesDecodeAtOnceAndAFourthIsRefused)
 
 	MemorySource oFourth(VarenFormats::WriteOggClip(TestClip()));
 	{
-		VarenTest::LogCapture oLog;
+		ReportCapture oReports;
 		EXPECT_EQ(THEORAPLAY_startDecode(oFourth.Io(), 30, THEORAPLAY_VIDFMT_IYUV), nullptr);
-		EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING, "too many movies"), 1u);
+		EXPECT_EQ(oReports.Lines(), std::vector<std::string>{"Movie decoder: not started, too many movies are open\n"});
 	}
 	EXPECT_EQ(oFourth.m_iCloses, 1);
 
@@ -122,6 +125,7 @@ TEST(MovieDecoderThreads, CallerIsNotHeldWhileTheWorkerWaitsOnItsSource)
 		EXPECT_FALSE(THEORAPLAY_isInitialized(pDecoder));
 		EXPECT_FALSE(THEORAPLAY_hasVideoStream(pDecoder));
 		EXPECT_TRUE(THEORAPLAY_isDecoding(pDecoder));
+		EXPECT_FALSE(THEORAPLAY_isStalled(pDecoder));
 		EXPECT_EQ(THEORAPLAY_getVideo(pDecoder), nullptr);
 		EXPECT_EQ(THEORAPLAY_getAudio(pDecoder), nullptr);
 		EXPECT_EQ(THEORAPLAY_availableVideo(pDecoder), 0u);
@@ -153,10 +157,23 @@ TEST(MovieDecoderThreads, RefusedStartsCloseTheSourceAndNullIsAccepted)
 		SCOPED_TRACE(rRefusal.m_szName);
 		MemorySource oSource(VarenFormats::WriteOggClip(TestClip()));
 		if (!rRefusal.m_bRead) oSource.m_oIo.read = nullptr;
-		VarenTest::LogCapture oLog;
+		ReportCapture oReports;
 		EXPECT_EQ(THEORAPLAY_startDecode(oSource.Io(), rRefusal.m_uiMaxFrames, THEORAPLAY_VideoFormat(rRefusal.m_iFormat)), nullptr);
 		EXPECT_EQ(oSource.m_iCloses, 1);
-		EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING, "Movie decoder: not started"), 1u);
+		ASSERT_EQ(oReports.Lines().size(), 1u);
+		EXPECT_EQ(oReports.Lines()[0].rfind("Movie decoder: not started, ", 0), 0u);
+	}
+
+	// The worker reports from its thread; the worker that ended is held for good.
+	{
+		ReportCapture oReports;
+		MemorySource oNoise(VarenFormats::MakeGarbageClip(4096, 3));
+		THEORAPLAY_Decoder* pDecoder = THEORAPLAY_startDecode(oNoise.Io(), 30, THEORAPLAY_VIDFMT_IYUV);
+		ASSERT_NE(pDecoder, nullptr);
+		EXPECT_TRUE(DrainMovie(pDecoder).m_bEnded);
+		EXPECT_TRUE(THEORAPLAY_isStalled(pDecoder));
+		THEORAPLAY_stopDecode(pDecoder);
+		EXPECT_EQ(oReports.Lines(), std::vector<std::string>{"Movie decoder: stopped, the data is not a movie\n"});
 	}
 
 	EXPECT_EQ(THEORAPLAY_startDecode(nullptr, 30, THEORAPLAY_VIDFMT_IYUV), nullptr);
@@ -164,6 +181,7 @@ TEST(MovieDecoderThreads, RefusedStartsCloseTheSourceAndNullIsAccepted)
 	THEORAPLAY_freeVideo(nullptr);
 	THEORAPLAY_freeAudio(nullptr);
 	EXPECT_FALSE(THEORAPLAY_isDecoding(nullptr));
+	EXPECT_TRUE(THEORAPLAY_isStalled(nullptr));
 	EXPECT_FALSE(THEORAPLAY_isInitialized(nullptr));
 	EXPECT_EQ(THEORAPLAY_getVideo(nullptr), nullptr);
 	EXPECT_EQ(THEORAPLAY_availableVideo(nullptr), 0u);

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -153,6 +154,39 @@ bool WaitFor(Predicate a_fnDone, std::chrono::seconds a_oLimit = std::chrono::se
 	}
 	return true;
 }
+
+// The kit's reports while it lives, in place of the callback installed before; workers report
+// from their threads, so the movies must be stopped before it ends.
+class ReportCapture
+{
+public:
+	ReportCapture() : m_fnPrevious(THEORAPLAY_setLogCallback(&Collect)) { s_pActive = this; }
+	~ReportCapture()
+	{
+		THEORAPLAY_setLogCallback(m_fnPrevious);
+		s_pActive = nullptr;
+	}
+	ReportCapture(const ReportCapture&) = delete;
+	ReportCapture& operator=(const ReportCapture&) = delete;
+
+	std::vector<std::string> Lines() const
+	{
+		std::lock_guard<std::mutex> oGuard(m_oLock);
+		return m_vecLines;
+	}
+
+private:
+	static void Collect(const char* a_szMessage)
+	{
+		std::lock_guard<std::mutex> oGuard(s_pActive->m_oLock);
+		s_pActive->m_vecLines.emplace_back(a_szMessage);
+	}
+
+	THEORAPLAY_LogCallback m_fnPrevious;
+	mutable std::mutex m_oLock;
+	std::vector<std::string> m_vecLines;
+	inline static ReportCapture* s_pActive = nullptr;
+};
 
 // The clip the tests share: 64 × 48, 10 frames at 10 fps with the frame number drawn in, and
 // half a second of tone unless a_bTone is false.

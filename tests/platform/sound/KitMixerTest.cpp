@@ -32,8 +32,9 @@ TEST_F(KitMixerTest, SpeakerLevelsGiveTheMatrixProduct)
 		SCOPED_TRACE(rCase.m_szName);
 		m_pSystem->release();
 		StartKit(rCase.m_eMode);
+		// Inputs small enough that every sum stays below the output limiter's threshold.
 		ConstantStream oStream;
-		for (int i = 0; i < 8; ++i) oStream.m_vecValues.push_back(0.05f * (i + 1));
+		for (int i = 0; i < 8; ++i) oStream.m_vecValues.push_back(0.04f * (i + 1));
 		FMOD::Channel oChannel;
 		ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, oStream.Create(m_pSystem), true, &oChannel));
 		float afLevels[FMOD_SPEAKER_MAX][8] = {};
@@ -260,4 +261,79 @@ TEST_F(KitMixerTest, StepsPastTheBufferKeepTheSourceInStep)
 	for (size_t k : {0u, 1u, 93u, 94u, 479u})
 		EXPECT_EQ(static_cast<float>((512 * k % 48000) % 16384) / 32768.0f, vecCapture[k * 2]) << k;
 	EXPECT_EQ(480u * 512 % 48000 * 1000 / 48000, PositionMs(oChannel));
+}
+
+namespace {
+
+struct KitLimiterCase
+{
+	const char* m_szName;
+	float m_fValue;
+	// Output once the attack has settled; values that are not finite are silence.
+	float m_fSettled;
+};
+
+// Two voices of the value each: their sum goes out at the threshold, not clipped at full scale.
+const KitLimiterCase kKitLimiterCases[] = {
+    {"sum 1.6", 0.8f, FMOD::KIT_LIMITER_THRESHOLD},
+    {"sum -3", -1.5f, -FMOD::KIT_LIMITER_THRESHOLD},
+    {"infinite", INFINITY, 0.0f},
+    {"not a number", NAN, 0.0f},
+};
+
+} // namespace
+
+// The output stage turns a sum above its threshold down smoothly and never lets anything out past
+// full scale; once the loud voice goes, the gain comes back to 1 over the release.
+TEST_F(KitMixerTest, TheOutputLimiterHoldsTheMixInsideFullScale)
+{
+	for (const KitLimiterCase& rCase : kKitLimiterCases)
+	{
+		SCOPED_TRACE(rCase.m_szName);
+		m_pSystem->release();
+		StartKit();
+		ConstantStream oLoud {{rCase.m_fValue}};
+		ConstantStream oQuiet {{0.4f}};
+		FMOD::Channel oLoudChannel;
+		FMOD::Channel oQuietChannel;
+		ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, oLoud.Create(m_pSystem), false, &oLoudChannel));
+		ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, oLoud.Create(m_pSystem), false, &oLoudChannel));
+		ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, oQuiet.Create(m_pSystem), true, &oQuietChannel));
+		std::vector<float> vecCapture;
+		m_pSystem->advance(20);
+		m_pSystem->takeCapture(&vecCapture);
+		ASSERT_EQ(20u * 48 * 2, vecCapture.size());
+		float fLargestStep = 0.0f;
+		for (size_t i = 0; i < vecCapture.size(); ++i)
+		{
+			ASSERT_TRUE(vecCapture[i] >= -1.0f && vecCapture[i] <= 1.0f) << "sample " << i << ": " << vecCapture[i];
+			if (i >= 2) fLargestStep = std::fmax(fLargestStep, std::fabs(vecCapture[i] - vecCapture[i - 2]));
+		}
+		EXPECT_NEAR(rCase.m_fSettled, vecCapture.back(), 1e-4f);
+		EXPECT_LT(fLargestStep, 0.1f) << "the gain glides, it does not jump";
+	}
+
+	// After the loud voices the quiet one comes back up to its own level, never above it.
+	m_pSystem->release();
+	StartKit();
+	ConstantStream oLoud {{0.8f}};
+	ConstantStream oQuiet {{0.4f}};
+	FMOD::Channel oLoudChannel;
+	FMOD::Channel oQuietChannel;
+	ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, oLoud.Create(m_pSystem), false, &oLoudChannel));
+	ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, oQuiet.Create(m_pSystem), false, &oQuietChannel));
+	LastFrame(20);
+	oLoudChannel.stop();
+	std::vector<float> vecCapture;
+	m_pSystem->advance(400);
+	m_pSystem->takeCapture(&vecCapture);
+	EXPECT_NEAR(0.4f * FMOD::KIT_LIMITER_THRESHOLD / 1.2f, vecCapture[0], 1e-3f) << "the release starts at the limited gain";
+	for (size_t i = 2; i < vecCapture.size(); i += 2)
+	{
+		ASSERT_GE(vecCapture[i], vecCapture[i - 2]) << "frame " << i / 2;
+		ASSERT_LE(vecCapture[i], 0.4f) << "frame " << i / 2;
+	}
+	const float fGap = 1.0f - FMOD::KIT_LIMITER_THRESHOLD / 1.2f;
+	EXPECT_NEAR(0.4f * (1.0f - fGap * std::exp(-1.0f)), vecCapture[48 * 80 * 2], 2e-3f) << "one release time: the gap down to 1/e";
+	EXPECT_EQ(0.4f, LastFrame(2000)[0]) << "back at unity: the mix goes out unchanged";
 }

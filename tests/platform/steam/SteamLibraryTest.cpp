@@ -1,18 +1,46 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/platform/steam/FakeSteam.h"
 
 namespace {
 
 using VarenTest::FakeSteam;
-using VarenTest::TextCapture;
+
+// The loader's lines, with their levels, while it lives.
+class SteamLoaderLines
+{
+public:
+	SteamLoaderLines() : m_fnPrevious(Steam::SetLogCallback(&Collect)) { s_pActive = this; }
+	~SteamLoaderLines()
+	{
+		Steam::SetLogCallback(m_fnPrevious);
+		s_pActive = nullptr;
+	}
+	SteamLoaderLines(const SteamLoaderLines&) = delete;
+	SteamLoaderLines& operator=(const SteamLoaderLines&) = delete;
+
+	std::vector<std::pair<Steam::LogLevel, std::string>> m_vecLines;
+
+private:
+	static void Collect(Steam::LogLevel a_eLevel, const TCHAR* a_szMessage) { s_pActive->m_vecLines.emplace_back(a_eLevel, a_szMessage); }
+
+	Steam::LogCallback m_fnPrevious;
+	inline static SteamLoaderLines* s_pActive = nullptr;
+};
+
+using SteamLoaderLine = std::pair<Steam::LogLevel, std::string>;
 
 TEST(SteamLibraryTest, WithoutTheLibraryEveryOperationAnswersAsAbsent)
 {
-	TextCapture oText;
+	SteamLoaderLines oLines;
 	FakeSteam oSteam(nullptr, 0);
 	const std::string strPath = oSteam.GetStorageFolder() + "/libvarensteam.so";
-	EXPECT_TRUE(oText.Has(strPath + " not found next to the executable, Steam isn't available"));
+	EXPECT_EQ(oLines.m_vecLines,
+	          (std::vector<SteamLoaderLine>{{Steam::LOG_INFO, strPath + " not found next to the executable, Steam isn't available\n"}}));
 	EXPECT_FALSE(Steam::IsSteamLoaded());
 	EXPECT_TRUE(Steam::Init());
 	EXPECT_EQ(Steam::GetHSteamPipe(), 0);
@@ -27,10 +55,12 @@ TEST(SteamLibraryTest, WithoutTheLibraryEveryOperationAnswersAsAbsent)
 
 TEST(SteamLibraryTest, AMissingExportIsLoggedAndLeavesSteamOff)
 {
-	TextCapture oText;
+	SteamLoaderLines oLines;
 	FakeSteam oSteam("missing_export", 0);
-	EXPECT_TRUE(oText.Has("libvarensteam.so: export SteamAPI_WriteMiniDump missing"));
-	EXPECT_TRUE(oText.Has("libvarensteam.so misses exports, Steam isn't available"));
+	EXPECT_EQ(oLines.m_vecLines, (std::vector<SteamLoaderLine>{
+	                                 {Steam::LOG_WARNING, "libvarensteam.so: export SteamAPI_WriteMiniDump missing"},
+	                                 {Steam::LOG_WARNING, "libvarensteam.so misses exports, Steam isn't available\n"},
+	                             }));
 	EXPECT_FALSE(Steam::IsSteamLoaded());
 	EXPECT_EQ(Steam::GetHSteamPipe(), 0);
 	EXPECT_EQ(Steam::GetSteamApps(), nullptr);

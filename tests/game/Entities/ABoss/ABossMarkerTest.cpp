@@ -12,9 +12,12 @@
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeletonInstance.h"
+#include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITextPresenter.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "tests/game/Collision/RecordingRays.h"
 #include "tests/game/Entities/ABoss/BossFxTestSupport.h"
@@ -66,6 +69,26 @@ protected:
 	Varen::TPlane m_aPlanes[Varen::TRenderContext::NUM_PLANES] = {};
 	TVector4 m_vHat;
 };
+
+// The marker's life text is bound to the text presenters below its scene: they show the buffer
+// as it changes.
+TEST(ABossMarkerTextTest, TheLifeTextIsBoundToTheTextPresentersBelowTheScene)
+{
+	Varen::TXUIScene oScene;
+	auto* pFirst = new Varen::TXUITextPresenter;
+	auto* pPanel = new Varen::TXUIScene;
+	auto* pNested = new Varen::TXUITextPresenter;
+	pPanel->AddChildTail(pNested);
+	oScene.AddChildTail(pFirst);
+	oScene.AddChildTail(pPanel);
+	TWCHAR awcLife[4] = u"3";
+	AEnemyNeighbours oDefault;
+	oDefault.BindXUIText(&oScene, awcLife);
+	EXPECT_EQ(pFirst->GetText(), awcLife);
+	EXPECT_EQ(pNested->GetText(), awcLife);
+	EXPECT_EQ(pFirst->GetVisibleChars(), Varen::TXUITextPresenter::ALL_CHARACTERS);
+	oDefault.BindXUIText(nullptr, awcLife);
+}
 
 } // namespace
 

@@ -239,6 +239,7 @@ TEST_F(APlomEntityBodyTest, PendingPointsWaitForTheEndOfTheRespawn)
 	EXPECT_FLOAT_EQ(m_pHero->GetBodyPosition().x, 3.0f);
 	EXPECT_EQ(m_pHero->GetPoints(), 10u);
 	EXPECT_EQ(Neighbours().CallsStartingWith("CutCamera").size(), 1u);
+	EXPECT_EQ(Neighbours().CallsStartingWith("FinishBuildingTransitions").size(), 1u);
 	m_pHero->FinishRespawn();
 	EXPECT_EQ(m_pHero->GetPoints(), 70u);
 	EXPECT_EQ(m_pHero->GetPlomSize(), 7);

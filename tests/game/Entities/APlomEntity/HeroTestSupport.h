@@ -28,6 +28,7 @@ public:
 	static TINT& State(APlomEntity& a_rHero) { return a_rHero.m_eState; }
 	static Varen::TVector4& ControlDirection(APlomEntity& a_rHero) { return a_rHero.m_vControlDirection; }
 	static TBOOL& PlomVisionOpen(APlomEntity& a_rHero) { return a_rHero.m_bPlomVisionOpen; }
+	static APlomColourComponent*& ColourComponent(APlomEntity& a_rHero) { return a_rHero.m_pColourComponent; }
 	static TINT32& Size(APlomEntity& a_rHero) { return a_rHero.m_iSize; }
 	static TFLOAT& InvulnerableTime(APlomEntity& a_rHero) { return a_rHero.m_fInvulnerableTime; }
 	static TUINT16& ProgressCount(APlomEntity& a_rHero) { return a_rHero.m_uiProgressCount; }
@@ -117,6 +118,7 @@ public:
 		Record("StartRespawnCamera");
 	}
 	void CutCamera(APlomEntity*) override { Record("CutCamera"); }
+	void FinishBuildingTransitions() override { Record("FinishBuildingTransitions"); }
 	ACamera* GetPlayerCamera(APlomEntity*) override { return m_pPlayerCamera; }
 	ACamera* GetManagerCamera() override { return m_pManagerCamera; }
 	void StartLevelIntro(APlomEntity*) override { Record("StartLevelIntro"); }

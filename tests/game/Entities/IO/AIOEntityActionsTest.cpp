@@ -36,6 +36,7 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/MemoryCard/SaveStorageFake.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -553,6 +554,38 @@ TEST_F(AIOEntityActionsTest, AnEventThatSignalsItselfStopsAtTheNestingLimitWithO
 	Varen::TUtil::SetLogSink(fnPrevious);
 	EXPECT_EQ(1u, s_vecIOActionsLogLines.size());
 	EXPECT_EQ(size_t(2 * (AIOEntity::MAX_EVENT_DEPTH - 1)), Log(kIOActionsLinkPlain).size());
+}
+
+// The depth limit bounds how deep a chain of events runs, the chain's budget how much it runs:
+// an event that signals itself k times stops at the budget with one line for each limit, and
+// the next chain has a budget of its own.
+TEST_F(AIOEntityActionsTest, AnEventThatSignalsItselfManyTimesStopsAtTheChainsBudgetWithOneWarning)
+{
+	// Event 12 runs below event 40, which counts against the budget too.
+	const size_t uiDeepest = AIOEntity::MAX_EVENT_DEPTH - 1;
+	const size_t uiBudget = AIOEntity::MAX_CHAIN_EVENTS - 1;
+	const struct
+	{
+		int m_iSignals;
+		size_t m_uiRuns;
+		size_t m_uiWarnings;
+	} aCases[] = {{1, uiDeepest, 0}, {2, uiBudget, 1}, {8, uiBudget, 1}};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_iSignals);
+		std::vector<IOActionSpec> vecActions = {IOActionsAct(25, {1, 0})};
+		for (int i = 0; i < rCase.m_iSignals; i++) vecActions.push_back(IOActionsAct(12, {0, 0}));
+		Build({IOActionsOn(kIOActionsEvent, {IOActionsAct(12, {0, 0})}), IOActionsOn(12, vecActions)},
+		      {IOLinkSpec{1, 0, {kIOActionsLinkPlain}}});
+		for (size_t uiChain = 1; uiChain <= 2; uiChain++) {
+			VarenTest::LogCapture oLog;
+			Raise();
+			EXPECT_EQ(uiChain * rCase.m_uiRuns, Log(kIOActionsLinkPlain).size());
+			EXPECT_EQ(1u, oLog.Count(Varen::TUtil::LOGLEVEL_ERROR, "deep inside its own events"));
+			EXPECT_EQ(rCase.m_uiWarnings, oLog.Warnings().size());
+			EXPECT_EQ(1u + rCase.m_uiWarnings, oLog.Count());
+		}
+		TearDown();
+	}
 }
 
 TEST_F(AIOEntityActionsTest, KeyframeActionsReachLinkedIOEntitiesAndReportOthers)

@@ -253,6 +253,28 @@ TEST(APropPlatformTest, ABobbingPlatformWithoutAPathPlaysMovingOrIdleByTheBobsSp
 	EXPECT_EQ(oLevel.m_oNeighbours.Take(), std::vector<std::string>{"loop- 1/1"}) << "a despawn ends the loops";
 }
 
+// A movement or idle sound whose event does not loop is played once where the platform is, each
+// time it would start, and is neither kept nor removed.
+TEST(APropPlatformTest, ASoundPairThatDoesNotLoopIsPlayedOnceEachTimeItStarts)
+{
+	PlatformLevel oLevel;
+	oLevel.m_oNeighbours.m_vecOneShots = {"1/1"};
+	APropPlatform& rPlatform =
+	    oLevel.Make({P::Int("TargetableFromBelow", 0), P::Float("Distance", 1.0f), P::Int("MovingSoundID", 0x00010001),
+	                 P::Int("IdleSoundID", 0x00010002), P::Int("StartSoundID", 0x00010003), P::Int("StopSoundID", 0x00010004)});
+	rPlatform.SetFlags((rPlatform.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+	PlatformLevel::Run(rPlatform, 1, 0.02f);
+	oLevel.m_oNeighbours.Take();
+	for (int iLanding = 0; iLanding < 2; iLanding++) {
+		SCOPED_TRACE(iLanding);
+		oLevel.Land(rPlatform, 1.0f);
+		PlatformLevel::Run(rPlatform, 2, 0.02f);
+		EXPECT_EQ(oLevel.m_oNeighbours.Take(), (std::vector<std::string>{"loop- 1/2", "play 1/1", "play 1/3"}));
+		PlatformLevel::Run(rPlatform, 200, 0.02f);
+		EXPECT_EQ(oLevel.m_oNeighbours.Take(), (std::vector<std::string>{"loop+ 1/2", "play 1/4"}));
+	}
+}
+
 TEST(APropPlatformTest, AttacksWearDownADestructiblePlatformOnly)
 {
 	PlatformLevel oLevel;

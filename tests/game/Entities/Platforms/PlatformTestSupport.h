@@ -4,6 +4,7 @@
 // the loader makes them, a hero (a test entity flagged as a player) and a recording stand-in for
 // the subsystems the platforms ask (positional sounds, effects, the hero's body).
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
 	void AddEntitySound(APropPlatform*, TINT a_iGroup, TINT a_iSound) override { Log("belt+ " + Pair(a_iGroup, a_iSound)); }
 	void RemoveSound(APropPlatform*, TINT a_iGroup, TINT a_iSound) override { Log("loop- " + Pair(a_iGroup, a_iSound)); }
 	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override { Log("play " + Pair(a_iGroup, a_iSound)); }
+	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound) override
+	{
+		return std::find(m_vecOneShots.begin(), m_vecOneShots.end(), Pair(a_iGroup, a_iSound)) == m_vecOneShots.end();
+	}
 	Varen::TParticleEffect* FindParticleEffect(const TCHAR* a_szName) override
 	{
 		Log(std::string("find ") + a_szName);
@@ -53,6 +58,8 @@ public:
 	}
 
 	std::vector<std::string> m_vecCalls;
+	// The sound pairs ("group/sound") whose events do not loop; every other one loops.
+	std::vector<std::string> m_vecOneShots;
 	std::vector<float> m_vecHeroVelocities;
 	TINT m_iHeroSize = 0;
 	// What every effect lookup finds; null: none is loaded.
