@@ -21,18 +21,11 @@
 #include <chrono>
 #include <vector>
 
-#include "bench/BenchMain.h"
+#include "bench/BenchGameRoads.h"
 #include "bench/BenchSampleGame.h"
-#include "engine/XUI/TXUI.h"
-#include "engine/XUI/TXUITimelineControl.h"
-#include "game/GameController/AGameStatus.h"
-#include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
-#include "game/GameInterface/AXUIState.h"
-#include "game/MemoryCard/APlayerProfileManager.h"
-#include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "game/XUI/FrontEnd/APlomLevelSelection.h"
 
 namespace {
@@ -44,59 +37,10 @@ constexpr int kLevelSelectionTimedFrames = 180;
 const TCHAR* const kLevelSelectionLevel = "LastResort";
 
 // The game taken from the front end into the level selection and into play.
-class LevelSelectionGame : public BenchSampleGame::Game
+class LevelSelectionGame : public BenchSampleGame::FrontEndGame
 {
 public:
-	LevelSelectionGame() : Game(kLevelSelectionMaxFrames) {}
-
-	// The front end at rest: its root active, no transition or press running, the level
-	// selection made from the streamed carousel.
-	bool ReachFrontEnd()
-	{
-		return FramesUntil([this] {
-			Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-			return Current() != TNULL && Current()->IsExactly(&TGetClass(AXUIState)) && pXUI != TNULL &&
-			       Varen::TObject::DynamicCast<APlomFrontEnd>(pXUI->GetActiveScene()) != TNULL && !pXUI->IsInputBlocked() &&
-			       !m_pApplication->GetStateController()->IsFading(0) && pXUI->FindScene(u"LevelSelection") != TNULL;
-		});
-	}
-
-	// From the menu in front into the level selection, level 0 chosen and its music panel open;
-	// null when the way was not there.
-	APlomLevelSelection* OpenMusicPanel()
-	{
-		if (!ReachFrontEnd()) return TNULL;
-		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-		APlomFrontEnd* pRoot = Varen::TObject::DynamicCast<APlomFrontEnd>(pXUI->GetActiveScene());
-		APlomLevelSelection* pLevels = Varen::TObject::DynamicCast<APlomLevelSelection>(pXUI->FindScene(u"LevelSelection"));
-		Varen::TXUIScene* pFrom = Varen::TObject::DynamicCast<Varen::TXUIScene>(pRoot->GetFocusElement(0));
-		if (pLevels == TNULL || pFrom == TNULL) return TNULL;
-		// The profile of the splash's first run: slot 0, whose tracks and levels the menus offer.
-		APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
-		if (pProfiles == TNULL) return TNULL;
-		pProfiles->SetCurrentSaveSlot(0);
-		pProfiles->SetCurrentProfileName(u"GobbixSave");
-		if (pFrom != pLevels) {
-			if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetLevelMode(0);
-			pLevels->Unlink();
-			pRoot->AddChildTail(pLevels);
-			pXUI->PushScene(pFrom, pLevels);
-		}
-		const auto fnSettled = [&] {
-			return !pXUI->IsInputBlocked() && !pLevels->GetLevelPanel()->GetTimelineControl()->IsPlaying();
-		};
-		if (pLevels->GetLevelPanel() == TNULL || !FramesUntil(fnSettled)) return TNULL;
-		// Back to the map when a level is still chosen from the last visit.
-		for (int i = 0; i < 3 && pLevels->IsLevelChosen(); i++) {
-			pLevels->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0);
-			if (!FramesUntil(fnSettled)) return TNULL;
-		}
-		pLevels->OnPress(pLevels->GetLevelButton(0), 0);
-		if (!FramesUntil(fnSettled)) return TNULL;
-		pLevels->OnPress(pLevels->GetPlayButton(), 0);
-		if (!FramesUntil(fnSettled)) return TNULL;
-		return pLevels->GetMusicPanel() != TNULL && pLevels->GetMusicPanel()->IsVisible() ? pLevels : TNULL;
-	}
+	LevelSelectionGame() : FrontEndGame(kLevelSelectionMaxFrames) {}
 
 	// Frames until the in-game state has run its first frame, the continue prompt answered as it
 	// shows.

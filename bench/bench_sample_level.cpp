@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchMain.h"
+#include "bench/BenchGameRoads.h"
 #include "bench/BenchSampleGame.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
@@ -28,10 +28,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
-#include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
-#include "game/GameInterface/AInGameState.h"
-#include "game/GameInterface/ALoadLevelState.h"
 #include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -41,51 +38,6 @@ constexpr int MAX_FRAMES = 600;
 // Frames of play before timing: the level's start settles.
 constexpr int WARM_UP_FRAMES = 120;
 constexpr int TIMED_FRAMES = 180;
-
-// The game at the front end, taken through the level road to the tutorial and back.
-class SampleGame : public BenchSampleGame::Game
-{
-public:
-	SampleGame() : Game(MAX_FRAMES) {}
-
-	// Loads the tutorial up to the continue prompt, running its frames with a_fnFrame; the
-	// frames it took, or -1.
-	template <class F>
-	int LoadToPrompt(F a_fnFrame)
-	{
-		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
-		const ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
-		if (pLoad == TNULL) return -1;
-		int iFrames = 0;
-		for (; pLoad->GetState() != ALoadLevelState::STATE_WaitForOK; iFrames++)
-			if (iFrames == MAX_FRAMES || !a_fnFrame()) return -1;
-		return BenchSampleGame::QuietLog::Errors() == 0 ? iFrames : -1;
-	}
-	int LoadToPrompt()
-	{
-		return LoadToPrompt([this] { return Frame(); });
-	}
-
-	// From the continue prompt into play, past the level's start.
-	bool StartPlay()
-	{
-		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
-		if (pLoad == TNULL) return false;
-		pLoad->Continue();
-		return FramesUntil([&] {
-			const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
-			return pGame != TNULL && !pGame->IsLevelStartPending();
-		});
-	}
-
-	// From play back to the front end, as the pause menu's quit takes the game, with nothing of
-	// the level left streaming.
-	bool Leave()
-	{
-		m_pApplication->GetStateController()->ResetToBase();
-		return FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); });
-	}
-};
 
 // One frame of the game timed in two parts: the update, up to the renderer's frame event, which
 // starts its frame, and the render after it.
@@ -100,7 +52,7 @@ public:
 		double m_fRenderMs;
 	};
 
-	Times Run(SampleGame& a_rGame)
+	Times Run(BenchSampleGame::Game& a_rGame)
 	{
 		const auto oStart = std::chrono::steady_clock::now();
 		m_oRender = {};
@@ -125,7 +77,7 @@ private:
 void BM_SampleLevelLoad(benchmark::State& a_rState)
 {
 	BenchSampleGame::QuietLog oLog;
-	SampleGame oGame;
+	BenchSampleGame::LevelGame oGame(MAX_FRAMES);
 	if (!oGame.IsBooted() || oGame.LoadToPrompt() < 0 || !oGame.StartPlay() || !oGame.Leave()) {
 		a_rState.SkipWithError("the sample level did not boot, load or start");
 		return;
@@ -229,7 +181,7 @@ void BM_SampleLevelFrame(benchmark::State& a_rState)
 	BenchSampleGame::QuietLog oLog;
 	// Made before the game and gone after it.
 	std::unique_ptr<StandInHero> pHero(a_rState.range(0) != 0 ? new StandInHero : TNULL);
-	SampleGame oGame;
+	BenchSampleGame::LevelGame oGame(MAX_FRAMES);
 	if (!oGame.IsBooted() || oGame.LoadToPrompt() < 0 || !oGame.StartPlay() || (pHero && !pHero->Place())) {
 		a_rState.SkipWithError("the sample level did not boot, load or start");
 		return;

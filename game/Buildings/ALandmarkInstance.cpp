@@ -63,6 +63,11 @@ constexpr TUINT32 LAYERFLAG_Hero = 0x4;
 // Layer of the rays that hide a marker behind geometry.
 constexpr TUINT32 LAYER_MarkerOcclusion = 16;
 constexpr TFLOAT MARKER_RADIUS = 0.5f;
+// The markers' scene and its parts.
+constexpr const TCHAR* MARKER_RESOURCE = "hud.xur";
+constexpr const TCHAR* MARKER_SCENE = "LandmarkTarget";
+constexpr const TCHAR* MARKER_DROPLETS[] = {"DropletLow", "DropletHigh"};
+constexpr const TCHAR* MARKER_TEXT_PRESENTERS[] = {"XuiTextPresenter1", "XuiTextPresenter2"};
 constexpr TFLOAT ENABLED_ALPHA = 1.0f;
 constexpr TFLOAT DIMMED_ALPHA = 0.25f;
 // The glow stage: its stage flag (the texture-coordinate source) and its blend type, which lerps
@@ -252,6 +257,7 @@ ALandmarkInstance::Trigger::~Trigger()
 	SetBodiesInWorld(TFALSE);
 	DestroyAccessory(m_oTarget);
 	DestroyEmitter();
+	APaintNeighbours::Get().DestroyXUIScene(m_oMarker.m_pScene);
 }
 
 TBOOL ALandmarkInstance::Trigger::AcceptsColour(TINT a_iRequiredColour, TINT a_iHeroColour, TUINT32 a_uiHeroFlags)
@@ -336,7 +342,7 @@ void ALandmarkInstance::Trigger::Complete()
 	ShowAccessory(m_oTarget, TFALSE);
 	SetBodiesInWorld(TFALSE);
 	DestroyEmitter();
-	m_oMarker.m_bVisible = TFALSE;
+	ShowMarker(TFALSE);
 }
 
 void ALandmarkInstance::Trigger::OnCompleted()
@@ -587,11 +593,7 @@ void ALandmarkInstance::SetUpTriggers(const ALandmarkData& a_rData)
 		rTrigger.SetCounter(m_iPaintsPerTrigger);
 		rTrigger.m_oMatrix = MatrixOf(rData.matrix);
 		LandmarkInstanceRemoveScale(rTrigger.m_oMatrix);
-		// Not built yet: the "LandmarkTarget" scene of "hud.xur" with its counter text, timeline
-		// and figures; the marker starts hidden in the colour's bright shade.
-		rTrigger.m_oMarker.m_bVisible = TFALSE;
-		rTrigger.m_oMarker.m_uiDropletColour = APaintNeighbours::Get().GetBrightColour(rTrigger.m_iRequiredColour);
-		rTrigger.m_oMarker.m_iTextPresenter = TextPresenterOf(rTrigger.m_iRequiredColour);
+		rTrigger.CreateMarker();
 		CreateAccessory(rTrigger.m_oTarget, TARGET_MODEL, rTrigger.m_oMatrix, TTRUE, &rTrigger.m_oCollisionHandler);
 		if (ACollisionInstance2* pCollision = rTrigger.m_oTarget.m_pCollision) {
 			for (TINT b = 0; b < pCollision->GetNumBodies(); b++) {
@@ -861,7 +863,7 @@ void ALandmarkInstance::SetAllTriggersDimmed(TBOOL a_bDimmed)
 void ALandmarkInstance::SetCountersVisible(TBOOL a_bVisible)
 {
 	for (TINT i = 0; i < m_iNumTriggers; i++)
-		if (!m_pTriggers[i].m_bDone) m_pTriggers[i].m_oMarker.m_bVisible = a_bVisible;
+		if (!m_pTriggers[i].m_bDone) m_pTriggers[i].ShowMarker(a_bVisible);
 }
 
 // ---- Completion --------------------------------------------------------------------------
@@ -1198,33 +1200,97 @@ void ALandmarkInstance::UpdateMarkers(const MarkerView& a_rView)
 	APaintNeighbours& rN = APaintNeighbours::Get();
 	for (TINT i = 0; i < m_iNumTriggers; i++) {
 		Trigger& rTrigger = m_pTriggers[i];
-		Marker& rMarker = rTrigger.m_oMarker;
 		const TVector4& rvAxis = Row(rTrigger.m_oMatrix, 0);
 		const TVector4& rvOrigin = rTrigger.m_oMatrix.GetTranslation();
 		const TVector4 vPoint(rvOrigin.x + rvAxis.x * 0.5f, rvOrigin.y + rvAxis.y * 0.5f, rvOrigin.z + rvAxis.z * 0.5f,
 		                      1.0f);
 		const TFLOAT fDistanceSq = HorizontalDistanceSq(vPoint, a_rView.m_vCamera);
-		rMarker.m_bVisible = !(m_uiFlags & Flags_TriggersDisabled) && rTrigger.m_iCounter > 0 &&
-		                     fDistanceSq < MARKER_RANGE_SQ &&
-		                     TRenderContext::CullSphereToFrustum(TSphere(TVector3(vPoint), MARKER_RADIUS),
-		                                                         a_rView.m_pFrustumPlanes) &&
-		                     !IsOccluded(a_rView.m_vCamera, vPoint);
-		if (!rMarker.m_bVisible) continue;
+		const TBOOL bVisible = !(m_uiFlags & Flags_TriggersDisabled) && rTrigger.m_iCounter > 0 &&
+		                       fDistanceSq < MARKER_RANGE_SQ &&
+		                       TRenderContext::CullSphereToFrustum(TSphere(TVector3(vPoint), MARKER_RADIUS),
+		                                                           a_rView.m_pFrustumPlanes) &&
+		                       !IsOccluded(a_rView.m_vCamera, vPoint);
+		rTrigger.ShowMarker(bVisible);
+		if (!bVisible) continue;
 		if (!rTrigger.m_bDone) {
 			const TFLOAT fBlend = (fDistanceSq - MARKER_HIGH_LOD_SQ) / (MARKER_LOW_LOD_SQ - MARKER_HIGH_LOD_SQ);
-			rMarker.m_fLODBlend = fBlend < 0.0f ? 0.0f : fBlend > 1.0f ? 1.0f : fBlend;
+			rTrigger.PoseMarker(fBlend < 0.0f ? 0.0f : fBlend > 1.0f ? 1.0f : fBlend);
 			if (rTrigger.m_iRequiredColour == APaintNeighbours::COLOUR_WHITE) {
 				ABaseEntity* pHero = rN.GetCurrentPlayerHero();
-				const TINT iColour = pHero != TNULL ? HeroColourIndex(rN.GetHeroColour(pHero)) : 0;
-				rMarker.m_uiDropletColour = rN.GetBrightColour(iColour);
-				rMarker.m_iTextPresenter = TextPresenterOf(iColour);
+				rTrigger.DressMarker(pHero != TNULL ? HeroColourIndex(rN.GetHeroColour(pHero)) : 0);
 			}
 		}
-		// Not built yet: the marker scene's size, which centres it on the point.
-		TVector4 vScreen = vPoint;
-		if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToGUI(vScreen, TNULL);
-		rMarker.m_vScreenPosition = vScreen;
+		rTrigger.PlaceMarker(vPoint);
 	}
+}
+
+void ALandmarkInstance::Trigger::CreateMarker()
+{
+	APaintNeighbours& rN = APaintNeighbours::Get();
+	Marker& rMarker = m_oMarker;
+	rMarker.m_pScene = rN.CreateXUIScene(MARKER_RESOURCE, MARKER_SCENE);
+	if (rMarker.m_pScene != TNULL) {
+		rN.SetXUIVisible(rMarker.m_pScene, TFALSE);
+		rN.BindXUIText(rMarker.m_pScene, m_szCounterText);
+		rN.StopXUITimeline(rMarker.m_pScene);
+		void** appDroplets[] = {&rMarker.m_pDropletLow, &rMarker.m_pDropletHigh};
+		for (TINT d = 0; d < 2; d++) {
+			void* pShape = rN.FindXUIElement(rMarker.m_pScene, MARKER_DROPLETS[d]);
+			const TBOOL bFigure = rN.IsXUIFigure(pShape);
+			TASSERT_SITE(bFigure, "pShape->IsA( &TGetClass( TXUIFigure ) )", "TASSERT");
+			*appDroplets[d] = bFigure ? pShape : TNULL;
+		}
+		rMarker.m_pTextPresenter1 = rN.FindXUIElement(rMarker.m_pScene, MARKER_TEXT_PRESENTERS[0]);
+		rMarker.m_pTextPresenter2 = rN.FindXUIElement(rMarker.m_pScene, MARKER_TEXT_PRESENTERS[1]);
+		rMarker.m_fHighLODTime = rN.GetXUINamedFrameTime(rMarker.m_pScene, "HighLOD");
+		rMarker.m_fLowLODTime = rN.GetXUINamedFrameTime(rMarker.m_pScene, "LowLOD");
+	}
+	rMarker.m_bVisible = TFALSE;
+	DressMarker(m_iRequiredColour);
+}
+
+void ALandmarkInstance::Trigger::ShowMarker(TBOOL a_bVisible)
+{
+	APaintNeighbours& rN = APaintNeighbours::Get();
+	// TXUI::Reset (a level's end) deletes the scene under the landmark.
+	if (m_oMarker.m_pScene != TNULL && !rN.IsXUISceneOnCanvas(m_oMarker.m_pScene)) {
+		m_oMarker.m_pScene = m_oMarker.m_pDropletLow = m_oMarker.m_pDropletHigh = TNULL;
+		m_oMarker.m_pTextPresenter1 = m_oMarker.m_pTextPresenter2 = TNULL;
+	}
+	m_oMarker.m_bVisible = a_bVisible;
+	rN.SetXUIVisible(m_oMarker.m_pScene, a_bVisible);
+}
+
+void ALandmarkInstance::Trigger::DressMarker(TINT a_iColour)
+{
+	APaintNeighbours& rN = APaintNeighbours::Get();
+	Marker& rMarker = m_oMarker;
+	rMarker.m_uiDropletColour = rN.GetBrightColour(a_iColour);
+	rMarker.m_iTextPresenter = TextPresenterOf(a_iColour);
+	rN.SetXUIFillColour(rMarker.m_pDropletLow, rMarker.m_uiDropletColour);
+	rN.SetXUIFillColour(rMarker.m_pDropletHigh, rMarker.m_uiDropletColour);
+	rN.SetXUIVisible(rMarker.m_pTextPresenter1, rMarker.m_iTextPresenter == 1);
+	rN.SetXUIVisible(rMarker.m_pTextPresenter2, rMarker.m_iTextPresenter == 2);
+}
+
+void ALandmarkInstance::Trigger::PoseMarker(TFLOAT a_fLODBlend)
+{
+	Marker& rMarker = m_oMarker;
+	rMarker.m_fLODBlend = a_fLODBlend;
+	APaintNeighbours::Get().SetXUITimelineTime(
+	    rMarker.m_pScene, rMarker.m_fHighLODTime * (1.0f - a_fLODBlend) + rMarker.m_fLowLODTime * a_fLODBlend);
+}
+
+void ALandmarkInstance::Trigger::PlaceMarker(const TVector4& a_rvPoint)
+{
+	APaintNeighbours& rN = APaintNeighbours::Get();
+	TVector4 vScreen = a_rvPoint;
+	rN.WorldToGUI(vScreen);
+	TFLOAT fWidth = 0.0f;
+	TFLOAT fHeight = 0.0f;
+	rN.GetXUISize(m_oMarker.m_pScene, fWidth, fHeight);
+	m_oMarker.m_vScreenPosition = TVector4(vScreen.x - fWidth * 0.5f, vScreen.y - fHeight * 0.5f, vScreen.z, vScreen.w);
+	rN.SetXUIPosition(m_oMarker.m_pScene, m_oMarker.m_vScreenPosition.x, m_oMarker.m_vScreenPosition.y);
 }
 
 // ---- Materials ---------------------------------------------------------------------------

@@ -68,10 +68,20 @@ public:
 		ACollisionInstance2* m_pCollision = TNULL;
 	};
 
-	// What a trigger's marker shows. Not built yet: the "LandmarkTarget" scene of "hud.xur"
-	// that draws it; until then the marker is this state.
+	// A trigger's marker: the "LandmarkTarget" scene of "hud.xur" centred on the trigger point,
+	// its counter on droplets of the trigger's colour, and what it shows. Without the scene (no
+	// HUD resource, or TXUI::Reset deleted it) the marker is the state alone.
 	struct Marker
 	{
+		// The scene and its parts, handles of the paint neighbours' XUI operations; null for none.
+		void* m_pScene = TNULL;
+		void* m_pDropletLow = TNULL;
+		void* m_pDropletHigh = TNULL;
+		void* m_pTextPresenter1 = TNULL;
+		void* m_pTextPresenter2 = TNULL;
+		// The times of the scene's "HighLOD" and "LowLOD" frames, read when it is made.
+		TFLOAT m_fHighLODTime = 0.0f;
+		TFLOAT m_fLowLODTime = 0.0f;
 		TBOOL m_bVisible = TFALSE;
 		// 0 at the "HighLOD" frame of its timeline, 1 at "LowLOD".
 		TFLOAT m_fLODBlend = 0.0f;
@@ -105,7 +115,8 @@ public:
 		};
 
 		Trigger();
-		// Takes the target's bodies out of the world; destroys the target and the emitter.
+		// Takes the target's bodies out of the world; destroys the target, the emitter and the
+		// marker's scene.
 		~Trigger();
 
 		Trigger(const Trigger&) = delete;
@@ -146,6 +157,17 @@ public:
 		void RestoreBodyLayer();
 		void CreateEmitter();
 		void DestroyEmitter();
+		// The marker's scene from "hud.xur", hidden, bound to the counter text, its timeline
+		// stopped, dressed in the required colour.
+		void CreateMarker();
+		// Shows or hides the marker; first forgets a scene that is no longer on the canvas.
+		void ShowMarker(TBOOL a_bVisible);
+		// What the marker shows, on the scene ShowMarker last found (or the one just made):
+		// droplets and text presenter of a colour index; its look between "HighLOD" (0) and
+		// "LowLOD" (1); its place, centred on a world point.
+		void DressMarker(TINT a_iColour);
+		void PoseMarker(TFLOAT a_fLODBlend);
+		void PlaceMarker(const Varen::TVector4& a_rvPoint);
 	};
 
 	ALandmarkInstance(AModel2* a_pModel, TBOOL a_bSoundBreakpoints);

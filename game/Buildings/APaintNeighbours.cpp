@@ -2,7 +2,12 @@
 
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIFigure.h"
+#include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITextPresenter.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/ATreeInstance.h"
@@ -22,6 +27,7 @@
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameController/AScoringProperties.h"
+#include "game/Render/ARenderer.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/AMusicManager.h"
 #include "engine/Platform/DX11/TTextureManager.h"
@@ -734,6 +740,109 @@ void APaintNeighbours::PopScene()
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	if (pXUI != TNULL && pXUI->GetActiveScene() != TNULL) pXUI->PopScene(pXUI->GetActiveScene());
+}
+
+namespace {
+
+// Names of scenes, elements and frames the landmarks ask for.
+constexpr TINT PAINT_XUI_NAME_SIZE = 64;
+
+} // namespace
+
+void* APaintNeighbours::CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(a_szResource) : TNULL;
+	if (pResource == TNULL || a_szScene == TNULL) return TNULL;
+	TWCHAR wszScene[PAINT_XUI_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszScene, a_szScene, PAINT_XUI_NAME_SIZE - 1);
+	return pXUI->CreateScene(pResource, wszScene, TFALSE);
+}
+
+// Compares the canvas's scenes with the handle, which is never followed: it may be gone.
+TBOOL APaintNeighbours::IsXUISceneOnCanvas(void* a_pScene)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == TNULL || a_pScene == TNULL) return TFALSE;
+	const Varen::TXUIElement* pCanvas = pXUI->GetCanvas();
+	for (Varen::T2GUIElement* pChild = pCanvas->GetFirstChild(); pChild != TNULL; pChild = pCanvas->GetNextChild(pChild)) {
+		if (!pChild->GetFlag(Varen::T2GUIElement::FLAGS_XUIELEMENT)) continue;
+		Varen::TXUIElement* pElement = static_cast<Varen::TXUIElement*>(pChild);
+		if (pElement->IsA(&TGetClass(Varen::TXUIScene)) && static_cast<Varen::TXUIScene*>(pElement) == a_pScene) return TTRUE;
+	}
+	return TFALSE;
+}
+
+void APaintNeighbours::DestroyXUIScene(void* a_pScene)
+{
+	if (!IsXUISceneOnCanvas(a_pScene)) return;
+	Varen::TXUIScene* pScene = static_cast<Varen::TXUIScene*>(a_pScene);
+	pScene->Unlink();
+	delete pScene;
+}
+
+void* APaintNeighbours::FindXUIElement(void* a_pScene, const TCHAR* a_szName)
+{
+	if (a_pScene == TNULL || a_szName == TNULL) return TNULL;
+	TWCHAR wszName[PAINT_XUI_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszName, a_szName, PAINT_XUI_NAME_SIZE - 1);
+	return static_cast<Varen::TXUIElement*>(a_pScene)->FindChildElement(wszName);
+}
+
+TBOOL APaintNeighbours::IsXUIFigure(void* a_pElement)
+{
+	return a_pElement != TNULL && static_cast<Varen::TXUIElement*>(a_pElement)->IsA(&TGetClass(Varen::TXUIFigure));
+}
+
+void APaintNeighbours::SetXUIVisible(void* a_pElement, TBOOL a_bVisible)
+{
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->SetVisible(a_bVisible);
+}
+
+void APaintNeighbours::GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	a_rfWidth = a_rfHeight = 0.0f;
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->GetDimensions(a_rfWidth, a_rfHeight);
+}
+
+void APaintNeighbours::SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY)
+{
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->SetPosition(a_fX, a_fY);
+}
+
+void APaintNeighbours::SetXUIFillColour(void* a_pFigure, TUINT32 a_uiColour)
+{
+	if (a_pFigure != TNULL) static_cast<Varen::TXUIFigure*>(a_pFigure)->SetFillColour(a_uiColour);
+}
+
+void APaintNeighbours::BindXUIText(void* a_pScene, const TWCHAR* a_pwszText)
+{
+	if (a_pScene == TNULL) return;
+	static_cast<Varen::TXUIScene*>(a_pScene)->SetPresenters(a_pwszText, TNULL, 0, 0, Varen::TXUITextPresenter::ALL_CHARACTERS);
+}
+
+void APaintNeighbours::StopXUITimeline(void* a_pScene)
+{
+	if (a_pScene != TNULL) static_cast<Varen::TXUIScene*>(a_pScene)->GetTimelineControl()->Stop();
+}
+
+TFLOAT APaintNeighbours::GetXUINamedFrameTime(void* a_pScene, const TCHAR* a_szFrame)
+{
+	if (a_pScene == TNULL || a_szFrame == TNULL) return 0.0f;
+	TWCHAR wszFrame[PAINT_XUI_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszFrame, a_szFrame, PAINT_XUI_NAME_SIZE - 1);
+	const TFLOAT fTime = static_cast<Varen::TXUIScene*>(a_pScene)->GetTimelineControl()->GetNamedFrameTime(wszFrame);
+	return fTime < 0.0f ? 0.0f : fTime;
+}
+
+void APaintNeighbours::SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime)
+{
+	if (a_pScene != TNULL) static_cast<Varen::TXUIScene*>(a_pScene)->GetTimelineControl()->SetTime(a_fTime, TFALSE);
+}
+
+void APaintNeighbours::WorldToGUI(Varen::TVector4& a_rvPoint)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToGUI(a_rvPoint, TNULL);
 }
 
 void APaintNeighbours::QueueBuildingBanner()

@@ -236,6 +236,32 @@ public:
 	// without the UI system or the scene.
 	virtual void PushLetterbox();
 	virtual void PopScene();
+	// The HUD's scenes and elements as opaque handles, for the triggers' markers. A scene of a
+	// loaded scene resource made on the canvas (TXUI::CreateScene, not persistent): null without
+	// the UI system, the resource or the scene. TXUI::Reset deletes every scene of the canvas:
+	// whether a scene is still there, and one still there taken off and deleted.
+	virtual void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene);
+	virtual TBOOL IsXUISceneOnCanvas(void* a_pScene);
+	virtual void DestroyXUIScene(void* a_pScene);
+	// The descendant of a scene by name (TXUIElement::FindChildElement; null when missing), and
+	// whether an element is a TXUIFigure. The operations below do nothing for a null handle.
+	virtual void* FindXUIElement(void* a_pScene, const TCHAR* a_szName);
+	virtual TBOOL IsXUIFigure(void* a_pElement);
+	// An element's visibility, size (0 x 0 for none) and position; a figure's fill (0xAARRGGBB).
+	virtual void SetXUIVisible(void* a_pElement, TBOOL a_bVisible);
+	virtual void GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
+	virtual void SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY);
+	virtual void SetXUIFillColour(void* a_pFigure, TUINT32 a_uiColour);
+	// The text presenters below a scene (TXUIScene::SetPresenters, data index 0) bound to a text
+	// buffer, which they show as it changes.
+	virtual void BindXUIText(void* a_pScene, const TWCHAR* a_pwszText);
+	// The scene's TXUITimelineControl: stopped, the time of a named frame (0 when the scene has no
+	// such frame), posed at a time without wrap.
+	virtual void StopXUITimeline(void* a_pScene);
+	virtual TFLOAT GetXUINamedFrameTime(void* a_pScene, const TCHAR* a_szFrame);
+	virtual void SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime);
+	// ARenderer::WorldToGUI in the current viewport; the point stays as it is without a renderer.
+	virtual void WorldToGUI(Varen::TVector4& a_rvPoint);
 	// The hero's landmark state (APlomEntity): facing a direction, zeroing the body's
 	// velocities, entering the landmark state at a trigger, hiding the landmark HUD elements (the
 	// "SwingRemote" timeline "Hide" to "EndHide", APlomSizeHud::PlayExitLandmark, the HUD splats);

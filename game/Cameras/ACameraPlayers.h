@@ -1,8 +1,8 @@
 #pragma once
-// What the cameras ask of the player manager and the game status, which are not built yet: a
-// player's current camera, the hero that a camera views, a hero's player index and the level's
-// points. One instance is installed at a time (tests install a fake);
-// the default answers as a program without players.
+// What the cameras ask of the player manager and the game status: a player's current camera,
+// the hero that a camera views, a hero's player index and the level's points. One instance is
+// installed at a time (tests install a fake); the default asks APlayerManager and answers as a
+// program without players when there is none.
 //
 // The keyframe camera also asks here for its viewport's fade and for whether the terrain around
 // the view has loaded; the default answers these from the renderer's viewports, the game-state

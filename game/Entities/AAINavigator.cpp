@@ -4,7 +4,7 @@
 #include "engine/Varen/TScheduler.h"
 #include "engine/Varen/TSystemManager.h"
 #include "game/Collision/ACollisionManager2.h"
-#include "game/Console/AConsoleVar.h"
+#include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AAIPath.h"
 #include "game/Entities/AAIPathFinder.h"
@@ -19,10 +19,6 @@ TINT AAINavigator::ms_iShortenings = 0;
 TFLOAT AAINavigator::ms_fPredictionTime = 0.0f;
 
 namespace {
-
-AConsoleVar s_oOptimisePath("ai_optimise_path", TTRUE);
-// Would switch on the steering debug display (see Detour).
-AConsoleVar s_oShowSteering("ai_show_steering", TFALSE);
 
 // Layers the drop-to-ground ray tests, and hit surfaces it will not put a goal on.
 constexpr TUINT32 DROP_RAY_LAYERS = 0xA3;
@@ -329,7 +325,7 @@ void AAINavigator::SetCurrentWaypoint(AAIWaypoint* a_pWaypoint, AAIPath* a_pPath
 	}
 	TASSERT(a_pPath->m_Path.IsInList(m_pCurrentWaypoint));
 
-	if (ms_iShortenings < MAX_SHORTENINGS_PER_FRAME && s_oOptimisePath.GetBool() &&
+	if (ms_iShortenings < MAX_SHORTENINGS_PER_FRAME && g_oAIOptimisePath.GetBool() &&
 	    GetOwner()->IsFlagged(ABaseEntity::FLAG_HighLOD) && !m_pCurrentWaypoint->IsFlagged(WAYPOINT_Curve)) {
 		AAIWaypoint* pNext = a_pPath->m_Path.Back() == m_pCurrentWaypoint
 		                         ? TNULL
@@ -391,9 +387,7 @@ TBOOL AAINavigator::Detour(TFLOAT a_fDeltaTime)
 		m_SavedGoal = m_CurrentGoal;
 		if (pSteer != TNULL) pSteer->OnReset();
 	}
-	// Not built yet: a world-space debug line drawer; the engine's line shader takes only
-	// view-space lines inside the scene. With "ai_show_steering" on, AAISteer's probes and the
-	// arcs it hands its move solver would be drawn through it here.
+	// With "ai_show_steering" on, the steering's debug display would run here: it draws nothing.
 	AAIWaypoint* pWaypoint = pSteer != TNULL ? pSteer->Steer(a_fDeltaTime, m_SavedGoal) : TNULL;
 	if (pWaypoint == TNULL) return TFALSE;
 

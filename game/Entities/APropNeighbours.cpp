@@ -19,6 +19,7 @@
 #include "game/Cameras/AKeyFrameCamera.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Options/AOptions.h"
+#include "platform/sound/SoundKitEvent.h"
 // ---- Grass bombs ----
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -387,6 +388,13 @@ void APropNeighbours::OnSectorSwitch()
 void APropNeighbours::PlayLevelCompleteMusic()
 {
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PlayLevelComplete();
+}
+
+void APropNeighbours::SetEventVelocity(ASoundEvent a_oEvent, TFLOAT a_fVelocity)
+{
+	FMOD::EventParameter oPrimary;
+	if (!a_oEvent.IsNull() && ASoundInterface::KitEvent(a_oEvent).getParameterByIndex(-1, &oPrimary) == FMOD_OK)
+		oPrimary.setVelocity(a_fVelocity);
 }
 
 void APropNeighbours::SetMusicSnapshot(const TCHAR* a_szName)

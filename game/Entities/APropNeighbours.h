@@ -194,9 +194,9 @@ public:
 	// AMusicManager::DropProgressToFirstMarker and PlayLevelComplete; nothing without the music.
 	virtual void OnSectorSwitch();
 	virtual void PlayLevelCompleteMusic();
-	// Not built yet: EventParameter::setVelocity, the velocity of the event's primary parameter,
-	// which the sound kit's parameters lack; the pressure switch's ticking would speed up with it.
-	virtual void SetEventVelocity(ASoundEvent /*a_oEvent*/, TFLOAT /*a_fVelocity*/) {}
+	// The velocity of the event's primary parameter (EventParameter::setVelocity), in its units a
+	// second; nothing for a null or stale event or one without parameters.
+	virtual void SetEventVelocity(ASoundEvent a_oEvent, TFLOAT a_fVelocity);
 	// T2Locale's string of an id (null without a locale, empty for an unknown id).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 

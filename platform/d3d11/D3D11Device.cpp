@@ -1,6 +1,8 @@
 #include "platform/d3d11/D3D11Device.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,6 +17,20 @@ using namespace GL;
 const GUID WKPDID_D3DDebugObjectName = { 0x429b8c22, 0x9188, 0x4b0c, { 0x87, 0x42, 0xac, 0xb0, 0xbf, 0x85, 0xc2, 0x00 } };
 
 namespace {
+
+// A software GL driver builds every frame's bins and vertex data in C heap blocks of some
+// megabytes and frees them after the frame. With the C library's default thresholds each frame
+// then maps fresh pages (page faults, zero fill) and hands them back (trim, munmap, TLB
+// shootdowns to every rasteriser thread), which cost the main thread more than the frame's work.
+// Keeping freed memory in the heap up to these sizes lets the next frame reuse it.
+constexpr int DRIVER_HEAP_KEPT_BYTES = 64 << 20;
+constexpr int DRIVER_HEAP_MMAP_BYTES = 32 << 20;
+
+void KeepDriverHeapMemory()
+{
+	mallopt(M_MMAP_THRESHOLD, DRIVER_HEAP_MMAP_BYTES);
+	mallopt(M_TRIM_THRESHOLD, DRIVER_HEAP_KEPT_BYTES);
+}
 
 UINT FullMipCount(UINT a_uiWidth, UINT a_uiHeight)
 {
@@ -85,6 +101,7 @@ Device* Device::Create(D3D_FEATURE_LEVEL a_eLevel, const char** a_pszError)
 		return TNULL;
 	}
 	Win32::KeepGLDriverLoaded();
+	KeepDriverHeapMemory();
 	pDevice->m_bS3TC = HasExtension("GL_EXT_texture_compression_s3tc");
 	// The platform's conventions: depth 0..1, window row 0 at the top, first-vertex flat shading,
 	// strip cuts at the all-ones index.

@@ -1,5 +1,6 @@
 // Event instances and their parameters, and categories: instances play their event's samples
-// on kit channels in their category's channel group.
+// on kit channels in their category's channel group; a parameter with a velocity moves by it as
+// the instance plays.
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,27 @@ bool PlayedFrames(EventInstance& a_rInstance, uint64_t* a_puiFrames)
 	return false;
 }
 
+// Each parameter with a velocity moves by it over the output the instance played since the
+// parameters last moved (nothing while paused), up to its range's ends.
+void MoveParameters(EventInstance& a_rInstance)
+{
+	uint64_t uiFrames = 0;
+	if (!PlayedFrames(a_rInstance, &uiFrames)) return;
+	const uint64_t uiFrom = a_rInstance.m_uiParameterFrames;
+	a_rInstance.m_uiParameterFrames = uiFrames;
+	// A first channel that ended hands the count to the next one: it starts over from there.
+	if (uiFrames <= uiFrom) return;
+	const float fSeconds = static_cast<float>(static_cast<double>(uiFrames - uiFrom) / KIT_MIX_RATE);
+	const auto& rDescs = a_rInstance.m_pEvent->m_pDesc->m_vecParameters;
+	for (size_t p = 0; p < a_rInstance.m_vecVelocities.size(); ++p)
+	{
+		const float fVelocity = a_rInstance.m_vecVelocities[p];
+		if (fVelocity == 0.0f) continue;
+		float& rValue = a_rInstance.m_vecParameters[p];
+		rValue = std::clamp(rValue + fVelocity * fSeconds, rDescs[p].m_fMin, rDescs[p].m_fMax);
+	}
+}
+
 void UpdateFade(EventInstance& a_rInstance)
 {
 	uint64_t uiFrames = 0;
@@ -143,6 +165,7 @@ uint32_t KitAcquireInstance(EventSystemState& a_rSystem, EventDescState& a_rEven
 	KitRetireInstance(rInstance);
 	rInstance.m_uiOrder = a_rSystem.m_uiNextOrder++;
 	for (const SoundKit::KitParameterDesc& rParameter : a_rEvent.m_pDesc->m_vecParameters) rInstance.m_vecParameters.push_back(rParameter.m_fMin);
+	rInstance.m_vecVelocities.assign(rInstance.m_vecParameters.size(), 0.0f);
 	return uiSlot;
 }
 
@@ -165,6 +188,8 @@ void KitRetireInstance(EventInstance& a_rInstance)
 	a_rInstance.m_fFadeGain = 1.0f;
 	a_rInstance.m_vPosition = {0.0f, 0.0f, 0.0f};
 	a_rInstance.m_vecParameters.clear();
+	a_rInstance.m_vecVelocities.clear();
+	a_rInstance.m_uiParameterFrames = 0;
 }
 
 void KitUpdateInstances(EventSystemState& a_rSystem)
@@ -172,6 +197,7 @@ void KitUpdateInstances(EventSystemState& a_rSystem)
 	for (EventInstance& rInstance : a_rSystem.m_vecSlots)
 	{
 		if (!rInstance.m_bStarted) continue;
+		MoveParameters(rInstance);
 		if (rInstance.m_bFading) UpdateFade(rInstance);
 		RefreshEnded(rInstance);
 	}
@@ -195,6 +221,8 @@ FMOD_RESULT Event::start()
 	if (pInstance->m_bInfoOnly) return FMOD_ERR_INVALID_PARAM;
 	KitSilenceInstance(*pInstance);
 	pInstance->m_fFadeGain = 1.0f;
+	// The new channels count their output from 0.
+	pInstance->m_uiParameterFrames = 0;
 	const EventDescState& rEvent = *pInstance->m_pEvent;
 	for (int iSound : rEvent.m_vecSounds)
 	{
@@ -409,6 +437,28 @@ FMOD_RESULT EventParameter::getValue(float* a_pfValue)
 	EventInstance* pInstance = ParameterOwner(m_oEvent, m_iIndex, &pDesc);
 	if (pInstance == nullptr) return FMOD_ERR_INVALID_HANDLE;
 	*a_pfValue = pInstance->m_bInfoOnly ? pDesc->m_fMin : pInstance->m_vecParameters[static_cast<size_t>(m_iIndex)];
+	return FMOD_OK;
+}
+
+FMOD_RESULT EventParameter::setVelocity(float a_fVelocity)
+{
+	const SoundKit::KitParameterDesc* pDesc = nullptr;
+	EventInstance* pInstance = ParameterOwner(m_oEvent, m_iIndex, &pDesc);
+	if (pInstance == nullptr) return FMOD_ERR_INVALID_HANDLE;
+	if (pInstance->m_bInfoOnly || !std::isfinite(a_fVelocity)) return FMOD_ERR_INVALID_PARAM;
+	// The old velocity holds up to now.
+	MoveParameters(*pInstance);
+	pInstance->m_vecVelocities[static_cast<size_t>(m_iIndex)] = a_fVelocity;
+	return FMOD_OK;
+}
+
+FMOD_RESULT EventParameter::getVelocity(float* a_pfVelocity)
+{
+	if (a_pfVelocity == nullptr) return FMOD_ERR_INVALID_PARAM;
+	const SoundKit::KitParameterDesc* pDesc = nullptr;
+	EventInstance* pInstance = ParameterOwner(m_oEvent, m_iIndex, &pDesc);
+	if (pInstance == nullptr) return FMOD_ERR_INVALID_HANDLE;
+	*a_pfVelocity = pInstance->m_bInfoOnly ? 0.0f : pInstance->m_vecVelocities[static_cast<size_t>(m_iIndex)];
 	return FMOD_OK;
 }
 

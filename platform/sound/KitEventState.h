@@ -95,6 +95,10 @@ struct EventInstance
 	float m_fPitch = 0.0f;
 	FMOD_VECTOR m_vPosition = {0.0f, 0.0f, 0.0f};
 	std::vector<float> m_vecParameters;
+	// Per parameter: units a second it moves while the instance plays.
+	std::vector<float> m_vecVelocities;
+	// Output frames the first channel had played when the parameters last moved.
+	uint64_t m_uiParameterFrames = 0;
 	std::vector<Channel> m_vecChannels;
 	// A stop that fades: output frames the first channel had played when it began, and the gain left.
 	bool m_bFading = false;
@@ -132,7 +136,7 @@ uint32_t KitAcquireInstance(EventSystemState& a_rSystem, EventDescState& a_rEven
 void KitSilenceInstance(EventInstance& a_rInstance);
 // Ends the instance: its handle answers 36 from now on.
 void KitRetireInstance(EventInstance& a_rInstance);
-// Fades, and instances whose channels have all ended.
+// Parameters moved by their velocities, fades, and instances whose channels have all ended.
 void KitUpdateInstances(EventSystemState& a_rSystem);
 
 // Groups.

@@ -143,6 +143,10 @@ public:
 	// Clamped to the range.
 	FMOD_RESULT setValue(float a_fValue);
 	FMOD_RESULT getValue(float* a_pfValue);
+	// Units a second the value moves while the event plays (EventSystem::update moves it by the
+	// output the event played), stopping at the range's ends; 0 holds it.
+	FMOD_RESULT setVelocity(float a_fVelocity);
+	FMOD_RESULT getVelocity(float* a_pfVelocity);
 	FMOD_RESULT getInfo(int* a_piIndex, char** a_pszName);
 
 private:

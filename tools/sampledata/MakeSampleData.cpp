@@ -25,7 +25,7 @@
 // <folder>/Data/...           the entity data and the sample level "tutorial", its blocks also in the
 //                             sample sprint's folder (SampleLevel.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container, with the fonts file's
-//                             pages (SampleFonts.h)
+//                             pages (SampleFonts.h) and the game's GUI textures (SampleGUITextures.h)
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 // <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb, Data/font/plom.font.vrb
@@ -143,7 +143,7 @@ const char* const s_aPatternTextures[] = {"pattern_stripes.tga", "pattern_dots.t
 constexpr uint32_t NUM_PATTERN_TEXTURES = sizeof(s_aPatternTextures) / sizeof(s_aPatternTextures[0]);
 
 const char* const s_aStrings[] = {
-    "Gobbix", "Press any button", "New game", "Continue", "Options", "Quit",
+    "Gobbix", "Press any button", "Back", "OK", "Options", "Quit",
     "Loading...", "Paused", "Resume", "Back", "Yes", "No",
 };
 constexpr uint32_t NUM_NAMED_STRINGS = sizeof(s_aStrings) / sizeof(s_aStrings[0]);
@@ -268,6 +268,8 @@ const SampleGameString s_aGameStrings[] = {
     {383, "Restart level"},
     {409, "Time left"},
     {420, "Paint medal"},
+    {457, "Player"},
+    {465, "Ready"},
     {469, "New profile"},
     {472, "Profile %d"},
     {473, "Delete"},
@@ -288,12 +290,35 @@ const SampleGameString s_aGameStrings[] = {
     {577, "Menacing"},
     {580, "Party level unlocked"},
     {595, "Random"},
+    {772, "Making of"},
+    {773, "Teaser"},
+    {775, "Trailer"},
+    {784, "The hero"},
+    {785, "Sooties"},
+    {787, "Lumrins"},
+    {788, "Murkins"},
+    {789, "Vehicles"},
+    {791, "Revolution"},
+    {792, "Tintra City"},
+    {793, "Billboards"},
+    {794, "Landmarks"},
+    {798, "Style"},
     {805, "Rooftop party"},
     {812, "Shake"},
     {813, "Press the button shown"},
     {821, "The beginning"},
     {822, "The end"},
+    {849, "Sketches"},
+    {851, "Launch"},
+    {852, "Sooties"},
+    {853, "Vehicles"},
+    {854, "Animatic"},
+    {855, "Storyboard"},
+    {856, "Outtakes"},
+    {858, "Pad"},
+    {859, "Keyboard"},
     {870, "Delete profile"},
+    {874, "Press to join"},
     {877, "Key: "},
     {892, "Out of ink: find a paint pickup"},
     {1960, "Credits"},
@@ -306,6 +331,7 @@ const SampleGameString s_aGameStrings[] = {
     {2031, "%d colours to find"},
     {2039, "Controller missing"},
     {2040, "Reconnect controller %d"},
+    {2057, "This remote has no Nunchuk"},
     {2046, "Your options could not be saved. They stay in use until you quit."},
 };
 // One past the highest id the game reads.
@@ -395,7 +421,9 @@ std::vector<uint8_t> MakeStrings(const std::string& a_strLanguage)
 	uint32_t uiArray = oVRB.AppendZeros(iSection, NUM_STRINGS * 4);
 	oVRB.Pointer(iSection, uiArrayField, iSection, uiArray);
 	for (uint32_t i = 0; i < NUM_STRINGS; i++) {
-		std::string strText = (i == 0) ? SampleString(i) : SampleString(i) + " [" + a_strLanguage + "]";
+		// The texts of the other languages name their language, so that a person sees which is read.
+		const bool bMarked = i != 0 && a_strLanguage != s_aLanguages[0];
+		std::string strText = bMarked ? SampleString(i) + " [" + a_strLanguage + "]" : SampleString(i);
 		oVRB.Pointer(iSection, uiArray + 4 * i, iSection, AppendText16(oVRB, iSection, strText));
 	}
 	oVRB.Symbol("LocaleStrings", iSection, uiTable);

@@ -33,6 +33,14 @@ UIElement EndControl(std::u16string a_strId, float a_fX, float a_fY, float a_fWi
 	return oControl;
 }
 
+// A plain control showing its own text: a prompt, a marker or a choice.
+UIElement EndCaption(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight, std::u16string a_strText)
+{
+	UIElement oControl = EndControl(std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
+	oControl.m_oControl->m_vecControl.push_back(UIStringValue(Varen::XURXUIControlData::Prop_Text, std::move(a_strText)));
+	return oControl;
+}
+
 UIElement EndText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
 {
 	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
@@ -94,7 +102,7 @@ UIElement ScorePanel(int& a_riNext)
 	                                  {END_PANEL_IN_FRAMES, 1.0f},
 	                                  {END_PANEL_IN_FRAMES + 1, 1.0f},
 	                                  {END_PANEL_IN_FRAMES + 1 + END_PANEL_OUT_FRAMES, 0.0f}}});
-	oPanel.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, 800.0f, 200.0f, 0xE0203050));
+	oPanel.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, 800.0f, 200.0f, END_PANEL_COLOUR));
 	EndLayout oLayout(oPanel.m_vecChildren);
 	oLayout.SetNext(a_riNext);
 	oLayout.Add(6, EndControl(u"LevelName", 20.0f, 20.0f, 760.0f, 50.0f));
@@ -117,11 +125,11 @@ UIFile ScoreMenuSceneFile()
 	oLayout.Add(2, std::move(oPanel));
 	oLayout.SetNext(iNext);
 	oLayout.Add(13, UIRectangle(u"BestScoreGlow", 1380.0f, 240.0f, 40.0f, 40.0f, 0xFFFFD040));
-	oLayout.Add(14, EndControl(u"BestScore", 1430.0f, 240.0f, 120.0f, 40.0f));
+	oLayout.Add(14, EndCaption(u"BestScore", 1430.0f, 240.0f, 300.0f, 40.0f, u"Best score!"));
 	oLayout.Add(15, UIRectangle(u"NewRecordGlow", 1380.0f, 160.0f, 40.0f, 40.0f, 0xFF40FFD0));
-	oLayout.Add(16, EndControl(u"NewRecord", 1430.0f, 160.0f, 120.0f, 40.0f));
+	oLayout.Add(16, EndCaption(u"NewRecord", 1430.0f, 160.0f, 300.0f, 40.0f, u"New record!"));
 	oLayout.Add(17, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
-	oLayout.Add(39, EndControl(u"Continue", 860.0f, 960.0f, 200.0f, 50.0f));
+	oLayout.Add(39, EndCaption(u"Continue", 810.0f, 960.0f, 300.0f, 50.0f, u"Continue"));
 	for (int iId = 40; iId <= 49; ++iId) {
 		const int iRow = 49 - iId;
 		oLayout.Add(iId, EndControl(u"AwardRow" + UINumberText(iRow), 560.0f, 360.0f + 56.0f * float(iRow), kEndRowWidth,
@@ -166,7 +174,7 @@ UIFile SprintSummarySceneFile()
 	    {u"Backdrop", kEndChildOpacity, {{0, 0.5f}, {END_SPRINT_SUMMARY_FRAMES + 1, 1.0f}}});
 	EndLayout oLayout(oScene.m_vecChildren);
 	oLayout.Add(1, UIRectangle(u"Backdrop", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
-	oLayout.Add(3, EndControl(u"Continue", 860.0f, 960.0f, 200.0f, 50.0f));
+	oLayout.Add(3, EndCaption(u"Continue", 810.0f, 960.0f, 300.0f, 50.0f, u"Continue"));
 	oLayout.Add(4, EndControl(u"MedalText", 1380.0f, 500.0f, 300.0f, 50.0f));
 	oLayout.Add(5, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(6, EndControl(u"Result", 560.0f, 420.0f, 400.0f, 60.0f));
@@ -174,7 +182,7 @@ UIFile SprintSummarySceneFile()
 	// The kind's fill takes 8.
 	oLayout.SetNext(oLayout.Next() + 1);
 	oLayout.Add(12, EndControl(u"Time", 560.0f, 320.0f, 400.0f, 60.0f));
-	oLayout.Add(14, EndControl(u"NewRecord", 1000.0f, 320.0f, 200.0f, 60.0f));
+	oLayout.Add(14, EndCaption(u"NewRecord", 1000.0f, 320.0f, 300.0f, 60.0f, u"New record!"));
 	oLayout.Add(16, EndControl(u"Title", 560.0f, 160.0f, 800.0f, 80.0f));
 	return UICanvasFile(UI_SPRINT_SUMMARY_FILE, std::move(oScene));
 }
@@ -184,8 +192,8 @@ UIFile SprintGameOverSceneFile()
 	UIElement oScene = EndScene(u"SprintGameOver", u"APlomSprintGameOver");
 	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
 	EndLayout oLayout(oScene.m_vecChildren);
-	oLayout.Add(5, EndControl(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f));
-	oLayout.Add(6, EndControl(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f));
+	oLayout.Add(5, EndCaption(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f, u"Retry"));
+	oLayout.Add(6, EndCaption(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f, u"Quit"));
 	return UICanvasFile(UI_SPRINT_GAME_OVER_FILE, std::move(oScene));
 }
 
@@ -200,8 +208,8 @@ UIFile TimeupMenuSceneFile()
 	oAltTitle.m_oText->m_strText = u"Game over";
 	oLayout.Add(2, std::move(oTitle));
 	oLayout.Add(3, std::move(oAltTitle));
-	oLayout.Add(4, EndControl(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f));
-	oLayout.Add(5, EndControl(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f));
+	oLayout.Add(4, EndCaption(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f, u"Quit"));
+	oLayout.Add(5, EndCaption(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f, u"Retry"));
 	return UICanvasFile(UI_TIMEUP_MENU_FILE, std::move(oScene));
 }
 

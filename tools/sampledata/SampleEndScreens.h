@@ -7,7 +7,7 @@
 // (12), whose timeline comes in ("TransTo", stopping at "EndTransTo") and slides out
 // ("TransFrom" to "EndTransFrom"); the best-score marker (14) and its glow (13), the new-record
 // marker (16) and its glow (15), the medal (17, dressed in the in-game skin's "EndMedal"), the continue prompt
-// (39) and the award rows 49 (paint) down to 40, each dressed in "EndAwardRow"; then the
+// (39, "Continue") and the award rows 49 (paint) down to 40, each dressed in "EndAwardRow"; then the
 // controls "Award1" to "Award10". Named pads take the numbers between.
 // "rewardscreen.xur": scene 0 "RewardScreen", an APlomRewardScreen: the page element (9), whose
 // "Display" range (stopping at "EndDisplay") passes "Bling1", "Bling2" and "Bling3", and the
@@ -24,6 +24,8 @@ constexpr const char* UI_REWARD_SCREEN_FILE = "rewardscreen.xur";
 constexpr uint32_t END_PANEL_IN_FRAMES = 20;
 constexpr uint32_t END_PANEL_OUT_FRAMES = 15;
 constexpr uint32_t END_PAGE_FRAMES = 40;
+// The score panel's ground (opaque, 0xAARRGGBB), under the title, the time and the points.
+constexpr uint32_t END_PANEL_COLOUR = 0xFF203050u;
 
 UIFile ScoreMenuSceneFile();
 UIFile RewardScreenSceneFile();

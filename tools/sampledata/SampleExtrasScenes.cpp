@@ -9,6 +9,7 @@
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleMovies.h"
+#include "tools/sampledata/SampleLevelSelection.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
@@ -112,7 +113,8 @@ UIFile ExtrasCarouselFile(const char* a_szResource, std::u16string a_strId, cons
 	vecNodes.push_back({4, UIPlacedControl(u"XuiList", u"Carousel", kExtrasX, kExtrasY, 480.0f, 120.0f,
 	                                       {UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomCarouselList"),
 	                                        UIStringValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
-	vecNodes.push_back({5, UIPlacedControl(u"XuiButton", u"Field", kExtrasX, kExtrasY, 300.0f, 60.0f)});
+	vecNodes.push_back({5, UIPlacedControl(u"XuiButton", u"Field", kExtrasX, kExtrasY, 160.0f, 90.0f,
+	                                       {UIStringValue(ExtrasControlData::Prop_Visual, LEVELSELECTION_FIELD_VISUAL)})});
 	vecNodes.push_back({6, UIPlacedControl(u"XuiButton", u"Next", kExtrasX + 420.0f, kExtrasY + 150.0f, 60.0f, 40.0f,
 	                                       {UIStringValue(ExtrasControlData::Prop_Text, u">")})});
 	vecNodes.push_back({7, UIPlacedControl(u"XuiButton", u"Prev", kExtrasX, kExtrasY + 150.0f, 60.0f, 40.0f,

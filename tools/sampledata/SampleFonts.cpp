@@ -9,6 +9,7 @@
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/sampledata/SampleButtonIcons.h"
+#include "tools/sampledata/SampleGUITextures.h"
 
 namespace SampleData {
 
@@ -108,11 +109,9 @@ SampleFontBuild BuildDefaultFont()
 	return FinishSampleFont(oAtlas, bDrawn, std::move(strError));
 }
 
-// A container of the pages as textures and, when given, the font record as its "tfnt" asset.
-std::vector<uint8_t> PagesContainer(const SampleFontBuild& a_rFont, bool a_bWithFont)
+// The font's pages as textures of the container.
+void AddPages(VarenFormats::SkinModelWriter& a_rWriter, const SampleFontBuild& a_rFont)
 {
-	if (!a_rFont.m_strError.empty()) return {};
-	VarenFormats::SkinModelWriter oWriter;
 	for (const VarenFontGen::FontPage& rPage : a_rFont.m_vecPages) {
 		VarenFormats::SkinModelWriter::Texture oTexture;
 		oTexture.m_strName = rPage.m_strName;
@@ -125,14 +124,32 @@ std::vector<uint8_t> PagesContainer(const SampleFontBuild& a_rFont, bool a_bWith
 		oTexture.m_uiAddress = VarenFormats::SkinModelWriter::ADDRESS_CLAMP;
 		oTexture.m_uiFilter = VarenFormats::SkinModelWriter::FILTER_LINEAR_NOMIPBLEND;
 		oTexture.m_vecPixels = rPage.m_oImage.m_vecTexels;
-		oWriter.AddTexture(oTexture);
+		a_rWriter.AddTexture(oTexture);
 	}
-	if (a_bWithFont) {
-		VarenFormats::RecordImage oImage;
-		VarenFormats::WriteFontAsset(oImage, a_rFont.m_oSpec);
-		oImage.AddSectionTo(oWriter.Models().Builder());
+}
+
+// A container of the fonts' pages as textures, a_rvecMore textures beside them and, when given,
+// each font record as a "tfnt" asset.
+std::vector<uint8_t> PagesContainer(const std::vector<SampleFontBuild>& a_rvecFonts, bool a_bWithFonts,
+                                    const std::vector<VarenFormats::SkinModelWriter::Texture>& a_rvecMore = {})
+{
+	VarenFormats::SkinModelWriter oWriter;
+	for (const VarenFormats::SkinModelWriter::Texture& rTexture : a_rvecMore) oWriter.AddTexture(rTexture);
+	VarenFormats::RecordImage oImage;
+	for (const SampleFontBuild& rFont : a_rvecFonts) {
+		if (!rFont.m_strError.empty()) return {};
+		AddPages(oWriter, rFont);
+		if (a_bWithFonts) VarenFormats::WriteFontAsset(oImage, rFont.m_oSpec);
 	}
+	if (a_bWithFonts) oImage.AddSectionTo(oWriter.Models().Builder());
 	return oWriter.Finish();
+}
+
+std::vector<SampleFontBuild> GameFontBuilds()
+{
+	std::vector<SampleFontBuild> vecBuilds;
+	for (const SampleFontFace& rFace : GAME_FONT_FACES) vecBuilds.push_back(BuildAsciiFont(rFace));
+	return vecBuilds;
 }
 
 } // namespace
@@ -159,23 +176,24 @@ std::vector<uint8_t> GUIFontsFile()
 
 std::vector<uint8_t> DefaultFontContainer()
 {
-	return PagesContainer(BuildDefaultFont(), true);
+	return PagesContainer({BuildDefaultFont()}, true);
 }
 
 std::vector<uint8_t> GameFontContainer()
 {
-	return PagesContainer(BuildAsciiFont(GAME_FONT_FACE), true);
+	return PagesContainer(GameFontBuilds(), true);
 }
 
 std::vector<uint8_t> BootAssetsContainer()
 {
-	return PagesContainer(BuildAsciiFont(CHEAT_FONT_FACE), false);
+	return PagesContainer({BuildAsciiFont(CHEAT_FONT_FACE)}, false, GameGUITextures());
 }
 
 std::string SampleFontError()
 {
-	const SampleFontBuild aBuilds[] = {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont(), BuildAsciiFont(GAME_FONT_FACE)};
-	for (const SampleFontBuild& rBuild : aBuilds)
+	std::vector<SampleFontBuild> vecBuilds = {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont()};
+	for (SampleFontBuild& rBuild : GameFontBuilds()) vecBuilds.push_back(std::move(rBuild));
+	for (const SampleFontBuild& rBuild : vecBuilds)
 		if (!rBuild.m_strError.empty()) return rBuild.m_strError;
 	return std::string();
 }

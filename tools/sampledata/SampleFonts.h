@@ -10,7 +10,10 @@
 //     the Latin-1 letters and signs (U+00A0-U+00FF), "_2" the button pictures 0x0080-0x008A
 //     and 1000-1117 (SampleButtonIcons.h), taller than the line, which they shrink to.
 //   "Plom_Font_24", the game's own font (DejaVu Sans Bold): the "tfnt" asset of
-//     "Data/font/plom.font.vrb", printable ASCII, beside its page "plom_font_24_0".
+//     "Data/font/plom.font.vrb", printable ASCII, beside its page "plom_font_24_0". The same
+//     container holds the face at the other sizes the sample scenes' texts ask for
+//     (GAME_FONT_FACES: "Plom_Font_<size>", pages "plom_font_<size>_0"), so that titles and
+//     labels are drawn from glyphs of their own size.
 // A container's textures are initialised before its fonts, so each font finds its pages when
 // it registers. No sample text uses kana: the fonts carry none.
 
@@ -46,6 +49,14 @@ struct SampleFontFace
 constexpr SampleFontFace CHEAT_FONT_FACE = {CHEAT_FONT, SANS_BOLD_FACE_PATH, 30};
 constexpr SampleFontFace DEFAULT_FONT_FACE = {DEFAULT_FONT, SANS_FACE_PATH, 14};
 constexpr SampleFontFace GAME_FONT_FACE = {GAME_FONT, SANS_BOLD_FACE_PATH, 24};
+// The game's face at every size of its container, smallest first: an XUI text naming the font
+// "Plom_Font" asks for "Plom_Font_<point size>". Scene texts 20 (small), 24, 28 (control
+// labels), 32, 36 and 48 (titles); on a 1280 x 720 display the canvas draws them at 2/3.
+constexpr SampleFontFace GAME_FONT_FACES[] = {
+    {"Plom_Font_20", SANS_BOLD_FACE_PATH, 20}, GAME_FONT_FACE,
+    {"Plom_Font_28", SANS_BOLD_FACE_PATH, 28}, {"Plom_Font_32", SANS_BOLD_FACE_PATH, 32},
+    {"Plom_Font_36", SANS_BOLD_FACE_PATH, 36}, {"Plom_Font_48", SANS_BOLD_FACE_PATH, 48},
+};
 
 // The default font's pages and codes.
 constexpr uint8_t LATIN1_PAGE = 1;
@@ -64,10 +75,12 @@ VarenFormats::FontSpec ShagLounge30();
 VarenFormats::FontSpec ArialUnicode14();
 VarenFormats::FontSpec PlomFont24();
 std::vector<uint8_t> GUIFontsFile();
-// The containers with pages; empty when a face does not open.
+// The containers with pages (the game font's holds every size of GAME_FONT_FACES); empty when
+// a face does not open.
 std::vector<uint8_t> DefaultFontContainer();
 std::vector<uint8_t> GameFontContainer();
-// The renderer's boot container: the fonts file's pages.
+// The renderer's boot container: the fonts file's pages and the game's GUI textures
+// (SampleGUITextures.h).
 std::vector<uint8_t> BootAssetsContainer();
 // Empty when every sample font is drawn; otherwise why one is not.
 std::string SampleFontError();

@@ -49,7 +49,7 @@ UIFile FrontEndSceneFile()
 		    UIClassScene(u"CursorTrail" + std::u16string(1, c), u"APlomCursorTrail"));
 	UIElement oProfile = UISized(u"XuiText", u"ProfileName", 600.0f, 40.0f);
 	oProfile.m_oPosition = {{80.0f, 1000.0f}};
-	oProfile.m_oText = UIText{u"", 0xFFFFFFFF, 20.0f};
+	oProfile.m_oText = UIText{u"", 0xFFFFFFFF, UI_SMALL_TEXT_SIZE};
 	oRoot.m_vecChildren.push_back(std::move(oProfile));
 	uint32_t uiFrame = 0;
 	for (const char16_t* wszFrame : s_awszFrontEndFrames) {
@@ -66,10 +66,13 @@ UIFile ConfirmationSceneFile()
 	using SceneData = Varen::XURXUISceneData;
 	UIElement oScene = UIClassScene(u"Confirmation", u"APlomConfirmationMenu",
 	                                std::vector<UIValue>{UIStringValue(SceneData::Prop_DefaultFocus, u"Yes")}, 800.0f, 400.0f);
-	oScene.m_oPosition = {{560.0f, 340.0f}};
+	// In game the screens that ask double the dialog's position: there it stands in the middle.
+	oScene.m_oPosition = {{CONFIRMATION_X, CONFIRMATION_Y}};
+	// The panel takes no id; the accent bar is element 1, which a dialog may hide.
 	oScene.m_vecChildren = {
-	    UIRectangle(u"Panel", 0.0f, 0.0f, 800.0f, 400.0f, 0xFF203040),
-	    UIRectangle(u"TitleBar", 0.0f, 0.0f, 800.0f, 60.0f, 0xFF304860),
+	    UIRectangle(u"", 0.0f, 0.0f, 800.0f, 400.0f, 0xFF203040),
+	    UIRectangle(u"Accent", 0.0f, 0.0f, 800.0f, 8.0f, 0xFFFFB000),
+	    UIRectangle(u"TitleBar", 0.0f, 8.0f, 800.0f, 52.0f, 0xFF304860),
 	    UIRectangle(u"Rule", 40.0f, 240.0f, 720.0f, 4.0f, 0xFF8090A0),
 	    UIPlacedControl(u"XuiButton", u"No", 440.0f, 280.0f, 240.0f, 60.0f,
 	                    {UIStringValue(ControlData::Prop_NavLeft, u"Yes"), UIStringValue(ControlData::Prop_NavUp, u"Yes"),

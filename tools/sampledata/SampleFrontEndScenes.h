@@ -6,8 +6,10 @@
 // id: the video element (1), the four cursor trails (2 to 5: trail 3 first) and the
 // profile-name text (6). The root names the frames "Normal" and the four slides. Beside it, the
 // scenes "CursorTrailDrip" and "CursorTrailSplat" that the trails hang from their points.
-// "confirmation.xur": "Confirmation", an APlomConfirmationMenu: panel (1), No (4), Yes (5),
-// title (6) and message (7).
+// "confirmation.xur": "Confirmation", an APlomConfirmationMenu of 800 x 400: its panel (no id), the
+// accent bar (1), the title bar (2) and a rule (3) of it, No (4), Yes (5), title (6) and message
+// (7). It stands at a quarter of the canvas: the in-game screens that ask double its position,
+// which puts it in the middle there.
 // "saveloadconfirm2.xur": scene 0 holds "Confirm", an APlomSaveLoadConfirm, with its message
 // and the button "Ok" (no "Cancel").
 // "controllerscreen.xur": "ControllerPopup", an APlomControllerPopup, with the control
@@ -23,6 +25,10 @@
 #include "tools/sampledata/SampleUI.h"
 
 namespace SampleData {
+
+// Where the yes/no dialog stands.
+constexpr float CONFIRMATION_X = 280.0f;
+constexpr float CONFIRMATION_Y = 170.0f;
 
 // The front end's own backdrop figure over the whole canvas (0xAARRGGBB).
 constexpr uint32_t FRONTEND_BACKDROP_COLOUR = 0xFF6A3C8C;

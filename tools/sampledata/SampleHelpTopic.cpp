@@ -60,6 +60,8 @@ UIElement HelpTopicPage(int a_iPage)
 	std::vector<UIValue> vecMessage = {UIStringValue(Varen::XURXUIControlData::Prop_ClassOverride, u"APlomTextReveal")};
 	if (a_iPage == HELP_TOPIC_SAMPLE_PAGES)
 		vecMessage.push_back(UIStringValue(Varen::XURXUIControlData::Prop_Text, HELP_TOPIC_SAMPLE_LAST_PAGE));
+	// The text reads on a dark panel of its own (the game tints the page's frame a light blue).
+	oPage.m_vecChildren.push_back(HelpTopicRectangle(u"", 900.0f, 300.0f, {50.0f, 80.0f}, HELP_TOPIC_PAGE_COLOUR));
 	UIElement oMessage = HelpTopicElement(u"XuiLabel", u"Message", 900.0f, 300.0f, {50.0f, 80.0f});
 	oMessage.m_oControl = UIControl{std::move(vecMessage), {std::nullopt}};
 	oPage.m_vecChildren.push_back(std::move(oMessage));

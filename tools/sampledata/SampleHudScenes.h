@@ -1,11 +1,23 @@
 #pragma once
 // The sample's single-player HUD scene file "hud.xur" (single-player in-game package): the scene
-// "HUD", of class APlomHud, with the parts its classes find by load-order id: the main element
-// (1), the timer (5, an APlomTimerHud with its fill 6, bar 7 and time-up 15), the goal HUD (25,
-// an APlomGoalHud), the running score (159, an APlomScoreHud), the paint meter (170, an
-// APlomSizeHud dressed by the in-game skin's "HudSizeMeter"), the lives (204, an APlomLifeHud)
-// and the four floating scores (220 to 223, APlomScoreFloatHud). The numbers between are taken
-// by plain groups; parts the sample leaves out are absent.
+// "HUD", of class APlomHud, with the parts its classes find by load-order id:
+//   the main element (1), a group over the canvas holding the timer, the goal and the challenge
+//     panel, whose frames show the panel: hidden at "EndChallengeToNormal", fading in from
+//     "NormalToChallenge" to "EndNormalToChallenge";
+//   the timer (5, an APlomTimerHud, top middle) with its fill 6, its bar 7 (fill 8) and time-up 15;
+//   the goal (25, an APlomGoalHud, top right);
+//   the challenge panel (69, an APlomChallengeStatusHud, right, below the goal): the counters'
+//     group 70, whose frames "Paint1" to "Paint6" show the layout "ChallengePaint<n>" of that
+//     many counters (a swatch "Paint<k>" and a number "PaintNumber<k>" each), the general
+//     counter "GenericCounter" (119) and the kind (157), whose caption names the kind on its
+//     frame ("Paint", "Landmark", "Combat", "Race");
+//   the running score (159, an APlomScoreHud, top left) with its bonuses 161 to 168 below it;
+//   the paint meter (170, an APlomSizeHud, bottom left);
+//   the lives (204, an APlomLifeHud, bottom right);
+//   the four floating scores (220 to 223, APlomScoreFloatHud, dressed by "HudScoreFloat").
+// The numbers between are taken by plain groups; parts the sample leaves out are absent. Each
+// number is a text presenter (data association 0) of its part's visual in the in-game skin, in
+// the game's font, white, under a small caption in the UI's default font.
 
 #include <cstdint>
 
@@ -14,6 +26,10 @@
 namespace SampleData {
 
 constexpr const char* UI_HUD_SCENE_FILE = "hud.xur";
+// The numbers' panels (opaque, 0xAARRGGBB), their captions and their values.
+constexpr uint32_t HUD_PANEL_COLOUR = 0xFF101828u;
+constexpr uint32_t HUD_CAPTION_COLOUR = 0xFFC8D8F0u;
+constexpr uint32_t HUD_VALUE_COLOUR = 0xFFFFFFFFu;
 
 UIFile HudSceneFile();
 
@@ -53,12 +69,19 @@ constexpr float HUD_WIPE_SIZE = 240.0f;
 constexpr uint32_t HUD_WIPE_FRAMES = 20;
 UIFile LifeLostSceneFile();
 
-// The in-game skin's visuals of the HUD's parts: "HudSizeMeter", the paint meter's hero figure
-// "Plom", its rainbow form "RainbowPlom" and the meter "PlomPaintMeter" holding "Plom1" (with
-// "top" and "body"), both meter timelines running from "Empty" (frame 0) to "Full" (frame
-// HUD_METER_FULL_FRAME), each stopping there; and "HudPlain", which draws nothing, for the
-// running score and the lives (their text is the classes' own); "HudCountdown" and "HudWipe"
-// of the split HUD's countdown and the life-lost wipe (above).
+// The in-game skin's visuals of the HUD's parts: "HudScore", "HudTimer", "HudGoal" and "HudLives"
+// (a dark panel, its caption and the number); "HudSizeMeter", the paint meter: the hero's ball
+// "Plom", its rainbow form "RainbowPlom" and the meter "PlomPaintMeter" holding "Plom1" (with the
+// fill "top" over the base line "body"), both meter timelines running from "Empty" (frame 0) to
+// "Full" (frame HUD_METER_FULL_FRAME), each stopping there, and the amount below the bar;
+// "HudBonus" (a bonus, hidden at "Normal", shown over "Show", fading over "Accumulate");
+// "HudNumber" (a number alone) and "HudChallengeKind" (a caption per kind); "HudHelpPrompt", a
+// help prompt (the speakers' heads "RevHead1" to "RevHead4" and the text, shown over "Show",
+// gone over "Hide" to "EndNormal"), which the letterbox's prompt wears; "HudScoreFloat", a
+// floating score's text (shown over "Display", "DisplayBad" and "TimePickup", hidden at their
+// ends and at "Normal"); "HudPlain", which
+// draws nothing; "HudCountdown" and "HudWipe" of the split HUD's countdown and the life-lost wipe
+// (above).
 constexpr uint32_t HUD_METER_FULL_FRAME = 60;
 UIFile WithHudSkinVisuals(UIFile a_oSkin);
 

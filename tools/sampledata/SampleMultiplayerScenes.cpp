@@ -224,7 +224,9 @@ UIFile MPLevelSelectionSceneFile()
 	                                       {UIStringValue(MultiplayerControlData::Prop_ClassOverride, u"APlomCarouselList"),
 	                                        UIStringValue(MultiplayerControlData::Prop_Visual, u"TrackCarousel")}),
 	                    {}});
-	vecNodes.push_back({8, UIPlacedControl(u"XuiButton", u"Selection", kMultiplayerX, kMultiplayerY, 300.0f, 60.0f), {}});
+	vecNodes.push_back({8, UIPlacedControl(u"XuiButton", u"Selection", kMultiplayerX, kMultiplayerY, 160.0f, 90.0f,
+	                                       {UIStringValue(MultiplayerControlData::Prop_Visual, LEVELSELECTION_FIELD_VISUAL)}),
+	                    {}});
 	vecNodes.push_back({10, UIPlacedControl(u"XuiControl", u"NewArena", kMultiplayerX + 500.0f, kMultiplayerY, 30.0f, 30.0f, {}, 0), {}});
 	vecNodes.push_back({11, MultiplayerBackButton(), {}});
 	return MultiplayerFile("multiplayerlevelselection.xur", u"MPLevelSelection", u"APlomMPLevelSelection", u"Selection",
@@ -312,7 +314,7 @@ std::vector<UIFile> DebugSceneFiles()
 UIFile MultiplayerSkinFile(const std::string& a_strResource)
 {
 	UIElement oCanvas = UISized(u"XuiCanvas", u"", UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT);
-	return WithMultiplayerVisuals(WithTrackCarouselVisuals({a_strResource, std::move(oCanvas)}));
+	return WithMultiplayerVisuals(WithLevelSelectionVisuals({a_strResource, std::move(oCanvas)}));
 }
 
 } // namespace SampleData

@@ -33,7 +33,7 @@ constexpr float kOptionsDimmed = 0.5f;
 UIElement OptionsLabel(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
 	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 440.0f, 40.0f);
-	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 20.0f};
+	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, UI_SMALL_TEXT_SIZE};
 	return oText;
 }
 
@@ -152,7 +152,7 @@ UIFile OptionsSceneFile()
 	                                std::vector<UIValue>{UIStringValue(SceneData::Prop_DefaultFocus, u"HeaderAudio")});
 	oScene.m_oPosition = {{0.0f, 0.0f}};
 	UIElement oTitle = OptionsLabel(u"Title", 170.0f, 120.0f, u"Options");
-	oTitle.m_oText->m_fPointSize = 32.0f;
+	oTitle.m_oText->m_fPointSize = UI_TITLE_TEXT_SIZE;
 	oScene.m_vecChildren = {
 	    UIRectangle(u"Panel", 120.0f, 100.0f, 1680.0f, 880.0f, 0xE0182438),
 	    std::move(oTitle),

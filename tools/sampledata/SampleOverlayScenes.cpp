@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
@@ -57,7 +58,8 @@ UIFile LetterBoxSceneFile()
 	oTitle.m_vecChildren.push_back(UISized(u"XuiGroup", u"TitleBack", 600.0f, 80.0f));
 	oTitle.m_vecChildren.push_back(UISized(u"XuiGroup", u"TitleText", 600.0f, 80.0f));
 	oScene.m_vecChildren.push_back(std::move(oTitle));
-	UIElement oHelp = UIClassScene(u"HelpHud", u"APlomHelpHud", std::nullopt, 800.0f, 200.0f);
+	UIElement oHelp = UIClassScene(u"HelpHud", u"APlomHelpHud", std::nullopt, 800.0f, 160.0f);
+	oHelp.m_oControl->m_vecControl.push_back(UIStringValue(Varen::XURXUIControlData::Prop_Visual, u"skin2HudHelpPrompt"));
 	oHelp.m_oPosition = {{560.0f, 700.0f}};
 	oScene.m_vecChildren.push_back(std::move(oHelp));
 	UIElement oBars = UISized(u"XuiControl", u"Bars", kOverlayWidth, kOverlayHeight);

@@ -21,7 +21,7 @@ constexpr uint32_t kPauseOpeningFrames = 15;
 UIElement PauseText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
 {
 	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
-	oText.m_oText = UIText{u"", 0xFFFFFFFF, 24.0f};
+	oText.m_oText = UIText{u"", 0xFFFFFFFF, UI_LABEL_TEXT_SIZE};
 	return oText;
 }
 

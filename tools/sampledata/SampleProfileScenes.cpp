@@ -36,8 +36,21 @@ UIElement ProfileBackButton(std::u16string a_strId)
 UIElement ProfileTitle(std::u16string a_strId, std::u16string a_strText)
 {
 	UIElement oTitle = UIPlaced(u"XuiText", std::move(a_strId), 560.0f, 80.0f, 800.0f, 60.0f);
-	oTitle.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, 24.0f};
+	oTitle.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, UI_TITLE_TEXT_SIZE};
 	return oTitle;
+}
+
+// A navigation button of the profile choice, opening a_wszFile, linked up and down.
+UIElement ProfileNavButton(const char16_t* a_wszId, float a_fY, const char16_t* a_wszText, const char16_t* a_wszFile,
+                           const char16_t* a_wszUp, const char16_t* a_wszDown)
+{
+	UIElement oButton = ProfileButton(a_wszId, 720.0f, a_fY,
+	                                  {UIStringValue(ProfileControlData::Prop_Text, a_wszText),
+	                                   UIStringValue(ProfileControlData::Prop_NavUp, a_wszUp),
+	                                   UIStringValue(ProfileControlData::Prop_NavDown, a_wszDown)});
+	oButton.m_strType = u"XuiNavButton";
+	oButton.m_oControl->m_vecLevels.push_back(std::vector<UIValue>{UIStringValue(0, a_wszFile)});
+	return oButton;
 }
 
 // A scene of a game class over the whole canvas, focused first on a_strFocus.
@@ -65,9 +78,19 @@ void AddSlotButtons(UIElement& a_rScene)
 UIFile ChooseProfileSceneFile()
 {
 	UIElement oScene = ProfileScene(u"ChooseProfile", u"APlomChooseProfileMenu", u"Profile1");
-	oScene.m_vecChildren.push_back(UIRectangle(u"", 680.0f, 260.0f, 560.0f, 360.0f, kProfilePanelColour));
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 680.0f, 260.0f, 560.0f, 560.0f, kProfilePanelColour));
 	oScene.m_vecChildren.push_back(ProfileTitle(u"Title", u"Choose a profile"));
 	AddSlotButtons(oScene);
+	// Below the slots, the name entry for a new profile and the deletion, then back.
+	const float fY = 300.0f + 4.0f * (kProfileButtonHeight + kProfileButtonGap) + kProfileButtonGap;
+	oScene.m_vecChildren.back().m_oControl->m_vecControl.push_back(UIStringValue(ProfileControlData::Prop_NavDown, PROFILE_NAME_BUTTON));
+	oScene.m_vecChildren.push_back(ProfileNavButton(PROFILE_NAME_BUTTON, fY, u"Name a new profile", u"nameentry.xur",
+	                                                u"Profile4", PROFILE_DELETE_BUTTON));
+	oScene.m_vecChildren.push_back(ProfileNavButton(PROFILE_DELETE_BUTTON, fY + kProfileButtonHeight + kProfileButtonGap,
+	                                                u"Delete a profile", u"deleteprofile.xur", PROFILE_NAME_BUTTON, u"Back"));
+	UIElement oBack = ProfileBackButton(u"Back");
+	oBack.m_oControl->m_vecControl.push_back(UIStringValue(ProfileControlData::Prop_NavUp, PROFILE_DELETE_BUTTON));
+	oScene.m_vecChildren.push_back(std::move(oBack));
 	return UICanvasFile("chooseprofile.xur", std::move(oScene));
 }
 
@@ -77,7 +100,10 @@ UIFile DeleteProfileSceneFile()
 	oScene.m_vecChildren.push_back(UIRectangle(u"", 680.0f, 260.0f, 560.0f, 360.0f, kProfilePanelColour));
 	oScene.m_vecChildren.push_back(ProfileTitle(u"Title", u"Delete a profile"));
 	AddSlotButtons(oScene);
-	oScene.m_vecChildren.push_back(ProfileBackButton(u"Back"));
+	oScene.m_vecChildren.back().m_oControl->m_vecControl.push_back(UIStringValue(ProfileControlData::Prop_NavDown, u"Back"));
+	UIElement oBack = ProfileBackButton(u"Back");
+	oBack.m_oControl->m_vecControl.push_back(UIStringValue(ProfileControlData::Prop_NavUp, u"Profile4"));
+	oScene.m_vecChildren.push_back(std::move(oBack));
 	return UICanvasFile("deleteprofile.xur", std::move(oScene));
 }
 
@@ -86,11 +112,12 @@ UIFile GermanicNameEntrySceneFile()
 	using ListData = Varen::XURXUICommonListData;
 	UIElement oScene = ProfileScene(u"NameEntry", u"APlomGermanicNameEntry", u"Alphabet");
 	oScene.m_vecChildren = {
-	    UIPlacedControl(u"XuiList", u"Alphabet", 560.0f, 300.0f, 300.0f, 400.0f,
+	    UIPlacedControl(u"XuiList", u"Alphabet", 560.0f, 300.0f, UI_GRID_CELL * UI_GRID_COLUMNS, UI_GRID_CELL * UI_GRID_ROWS,
 	                    {UIStringValue(ProfileControlData::Prop_ClassOverride, u"APlomGermanicAlphabetList"),
+	                     UIStringValue(ProfileControlData::Prop_Visual, UI_GRID_LIST_VISUAL),
 	                     UIStringValue(ProfileControlData::Prop_NavRight, u"Commands")}),
 	    ProfileTitle(u"Title", u"Enter a name"),
-	    UIPlacedControl(u"XuiCommonList", u"Commands", 1060.0f, 300.0f, 300.0f, 120.0f,
+	    UIPlacedControl(u"XuiCommonList", u"Commands", 1100.0f, 300.0f, UI_ITEM_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS,
 	                    {UIStringValue(ProfileControlData::Prop_ClassOverride, u"APlomAlphabetModifiers"),
 	                     UIStringValue(ProfileControlData::Prop_NavLeft, u"Alphabet")}),
 	    UIRectangle(u"NamePanel", 560.0f, 180.0f, 800.0f, 80.0f, kProfilePanelColour),
@@ -102,7 +129,7 @@ UIFile GermanicNameEntrySceneFile()
 	UIElement& rCommands = oScene.m_vecChildren[2];
 	rCommands.m_oControl->m_vecLevels = {std::nullopt,
 	                                     std::vector<UIValue>{UIStringValue(ListData::Prop_ItemsText, u"abc\r\nDelete\r\nDone\r\n")}};
-	oScene.m_vecChildren[6].m_oText = UIText{u"", 0xFFFFFFFF, 24.0f};
+	oScene.m_vecChildren[6].m_oText = UIText{u"", 0xFFFFFFFF, UI_LABEL_TEXT_SIZE};
 	return UICanvasFile("nameentry.xur", std::move(oScene));
 }
 
@@ -128,7 +155,7 @@ UIFile JPNNameEntrySceneFile()
 	}
 	oScene.m_vecChildren.push_back(UIRectangle(u"NameBox", 460.0f, 190.0f, 780.0f, 60.0f, kProfileNameBoxColour));
 	UIElement oName = UIPlaced(u"XuiText", u"Name", 480.0f, 195.0f, 740.0f, 50.0f);
-	oName.m_oText = UIText{u"", 0xFFFFFFFF, 24.0f};
+	oName.m_oText = UIText{u"", 0xFFFFFFFF, UI_LABEL_TEXT_SIZE};
 	oScene.m_vecChildren.push_back(std::move(oName));
 	oScene.m_vecChildren.push_back(ProfileBackButton(u"Back"));
 	return UICanvasFile("nameentry_jpn.xur", std::move(oScene));

@@ -1,10 +1,13 @@
 #pragma once
 // The sample's profile scenes (front-end package):
 // "chooseprofile.xur": "ChooseProfile", an APlomChooseProfileMenu: the four slot buttons
-//   "Profile1".."Profile4" in a column (the first focused).
+//   "Profile1".."Profile4" in a column (the first focused), below them the navigation buttons
+//   "NameProfile" to the name entry and "DeleteProfiles" to the deletion, and a back button. The
+//   main menu's "Profiles" opens it.
 // "deleteprofile.xur": "DeleteProfile", an APlomDeleteProfileMenu: the same four buttons and
 //   a back button.
-// "nameentry.xur": "NameEntry", an APlomGermanicNameEntry: the alphabet "Alphabet" (1), the
+// "nameentry.xur": "NameEntry", an APlomGermanicNameEntry: the alphabet "Alphabet" (1, rows of
+//   the skin's grid), the
 //   title (2), the command list (3, an APlomAlphabetModifiers of three items), and the name
 //   text (7) in its box; a back button.
 // "nameentry_jpn.xur": "NameEntryJPN", an APlomJPNNameEntryScene: the kana keyboard
@@ -17,6 +20,9 @@
 #include "tools/sampledata/SampleUI.h"
 
 namespace SampleData {
+
+constexpr const char16_t* PROFILE_NAME_BUTTON = u"NameProfile";
+constexpr const char16_t* PROFILE_DELETE_BUTTON = u"DeleteProfiles";
 
 UIFile ChooseProfileSceneFile();
 UIFile DeleteProfileSceneFile();

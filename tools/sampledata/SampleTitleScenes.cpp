@@ -81,12 +81,12 @@ UIFile SplashSceneFile()
 {
 	UIElement oScene = UIClassScene(u"Splash", u"APlomSplash");
 	UIElement oPrompt = UIPlaced(u"XuiGroup", u"Prompt", 160.0f, 860.0f, 600.0f, 60.0f);
-	oPrompt.m_vecChildren.push_back(TitleText(u"PromptText", 0.0f, 0.0f, 600.0f, u"Press any button", 24.0f));
+	oPrompt.m_vecChildren.push_back(TitleText(u"PromptText", 0.0f, 0.0f, 600.0f, u"Press any button", UI_LABEL_TEXT_SIZE));
 	oPrompt.m_vecNamedFrames = {{u"Incorrect", 0}, {u"EndIncorrect", TITLE_PROMPT_FRAMES, kTitleStop}};
 	oPrompt.m_vecTimelines.push_back({u"PromptText", kTitleOpacity, {{0, 1.0f}, {TITLE_PROMPT_FRAMES / 2, 0.3f}, {TITLE_PROMPT_FRAMES, 1.0f}}});
 	UIElement oInfo = UIPlaced(u"XuiLabel", u"XuiLabel1", 160.0f, 960.0f, 300.0f, 30.0f);
 	oInfo.m_oControl = UIControl{{}, {std::nullopt}};
-	oScene.m_vecChildren = {TitleText(u"Title", 160.0f, 120.0f, 600.0f, u"Gobbix", 48.0f), std::move(oPrompt),
+	oScene.m_vecChildren = {TitleText(u"Title", 160.0f, 120.0f, 600.0f, u"Gobbix", UI_GAME_TITLE_TEXT_SIZE), std::move(oPrompt),
 	                        std::move(oInfo)};
 	oScene.m_vecNamedFrames = {{u"Show", 0}, {u"EndShow", TITLE_SHOW_FRAMES, kTitleStop}};
 	oScene.m_vecTimelines.push_back({u"Title", kTitleOpacity, {{0, 0.0f}, {TITLE_SHOW_FRAMES, 1.0f}}});
@@ -101,10 +101,10 @@ UIFile MainMenuSceneFile()
 	const float fPanelHeight = float(std::size(TITLE_MENU_BUTTONS)) * (TITLE_BUTTON_HEIGHT + TITLE_BUTTON_GAP) + 40.0f;
 	UIElement oToggled = UIPlaced(u"XuiControl", u"Toggled", TITLE_MENU_X, TITLE_MENU_Y - 100.0f, 30.0f, 30.0f);
 	oToggled.m_oControl = UIControl{{}, {}};
-	// In load-order id order: 1 to 15.
+	// In load-order id order: 1 to 16.
 	oScene.m_vecChildren = {
 	    UIRectangle(u"Panel", TITLE_MENU_X - 40.0f, TITLE_MENU_Y - 40.0f, TITLE_BUTTON_WIDTH + 120.0f, fPanelHeight, 0xFF203040),
-	    TitleText(u"Title", TITLE_MENU_X, TITLE_MENU_Y - 160.0f, 600.0f, u"Gobbix", 36.0f),
+	    TitleText(u"Title", TITLE_MENU_X, TITLE_MENU_Y - 160.0f, 600.0f, u"Gobbix", UI_GAME_TITLE_TEXT_SIZE),
 	    std::move(oToggled),
 	    UIRectangle(u"Rule", TITLE_MENU_X, TITLE_MENU_Y - 20.0f, TITLE_BUTTON_WIDTH, 4.0f, 0xFF8090A0),
 	    TitleMenuButtonAt(TitleMenuRowOf(u"Multiplayer")),
@@ -118,6 +118,7 @@ UIFile MainMenuSceneFile()
 	    UIRectangle(u"Footer", TITLE_MENU_X, TITLE_MENU_Y + fPanelHeight - 60.0f, TITLE_BUTTON_WIDTH, 4.0f, 0xFF8090A0),
 	    TitleMenuButtonAt(TitleMenuRowOf(u"Quit")),
 	    TitleDebugButton(TITLE_MENU_Y + fPanelHeight + 20.0f),
+	    TitleMenuButtonAt(TitleMenuRowOf(u"Profiles")),
 	};
 	return UICanvasFile("mainmenu.xur", std::move(oScene));
 }

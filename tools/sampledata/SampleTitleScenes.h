@@ -13,6 +13,7 @@
 // extras page, "Multiplayer" the engagement screen, "Options" the options screen. A sample-only
 // navigation button "Debug" (15), above the story button by the up arrow, opens the development
 // menu "debugmenu.xur"; it is not in the column, so the column's ids and its down order stay.
+// "Profiles" (16), between options and quit, opens the profile choice.
 // None of them covers the points where the backdrop movies show: the left third of the
 // screen holds the menus, the rest shows the backdrop.
 
@@ -41,6 +42,7 @@ constexpr TitleMenuButton TITLE_MENU_BUTTONS[] = {
     {u"Extras", 8, u"Extras", u"extras.xur"},
     {u"Multiplayer", 5, u"Multiplayer", u"multiplayerengagement.xur"},
     {u"Options", 7, u"Options", u"options.xur"},
+    {u"Profiles", 16, u"Profiles", u"chooseprofile.xur"},
     {u"Quit", 14, u"Quit"},
 };
 // The development menu's button: up from the story button, below the column on the screen.

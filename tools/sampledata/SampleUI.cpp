@@ -12,6 +12,7 @@
 #include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
+#include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleHelpScenes.h"
 #include "tools/sampledata/SampleHelpTopic.h"
@@ -28,8 +29,10 @@
 #include "tools/sampledata/SampleUIBuild.h"
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUIListItemData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "engine/XUI/XURXUISliderBarData.h"
+#include "engine/XUI/XURXUITextPresenterData.h"
 
 namespace SampleData {
 
@@ -39,8 +42,17 @@ using namespace VarenFormats;
 
 // A "txui" asset record: unused, name, scene file, then three words the game fills in.
 constexpr uint32_t TXUI_RECORD_SIZE = 24;
-// Opacity (property 6) of a controlled figure's element level, object 1 below its figure level.
+// Opacity (property 6) and width (property 1) of a controlled child's element level, object 1
+// below its own level (figure or text presenter).
 constexpr uint32_t CHILD_OPACITY = (1u << 16) | (6u << 8);
+constexpr uint32_t CHILD_WIDTH = (1u << 16) | (1u << 8);
+// Frames of each of a slider body's two segments, and its fill (0xAARRGGBB).
+constexpr uint32_t SLIDER_SEGMENT_FRAMES = 100;
+constexpr uint32_t SLIDER_FILL_COLOUR = 0xFF8FC8FF;
+// A list item template's layout: rows filled left to right.
+constexpr uint32_t LIST_LAYOUT_ROWS = 4;
+// The visual of a grid list's items, whose text is centred.
+constexpr const char16_t* GRID_ITEM_VISUAL = u"GridItem";
 
 // A named frame's command that stops the timeline there.
 constexpr uint8_t STOP_COMMAND = 1;
@@ -76,37 +88,180 @@ UIElement SkinVisual(std::u16string a_strName, uint32_t a_uiColour)
 	return oVisual;
 }
 
-// A list item's visual: the focus frame, shown over the focus range only, under the inset back.
-UIElement ListItemVisual()
+// ---- The common skin's control visuals ----
+
+// Every state range of a control visual ends stopped (an "EndNormal..." frame stops by its name):
+// a state holds its look, and a focused control does not play on into "EndPress" and press
+// itself. "InitFocus", the focus a control takes with its scene or its list, looks as "Focus".
+const UINamedFrame s_aControlFrames[] = {
+    {u"Normal", 0},        {u"EndNormal", 10},
+    {u"Focus", 11},        {u"EndFocus", 20, STOP_COMMAND},
+    {u"Press", 21},        {u"EndPress", 30, STOP_COMMAND},
+    {u"NormalDisable", 31}, {u"EndNormalDisable", 40},
+    {u"FocusDisable", 41}, {u"EndFocusDisable", 50, STOP_COMMAND},
+    {u"NormalCheck", 51},  {u"EndNormalCheck", 60},
+    {u"FocusCheck", 61},   {u"EndFocusCheck", 70, STOP_COMMAND},
+    {u"InitFocus", 11},    {u"EndInitFocus", 20, STOP_COMMAND},
+};
+
+// The frames of s_aControlFrames' ranges and the state each shows (a press looks focused).
+struct ControlLook
 {
-	UIElement oVisual = UISized(u"XuiVisual", u"XuiListItem", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
-	// The focus ranges stop at their ends, so that the frame stays while the item has the focus;
-	// the item focused with its list shows it as well.
-	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
-	for (UINamedFrame& rFrame : oVisual.m_vecNamedFrames)
-		if (rFrame.m_strName == u"EndFocus") rFrame.m_uiCommand = STOP_COMMAND;
-	oVisual.m_vecNamedFrames.push_back({u"InitFocus", 11});
-	oVisual.m_vecNamedFrames.push_back({u"EndInitFocus", 20, STOP_COMMAND});
-	oVisual.m_vecChildren.push_back(Rectangle(u"FocusFrame", UI_ITEM_WIDTH, UI_ITEM_HEIGHT, UI_FOCUS_FRAME_COLOUR));
-	UIElement oBack = Rectangle(u"Back", UI_ITEM_WIDTH - 2.0f * UI_FOCUS_FRAME_WIDTH,
-	                            UI_ITEM_HEIGHT - 2.0f * UI_FOCUS_FRAME_WIDTH, UI_ITEM_COLOUR);
-	oBack.m_oPosition = {{UI_FOCUS_FRAME_WIDTH, UI_FOCUS_FRAME_WIDTH}};
-	oVisual.m_vecChildren.push_back(oBack);
-	oVisual.m_vecTimelines.push_back(
-	    {u"FocusFrame", CHILD_OPACITY, {{0, 0.0f}, {10, 0.0f}, {11, 1.0f}, {20, 1.0f}, {21, 0.0f}, {60, 0.0f}}});
+	uint32_t m_uiFirst;
+	uint32_t m_uiLast;
+	bool m_bFocused;
+	bool m_bDisabled;
+	bool m_bChecked;
+};
+constexpr ControlLook s_aControlLooks[] = {
+    {0, 10, false, false, false}, {11, 30, true, false, false}, {31, 40, false, true, false},
+    {41, 50, true, true, false},  {51, 60, false, false, true}, {61, 70, true, false, true},
+};
+constexpr float DISABLED_TEXT_OPACITY = 0.4f;
+
+// A timeline holding the child's opacity at a_fnOpacity of each look over the look's range.
+template <class OPACITY>
+UITimeline LookTimeline(std::u16string a_strChild, OPACITY a_fnOpacity)
+{
+	UITimeline oTimeline{std::move(a_strChild), CHILD_OPACITY, {}};
+	for (const ControlLook& rLook : s_aControlLooks) {
+		const float fOpacity = a_fnOpacity(rLook);
+		oTimeline.m_vecKeys.push_back({rLook.m_uiFirst, fOpacity});
+		oTimeline.m_vecKeys.push_back({rLook.m_uiLast, fOpacity});
+	}
+	return oTimeline;
+}
+
+float FocusedOpacity(const ControlLook& a_rLook)
+{
+	return a_rLook.m_bFocused ? 1.0f : 0.0f;
+}
+
+// A figure stretched with its parent, a_fInset in from each side of a_fWidth x a_fHeight.
+UIElement StretchedRectangle(std::u16string a_strId, float a_fWidth, float a_fHeight, float a_fInset, uint32_t a_uiColour)
+{
+	UIElement oFigure = Rectangle(std::move(a_strId), a_fWidth - 2.0f * a_fInset, a_fHeight - 2.0f * a_fInset, a_uiColour);
+	oFigure.m_oPosition = {{a_fInset, a_fInset}};
+	oFigure.m_uiAnchor = UI_ANCHOR_STRETCH;
+	return oFigure;
+}
+
+// The text presenter of data association a_uiData over the box, in the game's font.
+UIElement ControlText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
+                      uint32_t a_uiStyle, uint32_t a_uiAnchor, uint32_t a_uiData = 0)
+{
+	UIElement oText = UISized(u"XuiTextPresenter", std::move(a_strId), a_fWidth, a_fHeight);
+	oText.m_oPosition = {{a_fX, a_fY}};
+	oText.m_oTextPresenter = UITextPresenter{UI_CONTROL_TEXT_COLOUR, UI_LABEL_TEXT_SIZE, a_uiStyle, a_uiData};
+	oText.m_uiAnchor = a_uiAnchor;
+	return oText;
+}
+
+// A control's visual, a_fWidth x a_fHeight as authored and stretched to its control: the focus
+// frame, the back inset by it and the lighter focus back over the back, both shown while focused.
+UIElement ControlVisual(std::u16string a_strName, float a_fWidth, float a_fHeight)
+{
+	UIElement oVisual = UISized(u"XuiVisual", std::move(a_strName), a_fWidth, a_fHeight);
+	oVisual.m_vecNamedFrames.assign(std::begin(s_aControlFrames), std::end(s_aControlFrames));
+	oVisual.m_vecChildren = {
+	    StretchedRectangle(u"FocusFrame", a_fWidth, a_fHeight, 0.0f, UI_CONTROL_FRAME_COLOUR),
+	    StretchedRectangle(u"Back", a_fWidth, a_fHeight, UI_CONTROL_FRAME_WIDTH, UI_CONTROL_BACK_COLOUR),
+	    StretchedRectangle(u"FocusBack", a_fWidth, a_fHeight, UI_CONTROL_FRAME_WIDTH, UI_CONTROL_FOCUS_BACK_COLOUR),
+	};
+	oVisual.m_vecTimelines = {LookTimeline(u"FocusFrame", FocusedOpacity), LookTimeline(u"FocusBack", FocusedOpacity)};
 	return oVisual;
 }
 
-// A list's visual, whose list-item control is the template of the list's items.
-UIElement ListVisual()
+// A control visual whose text (dimmed while disabled) fills it but for the inset at the sides.
+UIElement TextControlVisual(std::u16string a_strName, float a_fWidth, float a_fHeight, uint32_t a_uiAlignment)
 {
-	UIElement oVisual = UISized(u"XuiVisual", u"XuiList", UI_ITEM_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS);
-	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
-	UIElement oItem = UISized(u"XuiListItem", u"Item", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
-	// Check-box level absent, list-item level present with its defaults (a column).
-	oItem.m_oControl = UIControl{{}, {std::nullopt, std::vector<UIValue>{}}};
-	oVisual.m_vecChildren.push_back(oItem);
+	UIElement oVisual = ControlVisual(std::move(a_strName), a_fWidth, a_fHeight);
+	oVisual.m_vecChildren.push_back(ControlText(u"Text", UI_CONTROL_TEXT_INSET, 0.0f, a_fWidth - 2.0f * UI_CONTROL_TEXT_INSET,
+	                                            a_fHeight, a_uiAlignment | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE,
+	                                            UI_ANCHOR_STRETCH));
+	oVisual.m_vecTimelines.push_back(
+	    LookTimeline(u"Text", [](const ControlLook& a_rLook) { return a_rLook.m_bDisabled ? DISABLED_TEXT_OPACITY : 1.0f; }));
 	return oVisual;
+}
+
+// A check box: a mark over the back while checked.
+UIElement CheckBoxVisual()
+{
+	constexpr float fSize = 40.0f;
+	constexpr float fMarkInset = 12.0f;
+	UIElement oVisual = ControlVisual(u"XuiCheckbox", fSize, fSize);
+	oVisual.m_vecChildren.push_back(StretchedRectangle(u"CheckMark", fSize, fSize, fMarkInset, UI_CONTROL_TEXT_COLOUR));
+	oVisual.m_vecTimelines.push_back(
+	    LookTimeline(u"CheckMark", [](const ControlLook& a_rLook) { return a_rLook.m_bChecked ? 1.0f : 0.0f; }));
+	return oVisual;
+}
+
+// A slider: its body "SliderBody" fills the track from the left as far as the value reaches, over
+// two segments of a hundred frames from its frames "Normal" and "Focus", and its value (data
+// association 1) stands right of it.
+UIElement SliderVisual()
+{
+	const float fInner = UI_SLIDER_WIDTH - 2.0f * UI_CONTROL_FRAME_WIDTH;
+	const float fHeight = UI_SLIDER_HEIGHT - 2.0f * UI_CONTROL_FRAME_WIDTH;
+	UIElement oBody = UISized(u"XuiGroup", u"SliderBody", fInner, fHeight);
+	oBody.m_oPosition = {{UI_CONTROL_FRAME_WIDTH, UI_CONTROL_FRAME_WIDTH}};
+	UIElement oFill = Rectangle(u"Fill", fInner, fHeight, SLIDER_FILL_COLOUR);
+	oBody.m_vecChildren.push_back(std::move(oFill));
+	oBody.m_vecNamedFrames = {{u"Normal", 0}, {u"EndNormal", SLIDER_SEGMENT_FRAMES},
+	                          {u"Focus", SLIDER_SEGMENT_FRAMES + 1}, {u"EndFocus", 2 * SLIDER_SEGMENT_FRAMES + 1}};
+	oBody.m_vecTimelines.push_back({u"Fill", CHILD_WIDTH,
+	                                {{0, 0.0f}, {SLIDER_SEGMENT_FRAMES, fInner}, {SLIDER_SEGMENT_FRAMES + 1, 0.0f},
+	                                 {2 * SLIDER_SEGMENT_FRAMES + 1, fInner}}});
+	UIElement oVisual = ControlVisual(u"XuiSlider", UI_SLIDER_WIDTH, UI_SLIDER_HEIGHT);
+	oVisual.m_vecChildren.push_back(std::move(oBody));
+	oVisual.m_vecChildren.push_back(ControlText(u"Value", UI_SLIDER_WIDTH + UI_CONTROL_TEXT_INSET, 0.0f,
+	                                            UI_SLIDER_VALUE_WIDTH, UI_SLIDER_HEIGHT,
+	                                            UI_TEXT_LEFT | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE, UI_ANCHOR_RIGHT, 1));
+	return oVisual;
+}
+
+// A label, or a plain control: its text alone, wrapped, at the left.
+UIElement LabelVisual(std::u16string a_strName)
+{
+	UIElement oVisual = UISized(u"XuiVisual", std::move(a_strName), 300.0f, 40.0f);
+	oVisual.m_vecChildren.push_back(
+	    ControlText(u"Text", 0.0f, 0.0f, 300.0f, 40.0f, UI_TEXT_LEFT | UI_TEXT_MIDDLE, UI_ANCHOR_STRETCH));
+	return oVisual;
+}
+
+// A back button: its caption is the text "XuiText1", which every menu sets to the back string.
+UIElement BackButtonVisual()
+{
+	UIElement oVisual = ControlVisual(u"XuiBackButton", UI_BACK_BUTTON_WIDTH, UI_BACK_BUTTON_HEIGHT);
+	UIElement oCaption = UISized(u"XuiText", u"XuiText1", UI_BACK_BUTTON_WIDTH - 2.0f * UI_CONTROL_TEXT_INSET,
+	                             UI_BACK_BUTTON_HEIGHT);
+	oCaption.m_oPosition = {{UI_CONTROL_TEXT_INSET, 0.0f}};
+	oCaption.m_oText = UIText{u"", UI_CONTROL_TEXT_COLOUR, UI_LABEL_TEXT_SIZE, UI_TEXT_CENTRE | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE};
+	oCaption.m_uiAnchor = UI_ANCHOR_STRETCH;
+	oVisual.m_vecChildren.push_back(std::move(oCaption));
+	return oVisual;
+}
+
+// A list's visual of that name, whose list item is the template of the list's items: a_uiLayout
+// (0 a column, 4 rows filled left to right), each item a_fItemWidth x a_fItemHeight in the visual
+// a_strItemVisual.
+UIElement ListVisual(std::u16string a_strName, float a_fWidth, float a_fHeight, float a_fItemWidth, float a_fItemHeight,
+                     uint32_t a_uiLayout, const char16_t* a_strItemVisual)
+{
+	UIElement oVisual = UISized(u"XuiVisual", std::move(a_strName), a_fWidth, a_fHeight);
+	UIElement oItem = UISized(u"XuiListItem", u"Item", a_fItemWidth, a_fItemHeight);
+	// Check-box level absent, list-item level with its layout.
+	oItem.m_oControl = UIControl{
+	    {UIStringValue(Varen::XURXUIControlData::Prop_Visual, a_strItemVisual)},
+	    {std::nullopt, std::vector<UIValue>{UINumberValue(Varen::XURXUIListItemData::Prop_Layout, a_uiLayout)}}};
+	oVisual.m_vecChildren.push_back(std::move(oItem));
+	return oVisual;
+}
+
+// Scenes and other elements wear nothing of their own.
+UIElement EmptyVisual(std::u16string a_strName)
+{
+	return UISized(u"XuiVisual", std::move(a_strName), 200.0f, 50.0f);
 }
 
 UIElement Canvas(std::vector<UIElement> a_vecChildren)
@@ -129,13 +284,19 @@ UIFile SkinFile(const std::string& a_strResource, uint32_t a_uiColour)
 	                               SkinVisual(u"XuiElement", a_uiColour)})};
 }
 
-// The common skin also dresses the showcase's list and its items.
-UIFile CommonSkinFile(uint32_t a_uiColour)
+// The common skin: what every control, list and scene wears.
+UIFile CommonSkinFile()
 {
-	UIFile oFile = SkinFile("commonskin.xur", a_uiColour);
-	oFile.m_oRoot.m_vecChildren.push_back(ListVisual());
-	oFile.m_oRoot.m_vecChildren.push_back(ListItemVisual());
-	return oFile;
+	return {"commonskin.xur",
+	        Canvas({TextControlVisual(u"XuiButton", 360.0f, 60.0f, UI_TEXT_CENTRE), BackButtonVisual(),
+	                TextControlVisual(u"XuiListItem", UI_ITEM_WIDTH, UI_ITEM_HEIGHT, UI_TEXT_LEFT), CheckBoxVisual(),
+	                SliderVisual(), LabelVisual(u"XuiLabel"), LabelVisual(u"XuiControl"),
+	                TextControlVisual(GRID_ITEM_VISUAL, UI_GRID_CELL, UI_GRID_CELL, UI_TEXT_CENTRE),
+	                ListVisual(u"XuiList", UI_ITEM_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS, UI_ITEM_WIDTH, UI_ITEM_HEIGHT, 0,
+	                           u"XuiListItem"),
+	                ListVisual(UI_GRID_LIST_VISUAL, UI_GRID_CELL * UI_GRID_COLUMNS, UI_GRID_CELL * UI_GRID_ROWS, UI_GRID_CELL,
+	                           UI_GRID_CELL, LIST_LAYOUT_ROWS, GRID_ITEM_VISUAL),
+	                EmptyVisual(u"XuiScene"), EmptyVisual(u"XuiElement")})};
 }
 
 UIElement Control(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
@@ -161,7 +322,7 @@ std::vector<UIElement> MenuControls()
 	    Control(u"XuiNavButton", u"Next", UI_LIST_X + UI_ITEM_WIDTH + 40.0f, UI_LIST_Y, 160.0f, 60.0f,
 	            {{UIStringValue(Data::Prop_NavLeft, u"Languages"), UIStringValue(Data::Prop_Text, u"Next")},
 	             {std::nullopt, std::vector<UIValue>{UIStringValue(0, u"Second.xur")}}}),
-	    Control(u"XuiSlider", u"Volume", UI_LIST_X, UI_LIST_Y + fListHeight + 40.0f, UI_ITEM_WIDTH, 30.0f,
+	    Control(u"XuiSlider", u"Volume", UI_LIST_X, UI_LIST_Y + fListHeight + 40.0f, UI_SLIDER_WIDTH, UI_SLIDER_HEIGHT,
 	            {{UIStringValue(Data::Prop_NavUp, u"Languages"), UIStringValue(Data::Prop_NavDown, u"Subtitles")},
 	             {std::vector<UIValue>{UINumberValue(Varen::XURXUISliderBarData::Prop_RangeMin, 0),
 	                                   UINumberValue(Varen::XURXUISliderBarData::Prop_RangeMax, 10),
@@ -177,7 +338,7 @@ UIFile PlaceholderFile(const std::string& a_strResource, const std::u16string& a
 {
 	UIElement oTitle = UISized(u"XuiText", u"Title", 800.0f, 60.0f);
 	oTitle.m_oPosition = {{560.0f, 100.0f}};
-	oTitle.m_oText = UIText{a_strScene, 0xFFFFFFFF, 24.0f};
+	oTitle.m_oText = UIText{a_strScene, 0xFFFFFFFF, UI_TITLE_TEXT_SIZE};
 	return {a_strResource, Canvas({Scene(a_strScene, {oTitle})})};
 }
 
@@ -236,6 +397,41 @@ std::vector<UITexture> ShowcaseTextures()
 
 // ---- Writing ----
 
+// Mask bits of a text presenter's level.
+constexpr uint32_t PRESENTER_COLOUR = 1u << Varen::XURXUITextPresenterData::Prop_TextColor;
+constexpr uint32_t PRESENTER_POINT_SIZE = 1u << Varen::XURXUITextPresenterData::Prop_PointSize;
+constexpr uint32_t PRESENTER_FONT = 1u << Varen::XURXUITextPresenterData::Prop_Font;
+constexpr uint32_t PRESENTER_STYLE = 1u << Varen::XURXUITextPresenterData::Prop_TextStyle;
+constexpr uint32_t PRESENTER_DATA = 1u << Varen::XURXUITextPresenterData::Prop_DataAssociation;
+// From this point size on a text is drawn in the game's font.
+constexpr float GAME_FONT_FROM = 18.0f;
+
+bool UsesGameFont(float a_fPointSize)
+{
+	return a_fPointSize >= GAME_FONT_FROM;
+}
+
+// The size of the sample font a text of that point size is drawn in.
+float FontSize(float a_fPointSize)
+{
+	if (!UsesGameFont(a_fPointSize)) return UI_DEFAULT_FONT_SIZE;
+	float fSize = float(GAME_FONT_FACES[0].m_iPixelSize);
+	for (const SampleFontFace& rFace : GAME_FONT_FACES)
+		if (float(rFace.m_iPixelSize) <= a_fPointSize) fSize = std::max(fSize, float(rFace.m_iPixelSize));
+	return fSize;
+}
+
+// A text larger than its font is drawn scaled up to its size.
+std::optional<std::pair<float, float>> TextScale(const UIElement& a_rElement)
+{
+	if (a_rElement.m_oScale || !a_rElement.m_oText) return a_rElement.m_oScale;
+	const float fPointSize = a_rElement.m_oText->m_fPointSize;
+	const float fFontSize = FontSize(fPointSize);
+	if (fPointSize <= fFontSize) return a_rElement.m_oScale;
+	const float fScale = fPointSize / fFontSize;
+	return {{fScale, fScale}};
+}
+
 XURLevelSpec OwnLevel(XURBuilder& a_rFile, const UIElement& a_rElement)
 {
 	XURLevelSpec oLevel;
@@ -251,11 +447,28 @@ XURLevelSpec OwnLevel(XURBuilder& a_rFile, const UIElement& a_rElement)
 		return MakeFigureLevel(oSpec, 1);
 	}
 	if (a_rElement.m_oText) {
+		const UIText& rText = *a_rElement.m_oText;
 		XURTextProps oProps;
-		oProps.m_oText = a_rFile.String(a_rElement.m_oText->m_strText);
-		oProps.m_oTextColour = a_rElement.m_oText->m_uiColour;
-		oProps.m_oPointSize = a_rElement.m_oText->m_fPointSize;
+		oProps.m_oText = a_rFile.String(rText.m_strText);
+		oProps.m_oTextColour = rText.m_uiColour;
+		oProps.m_oPointSize = FontSize(rText.m_fPointSize);
+		if (UsesGameFont(rText.m_fPointSize)) oProps.m_oFont = a_rFile.String(UI_GAME_FONT);
+		oProps.m_oTextStyle = rText.m_oTextStyle;
 		return MakeTextLevel(oProps);
+	}
+	if (a_rElement.m_oTextPresenter) {
+		const UITextPresenter& rText = *a_rElement.m_oTextPresenter;
+		oLevel.m_bPresent = true;
+		oLevel.m_uiMask = PRESENTER_COLOUR | PRESENTER_POINT_SIZE | PRESENTER_STYLE | PRESENTER_DATA;
+		oLevel.m_oValues.U32(rText.m_uiColour);
+		oLevel.m_oValues.Float(FontSize(rText.m_fPointSize));
+		if (UsesGameFont(rText.m_fPointSize)) {
+			oLevel.m_uiMask |= PRESENTER_FONT;
+			oLevel.m_oValues.U16(a_rFile.String(UI_GAME_FONT));
+		}
+		oLevel.m_oValues.U32(rText.m_uiTextStyle);
+		oLevel.m_oValues.U32(rText.m_uiDataAssociation);
+		return oLevel;
 	}
 	if (a_rElement.m_oImage) {
 		oLevel.m_bPresent = true;
@@ -304,6 +517,7 @@ std::vector<XURLevelSpec> ControlLevels(XURBuilder& a_rFile, const UIControl& a_
 std::vector<XURLevelSpec> DerivedLevels(XURBuilder& a_rFile, const UIElement& a_rElement)
 {
 	if (a_rElement.m_oControl) return ControlLevels(a_rFile, *a_rElement.m_oControl);
+	if (a_rElement.m_oTextPresenter) return {OwnLevel(a_rFile, a_rElement)};
 	const std::optional<uint32_t> oCount = XURDerivedLevelCount(a_rElement.m_strType);
 	std::vector<XURLevelSpec> vecLevels(oCount ? *oCount : 1);
 	vecLevels.back() = OwnLevel(a_rFile, a_rElement);
@@ -320,6 +534,9 @@ XURBlockSpec Block(XURBuilder& a_rFile, const UIElement& a_rElement)
 	oProps.m_oHeight = a_rElement.m_fHeight;
 	if (a_rElement.m_oPosition)
 		oProps.m_oPosition = a_rFile.Tables().Vector(a_rElement.m_oPosition->first, a_rElement.m_oPosition->second);
+	if (const std::optional<std::pair<float, float>> oScale = TextScale(a_rElement))
+		oProps.m_oScale = a_rFile.Tables().Vector(oScale->first, oScale->second);
+	if (a_rElement.m_uiAnchor != 0) oProps.m_oAnchor = a_rElement.m_uiAnchor;
 	oBlock.m_vecLevels.push_back(MakeElementLevel(oProps));
 	const std::vector<XURLevelSpec> vecDerived = DerivedLevels(a_rFile, a_rElement);
 	oBlock.m_vecLevels.insert(oBlock.m_vecLevels.end(), vecDerived.begin(), vecDerived.end());
@@ -388,7 +605,7 @@ void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
 	}
 	else if (a_rElement.m_oText)
 		std::snprintf(szLevel, sizeof(szLevel), " text \"%s\" 0x%08X %u", Narrow(a_rElement.m_oText->m_strText).c_str(),
-		              a_rElement.m_oText->m_uiColour, unsigned(a_rElement.m_oText->m_fPointSize));
+		              a_rElement.m_oText->m_uiColour, unsigned(FontSize(a_rElement.m_oText->m_fPointSize)));
 	a_rText += std::string(szLevel) + "\n";
 	const std::string strInner = strIndent + "  ";
 	for (const UINamedFrame& rFrame : a_rElement.m_vecNamedFrames) {
@@ -420,9 +637,9 @@ std::vector<UIFile> UIFilesJoined(std::vector<UIFile> a_vecFirst, std::vector<UI
 std::vector<UIPackage> UIPackages()
 {
 	return {
-	    {"commonskin.vrb", {WithMultiplayerVisuals(WithTrackCarouselVisuals(CommonSkinFile(0xFF3050A0)))}, {}},
+	    {"commonskin.vrb", {WithMultiplayerVisuals(WithLevelSelectionVisuals(CommonSkinFile()))}, {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
-	    {"skin.vrb", {WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030)))}, {}},
+	    {"skin.vrb", {WithChallengeSkinVisuals(WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))))}, {}},
 	    // The showcase's textures stay loaded with the common package; the yes/no dialog too, as the
 	    // front end and the pause menu both ask it.
 	    {"common.vrb",

@@ -11,6 +11,7 @@
 //     <Type> "<Id>" <width>x<height> [at (<x>, <y>)] [own level]
 //   own levels: figure <n> points closed|open fill 0xAARRGGBB; image "<path>" mode <size mode>;
 //     ninegrid "<texture>" <left> <top> <right> <bottom>; text "<text>" 0xAARRGGBB <point size>
+//     (the size of the font it is written with)
 //   below it, indented once more, its named frames, then its timelines, then its children:
 //     frame "<name>" <frame> [command <c> "<target>"]
 //     timeline "<controlled id>" <property count> props, keys <time> ...
@@ -61,11 +62,31 @@ struct UINineGrid
 	std::array<uint32_t, 4> m_auiOffsets = {}; // left, top, right, bottom
 };
 
+// A text element's text. The writer draws it in the sample font nearest its point size (see
+// UI_GAME_FONT).
 struct UIText
 {
+	UIText(std::u16string a_strText = {}, uint32_t a_uiColour = 0xFFFFFFFF, float a_fPointSize = 14.0f,
+	       std::optional<uint32_t> a_oTextStyle = std::nullopt)
+	    : m_strText(std::move(a_strText)), m_uiColour(a_uiColour), m_fPointSize(a_fPointSize), m_oTextStyle(a_oTextStyle)
+	{
+	}
+
 	std::u16string m_strText;
+	uint32_t m_uiColour;
+	float m_fPointSize;
+	// TextStyle bits: UI_TEXT_* below; unset, the record's default (left, one line).
+	std::optional<uint32_t> m_oTextStyle;
+};
+
+// Where a control's visual shows a text: the control's own (data association 0) or one the
+// control writes there (a slider's value is 1).
+struct UITextPresenter
+{
 	uint32_t m_uiColour = 0xFFFFFFFF;
 	float m_fPointSize = 14.0f;
+	uint32_t m_uiTextStyle = 0;
+	uint32_t m_uiDataAssociation = 0;
 };
 
 // One value of a control's class level: a string (an index into the file's strings) when
@@ -96,10 +117,15 @@ struct UIElement
 	float m_fWidth = 60.0f;
 	float m_fHeight = 30.0f;
 	std::optional<std::pair<float, float>> m_oPosition;
+	std::optional<std::pair<float, float>> m_oScale;
+	// Anchor bits: 1 left, 2 top, 4 right, 8 bottom (both of a pair: the element stretches with its
+	// parent), 16 and 32 centred; 0 keeps its place and size.
+	uint32_t m_uiAnchor = 0;
 	std::optional<UIFigure> m_oFigure;
 	std::optional<UIImage> m_oImage;
 	std::optional<UINineGrid> m_oNineGrid;
 	std::optional<UIText> m_oText;
+	std::optional<UITextPresenter> m_oTextPresenter;
 	std::optional<UIControl> m_oControl;
 	std::vector<UINamedFrame> m_vecNamedFrames;
 	std::vector<UITimeline> m_vecTimelines;
@@ -129,6 +155,50 @@ struct UIPackage
 	std::vector<UITexture> m_vecTextures;
 };
 
+// TextStyle bits of texts and text presenters.
+constexpr uint32_t UI_TEXT_NO_WRAP = 0x10;
+constexpr uint32_t UI_TEXT_LEFT = 0x100;
+constexpr uint32_t UI_TEXT_RIGHT = 0x200;
+constexpr uint32_t UI_TEXT_CENTRE = 0x400;
+constexpr uint32_t UI_TEXT_MIDDLE = 0x1000;
+constexpr uint32_t UI_ANCHOR_STRETCH = 1 | 2 | 4 | 8;
+
+// The sample's UI fonts: the UI's default font (no Font name) at 14 points, and the game's font
+// "Plom_Font" at the sizes of SampleFonts.h's GAME_FONT_FACES. A text of 18 points or more is
+// drawn in the game's font at the largest of those sizes not above its own, scaled up to its
+// size when it is larger still; a smaller text in the default font.
+constexpr const char16_t* UI_GAME_FONT = u"Plom_Font";
+constexpr float UI_DEFAULT_FONT_SIZE = 14.0f;
+// Sizes the sample scenes give their texts: captions and labels beside controls, control labels
+// (on a 1280 x 720 display 16 and 19 pixels to the em), screen titles and the game's name on the
+// title screens.
+constexpr float UI_SMALL_TEXT_SIZE = 24.0f;
+constexpr float UI_LABEL_TEXT_SIZE = 28.0f;
+constexpr float UI_TITLE_TEXT_SIZE = 36.0f;
+constexpr float UI_GAME_TITLE_TEXT_SIZE = 48.0f;
+
+// The common skin's control visuals (0xAARRGGBB). A control's back is inset by its focus frame,
+// which shows, with the lighter focus back, while the control has the focus; texts are white.
+constexpr float UI_CONTROL_FRAME_WIDTH = 6.0f;
+constexpr uint32_t UI_CONTROL_FRAME_COLOUR = 0xFFFFB000;
+constexpr uint32_t UI_CONTROL_BACK_COLOUR = 0xFF24406C;
+constexpr uint32_t UI_CONTROL_FOCUS_BACK_COLOUR = 0xFF3A6CB4;
+constexpr uint32_t UI_CONTROL_TEXT_COLOUR = 0xFFFFFFFF;
+// A control's text keeps this far from its sides.
+constexpr float UI_CONTROL_TEXT_INSET = 16.0f;
+constexpr uint32_t UI_ANCHOR_RIGHT = 4;
+// A slider as its visual is authored; its value stands right of it.
+constexpr float UI_SLIDER_WIDTH = 440.0f;
+constexpr float UI_SLIDER_HEIGHT = 30.0f;
+constexpr float UI_SLIDER_VALUE_WIDTH = 60.0f;
+constexpr float UI_BACK_BUTTON_WIDTH = 200.0f;
+constexpr float UI_BACK_BUTTON_HEIGHT = 60.0f;
+// A list of this visual lays its items out in rows of UI_GRID_COLUMNS square cells.
+constexpr const char16_t* UI_GRID_LIST_VISUAL = u"GridList";
+constexpr float UI_GRID_CELL = 72.0f;
+constexpr uint32_t UI_GRID_COLUMNS = 7;
+constexpr uint32_t UI_GRID_ROWS = 4;
+
 // Where the showcase stands, in authored (1920 x 1080) pixels.
 constexpr float UI_IMAGE_X = 200.0f;
 constexpr float UI_IMAGE_Y = 200.0f;
@@ -153,11 +223,7 @@ constexpr float UI_LIST_Y = 160.0f;
 constexpr float UI_ITEM_WIDTH = 300.0f;
 constexpr float UI_ITEM_HEIGHT = 40.0f;
 constexpr uint32_t UI_LIST_ITEMS = 5;
-// A list item's visual: its focus frame fills the item and shows only while the item has the
-// focus; the back, inset by the frame's width, covers the rest (0xAARRGGBB).
-constexpr float UI_FOCUS_FRAME_WIDTH = 6.0f;
-constexpr uint32_t UI_FOCUS_FRAME_COLOUR = 0xFFFFC000;
-constexpr uint32_t UI_ITEM_COLOUR = 0xFF2040A0;
+// A list item wears the control look above; its text keeps to the left.
 // The scene file the navigation button opens (common package) and its backdrop's colour.
 constexpr const char* UI_SECOND_SCENE_FILE = "second.xur";
 constexpr uint32_t UI_SECOND_SCENE_COLOUR = 0xFF30A050;

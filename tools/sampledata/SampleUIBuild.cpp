@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUIElementData.h"
 
 namespace SampleData {
 
@@ -76,6 +77,24 @@ UIElement UIClassScene(std::u16string a_strId, const char16_t* a_wszClass, UILev
 	oScene.m_oControl =
 	    UIControl{{UIStringValue(Varen::XURXUIControlData::Prop_ClassOverride, a_wszClass)}, {std::move(a_oScene)}};
 	return oScene;
+}
+
+uint32_t UIOpacityProperty(const UIElement& a_rElement)
+{
+	const uint32_t uiObject = a_rElement.m_oControl ? 1u + uint32_t(a_rElement.m_oControl->m_vecLevels.size()) : 1u;
+	return uiObject << 16 | uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8;
+}
+
+UITimeline UIOpacitySteps(const UIElement& a_rElement, const std::vector<std::pair<uint32_t, float>>& a_rvecSteps)
+{
+	UITimeline oTimeline{a_rElement.m_strId, UIOpacityProperty(a_rElement), {}};
+	for (size_t i = 0; i < a_rvecSteps.size(); ++i) {
+		oTimeline.m_vecKeys.push_back(a_rvecSteps[i]);
+		// Held until the frame before the next step.
+		if (i + 1 < a_rvecSteps.size() && a_rvecSteps[i + 1].first > a_rvecSteps[i].first + 1)
+			oTimeline.m_vecKeys.push_back({a_rvecSteps[i + 1].first - 1, a_rvecSteps[i].second});
+	}
+	return oTimeline;
 }
 
 void UILayOut(UIElement& a_rParent, int& a_riNext, std::vector<UINode> a_vecNodes)

@@ -49,6 +49,14 @@ UIElement UITypedControl(std::u16string a_strType, std::u16string a_strId, float
 UIElement UIClassScene(std::u16string a_strId, const char16_t* a_wszClass, UILevel a_oScene = std::nullopt,
                        float a_fWidth = UI_CANVAS_WIDTH, float a_fHeight = UI_CANVAS_HEIGHT);
 
+// The timeline property (object index << 16 | property index << 8) of the element's opacity: its
+// element level lies one object below each level of its own (a figure's or a text's one; a
+// control's control level and every level after it).
+uint32_t UIOpacityProperty(const UIElement& a_rElement);
+
+// A timeline holding a_rElement's opacity at each value from its frame until the next.
+UITimeline UIOpacitySteps(const UIElement& a_rElement, const std::vector<std::pair<uint32_t, float>>& a_rvecSteps);
+
 // An element at its load-order id with the elements below it.
 struct UINode
 {

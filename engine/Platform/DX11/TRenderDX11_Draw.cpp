@@ -412,8 +412,11 @@ TBOOL TRenderDX11::WriteImmediate(ID3D11Buffer* a_pBuffer, TUINT32 a_uiBufferSiz
 	if (TUINT64(a_rCurrentOffset) + a_uiSize > a_uiBufferSize) a_rCurrentOffset = 0;
 	// Larger than the whole buffer: nothing is written and the draw is skipped.
 	if (a_uiSize > a_uiBufferSize || a_pBuffer == TNULL) return TFALSE;
+	// Appending leaves the data of the draws already made from the buffer in place; only a
+	// restart from the beginning discards it, so the driver renews the buffer once per pass.
+	const D3D11_MAP eMap = a_rCurrentOffset == 0 ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE_NO_OVERWRITE;
 	D3D11_MAPPED_SUBRESOURCE oMapped;
-	HRESULT hr = m_pDeviceContext->Map(a_pBuffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &oMapped);
+	HRESULT hr = m_pDeviceContext->Map(a_pBuffer, 0, eMap, 0, &oMapped);
 	TASSERT(SUCCEEDED( hr ));
 	if (FAILED(hr)) return TFALSE;
 	memcpy(static_cast<TUINT8*>(oMapped.pData) + a_rCurrentOffset, a_pData, a_uiSize);

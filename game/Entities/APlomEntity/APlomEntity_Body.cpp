@@ -440,7 +440,8 @@ void APlomEntity::MoveToRespawnPoint(const TVector4* a_pvPosition, const TINT* a
 	ZeroVelocities();
 	rNeighbours.CutCamera(this);
 	// Not built yet: the terrain streaming's refocus, the two HUD elements' reset and the respawn
-	// triggers' notice; ATerrain2Interface, the HUD and APropTriggerRespawn offer no such operation.
+	// triggers' notice; ATerrain2Interface, APlomHud and APropTriggerRespawn offer no such
+	// operation.
 	if (m_pSoundComponent != TNULL) m_pSoundComponent->RestoreMusic();
 	rNeighbours.FinishBuildingTransitions();
 	TBOOL bEvil = IsEvilPlom();

@@ -50,6 +50,7 @@
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACiv.h"
+#include "game/Entities/ASooty_Baton_Elite/ASooty_Baton_Elite.h"
 #include "game/Entities/AEntityCellPair.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -706,6 +707,28 @@ TBOOL APlomNeighbours::GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode
 	a_ruiMode = pBot->GetLeechbotType();
 	a_rfFill = pBot->GetFill();
 	a_ruiColour = pBot->GetLeechColour();
+	return TTRUE;
+}
+
+TBOOL APlomNeighbours::GetBigPaintBotColour(ABaseEntity* a_pEntity, TUINT& a_ruiColour)
+{
+	const ABigPaintBot* pBot = Varen::TObject::DynamicCast<ABigPaintBot>(a_pEntity);
+	if (pBot == TNULL) return TFALSE;
+	a_ruiColour = pBot->GetPaintColour();
+	return TTRUE;
+}
+
+TINT APlomNeighbours::GetTankerFillState(ABaseEntity* a_pEntity)
+{
+	const ACar* pCar = Varen::TObject::DynamicCast<ACar>(a_pEntity);
+	if (pCar == TNULL || pCar->GetCarType() != ACar::VEHICLETYPE_PAINTTANKER) return 0;
+	return TINT(pCar->GetPaintTankerStage());
+}
+
+TBOOL APlomNeighbours::GetBatonEliteColour(ABaseEntity* a_pEntity, TUINT& a_ruiColour)
+{
+	if (a_pEntity == TNULL || a_pEntity->GetClass() != &TGetClass(ASooty_Baton_Elite)) return TFALSE;
+	a_ruiColour = static_cast<ASooty_Baton_Elite*>(a_pEntity)->GetType();
 	return TTRUE;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the hero asks of the subsystems built after it: the level's start size, the game status
 // and its multiplayer game type, the players, cameras and HUD, the enemies, the props that hold
-// the hero, and the hero's own components that are not built yet (animation, navigation ring).
+// the hero, and the hero's own animation and navigation ring components.
 // The hero calls its Z-jump component directly. One instance is installed at a time (tests install a
 // recording one); the default answers as a single-player program without those subsystems:
 // every call does nothing and every question has a neutral answer. Each operation moves to its
@@ -449,7 +449,8 @@ public:
 	// The level's armed grass bombs (APropGrassBomb); count returned.
 	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs);
 	// ---- End of the grass bombs ----
-	// Not built yet: the level's water points (no level data holds them); count returned.
+	// Not built yet: the level's water points for APlomNavRingComponent's water chains; no level
+	// data class reads them (no format holds them). Count returned.
 	virtual TINT GetWaterPoints(const NavWaterPoint*& a_rpPoints)
 	{
 		a_rpPoints = TNULL;
@@ -458,8 +459,8 @@ public:
 	// The class records of ALeechBot2, ABigPaintBot, ACiv and APropWaterHydrant (null for
 	// NAVENTITY_None); the ring compares exact classes with them.
 	virtual Varen::TClass* GetNavEntityClass(NAVENTITY a_eKind);
-	// A leech bot's colour code (ALeechBot2) or, not built yet, a big paint bot's colour byte
-	// (ABigPaintBot); 0 for the other kinds.
+	// A leech bot's colour code (ALeechBot2) or a big paint bot's colour byte (ABigPaintBot); 0
+	// for the other kinds.
 	virtual TINT GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY a_eKind);
 	// Whether a civilian (ACiv) is freed (a freed one greets the hero); false for any other
 	// entity.
@@ -497,8 +498,9 @@ public:
 	// The exit animation time of the hero's level-complete trigger
 	// (APropTriggerLevelComplete::GetExitCameraTime); false without one.
 	virtual TBOOL GetLevelExitAnimTime(APlomEntity* a_pPlom, TFLOAT& a_rfTime);
-	// In free-paint mode AGameStatus's level data clears its scripted-sequence flag. Not built
-	// yet: the HUD's held element, while visible, clears it as well; APlomHud keeps no such element.
+	// In free-paint mode AGameStatus's level data clears its scripted-sequence flag.
+	// Not built yet: the HUD's held element, while visible, clears it as well; APlomHud keeps no
+	// such element.
 	virtual void EndLevelStartSequence();
 
 	// Control input and the drawn transform:
@@ -617,14 +619,14 @@ public:
 	virtual void ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY);
 	virtual void WorldToGUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
 	virtual void WorldToT2GUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
-	// The entities the marker tells apart: ALeechBot2's type byte, fill value and colour index
-	// (false for an entity of another class); not built yet: ABigPaintBot's colour byte, the
-	// paint tanker's fill state (ACar; GetCarType above) and ASooty_Baton_Elite's colour type
-	// (false unless the class is exactly that one).
+	// The entities the marker tells apart: ALeechBot2's type byte, fill value and colour index,
+	// ABigPaintBot's colour byte (each false for an entity of another class), the paint tanker's
+	// fill state (ACar::GetPaintTankerStage; 0 for anything but a paint tanker, see GetCarType)
+	// and ASooty_Baton_Elite's colour type (false unless the class is exactly that one).
 	virtual TBOOL GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode, TFLOAT& a_rfFill, TUINT& a_ruiColour);
-	virtual TBOOL GetBigPaintBotColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
-	virtual TINT GetTankerFillState(ABaseEntity*) { return 0; }
-	virtual TBOOL GetBatonEliteColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
+	virtual TBOOL GetBigPaintBotColour(ABaseEntity* a_pEntity, TUINT& a_ruiColour);
+	virtual TINT GetTankerFillState(ABaseEntity* a_pEntity);
+	virtual TBOOL GetBatonEliteColour(ABaseEntity* a_pEntity, TUINT& a_ruiColour);
 	// End of lock-on HUD and arrows.
 
 	// Z-jump states and chains (APlomZJumpComponent):

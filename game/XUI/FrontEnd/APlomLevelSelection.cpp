@@ -547,6 +547,9 @@ void APlomLevelSelection::OpenMusicPanel(MOOD a_eMood)
 	LevelSelectionPauseMusic(TTRUE, MUSIC_PAUSE_FADE);
 	if (m_pTrackList != TNULL) m_pTrackList->SetActive(TTRUE);
 
+	// The panel's control that had the focus (play) gives it up: only the track field shows it.
+	if (m_pLevelPanel != TNULL && m_pLevelPanel->GetFocusElement(0) != m_pMusicPanel)
+		DropFocus(m_pLevelPanel->GetFocusElement(0));
 	SetFocusElement(m_pLevelPanel, 0);
 	if (m_pMusicPanel != TNULL) m_pMusicPanel->SetFocusElement(m_pTrackField, 0);
 	if (m_pLevelPanel != TNULL) m_pLevelPanel->SetFocusElement(m_pMusicPanel, 0);

@@ -27,6 +27,21 @@ EnSaveData::SaveGameSlot* NameEntrySaveSlot(TINT a_iSlot)
 	return pSaveData->GetSlot(a_iSlot);
 }
 
+TBOOL NameEntrySlotFree(TINT a_iSlot)
+{
+	const EnSaveData::SaveGameSlot* pSlot = NameEntrySaveSlot(a_iSlot);
+	return pSlot != TNULL && !pSlot->IsUsed();
+}
+
+// a_iChosen when that slot is free, else the first free slot; NO_PROFILE when none is.
+TINT NameEntryFreeSlot(TINT a_iChosen)
+{
+	if (NameEntrySlotFree(a_iChosen)) return a_iChosen;
+	for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; ++i)
+		if (NameEntrySlotFree(i)) return i;
+	return APlayerProfileManager::NO_PROFILE;
+}
+
 TBOOL NameEntryTransitionPending()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
@@ -119,19 +134,19 @@ void APlomNameEntryCommon::ConfirmName()
 {
 	if (m_bSaving) return;
 	// The slot the player chose on the profile choice, never a fixed one, and never over a
-	// profile that is there already.
+	// profile that is there already: when that one holds a profile, or none was chosen, the first
+	// free slot.
 	APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
-	const TINT iSlot = pProfiles != TNULL ? pProfiles->GetCurrentSaveSlot() : APlayerProfileManager::NO_PROFILE;
+	const TINT iSlot =
+	    NameEntryFreeSlot(pProfiles != TNULL ? pProfiles->GetCurrentSaveSlot() : APlayerProfileManager::NO_PROFILE);
 	EnSaveData::SaveGameSlot* pSlot = NameEntrySaveSlot(iSlot);
-	if (pSlot == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Name entry: no profile slot chosen; the name is not stored\n");
-		return;
-	}
-	if (pSlot->IsUsed()) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Name entry: slot %d already holds a profile; the name is not stored\n", iSlot);
+	if (pProfiles == TNULL || pSlot == TNULL) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Name entry: no free profile slot; the name is not stored\n");
 		PlayRefusedSound(GetBackButton());
 		return;
 	}
+	// The new profile is the current one from here on, as a slot chosen on the profile choice is.
+	pProfiles->SetCurrentSaveSlot(iSlot);
 	m_iSlot = iSlot;
 	m_oSlotBackup = *pSlot;
 	pSlot->m_oData.Reset();

@@ -303,12 +303,17 @@ protected:
 	bool m_bFontsFile = false;
 };
 
-constexpr SampleData::SampleFontFace s_aSampleFontFaces[] = {SampleData::CHEAT_FONT_FACE, SampleData::DEFAULT_FONT_FACE,
-                                                             SampleData::GAME_FONT_FACE};
+// Every sample font: the fonts file's, the default font and the game's font at each size.
+std::vector<SampleData::SampleFontFace> SampleFontFaces()
+{
+	std::vector<SampleData::SampleFontFace> vecFaces = {SampleData::CHEAT_FONT_FACE, SampleData::DEFAULT_FONT_FACE};
+	vecFaces.insert(vecFaces.end(), std::begin(SampleData::GAME_FONT_FACES), std::end(SampleData::GAME_FONT_FACES));
+	return vecFaces;
+}
 
 TEST_F(SampleFontTest, EveryPageIsATextureLoadedBeforeItsFont)
 {
-	for (const SampleData::SampleFontFace& rFace : s_aSampleFontFaces) {
+	for (const SampleData::SampleFontFace& rFace : SampleFontFaces()) {
 		SCOPED_TRACE(rFace.m_szFont);
 		Varen::T2GUIFont* pFont = Font(rFace.m_szFont);
 		ASSERT_NE(pFont, nullptr);
@@ -337,6 +342,8 @@ TEST_F(SampleFontTest, DrawnTextIsFreeTypesRenderingOfIt)
 	    {SampleData::CHEAT_FONT_FACE, u"Invulnerability ON! {jg_}"},
 	    {SampleData::DEFAULT_FONT_FACE, u"Press any button: \u00C5ge & J\u00FCrgen, \u00BFqu\u00E9? |[0-9]|"},
 	    {SampleData::GAME_FONT_FACE, u"Sooty Docks: 7,250 pts (Gold)"},
+	    {SampleData::GAME_FONT_FACES[0], u"Best time 1:05.20"},
+	    {SampleData::GAME_FONT_FACES[std::size(SampleData::GAME_FONT_FACES) - 1], u"Quit? Gobbix"},
 	};
 	for (const SampleFontLine& rLine : aLines) {
 		SCOPED_TRACE(rLine.m_oFace.m_szFont);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "tests/game/Buildings/BuildingTestSupport.h"
 #include "tests/game/Collision/RecordingRays.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
+#include "tests/support/AssertCapture.h"
 #include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
 
@@ -48,9 +50,107 @@ std::string Text(const char* a_szFormat, int a_iA, int a_iB = 0)
 	return szText;
 }
 
+// A part of a fake HUD scene, or the scene itself, and what the landmark set on it.
+struct FakeHudElement
+{
+	std::string m_strName;
+	FakeHudElement* m_pScene = nullptr; // null for a scene
+	bool m_bFigure = false;
+	bool m_bOnCanvas = true;
+	bool m_bVisible = true;
+	bool m_bStopped = false;
+	uint32_t m_uiFill = 0;
+	float m_fTime = -1.0f;
+	float m_afPosition[2] = {};
+	const TWCHAR* m_pwszText = nullptr;
+};
+
 class LandmarkNeighbours : public RecordingNeighbours
 {
 public:
+	// The fake HUD: while m_bHud, each CreateXUIScene gives a "LandmarkTarget" of 40 x 20 with
+	// its droplets (figures unless m_bFigures is false) and text presenters; "HighLOD" and
+	// "LowLOD" at 0.25 and 1.25 s. GUI space is the world's x and z times 10.
+	static constexpr float HUD_HIGH_LOD_TIME = 0.25f;
+	static constexpr float HUD_LOW_LOD_TIME = 1.25f;
+	void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene) override
+	{
+		if (!m_bHud || std::string(a_szResource) != "hud.xur" || std::string(a_szScene) != "LandmarkTarget") return nullptr;
+		FakeHudElement* pScene = &m_dqHud.emplace_back();
+		pScene->m_strName = a_szScene;
+		for (const char* szPart : {"DropletLow", "DropletHigh", "XuiTextPresenter1", "XuiTextPresenter2"}) {
+			FakeHudElement& rPart = m_dqHud.emplace_back();
+			rPart.m_strName = szPart;
+			rPart.m_pScene = pScene;
+			rPart.m_bFigure = m_bFigures && std::string(szPart).rfind("Droplet", 0) == 0;
+		}
+		return pScene;
+	}
+	TBOOL IsXUISceneOnCanvas(void* a_pScene) override { return a_pScene != nullptr && Hud(a_pScene)->m_bOnCanvas; }
+	void DestroyXUIScene(void* a_pScene) override
+	{
+		if (!IsXUISceneOnCanvas(a_pScene)) return;
+		Hud(a_pScene)->m_bOnCanvas = false;
+		m_iScenesDestroyed++;
+	}
+	void* FindXUIElement(void* a_pScene, const TCHAR* a_szName) override
+	{
+		for (FakeHudElement& rElement : m_dqHud)
+			if (rElement.m_pScene == Live(a_pScene) && rElement.m_strName == a_szName) return &rElement;
+		return nullptr;
+	}
+	TBOOL IsXUIFigure(void* a_pElement) override { return a_pElement != nullptr && Live(a_pElement)->m_bFigure; }
+	void SetXUIVisible(void* a_pElement, TBOOL a_bVisible) override
+	{
+		if (a_pElement != nullptr) Live(a_pElement)->m_bVisible = a_bVisible;
+	}
+	void GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override
+	{
+		a_rfWidth = a_pElement != nullptr ? 40.0f : 0.0f;
+		a_rfHeight = a_pElement != nullptr ? 20.0f : 0.0f;
+	}
+	void SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY) override
+	{
+		if (a_pElement == nullptr) return;
+		Live(a_pElement)->m_afPosition[0] = a_fX;
+		Live(a_pElement)->m_afPosition[1] = a_fY;
+	}
+	void SetXUIFillColour(void* a_pFigure, TUINT32 a_uiColour) override
+	{
+		if (a_pFigure != nullptr) Live(a_pFigure)->m_uiFill = a_uiColour;
+	}
+	void BindXUIText(void* a_pScene, const TWCHAR* a_pwszText) override { Live(a_pScene)->m_pwszText = a_pwszText; }
+	void StopXUITimeline(void* a_pScene) override { Live(a_pScene)->m_bStopped = true; }
+	TFLOAT GetXUINamedFrameTime(void* a_pScene, const TCHAR* a_szFrame) override
+	{
+		Live(a_pScene);
+		return std::string(a_szFrame) == "HighLOD" ? HUD_HIGH_LOD_TIME : std::string(a_szFrame) == "LowLOD" ? HUD_LOW_LOD_TIME : 0.0f;
+	}
+	void SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime) override
+	{
+		if (a_pScene != nullptr) Live(a_pScene)->m_fTime = a_fTime;
+	}
+	void WorldToGUI(TVector4& a_rvPoint) override { a_rvPoint = TVector4(a_rvPoint.x * 10.0f, a_rvPoint.z * 10.0f, 0.5f, 1.0f); }
+	// As TXUI::Reset: every scene leaves the canvas and is gone.
+	void ResetHud()
+	{
+		for (FakeHudElement& rElement : m_dqHud) rElement.m_bOnCanvas = false;
+	}
+	static FakeHudElement* Hud(void* a_pElement) { return static_cast<FakeHudElement*>(a_pElement); }
+	// An element the landmark may still use: a gone scene's parts are gone with it.
+	static FakeHudElement* Live(void* a_pElement)
+	{
+		FakeHudElement* pElement = Hud(a_pElement);
+		const FakeHudElement* pScene = pElement->m_pScene != nullptr ? pElement->m_pScene : pElement;
+		if (!pScene->m_bOnCanvas) ADD_FAILURE() << "a deleted scene's " << pElement->m_strName << " was used";
+		return pElement;
+	}
+
+	bool m_bHud = false;
+	bool m_bFigures = true;
+	std::deque<FakeHudElement> m_dqHud;
+	int m_iScenesDestroyed = 0;
+
 	SCENE GetActiveScene() override { return m_eScene; }
 	TBOOL IsSceneChangePending() override { return m_bScenePending; }
 	void PushLetterbox() override
@@ -541,6 +641,87 @@ TEST_F(ALandmarkInstanceTest, MarkersShowByDistanceViewAndCounter)
 	m_oL.m_bZJumping = true;
 	pLandmark->UpdateTriggerMarkers();
 	EXPECT_FALSE(rAny.m_bVisible);
+}
+
+// With the HUD's "LandmarkTarget" scene each trigger's marker is one: hidden at first, showing
+// the counter text, its droplets and text presenter in the trigger's colour; seen, it is posed
+// between its near and far looks and centred on the trigger point.
+TEST_F(ALandmarkInstanceTest, MarkersAreHudScenesCentredOnTheirTriggers)
+{
+	m_oL.m_bHud = true;
+	CreateLandmarks({InstanceTwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	const ALandmarkInstance::Marker& rFixed = pLandmark->GetTrigger(0)->m_oMarker;
+	const ALandmarkInstance::Marker& rAny = pLandmark->GetTrigger(1)->m_oMarker;
+	ASSERT_TRUE(rFixed.m_pScene != nullptr && rAny.m_pScene != nullptr);
+	EXPECT_NE(rFixed.m_pScene, rAny.m_pScene);
+	const FakeHudElement* pScene = LandmarkNeighbours::Hud(rFixed.m_pScene);
+	EXPECT_FALSE(pScene->m_bVisible);
+	EXPECT_TRUE(pScene->m_bStopped);
+	ASSERT_NE(pScene->m_pwszText, nullptr);
+	EXPECT_EQ(std::u16string(pScene->m_pwszText), u"2");
+	EXPECT_EQ(LandmarkNeighbours::Hud(rFixed.m_pDropletLow)->m_uiFill, m_oL.GetBrightColour(3));
+	EXPECT_EQ(LandmarkNeighbours::Hud(rFixed.m_pDropletHigh)->m_uiFill, m_oL.GetBrightColour(3));
+	EXPECT_FALSE(LandmarkNeighbours::Hud(rFixed.m_pTextPresenter1)->m_bVisible);
+	EXPECT_TRUE(LandmarkNeighbours::Hud(rFixed.m_pTextPresenter2)->m_bVisible);
+	pLandmark->OnTriggerPainted(0, Hero(3));
+	EXPECT_EQ(std::u16string(pScene->m_pwszText), u"1") << "the presenters show the counter as it changes";
+
+	// 100 units away: shown, three eighths of the way from the near look to the far one, its
+	// 40 x 20 centred on the point (10.5, 0, 0), which GUI space puts at (105, 0).
+	Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {};
+	pLandmark->UpdateMarkers({TVector4(10.5f, -30.0f, 100.0f, 1.0f), aPlanes});
+	EXPECT_TRUE(pScene->m_bVisible);
+	EXPECT_NEAR(pScene->m_fTime, 0.25f * 0.625f + 1.25f * 0.375f, 1e-5f);
+	EXPECT_FLOAT_EQ(pScene->m_afPosition[0], 85.0f);
+	EXPECT_FLOAT_EQ(pScene->m_afPosition[1], -10.0f);
+	// A colourless trigger's marker takes the hero's colour: 5 shows text presenter 1.
+	Hero(5);
+	pLandmark->UpdateMarkers({TVector4(20.5f, 0.0f, 20.0f, 1.0f), aPlanes});
+	EXPECT_EQ(LandmarkNeighbours::Hud(rAny.m_pDropletHigh)->m_uiFill, m_oL.GetBrightColour(5));
+	EXPECT_TRUE(LandmarkNeighbours::Hud(rAny.m_pTextPresenter1)->m_bVisible);
+	EXPECT_FALSE(LandmarkNeighbours::Hud(rAny.m_pTextPresenter2)->m_bVisible);
+	EXPECT_TRUE(LandmarkNeighbours::Hud(rAny.m_pScene)->m_bVisible);
+	pLandmark->UpdateMarkers({TVector4(10.5f, 0.0f, 201.0f, 1.0f), aPlanes});
+	EXPECT_FALSE(pScene->m_bVisible) << "out of range";
+	pLandmark->SetCountersVisible(TTRUE);
+	pLandmark->OnTriggerPainted(0, Hero(3));
+	EXPECT_FALSE(pScene->m_bVisible) << "a completed trigger's marker goes";
+}
+
+// A landmark takes its markers' scenes with it; one outliving the UI's reset (at a level's end
+// the scenes go first) forgets them and uses and deletes none of them.
+TEST_F(ALandmarkInstanceTest, MarkerScenesGoWithTheLandmarkOrBeforeIt)
+{
+	m_oL.m_bHud = true;
+	CreateLandmarks({InstanceTwoTriggers(), InstanceTwoTriggers()});
+	m_vecInstances[0].reset();
+	EXPECT_EQ(m_oL.m_iScenesDestroyed, 2);
+
+	m_oL.ResetHud();
+	ALandmarkInstance* pLandmark = Landmark(1);
+	Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {};
+	pLandmark->UpdateMarkers({TVector4(110.5f, 0.0f, 20.0f, 1.0f), aPlanes});
+	const ALandmarkInstance::Marker& rMarker = pLandmark->GetTrigger(0)->m_oMarker;
+	EXPECT_EQ(rMarker.m_pScene, nullptr);
+	EXPECT_TRUE(rMarker.m_bVisible) << "the marker goes on as state";
+	pLandmark->SetCountersVisible(TFALSE);
+	pLandmark->Reset();
+	m_vecInstances[1].reset();
+	EXPECT_EQ(m_oL.m_iScenesDestroyed, 2);
+}
+
+TEST_F(ALandmarkInstanceTest, AMarkerSceneWhoseDropletsAreNoFiguresIsReported)
+{
+	m_oL.m_bHud = true;
+	m_oL.m_bFigures = false;
+	VarenTest::AssertCapture oAsserts;
+	CreateLandmarks({InstanceTwoTriggers()});
+	EXPECT_TRUE(oAsserts.Saw("pShape->IsA( &TGetClass( TXUIFigure ) )"));
+	const ALandmarkInstance::Marker& rMarker = Landmark(0)->GetTrigger(0)->m_oMarker;
+	EXPECT_EQ(rMarker.m_pDropletLow, nullptr);
+	EXPECT_EQ(rMarker.m_pDropletHigh, nullptr);
+	EXPECT_NE(rMarker.m_pTextPresenter1, nullptr);
 }
 
 TEST_F(ALandmarkInstanceTest, ABillboardTransformsOnceForAColouredHero)

@@ -1,11 +1,12 @@
 // The navigator: when a waypoint counts as reached, giving up when stuck or blocked, the local
-// range, the per-frame shortening budget, stale links, and switching to an auxiliary path.
+// range, the per-frame shortening budget and its console switch, stale links, and switching to an auxiliary path.
 
 #include <gtest/gtest.h>
 
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TScheduler.h"
 #include "engine/Varen/TSystemManager.h"
+#include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AAIPath.h"
@@ -193,6 +194,13 @@ TEST_F(AAINavigatorTest, TheFifthShorteningInAFrameIsSkipped)
 	AAINavigator::ResetShorteningCount();
 	ASSERT_TRUE(LocalPath(TVector4(5, 0, 0, 1), 0.01f));
 	EXPECT_EQ(AAINavigator::GetShorteningCount(), 1);
+
+	// The console's "ai_optimise_path" switches shortening off.
+	AAINavigator::ResetShorteningCount();
+	g_oAIOptimisePath.SetBool(TFALSE);
+	EXPECT_TRUE(LocalPath(TVector4(5, 0, 1, 1), 0.01f));
+	g_oAIOptimisePath.SetBool(TTRUE);
+	EXPECT_EQ(AAINavigator::GetShorteningCount(), 0);
 }
 
 TEST_F(AAINavigatorTest, AFailedMoveMarksItsLinkStale)

@@ -132,16 +132,18 @@ void ExpectShowcaseShots()
 	const double dMiddleX = UI_NINEGRID_X + UI_NINEGRID_WIDTH / 2.0;
 	EXPECT_TRUE(rFirst.Shows(dMiddleX, UI_NINEGRID_Y + dCorner, FrontEndBootTexelRGB(UI_NINEGRID_REST)));
 
-	// The left edge of each item lies inside its focus frame while it has the focus.
+	// The left edge of each item lies inside its focus frame while it has the focus, and the
+	// third item's middle shows the lighter back while it has it.
 	const std::vector<bool> avecFramed[2] = {{true, false, false, false, false}, {false, false, true, false, false}};
 	for (int s = 0; s < 2; ++s) {
 		std::vector<bool> vecFramed;
 		for (uint32_t i = 0; i < UI_LIST_ITEMS; ++i)
-			vecFramed.push_back(aShots[s].Shows(UI_LIST_X + UI_FOCUS_FRAME_WIDTH / 2.0, UI_LIST_Y + UI_ITEM_HEIGHT * (i + 0.5),
-			                                    FrontEndBootFigureRGB(UI_FOCUS_FRAME_COLOUR)));
+			vecFramed.push_back(aShots[s].Shows(UI_LIST_X + UI_CONTROL_FRAME_WIDTH / 2.0, UI_LIST_Y + UI_ITEM_HEIGHT * (i + 0.5),
+			                                    FrontEndBootFigureRGB(UI_CONTROL_FRAME_COLOUR)));
 		EXPECT_EQ(vecFramed, avecFramed[s]) << "shot " << 8 + s;
+		const uint32_t uiBack = avecFramed[s][2] ? UI_CONTROL_FOCUS_BACK_COLOUR : UI_CONTROL_BACK_COLOUR;
 		EXPECT_TRUE(aShots[s].Shows(UI_LIST_X + UI_ITEM_WIDTH / 2.0, UI_LIST_Y + UI_ITEM_HEIGHT * 2.5,
-		                            FrontEndBootFigureRGB(UI_ITEM_COLOUR)))
+		                            FrontEndBootFigureRGB(uiBack)))
 		    << "shot " << 8 + s;
 	}
 	for (auto [dX, dY] : {std::pair(100.0, 1000.0), std::pair(double(UI_LIST_X) + 2.0, double(UI_LIST_Y) + 100.0)})

@@ -8,6 +8,7 @@
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIText.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -18,6 +19,7 @@
 #include "game/XUI/InGame/APlomScoreMenu.h"
 #include "tests/game/GameInterface/SampleLevelParticleStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
+#include "tests/game/GameInterface/SampleLevelTextCheck.h"
 #include "tools/sampledata/SampleEndScreens.h"
 
 namespace VarenTest {
@@ -96,6 +98,30 @@ void EndStageShot(const char* a_szFile, TUINT32 a_uiColour, int a_iAtLeast)
 	EXPECT_GT(CountPixelsNear(pRender, a_uiColour), a_iAtLeast) << a_szFile;
 }
 
+// The score panel's time and points read on the panel: each text shows what the screen
+// formatted, its glyphs inside the text's box.
+void CheckEndStageTexts(APlomScoreMenu* a_pScore)
+{
+	const Frame oFrame = ReadFrame(Varen::TRenderDX11::GetSingleton());
+	constexpr TUINT32 uiPanel = FrameColour(SampleData::END_PANEL_COLOUR);
+	const struct
+	{
+		TINT m_iId;
+		const TWCHAR* m_wszText;
+	} aTexts[] = {{APlomScoreMenu::ID_Time, a_pScore->GetTimeText()}, {APlomScoreMenu::ID_Points, a_pScore->GetPointsText()}};
+	for (const auto& rText : aTexts) {
+		SCOPED_TRACE(rText.m_iId);
+		Varen::TXUIElement* pElement = a_pScore->FindChildElementByID(rText.m_iId);
+		ASSERT_TRUE(pElement != nullptr && pElement->IsA(&TGetClass(Varen::TXUIText)));
+		ASSERT_NE(static_cast<Varen::TXUIText*>(pElement)->GetText(), nullptr);
+		EXPECT_EQ(std::u16string(static_cast<Varen::TXUIText*>(pElement)->GetText()), std::u16string(rText.m_wszText));
+		EXPECT_NE(rText.m_wszText[0], 0);
+		const PixelBox oBox = ElementBox(pElement, oFrame);
+		EXPECT_GT(CountPixelsApart(oFrame, oBox, {uiPanel}, 12), 40)
+		    << "glyphs in (" << oBox.m_iLeft << ", " << oBox.m_iTop << ") - (" << oBox.m_iRight << ", " << oBox.m_iBottom << ")";
+	}
+}
+
 } // namespace
 
 void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<void(TINT, TBOOL)>& a_fnKey)
@@ -129,6 +155,7 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 	ASSERT_NE(pScore->GetRewardScreen(), nullptr);
 	EXPECT_EQ(pScore->GetRewardScreen()->GetNumRewards(), kEndStageFirstGoldRewards);
 	ASSERT_NO_FATAL_FAILURE(EndStageShot("tutorial_score.png", kEndStageMedal, 1000));
+	ASSERT_NO_FATAL_FAILURE(CheckEndStageTexts(pScore));
 
 	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_RETURN"));
 	APlomRewardScreen* pRewards = nullptr;

@@ -5,25 +5,36 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/Platform/DX11/DevShot.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUITabScene.h"
+#include "engine/XUI/TXUITextPresenter.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Locale/ALocaleManager.h"
+#include "game/XUI/ElementTypes/APlomTextReveal.h"
 #include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
+#include "tests/game/GameInterface/SampleLevelTextCheck.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 
 namespace SampleLevelHelp {
 
 namespace {
 
-// Frames the stage waits at most for the topic to open, a page to turn, or the topic to close.
+// Frames the stage waits at most for the topic to open, a page to turn, or the topic to close;
+// for a page's text to reveal itself.
 constexpr int kHelpStageWaitFrames = 120;
+constexpr int kHelpStageRevealFrames = 600;
+// A glyph's pixel stands apart from the page's panel by more than this; a line of text covers
+// more than so many pixels.
+constexpr int kHelpStageGlyphTolerance = 12;
+constexpr int kHelpStageGlyphPixels = 200;
 
 Varen::TXUIScene* HelpStageActiveScene()
 {
@@ -51,6 +62,34 @@ std::u16string HelpStageString(TINT a_iString)
 {
 	const TWCHAR* wszText = Varen::T2Locale::GetSingleton()->GetString(a_iString);
 	return wszText != nullptr ? wszText : u"";
+}
+
+// The last page's message reads on its panel once revealed: its presenter holds the page's text,
+// whose glyphs stand inside the presenter's box (saved as "help_topic.png").
+void CheckHelpStageLastPage(const std::function<bool()>& a_fnFrame, APlomHelpFullScreen* a_pHelp)
+{
+	Varen::TXUIScene* pPage = a_pHelp->GetTabScene()->GetTab(a_pHelp->GetTabScene()->GetNumTabs() - 1);
+	ASSERT_NE(pPage, nullptr);
+	Varen::TXUIElement* pMessage = pPage->FindChildElement(u"Message");
+	ASSERT_TRUE(pMessage != nullptr && pMessage->IsA(&TGetClass(APlomTextReveal)));
+	const APlomTextReveal* pReveal = static_cast<APlomTextReveal*>(pMessage);
+	ASSERT_TRUE(VarenTest::SampleLevel::StageFramesUntil(a_fnFrame, kHelpStageRevealFrames, [pReveal] {
+		return pReveal->GetLength() > 0 && pReveal->GetRevealedCount() == pReveal->GetLength();
+	})) << "the page's text is revealed: " << pReveal->GetRevealedCount() << " of " << pReveal->GetLength();
+	ASSERT_TRUE(a_fnFrame());
+	Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+	ASSERT_NE(pRender, nullptr);
+	EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(), pRender->GetBackBuffer(),
+	                                              "help_topic.png"));
+	Varen::TXUITextPresenter* pText = VarenTest::SampleLevel::ControlTextPresenter(pMessage);
+	ASSERT_NE(pText, nullptr);
+	EXPECT_EQ(VarenTest::SampleLevel::PresentedText(pText), std::u16string(SampleData::HELP_TOPIC_SAMPLE_LAST_PAGE));
+	const VarenTest::SampleLevel::Frame oFrame = VarenTest::SampleLevel::ReadFrame(pRender);
+	const VarenTest::SampleLevel::PixelBox oBox = VarenTest::SampleLevel::ElementBox(pText, oFrame);
+	EXPECT_GT(VarenTest::SampleLevel::CountPixelsApart(
+	              oFrame, oBox, {VarenTest::SampleLevel::FrameColour(SampleData::HELP_TOPIC_PAGE_COLOUR)}, kHelpStageGlyphTolerance),
+	          kHelpStageGlyphPixels)
+	    << "the page's glyphs in (" << oBox.m_iLeft << ", " << oBox.m_iTop << ") - (" << oBox.m_iRight << ", " << oBox.m_iBottom << ")";
 }
 
 // An accept from the default controller, as the input listener sends it.
@@ -103,6 +142,7 @@ void CheckHelpTopic(const std::function<bool()>& a_fnFrame)
 	ASSERT_TRUE(a_fnFrame());
 	EXPECT_TRUE(pHelp->GetPrev()->IsVisible());
 	EXPECT_EQ(std::u16string(pHelp->GetNext()->GetText()), HelpStageString(APlomHelpFullScreen::STRING_NEXT_LAST));
+	ASSERT_NO_FATAL_FAILURE(CheckHelpStageLastPage(a_fnFrame, pHelp));
 
 	// "Next" on the last page: its press ends, the topic closes over the HUD.
 	HelpStageAccept();

@@ -14,6 +14,7 @@
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/XUI/InGame/APlomLoadingScreen.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
+#include "tests/game/GameInterface/SampleLevelTextCheck.h"
 
 namespace SampleLevelLoading {
 
@@ -25,6 +26,10 @@ constexpr TUINT32 kLoadingStageBackdrop = 0x38241C;
 constexpr TUINT32 kLoadingStageFirstLayer = 0xA56E3A;
 // Frames the wait-for-OK stage takes to show on the screen.
 constexpr int kLoadingStageFrames = 10;
+// A glyph's pixel stands apart from the backdrop by more than this, and a line of text covers
+// more than so many pixels.
+constexpr int kLoadingStageGlyphTolerance = 12;
+constexpr int kLoadingStageGlyphPixels = 100;
 
 std::u16string LoadingStageText(Varen::TXUIElement* a_pElement)
 {
@@ -65,6 +70,17 @@ void ContinueFromLoadingScreen(const std::function<bool()>& a_fnFrame, ALoadLeve
 	                                              pRender->GetBackBuffer(), "tutorial_loading.png"));
 	EXPECT_GT(VarenTest::SampleLevel::CountPixelsNear(pRender, kLoadingStageBackdrop), 10000) << "the backdrop";
 	EXPECT_GT(VarenTest::SampleLevel::CountPixelsNear(pRender, kLoadingStageFirstLayer), 10000) << "the first layer";
+	// "Continue" reads on the backdrop: glyphs inside its box, and the backdrop round them.
+	Varen::TXUIElement* pContinue = pScreen->FindChildElement(u"Continue");
+	const VarenTest::SampleLevel::Frame oFrame = VarenTest::SampleLevel::ReadFrame(pRender);
+	const VarenTest::SampleLevel::PixelBox oBox = VarenTest::SampleLevel::ElementBox(pContinue, oFrame);
+	EXPECT_GT(oBox.Width(), 100);
+	EXPECT_GT(VarenTest::SampleLevel::CountPixelsApart(oFrame, oBox, {kLoadingStageBackdrop}, kLoadingStageGlyphTolerance),
+	          kLoadingStageGlyphPixels)
+	    << "the text of \"Continue\" in (" << oBox.m_iLeft << ", " << oBox.m_iTop << ") - (" << oBox.m_iRight << ", " << oBox.m_iBottom << ")";
+	const VarenTest::SampleLevel::PixelBox oBelow = {oBox.m_iLeft, oBox.m_iBottom, oBox.m_iRight, oBox.m_iBottom + oBox.Height()};
+	EXPECT_EQ(VarenTest::SampleLevel::CountPixelsApart(oFrame, oBelow, {kLoadingStageBackdrop}, kLoadingStageGlyphTolerance), 0)
+	    << "nothing but the backdrop below it";
 
 	// The player's accept, as the input listener sends it.
 	pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_ACCEPT, pXUI->GetDefaultController());

@@ -8,6 +8,7 @@
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUITextPresenter.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -15,6 +16,8 @@
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
+#include "tests/game/GameInterface/SampleLevelTextCheck.h"
+#include "tools/sampledata/SampleUI.h"
 
 namespace VarenTest {
 namespace SampleLevel {
@@ -26,6 +29,32 @@ namespace {
 constexpr TUINT32 kPauseStagePanel = 0x5A3C28;
 // The longest the opening and closing may take, in frames.
 constexpr int kPauseStageFrames = 120;
+// A glyph's pixel stands apart from a button's back by more than this; a word covers more than so
+// many pixels.
+constexpr int kPauseStageGlyphTolerance = 12;
+constexpr int kPauseStageGlyphPixels = 60;
+
+// Each entry shows its label in its visual's presenter, its glyphs inside the presenter's box on
+// the button's back (either look, focused or not); two labels draw two pictures.
+void CheckPauseStageLabels(APlomPauseMenu* a_pMenu)
+{
+	const Frame oFrame = ReadFrame(Varen::TRenderDX11::GetSingleton());
+	std::vector<std::vector<TUINT32>> vecPictures;
+	for (const char16_t* wszEntry : {u"Resume", u"Options", u"Quit", u"Challenge", u"Reset"}) {
+		SCOPED_TRACE(std::string(wszEntry, wszEntry + std::char_traits<char16_t>::length(wszEntry)));
+		Varen::TXUITextPresenter* pText = ControlTextPresenter(a_pMenu->FindChildControl(wszEntry));
+		ASSERT_NE(pText, nullptr);
+		EXPECT_EQ(PresentedText(pText), wszEntry);
+		const PixelBox oBox = ElementBox(pText, oFrame);
+		const int iGlyphPixels = CountPixelsApart(
+		    oFrame, oBox, {FrameColour(SampleData::UI_CONTROL_BACK_COLOUR), FrameColour(SampleData::UI_CONTROL_FOCUS_BACK_COLOUR)},
+		    kPauseStageGlyphTolerance);
+		EXPECT_GT(iGlyphPixels, kPauseStageGlyphPixels)
+		    << "glyphs in (" << oBox.m_iLeft << ", " << oBox.m_iTop << ") - (" << oBox.m_iRight << ", " << oBox.m_iBottom << ")";
+		vecPictures.push_back(BoxPixels(oFrame, oBox));
+	}
+	EXPECT_NE(vecPictures[2], vecPictures[4]) << "\"Quit\" and \"Reset\" read apart";
+}
 
 // What holds a pause back, for a failure's message.
 std::string PauseStageState()
@@ -69,6 +98,7 @@ void PauseAndResume(const std::function<bool()>& a_fnFrame, const std::function<
 	EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 	                                              pRender->GetBackBuffer(), "tutorial_pause.png"));
 	EXPECT_GT(CountPixelsNear(pRender, kPauseStagePanel), 10000) << "the menu's panel is on screen";
+	ASSERT_NO_FATAL_FAILURE(CheckPauseStageLabels(pMenu));
 
 	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_RETURN"));
 	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kPauseStageFrames, [&] { return pMenu->GetParent() == nullptr; }))

@@ -1,6 +1,7 @@
 #pragma once
 // Sample-level stage: the pause key opens the sample's pause menu over play, which the frame
-// shows (saved as "tutorial_pause.png") while the in-game state stands paused; pressing
+// shows (saved as "tutorial_pause.png") while the in-game state stands paused, each entry's label
+// drawn on its button; pressing
 // "Resume" closes it and play goes on, with no Warning or Error on the way.
 
 #include <functional>

@@ -47,6 +47,7 @@
 #include "game/App/ARegionManager.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
@@ -176,6 +177,18 @@ namespace VarenTest {
 namespace {
 
 using namespace SampleLevel;
+
+// The landmark triggers whose marker made its scene from the loaded HUD.
+TINT CountLandmarkMarkerScenes(const ABuildingManager& a_rBuildings)
+{
+	TINT iScenes = 0;
+	for (TINT i = 0; i < a_rBuildings.GetNumLandmarks(); i++) {
+		const auto* pLandmark = static_cast<const ALandmarkInstance*>(a_rBuildings.GetLandmark(i));
+		for (TINT t = 0; t < pLandmark->GetNumTriggers(); t++)
+			if (pLandmark->GetTrigger(t)->m_oMarker.m_pScene != TNULL) iScenes++;
+	}
+	return iScenes;
+}
 
 class SampleLevelTest : public SampleApplicationTest
 {
@@ -658,7 +671,9 @@ protected:
 		EXPECT_GT(CountPixelsNear(pRender, uiZenith, 0, 1), 1000) << "the dome in the top row";
 		EXPECT_GT(CountPixelsNear(pRender, uiZenith, 330, 331), 800) << "the dome down to the horizon";
 		EXPECT_GT(CountPixelsNear(pRender, uiBottom, 719, 720), 1000) << "the horizon in the bottom row";
-		EXPECT_EQ(CountPixelsNear(pRender, 0x786860), 0) << "no background colour left uncovered";
+		const SampleLevel::Frame oLastFrame = SampleLevel::ReadFrame(pRender);
+		EXPECT_EQ(SampleLevel::CountPixelsNearOutside(oLastFrame, 0x786860, 8, SampleLevelHud::HudPartBoxes(oLastFrame)), 0)
+		    << "no background colour left uncovered (the HUD's glyphs aside)";
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
@@ -674,6 +689,7 @@ protected:
 		// Four buildings and the grass; the landmark and the billboard.
 		EXPECT_EQ(pBuildings->GetNumBuildings(), 5);
 		EXPECT_EQ(pBuildings->GetNumLandmarks(), 2);
+		EXPECT_EQ(CountLandmarkMarkerScenes(*pBuildings), 2) << "each trigger wears the HUD's \"LandmarkTarget\"";
 		EXPECT_EQ(pBuildings->GetNumPaintableBlocks(), 3);
 		ASSERT_NE(pBuildings->GetPaintableBlock(0), nullptr);
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(1), nullptr) << "the Z-jump node";
@@ -1484,10 +1500,11 @@ protected:
 
 	// The pixels that differ between two shots of one size: first those inside any of the screen
 	// rectangles a_rvecRegions (left, top, right, bottom) widened by a_fMargin each way, then
-	// those outside them all.
+	// those outside them all and outside the HUD's parts, whose numbers follow the level's clock.
 	static std::pair<int, int> CountChanges(const struct Frame& a_rFirst, const struct Frame& a_rSecond,
 	                                        const std::vector<std::vector<TFLOAT>>& a_rvecRegions, TFLOAT a_fMargin)
 	{
+		const std::vector<PixelBox> vecHud = SampleLevelHud::HudPartBoxes(a_rFirst);
 		std::pair<int, int> oCounts(0, 0);
 		for (TUINT32 y = 0; y < a_rFirst.m_uiHeight; y++) {
 			for (TUINT32 x = 0; x < a_rFirst.m_uiWidth; x++) {
@@ -1497,7 +1514,14 @@ protected:
 					return TFLOAT(x) >= a_rRegion[0] - a_fMargin && TFLOAT(x) <= a_rRegion[2] + a_fMargin &&
 					       TFLOAT(y) >= a_rRegion[1] - a_fMargin && TFLOAT(y) <= a_rRegion[3] + a_fMargin;
 				});
-				(bInside ? oCounts.first : oCounts.second)++;
+				if (bInside) {
+					oCounts.first++;
+					continue;
+				}
+				const bool bHud = std::any_of(vecHud.begin(), vecHud.end(), [&](const PixelBox& a_rBox) {
+					return int(x) >= a_rBox.m_iLeft && int(x) < a_rBox.m_iRight && int(y) >= a_rBox.m_iTop && int(y) < a_rBox.m_iBottom;
+				});
+				if (!bHud) oCounts.second++;
 			}
 		}
 		return oCounts;

@@ -1,7 +1,8 @@
 // The level selection on a scene file laid out at its load-order ids, under a front-end root whose
 // video element plays through a recording movie: the map stage and its movies by mode and
 // unlocked levels, completion marks, the time texts, the sprint buttons, focus moves towards
-// hidden buttons, the random track's fade, and the hand-over of a level to the menu state.
+// hidden buttons, the random track's fade, the focus the music panel takes from play, and the
+// hand-over of a level to the menu state.
 
 #include <gtest/gtest.h>
 
@@ -385,4 +386,27 @@ TEST_F(APlomLevelSelectionMissingTest, ALevelTheTableLacksIsRefusedBeforeTheHand
 	EXPECT_EQ(oLog.Count(TUtil::LOGLEVEL_ERROR, "\"LastResort\""), 1u);
 	EXPECT_EQ(pState->GetExitAction(), AXUIState::EXITACTION_None);
 	EXPECT_TRUE(RunMenuState(pState).empty());
+}
+
+TEST_F(APlomLevelSelectionTest, TheMusicPanelTakesTheFocusFromPlayAndBackGivesItBack)
+{
+	PushMenuState();
+	APlomLevelSelection* pScene = Enter(0, 0x003);
+	ASSERT_NE(pScene, nullptr);
+	pScene->OnPress(pScene->GetLevelButton(0), 0);
+	m_pUi->Tick(30);
+	TXUIControl* pPlay = pScene->GetPlayButton();
+	TXUIControl* pField = pScene->GetTrackField();
+	ASSERT_TRUE(pPlay != nullptr && pField != nullptr);
+	ASSERT_EQ(pPlay->GetState(), TXUIElement::STATE_FOCUSED);
+
+	// Only the track field shows the focus; play shows it again when the panel closes.
+	pScene->OnPress(pPlay, 0);
+	m_pUi->Tick(30);
+	EXPECT_NE(pPlay->GetState(), TXUIElement::STATE_FOCUSED);
+	EXPECT_EQ(pField->GetState(), TXUIElement::STATE_FOCUSED);
+	pScene->HandleButtonDown(TXUIScene::BUTTON_BACK, 0);
+	m_pUi->Tick(30);
+	EXPECT_EQ(pPlay->GetState(), TXUIElement::STATE_FOCUSED);
+	EXPECT_NE(pField->GetState(), TXUIElement::STATE_FOCUSED);
 }

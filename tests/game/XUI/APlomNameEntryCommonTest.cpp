@@ -1,6 +1,6 @@
 // What the three name-entry scenes of the sample files share: the longest name of each, the
 // backspace, and storing the name in the chosen profile's slot with saving off, working and
-// failing, never over a profile that is there.
+// failing, else in the first free one, never over a profile that is there.
 
 #include <gtest/gtest.h>
 
@@ -112,25 +112,41 @@ TEST_P(APlomNameEntryCommonSaveTest, AConfirmedNameIsStoredInTheChosenSlotAndThe
 INSTANTIATE_TEST_SUITE_P(SaveModes, APlomNameEntryCommonSaveTest,
                          testing::Values(SaveMode::NoSaveLoad, SaveMode::Saves, SaveMode::Fails), SaveModeCaseName);
 
-TEST_F(APlomNameEntryCommonTest, ANameIsNeverStoredOverAProfileOrWithoutAChosenSlot)
+TEST_F(APlomNameEntryCommonTest, WithoutAFreeChosenSlotANameGoesToTheFirstFreeOneAndNeverOverAProfile)
 {
 	UseSaveMode(SaveMode::Saves);
-	UseSlot(1, u"Ola");
+	UseSlot(0, u"Ola");
+	UseSlot(1, u"Per");
+	for (int iChosen : {APlayerProfileManager::NO_PROFILE, 1}) {
+		SCOPED_TRACE(iChosen);
+		APlomNameEntryCommon* pEntry = EnterScene("nameentry.xur");
+		ASSERT_NE(pEntry, nullptr);
+		m_pProfiles->SetCurrentSaveSlot(iChosen);
+		const EnSaveData::SaveGameSlot oUsed = Slot(1);
+		pEntry->SetName(u"Kari");
+		pEntry->ConfirmName();
+		Tick();
+		EXPECT_EQ(std::u16string(Slot(2).m_oData.m_wszName), u"Kari");
+		EXPECT_EQ(m_pProfiles->GetCurrentSaveSlot(), 2);
+		EXPECT_EQ(std::memcmp(&Slot(1), &oUsed, sizeof(oUsed)), 0);
+		ASSERT_TRUE(TickUntilSettled());
+		m_pProfiles->ClearProfileInUse(2);
+		Slot(2).m_bUsedSlot = 0;
+	}
+	EXPECT_EQ(Writes(), 2);
+
+	// Every slot used: refused, with a warning, and nothing written.
+	UseSlot(2, u"Siv");
+	UseSlot(3, u"Tor");
 	APlomNameEntryCommon* pEntry = EnterScene("nameentry.xur");
 	ASSERT_NE(pEntry, nullptr);
 	pEntry->SetName(u"Kari");
-	const EnSaveData::SaveGameSlot oUsed = Slot(1);
-	const EnSaveData::SaveGameSlot oFirst = Slot(0);
 	VarenTest::LogCapture oLog;
-	for (int iChosen : {APlayerProfileManager::NO_PROFILE, 1}) {
-		m_pProfiles->SetCurrentSaveSlot(iChosen);
-		pEntry->ConfirmName();
-		Tick(2);
-		EXPECT_FALSE(pEntry->IsSaving());
-		EXPECT_FALSE(MainMenuEnteredFrom(pEntry));
-	}
-	EXPECT_EQ(std::memcmp(&Slot(1), &oUsed, sizeof(oUsed)), 0);
-	EXPECT_EQ(std::memcmp(&Slot(0), &oFirst, sizeof(oFirst)), 0);
-	EXPECT_EQ(Writes(), 0);
-	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING), 2u);
+	pEntry->ConfirmName();
+	Tick(2);
+	EXPECT_FALSE(pEntry->IsSaving());
+	EXPECT_FALSE(MainMenuEnteredFrom(pEntry));
+	EXPECT_EQ(std::u16string(Slot(3).m_oData.m_wszName), u"Tor");
+	EXPECT_EQ(Writes(), 2);
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING), 1u);
 }

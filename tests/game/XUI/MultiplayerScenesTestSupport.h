@@ -93,7 +93,7 @@ protected:
 		UIElement oStart = oCanvas;
 		oInGameScene.m_strId = u"Start";
 		oStart.m_vecChildren.push_back(oInGameScene);
-		std::vector<UIFile> vecFiles = {WithMultiplayerVisuals(WithTrackCarouselVisuals({"mpskin.xur", oCanvas})),
+		std::vector<UIFile> vecFiles = {WithMultiplayerVisuals(WithLevelSelectionVisuals({"mpskin.xur", oCanvas})),
 		                                FrontEndSceneFile(), UIFile{"mpingame.xur", oInGame},
 		                                UIFile{"mpstart.xur", oStart}};
 		for (UIFile& rFile : MultiplayerSceneFiles()) vecFiles.push_back(std::move(rFile));

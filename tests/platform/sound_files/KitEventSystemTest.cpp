@@ -318,6 +318,61 @@ TEST_F(KitEventSystemTest, ParametersClampToTheirRange)
 	EXPECT_EQ(fValue, 100.0f);
 }
 
+// Velocity moves a parameter by the output its event played, measured at each update: paused
+// output does not count, the range's ends hold it, and each instance has its own.
+TEST_F(KitEventSystemTest, AParameterMovesByItsVelocityWhileItsEventPlays)
+{
+	FMOD::Event oEvent = Started("SFX/LOOPS", "loop");
+	FMOD::EventParameter oPrimary;
+	ASSERT_EQ(FMOD_OK, oEvent.getParameterByIndex(-1, &oPrimary));
+	float fValue = -1.0f, fVelocity = -1.0f;
+	ASSERT_EQ(FMOD_OK, oPrimary.setVelocity(10.0f));
+	ASSERT_EQ(FMOD_OK, oPrimary.getVelocity(&fVelocity));
+	EXPECT_EQ(fVelocity, 10.0f);
+	Peaks(500);
+	ASSERT_EQ(FMOD_OK, oPrimary.getValue(&fValue));
+	EXPECT_EQ(fValue, 0.0f) << "the value moves as the kit updates";
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->update());
+	ASSERT_EQ(FMOD_OK, oPrimary.getValue(&fValue));
+	EXPECT_NEAR(fValue, 5.0f, 1e-3f);
+
+	ASSERT_EQ(FMOD_OK, oEvent.setPaused(true));
+	Peaks(500);
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->update());
+	ASSERT_EQ(FMOD_OK, oPrimary.getValue(&fValue));
+	EXPECT_NEAR(fValue, 5.0f, 1e-3f) << "held while paused";
+	ASSERT_EQ(FMOD_OK, oEvent.setPaused(false));
+
+	// A new velocity takes over from the value the old one reached.
+	Peaks(100);
+	ASSERT_EQ(FMOD_OK, oPrimary.setVelocity(-4.0f));
+	Peaks(250);
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->update());
+	ASSERT_EQ(FMOD_OK, oPrimary.getValue(&fValue));
+	EXPECT_NEAR(fValue, 5.0f, 1e-3f) << "+1 over 100 ms, -1 over 250 ms";
+	ASSERT_EQ(FMOD_OK, oPrimary.setVelocity(1000.0f));
+	Peaks(200);
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->update());
+	ASSERT_EQ(FMOD_OK, oPrimary.getValue(&fValue));
+	EXPECT_EQ(fValue, 100.0f) << "held at the range's end";
+
+	FMOD::Event oOther = Started("SFX/LOOPS", "loop");
+	FMOD::EventParameter oOtherPrimary;
+	ASSERT_EQ(FMOD_OK, oOther.getParameterByIndex(0, &oOtherPrimary));
+	ASSERT_EQ(FMOD_OK, oOtherPrimary.getVelocity(&fVelocity));
+	EXPECT_EQ(fVelocity, 0.0f);
+
+	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, oPrimary.setVelocity(std::nanf("")));
+	FMOD::Event oInfo;
+	ASSERT_EQ(FMOD_OK, Group("SFX/LOOPS")->getEvent("loop", FMOD_EVENT_INFOONLY, &oInfo));
+	FMOD::EventParameter oInfoPrimary;
+	ASSERT_EQ(FMOD_OK, oInfo.getParameterByIndex(0, &oInfoPrimary));
+	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, oInfoPrimary.setVelocity(1.0f));
+	ASSERT_EQ(FMOD_OK, Group("SFX/LOOPS")->freeEventData());
+	EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, oPrimary.setVelocity(1.0f));
+	EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, oPrimary.getVelocity(&fVelocity));
+}
+
 TEST_F(KitEventSystemTest, StopFadesOutOverTheFadeOutTime)
 {
 	FMOD::Event oEvent = Started("SFX/LOOPS", "loop");

@@ -359,12 +359,17 @@ TEST_F(ABigPaintBotTest, ColoursOutsideTheMapsAreRefusedWithALogAndPrioritiesFol
 	}
 }
 
-TEST_F(ABigPaintBotTest, TheHerosNavigationRingKnowsTheBotsClassAndColour)
+// The navigation ring and the Z-jump lock marker.
+TEST_F(ABigPaintBotTest, TheHeroKnowsTheBotsClassAndColour)
 {
 	Bot& rBot = Make({P::Int("Colour", 4)});
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
 	EXPECT_EQ(rNeighbours.GetNavEntityClass(APlomNeighbours::NAVENTITY_BigPaintBot), &TGetClass(ABigPaintBot));
 	EXPECT_EQ(rNeighbours.GetNavEntityColour(&rBot, APlomNeighbours::NAVENTITY_BigPaintBot), 4);
+	TUINT uiColour = 0;
+	ASSERT_TRUE(rNeighbours.GetBigPaintBotColour(&rBot, uiColour));
+	EXPECT_EQ(uiColour, 4u);
+	EXPECT_FALSE(rNeighbours.GetBigPaintBotColour(nullptr, uiColour));
 }
 
 } // namespace

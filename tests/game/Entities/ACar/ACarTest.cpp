@@ -260,6 +260,7 @@ TEST(ACarTest, ThePaintTankerGivesThreeDosesThenBurstsAndMovesItsZJumpPoint)
 		oLevel.Hit();
 		EXPECT_TRUE(oLevel.m_oServices.Saw(rHit.m_szColour)) << rHit.m_szColour;
 		EXPECT_EQ(rTanker.GetPaintTankerStage(), rHit.m_uiStage);
+		EXPECT_EQ(APlomNeighbours::Get().GetTankerFillState(&rTanker), rHit.m_uiStage) << "the hero's lock marker";
 		EXPECT_EQ(rTanker.GetZJumpPriority(), rHit.m_uiPriority);
 		if (rHit.m_uiStage < 3) {
 			const TVector4 vOffset = rTanker.GetZJumpTargetOffset();

@@ -11,6 +11,7 @@
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/ASooty_Baton/ASooty_Baton.h"
 #include "game/Entities/ASooty_Baton_Elite/ASooty_Baton_Elite.h"
 #include "game/Entities/ASooty_Pen/ASooty_Pen.h"
@@ -483,6 +484,22 @@ TEST_F(MeleeTest, TheTypeGivesTheEliteItsColourAndZJumpPriority)
 	EXPECT_EQ(pBaton->GetMaxHitPoints(), 3) << "the data's hit points";
 	EXPECT_EQ(pPen->GetGroupFlags() >> 8, 31);
 	EXPECT_EQ(pPen->GetAttackSchedule(), 25);
+}
+
+// The hero's Z-jump lock marker shows an elite in its colour type (without the ink bit); a class
+// derived from the elite's is drawn as any other enemy.
+TEST_F(MeleeTest, TheHerosLockMarkerTakesTheColourOfAnEliteOfExactlyItsClass)
+{
+	APlomNeighbours& rHeroSide = APlomNeighbours::Get();
+	TUINT uiColour = 0;
+	ATestElite* pDerived = Spawn<ATestElite>(ENEMYTYPE_BatonElite, 5);
+	ASSERT_NE(pDerived, nullptr);
+	EXPECT_FALSE(rHeroSide.GetBatonEliteColour(pDerived, uiColour));
+	EXPECT_FALSE(rHeroSide.GetBatonEliteColour(nullptr, uiColour));
+	ASooty_Baton_Elite oElite;
+	oElite.SetType(5);
+	ASSERT_TRUE(rHeroSide.GetBatonEliteColour(&oElite, uiColour));
+	EXPECT_EQ(uiColour, 5u);
 }
 
 // ---- The pen's spray ---------------------------------------------------------------------------------------
