@@ -141,7 +141,7 @@ UIElement HudValue(float a_fX, float a_fY, float a_fWidth, float a_fHeight, uint
                    uint32_t a_uiColour = HUD_VALUE_COLOUR)
 {
 	UIElement oValue = UIPlaced(u"XuiTextPresenter", u"Value", a_fX, a_fY, a_fWidth, a_fHeight);
-	oValue.m_oTextPresenter = UITextPresenter{a_uiColour, UI_GAME_FONT_SIZE, a_uiAlignment | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE, 0};
+	oValue.m_oTextPresenter = UITextPresenter{a_uiColour, UI_SMALL_TEXT_SIZE, a_uiAlignment | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE, 0};
 	return oValue;
 }
 
@@ -219,7 +219,7 @@ UIElement HudHelpPromptVisual()
 	const float fTextX = 2.0f * HUD_INSET + fHead;
 	UIElement oText = UIPlaced(u"XuiTextPresenter", u"Value", fTextX, HUD_INSET, HUD_HELP_WIDTH - fTextX - HUD_INSET,
 	                           HUD_HELP_HEIGHT - 2.0f * HUD_INSET);
-	oText.m_oTextPresenter = UITextPresenter{HUD_VALUE_COLOUR, UI_GAME_FONT_SIZE, UI_TEXT_LEFT | UI_TEXT_MIDDLE, 0};
+	oText.m_oTextPresenter = UITextPresenter{HUD_VALUE_COLOUR, UI_SMALL_TEXT_SIZE, UI_TEXT_LEFT | UI_TEXT_MIDDLE, 0};
 	oVisual.m_vecChildren.push_back(std::move(oText));
 	oVisual.m_vecNamedFrames = {{u"Show", 0}, {u"EndShow", 10, HUD_STOP}, {u"Hide", 11},
 	                            {u"Normal", 20},  {u"EndNormal", 20, HUD_STOP}};
@@ -234,7 +234,7 @@ UIElement HudScoreFloatVisual()
 {
 	UIElement oVisual = UISized(u"XuiVisual", u"HudScoreFloat", HUD_FLOAT_WIDTH, HUD_FLOAT_HEIGHT);
 	UIElement oText = UIPlaced(u"XuiTextPresenter", u"Value", 0.0f, 0.0f, HUD_FLOAT_WIDTH, HUD_FLOAT_HEIGHT);
-	oText.m_oTextPresenter = UITextPresenter{HUD_BONUS_COLOUR, UI_GAME_FONT_SIZE, UI_TEXT_CENTRE | UI_TEXT_MIDDLE, 0};
+	oText.m_oTextPresenter = UITextPresenter{HUD_BONUS_COLOUR, UI_SMALL_TEXT_SIZE, UI_TEXT_CENTRE | UI_TEXT_MIDDLE, 0};
 	oVisual.m_vecChildren.push_back(std::move(oText));
 	UITimeline oShown{u"Value", HUD_CHILD_OPACITY, {}};
 	uint32_t uiFrame = 0;
@@ -270,7 +270,7 @@ UIElement HudChallengeKindVisual()
 	for (uint32_t k = 0; k < 4; ++k) {
 		oVisual.m_vecNamedFrames.push_back({awszKinds[k], k + 1, 1});
 		UIElement oCaption = UIPlaced(u"XuiText", awszKinds[k], 0.0f, 0.0f, HUD_STATUS_WIDTH, HUD_KIND_HEIGHT);
-		oCaption.m_oText = UIText{awszCaptions[k], HUD_CAPTION_COLOUR, UI_GAME_FONT_SIZE};
+		oCaption.m_oText = UIText{awszCaptions[k], HUD_CAPTION_COLOUR, UI_SMALL_TEXT_SIZE};
 		oVisual.m_vecChildren.push_back(std::move(oCaption));
 		UITimeline oShown{awszKinds[k], (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8), {}};
 		for (uint32_t f = 0; f <= 4; ++f) oShown.m_vecKeys.push_back({f, f == k + 1 ? 1.0f : 0.0f});
