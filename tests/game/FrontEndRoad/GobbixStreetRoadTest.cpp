@@ -28,16 +28,21 @@ constexpr double kStreetFirstTap = RoadTest::LEVEL_ROAD_CONTINUE_SECOND;
 constexpr double kStreetTapPeriod = 10.0;
 constexpr double kStreetLastTap = 116.0;
 constexpr double kStreetTapHold = 0.3;
-constexpr double kStreetRollFrom = 50.0;
+constexpr double kStreetRollFrom = 56.0;
 constexpr double kStreetRollTo = 120.0;
 constexpr double kStreetEscape = 125.0;
-const char* const kStreetQuitKeys = "ESCAPE:125-125.3,DOWN:129-129.2,DOWN:130-130.2,RETURN:133-133.3,RETURN:137-137.3";
+// The steps down are taps of one frame: a step held past the menu's repeat delay (0.3 s) on a
+// slow frame moves on to "Challenge", whose locked popup would stop the quit.
+const char* const kStreetQuitKeys = "ESCAPE:125-125.3,DOWN:129-129.05,DOWN:131-131.05,RETURN:134-134.3,RETURN:138-138.3";
 const char* const kStreetFrames = "12000";
 // Seconds of the main menu's shots after the quit before the run is interrupted.
 constexpr double kStreetMenuSeconds = 6.0;
 // Painted buildings of the east side put the hero's red into the upper right quarter of a shot.
 constexpr double kStreetPaintedShare = 0.03;
 constexpr double kStreetUnpaintedShare = 0.001;
+// A shot of the street: road and buildings as a level view has them.
+constexpr double kStreetRoadShare = 0.1;
+constexpr double kStreetBuildingShare = 0.05;
 
 std::string StreetKey(const char* a_szKey, double a_dFrom, double a_dTo)
 {
@@ -71,12 +76,7 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 	});
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
-	// The sample UI has no pictures "loadicon.tga" and "cursortrail.tga" yet, whose materials warn
-	// once each; every other fault counts.
-	std::vector<std::string> vecFaults;
-	for (const std::string& rLine : RoadTest::Faults(RoadTest::Log()))
-		if (!std::regex_search(rLine, std::regex(R"(T2GUI: texture "(loadicon|cursortrail)\.tga" of a GUI material not found)")))
-			vecFaults.push_back(rLine);
+	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
 
 	// The level's shots before the pause, in time order.
@@ -85,14 +85,23 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 		if (oOutcome.m_vecShots[i].second == RoadTest::LEVEL_VIEW && oOutcome.m_vecShots[i].first < kStreetEscape)
 			vecLevel.push_back(oOutcome.m_vecShotFiles[i]);
 	ASSERT_FALSE(vecLevel.empty()) << testing::PrintToString(RoadTest::Screens(oOutcome));
-	// Its first view: sky, ground and buildings, each in colours of its own, and no paint yet.
-	const RoadTest::ShotCensus oFirst = RoadTest::CensusOf(vecLevel.front());
-	EXPECT_TRUE(oFirst.IsLevelView()) << vecLevel.front();
-	EXPECT_LT(oFirst.m_dRedUpperRight, kStreetUnpaintedShare) << vecLevel.front();
-	// The hero took the paint bot's red and gave it to the buildings it touched.
-	EXPECT_TRUE(std::any_of(vecLevel.begin(), vecLevel.end(), [](const std::string& a_rFile) {
+	// The hero took the paint bot's red and gave it to the buildings it touched; before that the
+	// street showed unpainted. The level may show only after the hero has set off on a loaded
+	// machine, and a view down at the road shows little sky past the HUD's clock, so the
+	// unpainted view is any shot of road and buildings between the loading screen's press and
+	// the first painted view.
+	const auto itPainted = std::find_if(vecLevel.begin(), vecLevel.end(), [](const std::string& a_rFile) {
 		return RoadTest::CensusOf(a_rFile).m_dRedUpperRight >= kStreetPaintedShare;
-	})) << "no shot shows a painted building";
+	});
+	ASSERT_NE(itPainted, vecLevel.end()) << "no shot shows a painted building";
+	bool bUnpainted = false;
+	for (size_t i = 0; i < oOutcome.m_vecShots.size() && oOutcome.m_vecShotFiles[i] != *itPainted; ++i) {
+		if (oOutcome.m_vecShots[i].first < RoadTest::LEVEL_ROAD_CONTINUE_SECOND) continue;
+		const RoadTest::ShotCensus oShot = RoadTest::CensusOf(oOutcome.m_vecShotFiles[i]);
+		bUnpainted = bUnpainted || (oShot.m_dGround >= kStreetRoadShare && oShot.m_dBuildings >= kStreetBuildingShare &&
+		                            oShot.m_dRedUpperRight < kStreetUnpaintedShare);
+	}
+	EXPECT_TRUE(bUnpainted) << "no view of the street before the paint: " << *itPainted;
 
 	// After the quit the main menu's own loop, never the title's again: the title, which waits
 	// hidden behind the menus, would put its loop and its prompt over them.
