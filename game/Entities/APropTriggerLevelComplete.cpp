@@ -20,8 +20,6 @@ using Varen::TVector4;
 
 TDEFINE_CLASS(APropTriggerLevelComplete, APropTrigger);
 
-TBOOL APropTriggerLevelComplete::ms_bEndSequenceRequested = TFALSE;
-
 namespace {
 
 // Blend-in of the grate's closing pose on a reset.
@@ -51,7 +49,6 @@ APropTriggerLevelComplete::APropTriggerLevelComplete()
 	             "!AGameStatus::GetSingleton()->GetLevelData().m_bMultiplayer", "TASSERT");
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
 	SetHashed(TTRUE);
-	ms_bEndSequenceRequested = TFALSE;
 }
 
 APropTriggerLevelComplete::~APropTriggerLevelComplete() { StopExitPool(TTRUE); }
@@ -138,7 +135,6 @@ void APropTriggerLevelComplete::CompleteLevel()
 	rN.SetLevelPaused(TFALSE);
 	rN.OnLevelComplete();
 	m_iExitState = EXITSTATE_Done;
-	ms_bEndSequenceRequested = TTRUE;
 }
 
 void APropTriggerLevelComplete::OnUpdate(TFLOAT a_fDeltaTime)
@@ -180,7 +176,6 @@ void APropTriggerLevelComplete::OnReset(ABaseEntity* a_pCaller)
 	m_pHero = TNULL;
 	m_fCameraWeight = 0.0f;
 	StopExitPool(TTRUE);
-	ms_bEndSequenceRequested = TFALSE;
 }
 
 // ---- Camera and hero -------------------------------------------------------------------------

@@ -78,10 +78,6 @@ public:
 	TFLOAT GetCameraWeight() const { return m_fCameraWeight; }
 	const Varen::TParticleEffectInstance* GetExitPoolInstance() const { return m_pExitPoolInstance; }
 
-	// Set once a level exit is done, until the level is reset or another exit is made: the game
-	// then ends the level through its end sequence.
-	static TBOOL IsEndSequenceRequested() { return ms_bEndSequenceRequested; }
-
 private:
 	// The level data's pause flag cleared, the game status told, state 3.
 	void CompleteLevel();
@@ -108,5 +104,4 @@ private:
 	Varen::TParticleEffect* m_pExitPoolEffect;
 	Varen::TParticleEffectInstance* m_pExitPoolInstance;
 
-	static TBOOL ms_bEndSequenceRequested;
 };

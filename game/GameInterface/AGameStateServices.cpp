@@ -17,7 +17,6 @@
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropTriggerHelp.h"
-#include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
@@ -180,9 +179,9 @@ TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 		const APlomChallengeEndHud* pEnd = Varen::TObject::DynamicCast<APlomChallengeEndHud>(pActive);
 		return (pActive != TNULL && pActive->IsA(&TGetClass(APlomLifeLostHud))) || (pEnd != TNULL && pEnd->IsShown());
 	}
-	// The request of a finished level exit, or of the boss, a grass bomb or a camera shot.
-	case LEVELFACT_EndSequenceRequested:
-		return APropTriggerLevelComplete::IsEndSequenceRequested() || (pStatus != TNULL && pStatus->IsEndSequencePending());
+	// The request of the boss, a grass bomb or a camera shot; a level exit ends its level the
+	// ordinary way, by the score screen.
+	case LEVELFACT_EndSequenceRequested: return pStatus != TNULL && pStatus->IsEndSequencePending();
 	default: return TFALSE;
 	}
 }

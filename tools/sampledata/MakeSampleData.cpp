@@ -76,6 +76,7 @@
 #include "tools/sampledata/SampleScoring.h"
 #include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleSky.h"
+#include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleSubtitles.h"
 #include "tools/sampledata/SampleSoundProject.h"
 #include "tools/sampledata/SampleStreamedSound.h"
@@ -102,16 +103,19 @@ struct SampleLevel
 	int32_t m_iTimerMinutes;
 	// Points needed for medals 1 to 3; -1 for a medal the level does not give.
 	int32_t m_aiMedalPoints[3];
+	// "default" or the name of its own environment file, "envfx/<name>.vrb".
+	const char* m_szEnvironment = "default";
 };
 
 const SampleLevel s_aLevels[] = {
     {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
-    {"harbour", SampleData::SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 600, {-1, -1, -1}},
-    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900, {-1, -1, -1}},
-    {"harbour_sprint", SampleData::SPRINT_FOLDER, "LVL_HARBOUR_SPRINT", "calm", 1, 0, 240, {-1, -1, -1}},
+    {"harbour", SampleData::SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 600, {2000, 5000, 10000}},
+    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900, {2000, 5000, 10000}},
+    {"harbour_sprint", SampleData::SPRINT_FOLDER, "LVL_HARBOUR_SPRINT", "calm", 1, 0, 240, {1000, 2500, 5000}},
     {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
-    // The first story level's name over the sample level's data, without an intro movie.
-    {"LastResort", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
+    // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
+    // silver: a dozen buildings, the challenge and the soldier.
+    {"LastResort", SampleData::STREET_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10, {1500, 3000, 6000}, SampleData::STREET_ENVIRONMENT},
     // The first arena's name over the yard's data.
     {SampleData::MP_YARD_ARENA_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
 };
@@ -125,7 +129,8 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
                                         "DA", "NO", "SW", "FI", "JP", "KO", "PT", "ZH"};
 
 // Level folders, each once.
-const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, "Rooftops", SampleData::MP_YARD_FOLDER};
+const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, "Rooftops", SampleData::MP_YARD_FOLDER,
+                                       SampleData::STREET_FOLDER};
 // The containers every region loads besides its own.
 const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb"};
 // The region's own pack, in its level's folder.
@@ -399,7 +404,7 @@ std::vector<uint8_t> MakeLevelTable()
 		TextField(oVRB, iSection, uiRecord + 0, rLevel.m_szName);
 		TextField(oVRB, iSection, uiRecord + 4, rLevel.m_szFolder);
 		TextField(oVRB, iSection, uiRecord + 8, rLevel.m_szIdentifier);
-		TextField(oVRB, iSection, uiRecord + 20, "default");
+		TextField(oVRB, iSection, uiRecord + 20, rLevel.m_szEnvironment);
 		TextField(oVRB, iSection, uiRecord + 24, rLevel.m_szMusic);
 	}
 	oVRB.Symbol("LevelsMain", iSection, uiHeader);
@@ -490,16 +495,16 @@ SkinModelWriter::Vertex SkinVertex(float a_fX, float a_fY, float a_fZ, float a_f
 }
 
 // The cube of the FX compositions: its corners, normals pointing out, on bone "Root".
-VarenFormats::ModelWriter::MeshDesc CubeMesh()
+VarenFormats::ModelWriter::MeshDesc CubeMesh(float a_fHalf = 0.5f)
 {
-	VarenFormats::ModelWriter::MeshDesc oMesh = VarenFormats::ModelWriter::Cube(0.5f, "cube");
+	VarenFormats::ModelWriter::MeshDesc oMesh = VarenFormats::ModelWriter::Cube(a_fHalf, "cube");
 	std::vector<SkinModelWriter::Vertex> vecVertices;
 	const float fNormal = 0.57735f;
 	for (int v = 0; v < 8; v++) {
 		const float fX = (v & 1) ? 1.0f : -1.0f;
 		const float fY = (v & 2) ? 1.0f : -1.0f;
 		const float fZ = (v & 4) ? 1.0f : -1.0f;
-		vecVertices.push_back(SkinVertex(0.5f * fX, 0.5f * fY, 0.5f * fZ, fNormal * fX, fNormal * fY, fNormal * fZ,
+		vecVertices.push_back(SkinVertex(a_fHalf * fX, a_fHalf * fY, a_fHalf * fZ, fNormal * fX, fNormal * fY, fNormal * fZ,
 		                                 (v & 1) ? 1.0f : 0.0f, (v & 2) ? 1.0f : 0.0f));
 	}
 	oMesh.m_vecVertices = SkinModelWriter::Vertices(vecVertices);
@@ -609,20 +614,22 @@ void AddBuildingBox(SkinModelWriter& a_rPack) { AppendWorldModel(a_rPack, {"buil
 
 // The soldiers stand in cubes of their own materials, which the soldiers give the sphere map
 // "spheremap_sooty.tga" at level load: "sooty" has the plain and the elite soldiers' materials,
-// "sooty_pen" the pen's.
+// "sooty_pen" the pen's. The cubes are sooty dark and 1.6 across, so that a soldier stands out
+// on a grey street.
 void AddSoldierModels(SkinModelWriter& a_rPack)
 {
 	a_rPack.AddTexture(SkinModelWriter::Solid("spheremap_sooty.tga", 0xFF404040));
+	a_rPack.AddTexture(SkinModelWriter::Solid("sooty_uniform", 0xFF283044));
 	for (const char* szMaterial : {"ss_sooty", "ss_elite_sooty", "ss_sooty_pen"}) {
 		SkinModelWriter::Material oMaterial;
 		oMaterial.m_strName = szMaterial;
-		oMaterial.m_vecTextures = {"cube_grey"};
+		oMaterial.m_vecTextures = {"sooty_uniform"};
 		oMaterial.m_vecPasses = {SkinModelWriter::Pass{}};
-		oMaterial.m_vecPasses[0].m_strTexture = "cube_grey";
+		oMaterial.m_vecPasses[0].m_strTexture = "sooty_uniform";
 		a_rPack.AddMaterial(oMaterial);
 	}
 	const auto Mesh = [](const char* a_szMaterial) {
-		VarenFormats::ModelWriter::MeshDesc oMesh = CubeMesh();
+		VarenFormats::ModelWriter::MeshDesc oMesh = CubeMesh(SampleData::SOLDIER_CUBE_HALF);
 		oMesh.m_strMaterial = a_szMaterial;
 		return oMesh;
 	};
@@ -631,7 +638,7 @@ void AddSoldierModels(SkinModelWriter& a_rPack)
 	rModels.SetBones({"Root"});
 	rModels.SetSequences({{"Idle", 1.0f}});
 	VarenFormats::ModelWriter::LODDesc oLOD;
-	oLOD.m_fRadius = 0.87f;
+	oLOD.m_fRadius = 1.74f * SampleData::SOLDIER_CUBE_HALF;
 	rModels.SetModelName("sooty.txs");
 	rModels.SetLibraryName("sooty");
 	oLOD.m_vecMeshes = {Mesh("ss_sooty"), Mesh("ss_elite_sooty")};
@@ -831,7 +838,7 @@ VarenFormats::ModelWriter::Track DoorSlide(float a_fFrom, float a_fTo, float a_f
 // draw front and back faces; the flag's pass scrolls its stripes along U at half a repeat per
 // second. The terrain's streamed building is a world model of the cube's material, with its
 // cell's light map.
-std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
+std::vector<uint8_t> MakeRegionPack(const std::string& a_strName, const std::string& a_strFolder)
 {
 	SkinModelWriter oPack;
 	oPack.AddTexture(SkinModelWriter::Solid("cube_grey", 0xFFB0B0B0));
@@ -958,13 +965,17 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.Model({oCubeLOD});
 	AddColourChange(oPack, oCubeLOD);
 	AddBuildingBox(oPack);
-	SampleData::AddSky(oPack);
+	if (a_strFolder == SampleData::STREET_FOLDER)
+		SampleData::AddStreetSky(oPack);
+	else
+		SampleData::AddSky(oPack);
 	AddSoldierModels(oPack);
 	AddLeechBotModel(oPack);
 	AddTankModel(oPack);
 	AddHazardModels(oPack);
 	AddWaterModels(oPack);
 	AddWindModels(oPack);
+	if (a_strFolder == SampleData::STREET_FOLDER) SampleData::AddStreetModels(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }
@@ -1053,7 +1064,7 @@ int main(int argc, char** argv)
 	}
 	for (const char* szFolder : s_aLevelFolders) {
 		bWritten = WriteFile(oData / szFolder / "RegionRuntimeData.vrb", MakeRegionData(szFolder)) && bWritten;
-		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakeRegionPack(REGION_PACK)) && bWritten;
+		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakeRegionPack(REGION_PACK, szFolder)) && bWritten;
 		bWritten = WriteFile(oData / szFolder / "fxdata.vrb", MakeFXData()) && bWritten;
 	}
 	for (const char* szPack : s_aSharedPacks) bWritten = WriteFile(oData / szPack, MakePack(szPack)) && bWritten;

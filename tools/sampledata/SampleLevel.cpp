@@ -11,7 +11,6 @@
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/StreetSpawnerDataWriter.h"
-#include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/FXBreakpointWriter.h"
@@ -31,6 +30,7 @@
 #include "tools/formats/ChallengeDataWriter.h"
 #include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleCrate.h"
+#include "tools/sampledata/SampleEnvironment.h"
 #include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SampleParticles.h"
 #include "tools/sampledata/SamplePointData.h"
@@ -39,6 +39,7 @@
 #include "tools/sampledata/SampleSoundBreakpoints.h"
 #include "tools/sampledata/SampleSoundEmitters.h"
 #include "tools/sampledata/SampleStreamedSound.h"
+#include "tools/sampledata/SampleStreet.h"
 
 using VarenFormats::FloatWord;
 
@@ -49,7 +50,6 @@ namespace {
 using VarenFormats::EntityDataBuilder;
 using VarenFormats::MakeCivilianType;
 using VarenFormats::MakePhysicsType;
-using VarenFormats::EnvFXWriter;
 using VarenFormats::WriteFXBreakpoints;
 using VarenFormats::PaintableBlockWriter;
 using VarenFormats::PlacedEntityBuilder;
@@ -95,61 +95,8 @@ std::vector<uint8_t> EmptyContainer()
 	return RecordImage().ToVRB();
 }
 
-// Byte offsets in an environment record (EnvFXWriter.h).
 // The sample civilians' walking speed, units per second.
 constexpr float CIV_WALK_SPEED = 2.5f;
-constexpr uint32_t ENV_FOG_COLOUR = 80;
-// The sky colour groups' colours, every 32 bytes.
-constexpr uint32_t ENV_SKY_COLOURS_FIRST = 272;
-constexpr uint32_t ENV_SKY_COLOURS_LAST = 496;
-constexpr uint32_t ENV_TINT_A = 528;
-constexpr uint32_t ENV_TINT_B = 544;
-constexpr uint32_t ENV_FOG_START = 568;
-constexpr uint32_t ENV_FOG_END = 572;
-constexpr uint32_t ENV_DRAW_DISTANCES = 576;
-constexpr uint32_t ENV_SKY_VALUE = 612;
-
-// One environment record: fog and sky colours 0-255, fog distances, ambient tints, and the draw
-// distances the models use by default (near 200, far 250, large 300, cull 200).
-struct EnvironmentLook
-{
-	float m_afFog[3];
-	float m_afSky[3];
-	float m_afHorizon[3];
-	float m_afTintA[3];
-	float m_fFogStart;
-	float m_fFogEnd;
-};
-
-EnvFXWriter::Record EnvironmentRecord(const EnvironmentLook& a_rLook)
-{
-	EnvFXWriter::Record oRecord;
-	oRecord.SetVector(ENV_FOG_COLOUR, a_rLook.m_afFog[0], a_rLook.m_afFog[1], a_rLook.m_afFog[2], 255.0f);
-	// Each sky group's zenith, then its horizon.
-	for (uint32_t uiOffset = ENV_SKY_COLOURS_FIRST; uiOffset <= ENV_SKY_COLOURS_LAST; uiOffset += 32) {
-		const float* pfSky = (uiOffset - ENV_SKY_COLOURS_FIRST) % 64 == 0 ? a_rLook.m_afSky : a_rLook.m_afHorizon;
-		oRecord.SetVector(uiOffset, pfSky[0], pfSky[1], pfSky[2], 255.0f);
-	}
-	oRecord.SetVector(ENV_TINT_A, a_rLook.m_afTintA[0], a_rLook.m_afTintA[1], a_rLook.m_afTintA[2], 255.0f);
-	oRecord.SetVector(ENV_TINT_B, 255.0f, 255.0f, 255.0f, 255.0f);
-	oRecord.Set(ENV_FOG_START, a_rLook.m_fFogStart);
-	oRecord.Set(ENV_FOG_END, a_rLook.m_fFogEnd);
-	const float afDistances[4] = {200.0f, 250.0f, 300.0f, 200.0f};
-	for (uint32_t i = 0; i < 4; i++) oRecord.Set(ENV_DRAW_DISTANCES + 4 * i, afDistances[i]);
-	oRecord.Set(ENV_SKY_VALUE, 1.0f);
-	return oRecord;
-}
-
-// The grey city, then the painted one, and a sky-space transition of 6 s whose clouds descend
-// for 3 s.
-std::vector<uint8_t> Environment(const EnvironmentLook& a_rGrey, const EnvironmentLook& a_rPainted)
-{
-	EnvFXWriter oWriter;
-	oWriter.m_vecRecords = {EnvironmentRecord(a_rGrey), EnvironmentRecord(a_rPainted)};
-	oWriter.m_bSkySpace = true;
-	oWriter.m_afSkySpace = {6.0f, 3.0f, 1.0f, 0.5f, 0.5f, 1.0f};
-	return oWriter.Finish();
-}
 
 // Set 0, which the platforms ride: a loop of four nodes round the origin, starting at node 1, its
 // links without the forward bit.
@@ -1425,10 +1372,10 @@ std::vector<File> LevelFiles()
 	// Beside the entity data: one folder, whatever the case of the names that reach it.
 	vecFiles.push_back({"entities/PlomProperties.vrb", PlomProperties()});
 	vecFiles.push_back({SAMPLE_PARTICLE_LIBRARY, SampleParticleLibrary()});
-	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {176, 180, 188}, {200, 200, 210}, 150.0f, 600.0f},
-	                                                     {{150, 190, 235}, {90, 160, 240}, {200, 226, 250}, {255, 250, 235}, 200.0f, 800.0f})});
-	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {190, 176, 166}, {210, 200, 190}, 150.0f, 600.0f},
-	                                                       {{235, 200, 150}, {240, 170, 90}, {250, 214, 170}, {255, 240, 220}, 200.0f, 800.0f})});
+	vecFiles.push_back({"envfx/default.vrb", EnvironmentFile(UniformSkyLook({96, 104, 120}, {120, 128, 140}, {176, 180, 188}, {200, 200, 210}, 150.0f, 600.0f),
+	                                                         UniformSkyLook({150, 190, 235}, {90, 160, 240}, {200, 226, 250}, {255, 250, 235}, 200.0f, 800.0f))});
+	vecFiles.push_back({"envfx/defaultMP.vrb", EnvironmentFile(UniformSkyLook({110, 96, 88}, {140, 120, 110}, {190, 176, 166}, {210, 200, 190}, 150.0f, 600.0f),
+	                                                           UniformSkyLook({235, 200, 150}, {240, 170, 90}, {250, 214, 170}, {255, 240, 220}, 200.0f, 800.0f))});
 	const TerrainBuilder oTerrain = Terrain();
 	TerrainBuilder::Layout oTerrainLayout;
 	RecordImage oTerrainImage = oTerrain.Build(&oTerrainLayout);
@@ -1463,6 +1410,8 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
 	vecFiles.push_back({IO_TEMPLATES_PATH, IOTemplates()});
 	vecFiles.push_back({strLevel + IO_OBJECTS_FILE, IOObjects()});
+	// The street's first: readers that take the last file of a name keep taking the tutorial's.
+	AddStreetFiles(vecFiles, strLevel);
 	AddSprintFiles(vecFiles, strLevel);
 	AddMPYardFiles(vecFiles, strLevel);
 	return vecFiles;

@@ -47,6 +47,8 @@ constexpr int32_t ID_SQUAD_WRAPPER_PERSISTENT = 242;
 // loaded cell beside the enemy group's, beyond detail range of the cameras about the hero's start.
 constexpr float SQUAD_WRAPPER_X = 185.0f;
 constexpr float SQUAD_WRAPPER_Z = 190.0f;
+// The melee soldiers' models are cubes of this half size (MakeSampleData.cpp).
+constexpr float SOLDIER_CUBE_HALF = 0.8f;
 // A placed leech bot, full of red and stationary: its wrapper's custom data is the leech bot's
 // type (3) with the stationary bit 0x80.
 constexpr int32_t ID_LEECHBOT_WRAPPER = 243;

@@ -14,5 +14,10 @@ class SkinModelWriter;
 namespace SampleData {
 
 void AddSky(VarenFormats::SkinModelWriter& a_rPack);
+// The street's sky (SampleStreet.h), under the same model names: a base dome shaded by elevation
+// from its layer's horizon colour up to its zenith colour, and cloud layers of drifting clouds,
+// each a few overlapping puffs lit on top (the layer's horizon colour) and shaded below (its
+// zenith colour); the star domes as AddSky's.
+void AddStreetSky(VarenFormats::SkinModelWriter& a_rPack);
 
 } // namespace SampleData

@@ -26,6 +26,8 @@
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomMainMenu.h"
+#include "game/XUI/FrontEnd/APlomSplash.h"
 #include "game/XUI/FrontEnd/APlomTrackList.h"
 
 using namespace Varen;
@@ -327,7 +329,9 @@ void APlomLevelSelection::EnterAfterLevel(APlomFrontEnd* a_pFrontEnd)
 		pMainMenu->SetFlags(MAINMENU_AFTER_LEVEL_FLAGS, 15, 6);
 		pMainMenu->SetVisible(TFALSE);
 		SetBackScene(pMainMenu);
-		pMainMenu->SetBackScene(FindSceneByID(a_pFrontEnd, u"Splash"));
+		TXUIScene* pSplash = FindSceneByID(a_pFrontEnd, u"Splash");
+		if (pSplash != TNULL && pSplash->IsA(&TGetClass(APlomSplash))) APlomMainMenu::HideSplashBehind(static_cast<APlomSplash*>(pSplash));
+		pMainMenu->SetBackScene(pSplash);
 	} else {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Level selection: the front end has no \"MainMenu\" to go back to");
 	}

@@ -197,7 +197,16 @@ void APlomMainMenu::EnterAfterLevel(APlomFrontEnd* a_pFrontEnd)
 		TUtil::Log(2, "MainMenu: the front end holds no splash; back leads nowhere");
 		return;
 	}
+	HideSplashBehind(static_cast<APlomSplash*>(pSplash));
 	SetBackScene(static_cast<APlomSplash*>(pSplash));
+}
+
+void APlomMainMenu::HideSplashBehind(APlomSplash* a_pSplash)
+{
+	// Shown, the splash would draw its prompt over the menus and its tick would put its title loop
+	// back in place of their backdrops; going back to it shows it again.
+	a_pSplash->SetVisible(TFALSE);
+	a_pSplash->SetFlags(STATE_HIDDEN, XUIFLAGS_STATE_MASK, XUIFLAGS_STATE_SHIFT);
 }
 
 void APlomMainMenu::OnConfirm(TBOOL a_bYes)

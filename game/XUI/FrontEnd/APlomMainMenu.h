@@ -8,6 +8,8 @@
 #include "engine/Core/TTypes.h"
 #include "game/XUI/APlomMenu.h"
 
+class APlomSplash;
+
 class APlomMainMenu : public APlomMenu
 {
 	TDECLARE_CLASS(APlomMainMenu, APlomMenu)
@@ -76,8 +78,11 @@ public:
 	void ResumeAfterIdleLevel() override;
 
 	// After a level the menu state enters the menu as the first scene; then its transition is
-	// the skin's "TransTo" and back leads to the front end's splash.
+	// the skin's "TransTo" and back leads to the front end's splash, which waits hidden.
 	void EnterAfterLevel(APlomFrontEnd* a_pFrontEnd);
+	// The splash made behind the menus after a level: hidden and out of the frame's ticks until
+	// back returns to it.
+	static void HideSplashBehind(APlomSplash* a_pSplash);
 
 	Varen::TXUIControl* GetStoryButton() const { return m_pStoryButton; }
 	Varen::TXUIControl* GetFreePaintButton() const { return m_pFreePaintButton; }

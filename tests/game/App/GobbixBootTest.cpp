@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -41,6 +42,7 @@
 #include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SamplePointData.h"
+#include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace VarenTest {
@@ -446,11 +448,22 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		ASSERT_TRUE(oLevels.Load("data/Levels.vrb"));
 		EXPECT_EQ(oLevels.GetNumLevels(), 7);
 		EXPECT_EQ(oLevels.GetLevelIndex("tutorial"), 0);
-		// The first story level runs on the sample level's data and has no intro movie.
+		// The first story level is the street, with an environment of its own and no intro movie.
 		const TINT iFirstStory = oLevels.GetLevelIndex("LastResort");
 		ASSERT_GE(iFirstStory, 0);
-		EXPECT_STREQ(oLevels.GetLevel(iFirstStory)->m_directory.Get(), "Tutorial");
+		EXPECT_STREQ(oLevels.GetLevel(iFirstStory)->m_directory.Get(), SampleData::STREET_FOLDER);
+		EXPECT_STREQ(oLevels.GetLevel(iFirstStory)->m_envFxSettings.Get(), SampleData::STREET_ENVIRONMENT);
 		EXPECT_EQ(oLevels.GetLevel(iFirstStory)->m_introMovie.Get(), nullptr);
+		// Every single-player level gives its medals for points it names, in rising order: a medal
+		// row of no thresholds at all would be given at once.
+		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) {
+			const ALevelInformation::LevelProperties* pLevel = oLevels.GetLevel(i);
+			if (std::strncmp(pLevel->m_name.Get(), "mp_", 3) == 0 || std::strncmp(pLevel->m_name.Get(), "MP_", 3) == 0) continue;
+			for (TINT m = 0; m < 3; ++m) {
+				EXPECT_GT(pLevel->m_aiMedalPoints[m], m == 0 ? 0 : pLevel->m_aiMedalPoints[m - 1]) << pLevel->m_name.Get() << " medal " << m;
+				EXPECT_EQ(pLevel->m_aiMedalSeconds[m], -1) << pLevel->m_name.Get() << " medal " << m;
+			}
+		}
 		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex("mp_yard"))->m_directory.Get(), "Yard");
 		// The first arena of the multiplayer level selection plays on the yard.
 		EXPECT_STREQ(APlomMPLevelSelection::s_aArenas[0].m_szFileName, SampleData::MP_YARD_ARENA_LEVEL);

@@ -28,6 +28,7 @@ const char* const SAVE_FOLDER = "RoadSaves";
 // The level's grey sky covers a fifth of most of its shots and passes for the sixth map stage's
 // loop, which no road into a level shows.
 const char* const LEVEL_SCREEN = "LOOP_MAP_06";
+const char* const LEVEL_VIEW = "level view";
 
 // The language step, the legal screen (5 s), the three intro clips (3 s each) and the splash's
 // "Show" end at 17 to 20 s on the sanitizer build, on two cores or under load, with or without the
@@ -105,7 +106,48 @@ std::string ShotScreen(const std::string& a_strFile)
 		}
 	}
 	stbi_image_free(pPixels);
+	if (strScreen == "other" && CensusOf(a_strFile).IsLevelView()) strScreen = LEVEL_VIEW;
 	return strScreen;
+}
+
+bool ShotCensus::IsLevelView() const
+{
+	// Sky above the buildings, ground below them.
+	return m_dSky >= 0.005 && m_dGround >= 0.1 && m_dBuildings >= 0.05;
+}
+
+ShotCensus CensusOf(const std::string& a_strFile)
+{
+	ShotCensus oCensus;
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
+	if (pPixels == nullptr) return oCensus;
+	size_t auiCounts[5] = {};
+	for (int y = 0; y < iHeight; ++y) {
+		for (int x = 0; x < iWidth; ++x) {
+			const unsigned char* pPixel = pPixels + (size_t(y) * size_t(iWidth) + size_t(x)) * 3;
+			const int r = pPixel[0], g = pPixel[1], b = pPixel[2];
+			const int iMax = std::max({r, g, b});
+			const int iSpread = iMax - std::min({r, g, b});
+			const int iGrey = (r + g + b) / 3;
+			const bool bUpper = y < iHeight / 2;
+			if (b >= r + 12 && b >= g && iGrey >= 110) ++auiCounts[0];
+			if ((iSpread <= 14 && iMax >= 40 && iMax <= 105) || (g >= r + 25 && g >= b + 30)) ++auiCounts[1];
+			if (bUpper && iSpread <= 14 && iGrey >= 110 && iGrey <= 215) ++auiCounts[2];
+			if (r >= 60 && r >= g + 45 && r >= b + 45) {
+				++auiCounts[3];
+				if (bUpper && x >= iWidth / 2) ++auiCounts[4];
+			}
+		}
+	}
+	stbi_image_free(pPixels);
+	const double dPixels = double(iWidth) * double(iHeight);
+	oCensus.m_dSky = double(auiCounts[0]) / dPixels;
+	oCensus.m_dGround = double(auiCounts[1]) / dPixels;
+	oCensus.m_dBuildings = double(auiCounts[2]) / dPixels;
+	oCensus.m_dRed = double(auiCounts[3]) / dPixels;
+	oCensus.m_dRedUpperRight = double(auiCounts[4]) / dPixels;
+	return oCensus;
 }
 
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const Watch& a_fnWatch,
@@ -171,7 +213,8 @@ Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch
 Watch LevelWatch(double a_dContinueSecond)
 {
 	return [a_dContinueSecond, dLevelSeen = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
-		if (dLevelSeen < 0.0 && a_dSecond > a_dContinueSecond && a_rScreen == LEVEL_SCREEN) dLevelSeen = a_dSecond;
+		if (dLevelSeen < 0.0 && a_dSecond > a_dContinueSecond && (a_rScreen == LEVEL_SCREEN || a_rScreen == LEVEL_VIEW))
+			dLevelSeen = a_dSecond;
 		return (dLevelSeen >= 0.0 && a_dSecond >= dLevelSeen + kRoadPlaySeconds) ||
 		       a_dSecond >= a_dContinueSecond + kRoadLevelWaitSeconds;
 	};

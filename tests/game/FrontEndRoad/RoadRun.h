@@ -22,8 +22,10 @@ namespace RoadTest {
 extern const char* const OUTPUT_FILE;
 extern const char* const SHOT_PREFIX;
 extern const char* const SAVE_FOLDER;
-// The loop a shot of the level passes for (see RoadRun.cpp).
+// The loop a shot of the grey tutorial passes for (see RoadRun.cpp), and what a shot of a level
+// showing sky, ground and buildings (the story's street) is.
 extern const char* const LEVEL_SCREEN;
+extern const char* const LEVEL_VIEW;
 
 // The road from the title into the sample level: RETURN on the splash, on the story button, on
 // level 0, on play, on the track field and on the loading screen once it shows "Continue" (see
@@ -36,8 +38,25 @@ extern const char* const LEVEL_ROAD_FRAMES;
 // The path of a program in the test program's own folder.
 std::string ProgramPath(const char* a_szName);
 
-// What a shot shows: the backdrop loop whose colour covers a fifth of it or more, else "other".
+// What a shot shows: the backdrop loop whose colour covers a fifth of it or more, else LEVEL_VIEW
+// for a view of a level, else "other".
 std::string ShotScreen(const std::string& a_strFile);
+
+// The shares of a shot's pixels that look like the parts of a level's view: sky (a light blue-grey),
+// ground (dark neutral asphalt or grass), buildings (light neutral greys in the upper half) and
+// the hero's red (in the whole shot, and in the upper right quarter, where the east side's
+// buildings stand in the street's views).
+struct ShotCensus
+{
+	double m_dSky = 0.0;
+	double m_dGround = 0.0;
+	double m_dBuildings = 0.0;
+	double m_dRed = 0.0;
+	double m_dRedUpperRight = 0.0;
+	bool IsLevelView() const;
+};
+// All zero for a shot that cannot be read.
+ShotCensus CensusOf(const std::string& a_strFile);
 
 // Sees each shot of a run as it appears (its second and what it shows); true interrupts the run.
 using Watch = std::function<bool(double, const std::string&)>;

@@ -1697,8 +1697,8 @@ protected:
 	// soldier from the region's pool for the squad, drawn where it stands in the first shot. Then
 	// each soldier is sent back as the entity factory sends a pooled enemy whose area dropped to
 	// low detail, which leaves the place as in a sample without enemy pools: the second shot
-	// differs from the first where the soldiers stood (their cubes, a quarter unit wider each way)
-	// and nowhere else.
+	// differs from the first where the soldiers stood (their cubes, half as wide again) and nowhere
+	// else.
 	void ShootWrappers()
 	{
 		std::vector<AEnemyWrapper*> vecWrappers;
@@ -1744,7 +1744,7 @@ protected:
 		EXPECT_EQ(iBatons, 2);
 		EXPECT_EQ(iMembers, 2);
 		std::vector<std::vector<TFLOAT>> vecRegions;
-		for (const Varen::TVector4& rvAt : vecAt) vecRegions.push_back(ScreenRegion({rvAt}, 0.75f));
+		for (const Varen::TVector4& rvAt : vecAt) vecRegions.push_back(ScreenRegion({rvAt}, 1.5f * SampleData::SOLDIER_CUBE_HALF));
 		for (AEnemyWrapper* pWrapper : vecWrappers) EXPECT_EQ(pWrapper->GetSpawnedEnemy(), nullptr) << pWrapper->GetID();
 		EXPECT_EQ(pSquad->GetNumMembers(), 0);
 

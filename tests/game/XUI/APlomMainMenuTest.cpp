@@ -248,9 +248,10 @@ TEST_F(APlomMainMenuTest, TheLoopMovieStartsAtOnceAfterALevelAndAtTheEndOfTheWay
 	EXPECT_EQ(LoopStarts(), 1u);
 }
 
-TEST_F(APlomMainMenuTest, AfterALevelBackLeadsToTheSplashOfTheFrontEnd)
+TEST_F(APlomMainMenuTest, AfterALevelBackLeadsToTheSplashOfTheFrontEndWhichWaitsHiddenTillThen)
 {
-	// The menu state makes the splash under the root and enters the menu as the first scene.
+	// The menu state makes the splash under the root and enters the menu as the first scene. The
+	// splash waits hidden: shown, it would draw its prompt and put its loop over the menu's.
 	m_pSplash = MakeChildScene("splash.xur");
 	APlomMainMenu* pMenu = MakeMainMenu();
 	ASSERT_NE(pMenu, nullptr);
@@ -258,8 +259,11 @@ TEST_F(APlomMainMenuTest, AfterALevelBackLeadsToTheSplashOfTheFrontEnd)
 	pMenu->EnterAfterLevel(Root());
 	ASSERT_TRUE(SettleTransitions());
 	EXPECT_EQ(pMenu->GetBackScene(), m_pSplash);
+	EXPECT_FALSE(m_pSplash->IsVisible());
+	EXPECT_EQ(m_pSplash->GetState(), TXUIScene::STATE_HIDDEN);
 	EXPECT_TRUE(pMenu->HandleButtonDown(TXUIScene::BUTTON_BACK, 0));
 	EXPECT_EQ(m_pXUI->GetTransToScene(), m_pSplash);
+	EXPECT_TRUE(m_pSplash->IsVisible());
 }
 
 TEST_F(APlomMainMenuTest, EnteredFromTheNameEntryItFreesTheProfileScenesAndBackLeadsToTheSplash)

@@ -111,15 +111,12 @@ TEST_F(APropTriggerLevelCompleteTest, TheExitRunsFromIdleToDoneOnceTheDoorIsOpen
 	m_oFlow.m_vecCalls.clear();
 	m_pExit->OnUpdate(0.1f);
 	EXPECT_EQ(m_pExit->GetExitState(), Exit::EXITSTATE_Exiting);
-	EXPECT_FALSE(Exit::IsEndSequenceRequested());
 	m_oFlow.m_bHeroAnimating = TFALSE;
 	m_pExit->OnUpdate(0.1f);
 	m_pExit->OnUpdate(0.1f);
 	EXPECT_EQ(m_pExit->GetExitState(), Exit::EXITSTATE_Done);
+	// Only the level is completed: the end of the story is the boss's to start.
 	EXPECT_EQ(m_oFlow.m_vecCalls, (std::vector<std::string>{"unpause", "complete"}));
-	EXPECT_TRUE(Exit::IsEndSequenceRequested());
-	m_pExit->OnReset(nullptr);
-	EXPECT_FALSE(Exit::IsEndSequenceRequested()) << "a restarted level does not end";
 }
 
 TEST_F(APropTriggerLevelCompleteTest, TheLetterboxWaitsForNoSceneChange)

@@ -1,0 +1,41 @@
+#pragma once
+// The story's first level ("LastResort", folder STREET_FOLDER): one street of the grey city that
+// a person plays from end to end in about two minutes. The hero starts at the street's south end
+// facing north (+z), rolls through a red paint bot just ahead, and rolls on along the grey
+// buildings of the street's east side (+x), painting each it touches; a revolutionary beside the
+// road briefs it on a paint challenge (three buildings further on, in any colour, painted while
+// rolling) whose completion opens the level exit at the dead end; a baton soldier stands on the
+// road before the end, and the exit is reached by a Z-jump (lock, then jump) once open.
+//
+// Everything is written in the game's formats: the terrain of 3 x 3 streamed cells, each cell's
+// file holding its ground (a world model of road, paving and grass with their light map and
+// collision) and the material lists of its buildings; the buildings' world models, facades and
+// light maps in the folder's region pack; the level's light record, its environment
+// ("envfx/lastresort.vrb": fog, sky colours), entities, challenge, start points and camera zone.
+// The light maps are baked from the light record's sun and the buildings' boxes.
+
+#include <string>
+#include <vector>
+
+#include "tools/sampledata/SampleLevel.h"
+
+namespace VarenFormats {
+class SkinModelWriter;
+} // namespace VarenFormats
+
+namespace SampleData {
+
+constexpr const char* STREET_FOLDER = "LastResort";
+// The environment name of the level's record: "data/envfx/<name>.vrb".
+constexpr const char* STREET_ENVIRONMENT = "lastresort";
+
+// The level blocks of the street's folder (the tutorial's where the street has none of its own,
+// a_strTutorial their folder prefix) and its environment file, appended to a_rFiles.
+void AddStreetFiles(std::vector<File>& a_rFiles, const std::string& a_strTutorial);
+
+// The street's buildings (world models of facade and roof materials, with their collision), the
+// textures of the ground, facades and roofs, and the buildings' light maps: written into the
+// folder's region pack.
+void AddStreetModels(VarenFormats::SkinModelWriter& a_rPack);
+
+} // namespace SampleData
