@@ -7,6 +7,7 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUITabSceneData.h"
+#include "game/XUI/InGame/APlomHelpFullScreen.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
@@ -18,6 +19,23 @@ constexpr uint32_t HELPTOPIC_BACK_COLOUR = 0xF0102030;
 constexpr uint32_t HELPTOPIC_GRADIENT_COLOUR = 0x80304060;
 constexpr uint32_t HELPTOPIC_FRAME_COLOUR = 0xFFFFFFFF;
 constexpr uint32_t HELPTOPIC_TRANSITION_COLOUR = 0xFF000000;
+// The topic scales its scene up from the top-left corner, so the scene is laid out on the canvas
+// shrunk by that scale; scaled, it covers the canvas.
+constexpr float HELPTOPIC_WIDTH = UI_CANVAS_WIDTH / APlomHelpFullScreen::SCENE_SCALE;
+constexpr float HELPTOPIC_HEIGHT = UI_CANVAS_HEIGHT / APlomHelpFullScreen::SCENE_SCALE;
+// The tab scene, centred across the scene, with the buttons below its right end.
+constexpr float HELPTOPIC_TABS_WIDTH = 800.0f;
+constexpr float HELPTOPIC_TABS_HEIGHT = 400.0f;
+constexpr float HELPTOPIC_TABS_X = 0.5f * (HELPTOPIC_WIDTH - HELPTOPIC_TABS_WIDTH);
+constexpr float HELPTOPIC_TABS_Y = 120.0f;
+constexpr float HELPTOPIC_MESSAGE_X = 40.0f;
+constexpr float HELPTOPIC_MESSAGE_Y = 80.0f;
+constexpr float HELPTOPIC_BUTTON_WIDTH = 200.0f;
+constexpr float HELPTOPIC_BUTTON_HEIGHT = 60.0f;
+constexpr float HELPTOPIC_BUTTON_GAP = 20.0f;
+constexpr float HELPTOPIC_BUTTONS_Y = HELPTOPIC_TABS_Y + HELPTOPIC_TABS_HEIGHT + 40.0f;
+constexpr float HELPTOPIC_NEXT_X = HELPTOPIC_TABS_X + HELPTOPIC_TABS_WIDTH - HELPTOPIC_BUTTON_WIDTH;
+constexpr float HELPTOPIC_PREV_X = HELPTOPIC_NEXT_X - HELPTOPIC_BUTTON_GAP - HELPTOPIC_BUTTON_WIDTH;
 // The element level's opacity of a figure (its own level is object 0).
 constexpr uint32_t HELPTOPIC_FIGURE_OPACITY = (1u << 16) | (Varen::XURXUIElementData::Prop_Opacity << 8);
 
@@ -55,14 +73,19 @@ uint32_t HelpTopicRanges(UIElement& a_rElement, const std::vector<std::pair<std:
 
 UIElement HelpTopicPage(int a_iPage)
 {
-	UIElement oPage = HelpTopicElement(u"XuiScene", u"Tab" + UINumberText(a_iPage), 1000.0f, 500.0f);
+	constexpr float fMessageWidth = HELPTOPIC_TABS_WIDTH - 2.0f * HELPTOPIC_MESSAGE_X;
+	constexpr float fMessageHeight = HELPTOPIC_TABS_HEIGHT - 2.0f * HELPTOPIC_MESSAGE_Y;
+	UIElement oPage =
+	    HelpTopicElement(u"XuiScene", u"Tab" + UINumberText(a_iPage), HELPTOPIC_TABS_WIDTH, HELPTOPIC_TABS_HEIGHT);
 	oPage.m_oControl = UIControl{{}, {std::nullopt}};
 	std::vector<UIValue> vecMessage = {UIStringValue(Varen::XURXUIControlData::Prop_ClassOverride, u"APlomTextReveal")};
 	if (a_iPage == HELP_TOPIC_SAMPLE_PAGES)
 		vecMessage.push_back(UIStringValue(Varen::XURXUIControlData::Prop_Text, HELP_TOPIC_SAMPLE_LAST_PAGE));
 	// The text reads on a dark panel of its own (the game tints the page's frame a light blue).
-	oPage.m_vecChildren.push_back(HelpTopicRectangle(u"", 900.0f, 300.0f, {50.0f, 80.0f}, HELP_TOPIC_PAGE_COLOUR));
-	UIElement oMessage = HelpTopicElement(u"XuiLabel", u"Message", 900.0f, 300.0f, {50.0f, 80.0f});
+	oPage.m_vecChildren.push_back(HelpTopicRectangle(u"", fMessageWidth, fMessageHeight,
+	                                                 {HELPTOPIC_MESSAGE_X, HELPTOPIC_MESSAGE_Y}, HELP_TOPIC_PAGE_COLOUR));
+	UIElement oMessage = HelpTopicElement(u"XuiLabel", u"Message", fMessageWidth, fMessageHeight,
+	                                      {HELPTOPIC_MESSAGE_X, HELPTOPIC_MESSAGE_Y});
 	oMessage.m_oControl = UIControl{std::move(vecMessage), {std::nullopt}};
 	oPage.m_vecChildren.push_back(std::move(oMessage));
 	return oPage;
@@ -71,10 +94,12 @@ UIElement HelpTopicPage(int a_iPage)
 UIElement HelpTopicTabScene()
 {
 	using Varen::XURXUITabSceneData;
-	UIElement oTabs = HelpTopicElement(u"XuiTabScene", u"TabScene", 1000.0f, 500.0f, {460.0f, 200.0f});
+	UIElement oTabs = HelpTopicElement(u"XuiTabScene", u"TabScene", HELPTOPIC_TABS_WIDTH, HELPTOPIC_TABS_HEIGHT,
+	                                   {HELPTOPIC_TABS_X, HELPTOPIC_TABS_Y});
 	oTabs.m_oControl = UIControl{
 	    {}, {std::nullopt, std::vector<UIValue>{UIValue{XURXUITabSceneData::Prop_TabCount, u"", HELP_TOPIC_SAMPLE_PAGES}}}};
-	oTabs.m_vecChildren.push_back(HelpTopicRectangle(u"XuiNineGridColored", 1000.0f, 500.0f, {0.0f, 0.0f}, HELPTOPIC_FRAME_COLOUR));
+	oTabs.m_vecChildren.push_back(HelpTopicRectangle(u"XuiNineGridColored", HELPTOPIC_TABS_WIDTH, HELPTOPIC_TABS_HEIGHT,
+	                                                 {0.0f, 0.0f}, HELPTOPIC_FRAME_COLOUR));
 	for (int i = 1; i <= HELP_TOPIC_SAMPLE_PAGES; ++i) oTabs.m_vecChildren.push_back(HelpTopicPage(i));
 	const uint32_t uiEnd = HelpTopicRanges(oTabs, {{u"1To2", u"1To2End"}, {u"2To3", u"2To3End"}, {u"3To1", u"3To1End"}});
 	oTabs.m_vecTimelines.push_back({u"XuiNineGridColored", HELPTOPIC_FIGURE_OPACITY, {{0, 1.0f}, {uiEnd, 1.0f}}});
@@ -83,7 +108,8 @@ UIElement HelpTopicTabScene()
 
 UIElement HelpTopicButton(std::u16string a_strId, std::u16string a_strText, float a_fX)
 {
-	UIElement oButton = HelpTopicElement(u"XuiButton", std::move(a_strId), 200.0f, 60.0f, {a_fX, 760.0f});
+	UIElement oButton = HelpTopicElement(u"XuiButton", std::move(a_strId), HELPTOPIC_BUTTON_WIDTH, HELPTOPIC_BUTTON_HEIGHT,
+	                                     {a_fX, HELPTOPIC_BUTTONS_Y});
 	oButton.m_oControl = UIControl{{UIStringValue(Varen::XURXUIControlData::Prop_Text, std::move(a_strText))}, {std::nullopt}};
 	return oButton;
 }
@@ -92,15 +118,20 @@ UIElement HelpTopicButton(std::u16string a_strId, std::u16string a_strText, floa
 
 UIPackage HelpTopicPackage()
 {
-	UIElement oScene = HelpTopicElement(u"XuiScene", u"help_mixcolour", 1920.0f, 1080.0f);
+	UIElement oScene = HelpTopicElement(u"XuiScene", u"help_mixcolour", HELPTOPIC_WIDTH, HELPTOPIC_HEIGHT);
 	oScene.m_oControl =
 	    UIControl{{UIStringValue(Varen::XURXUIControlData::Prop_ClassOverride, u"APlomHelpFullScreen")}, {std::nullopt}};
-	oScene.m_vecChildren.push_back(HelpTopicRectangle(u"bg1", 1920.0f, 1080.0f, {250.0f, 0.0f}, HELPTOPIC_BACK_COLOUR));
-	oScene.m_vecChildren.push_back(HelpTopicRectangle(u"bg2", 1920.0f, 1080.0f, {250.0f, 0.0f}, HELPTOPIC_BACK_COLOUR));
-	oScene.m_vecChildren.push_back(HelpTopicRectangle(u"bg-gradient", 1920.0f, 1080.0f, {0.0f, 0.0f}, HELPTOPIC_GRADIENT_COLOUR));
+	// The topic moves both backgrounds left (the scene is not 1080 high), onto the scene.
+	constexpr std::pair<float, float> oBackground = {APlomHelpFullScreen::BACKGROUND_SHIFT, 0.0f};
+	oScene.m_vecChildren.push_back(
+	    HelpTopicRectangle(u"bg1", HELPTOPIC_WIDTH, HELPTOPIC_HEIGHT, oBackground, HELPTOPIC_BACK_COLOUR));
+	oScene.m_vecChildren.push_back(
+	    HelpTopicRectangle(u"bg2", HELPTOPIC_WIDTH, HELPTOPIC_HEIGHT, oBackground, HELPTOPIC_BACK_COLOUR));
+	oScene.m_vecChildren.push_back(
+	    HelpTopicRectangle(u"bg-gradient", HELPTOPIC_WIDTH, HELPTOPIC_HEIGHT, {0.0f, 0.0f}, HELPTOPIC_GRADIENT_COLOUR));
 	oScene.m_vecChildren.push_back(HelpTopicTabScene());
-	oScene.m_vecChildren.push_back(HelpTopicButton(u"Prev", u"Back", 1140.0f));
-	oScene.m_vecChildren.push_back(HelpTopicButton(u"Next", u"Next", 1360.0f));
+	oScene.m_vecChildren.push_back(HelpTopicButton(u"Prev", u"Back", HELPTOPIC_PREV_X));
+	oScene.m_vecChildren.push_back(HelpTopicButton(u"Next", u"Next", HELPTOPIC_NEXT_X));
 	const uint32_t uiEnd = HelpTopicRanges(oScene, {{u"TransTo", u"EndTransTo"},
 	                                                 {u"TransBackFrom", u"EndTransBackFrom"},
 	                                                 {u"Confirm", u"EndConfirm"}});

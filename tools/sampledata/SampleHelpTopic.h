@@ -1,7 +1,8 @@
 #pragma once
 // The sample's full-screen help topic "help_mixcolour" (topic 8, two page strings), a package of
 // its own in every language folder ("help_mixcolour.vrb", holding "help_mixcolour.xur"):
-// scene 0 "help_mixcolour", an APlomHelpFullScreen, with the backgrounds "bg1", "bg2" and
+// scene 0 "help_mixcolour", an APlomHelpFullScreen laid out on the canvas shrunk by the scale the
+// topic gives its scene (so that, scaled, it covers the canvas), with the backgrounds "bg1", "bg2" and
 // "bg-gradient"; the tab scene "TabScene" (TabCount 3) of three pages "Tab1".."Tab3", each with
 // a "Message" reveal label on a dark panel (the last page's text is the file's own), its frame
 // "XuiNineGridColored" and the switch ranges "1To2", "2To3", "3To1"; the buttons "Next" and

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/XUI/XURXUIControlData.h"
-#include "engine/XUI/XURXUIElementData.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
@@ -15,10 +14,28 @@ namespace {
 // The part of the canvas the zoomed screen shows.
 constexpr float kLoadingViewX = 320.0f;
 constexpr float kLoadingViewY = 180.0f;
-constexpr uint32_t kLoadingIntroFrames = 15;
-constexpr uint32_t kLoadingOpacity = (1u << 16) | (Varen::XURXUIElementData::Prop_Opacity << 8);
-constexpr float kLoadingLayerWidth = 640.0f;
-constexpr float kLoadingLayerHeight = 300.0f;
+// A page waits transparent at the stop on frame 0 (where a scene's timeline starts on creation);
+// its intro runs from the next frame on and stops at its end.
+constexpr uint8_t kLoadingStop = 1;
+constexpr uint32_t kLoadingIntroStart = 1;
+constexpr uint32_t kLoadingIntroEnd = kLoadingIntroStart + 15;
+// Every layer is a page over the same box: its picture on top, its speech bubble below the
+// picture (no picture covers it) and its button under the bubble's right end.
+constexpr float kLoadingPageX = kLoadingViewX + 140.0f;
+constexpr float kLoadingPageY = kLoadingViewY + 90.0f;
+constexpr float kLoadingPageWidth = 1000.0f;
+constexpr float kLoadingPageHeight = 470.0f;
+constexpr float kLoadingPictureHeight = 300.0f;
+constexpr float kLoadingBubbleY = 310.0f;
+constexpr float kLoadingBubbleHeight = 90.0f;
+constexpr float kLoadingButtonWidth = 150.0f;
+constexpr float kLoadingButtonHeight = 60.0f;
+constexpr float kLoadingButtonY = 410.0f;
+// The speech bubble's look: an opaque back under its text, so a page's bubble covers the bubbles
+// of the pages beneath it.
+constexpr const char16_t* kLoadingBubbleVisual = u"LoadingBubble";
+constexpr uint32_t kLoadingBubbleBack = 0xFF2A3450;
+constexpr float kLoadingBubbleInset = 16.0f;
 // Picture colours of the layers (0xAARRGGBB).
 constexpr uint32_t s_auiLoadingLayerColours[] = {0xFF3A6EA5, 0xFFC0504D, 0xFF9BBB59, 0xFFF0A030, 0xFF8064A2};
 constexpr const char16_t* s_awszLoadingCharacters[] = {u"Race", u"Plain", u"Landmark", u"Combat"};
@@ -41,22 +58,30 @@ UIElement LoadingControl(std::u16string a_strType, std::u16string a_strId, float
 	return oControl;
 }
 
-// Layer a_iIndex (0-based): a panel a little lower and to the right of the one before, its
-// picture fading in over the intro.
+// Layer a_iIndex (0-based): a page over the same box as the others. Until its intro plays all of it
+// is transparent, so the pages not yet reached show nothing; the intro fades it in over the page
+// before it.
 UIElement LoadingLayer(int a_iIndex, bool a_bButton)
 {
-	const float fOffset = 24.0f * float(a_iIndex);
-	UIElement oLayer = UIPlaced(u"XuiScene", u"Layer" + UINumberText(a_iIndex + 1), kLoadingViewX + 60.0f + fOffset,
-	                            kLoadingViewY + 90.0f + fOffset, kLoadingLayerWidth, kLoadingLayerHeight);
+	UIElement oLayer = UIPlaced(u"XuiScene", u"Layer" + UINumberText(a_iIndex + 1), kLoadingPageX, kLoadingPageY,
+	                            kLoadingPageWidth, kLoadingPageHeight);
 	oLayer.m_oControl = UIControl{{}, {UILevel{std::vector<UIValue>{}}}};
-	oLayer.m_vecChildren.push_back(UIRectangle(u"Picture", 0.0f, 0.0f, kLoadingLayerWidth, kLoadingLayerHeight,
+	oLayer.m_vecChildren.push_back(UIRectangle(u"Picture", 0.0f, 0.0f, kLoadingPageWidth, kLoadingPictureHeight,
 	                                           s_auiLoadingLayerColours[a_iIndex % 5]));
-	oLayer.m_vecChildren.push_back(LoadingControl(u"XuiLabel", u"SpeechBubble", 30.0f, 30.0f, 580.0f, 60.0f, u""));
+	UIElement oBubble =
+	    LoadingControl(u"XuiLabel", u"SpeechBubble", 0.0f, kLoadingBubbleY, kLoadingPageWidth, kLoadingBubbleHeight, u"");
+	oBubble.m_oControl->m_vecControl.push_back(
+	    {Varen::XURXUIControlData::Prop_Visual, kLoadingBubbleVisual, std::nullopt});
+	oLayer.m_vecChildren.push_back(std::move(oBubble));
 	if (a_bButton)
-		oLayer.m_vecChildren.push_back(LoadingControl(u"XuiButton", u"Button", 460.0f, 220.0f, 150.0f, 50.0f, u"Next"));
-	oLayer.m_vecNamedFrames.push_back({u"Intro", 0});
-	oLayer.m_vecNamedFrames.push_back({u"EndIntro", kLoadingIntroFrames});
-	oLayer.m_vecTimelines.push_back({u"Picture", kLoadingOpacity, {{0, 0.0f}, {kLoadingIntroFrames, 1.0f}}});
+		oLayer.m_vecChildren.push_back(LoadingControl(u"XuiButton", u"Button", kLoadingPageWidth - kLoadingButtonWidth,
+		                                              kLoadingButtonY, kLoadingButtonWidth, kLoadingButtonHeight, u"Next"));
+	oLayer.m_vecNamedFrames.push_back({u"Hidden", 0, kLoadingStop});
+	oLayer.m_vecNamedFrames.push_back({u"Intro", kLoadingIntroStart});
+	oLayer.m_vecNamedFrames.push_back({u"EndIntro", kLoadingIntroEnd, kLoadingStop});
+	for (const UIElement& rChild : oLayer.m_vecChildren)
+		oLayer.m_vecTimelines.push_back({rChild.m_strId, UIOpacityProperty(rChild),
+		                                 {{0, 0.0f}, {kLoadingIntroStart, 0.0f}, {kLoadingIntroEnd, 1.0f}}});
 	return oLayer;
 }
 
@@ -86,6 +111,22 @@ UIFile LoadingFile(std::string a_strResource, std::u16string a_strScene, std::ve
 }
 
 } // namespace
+
+UIFile WithLoadingScreenVisuals(UIFile a_oSkin)
+{
+	UIElement oBubble = UISized(u"XuiVisual", kLoadingBubbleVisual, kLoadingPageWidth, kLoadingBubbleHeight);
+	oBubble.m_vecNamedFrames = {{u"Show", 0}, {u"EndShow", 1}};
+	UIElement oBack = UIRectangle(u"Back", 0.0f, 0.0f, kLoadingPageWidth, kLoadingBubbleHeight, kLoadingBubbleBack);
+	oBack.m_uiAnchor = UI_ANCHOR_STRETCH;
+	oBubble.m_vecChildren.push_back(std::move(oBack));
+	UIElement oText = UIPlaced(u"XuiTextPresenter", u"Text", kLoadingBubbleInset, 0.0f,
+	                           kLoadingPageWidth - 2.0f * kLoadingBubbleInset, kLoadingBubbleHeight);
+	oText.m_oTextPresenter = UITextPresenter{UI_CONTROL_TEXT_COLOUR, UI_LABEL_TEXT_SIZE, UI_TEXT_LEFT | UI_TEXT_MIDDLE, 0};
+	oText.m_uiAnchor = UI_ANCHOR_STRETCH;
+	oBubble.m_vecChildren.push_back(std::move(oText));
+	a_oSkin.m_oRoot.m_vecChildren.push_back(std::move(oBubble));
+	return a_oSkin;
+}
 
 UIFile LoadingScreenSceneFile()
 {

@@ -637,7 +637,9 @@ std::vector<UIFile> UIFilesJoined(std::vector<UIFile> a_vecFirst, std::vector<UI
 std::vector<UIPackage> UIPackages()
 {
 	return {
-	    {"commonskin.vrb", {WithMultiplayerVisuals(WithLevelSelectionVisuals(CommonSkinFile()))}, {}},
+	    {"commonskin.vrb",
+	     {WithLoadingScreenVisuals(WithMultiplayerVisuals(WithLevelSelectionVisuals(CommonSkinFile())))},
+	     {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {WithChallengeSkinVisuals(WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))))}, {}},
 	    // The showcase's textures stay loaded with the common package; the yes/no dialog too, as the

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
@@ -64,6 +65,27 @@ std::u16string HelpStageString(TINT a_iString)
 	return wszText != nullptr ? wszText : u"";
 }
 
+// The page's frame stands wholly inside the screen, centred across it, and both buttons too: a
+// box clipped by an edge touches it.
+void CheckHelpStageFits(APlomHelpFullScreen* a_pHelp, const VarenTest::SampleLevel::Frame& a_rFrame)
+{
+	const int iWidth = int(a_rFrame.m_uiWidth);
+	const int iHeight = int(a_rFrame.m_uiHeight);
+	const std::pair<const char*, Varen::TXUIElement*> aElements[] = {
+	    {"frame", a_pHelp->GetTabScene()->FindChildElement(u"XuiNineGridColored")},
+	    {"Next", a_pHelp->GetNext()},
+	    {"Prev", a_pHelp->GetPrev()}};
+	for (const auto& [szName, pElement] : aElements) {
+		ASSERT_NE(pElement, nullptr) << szName;
+		const VarenTest::SampleLevel::PixelBox oBox = VarenTest::SampleLevel::ElementBox(pElement, a_rFrame);
+		EXPECT_TRUE(oBox.m_iLeft > 0 && oBox.m_iTop > 0 && oBox.m_iRight < iWidth && oBox.m_iBottom < iHeight && oBox.Width() > 0 &&
+		            oBox.Height() > 0)
+		    << szName << " in (" << oBox.m_iLeft << ", " << oBox.m_iTop << ") - (" << oBox.m_iRight << ", " << oBox.m_iBottom << ")";
+	}
+	const VarenTest::SampleLevel::PixelBox oFrameBox = VarenTest::SampleLevel::ElementBox(aElements[0].second, a_rFrame);
+	EXPECT_NEAR(oFrameBox.m_iLeft + oFrameBox.m_iRight, iWidth, 2) << "the frame centred across the screen";
+}
+
 // The last page's message reads on its panel once revealed: its presenter holds the page's text,
 // whose glyphs stand inside the presenter's box (saved as "help_topic.png").
 void CheckHelpStageLastPage(const std::function<bool()>& a_fnFrame, APlomHelpFullScreen* a_pHelp)
@@ -85,6 +107,7 @@ void CheckHelpStageLastPage(const std::function<bool()>& a_fnFrame, APlomHelpFul
 	ASSERT_NE(pText, nullptr);
 	EXPECT_EQ(VarenTest::SampleLevel::PresentedText(pText), std::u16string(SampleData::HELP_TOPIC_SAMPLE_LAST_PAGE));
 	const VarenTest::SampleLevel::Frame oFrame = VarenTest::SampleLevel::ReadFrame(pRender);
+	CheckHelpStageFits(a_pHelp, oFrame);
 	const VarenTest::SampleLevel::PixelBox oBox = VarenTest::SampleLevel::ElementBox(pText, oFrame);
 	EXPECT_GT(VarenTest::SampleLevel::CountPixelsApart(
 	              oFrame, oBox, {VarenTest::SampleLevel::FrameColour(SampleData::HELP_TOPIC_PAGE_COLOUR)}, kHelpStageGlyphTolerance),
