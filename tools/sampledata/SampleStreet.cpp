@@ -39,7 +39,7 @@ constexpr float STREET_ROAD_HALF = 6.0f;
 constexpr float STREET_FRONT = 9.0f;
 // The road ends at the dead end's building.
 constexpr float STREET_ROAD_START = -75.0f;
-constexpr float STREET_ROAD_END = 205.0f;
+constexpr float STREET_ROAD_END = 110.0f;
 // 3 x 3 cells of 150 from (-225, -75): the street in the middle column.
 constexpr float STREET_GRID_X = -225.0f;
 constexpr float STREET_GRID_Z = -75.0f;
@@ -80,48 +80,50 @@ struct StreetBuilding
 const StreetBuilding s_aStreetBuildings[] = {
     {{11.0f, 29.0f, -75.0f, -30.0f, 14.0f}, 0, STREET_PODIUM}, {{11.0f, 29.0f, -30.0f, 5.0f, 22.0f}, 1, STREET_PODIUM},
     {{11.0f, 29.0f, 5.0f, 40.0f, 16.0f}, 2, STREET_PODIUM},    {{11.0f, 29.0f, 40.0f, 75.0f, 26.0f}, 3, STREET_PODIUM},
-    {{11.0f, 29.0f, 75.0f, 105.0f, 18.0f}, 0, STREET_PODIUM},  {{11.0f, 29.0f, 105.0f, 140.0f, 24.0f}, 2, STREET_PODIUM},
-    {{11.0f, 29.0f, 140.0f, 170.0f, 16.0f}, 1, STREET_PODIUM}, {{11.0f, 29.0f, 170.0f, 205.0f, 28.0f}, 3, STREET_PODIUM},
-    {{-27.0f, -9.0f, -68.0f, -20.0f, 18.0f}, 1, 0.0f},         {{-27.0f, -9.0f, 10.0f, 45.0f, 26.0f}, 0, 0.0f},
-    {{-27.0f, -9.0f, 45.0f, 75.0f, 14.0f}, 3, 0.0f},           {{-27.0f, -9.0f, 110.0f, 150.0f, 24.0f}, 1, 0.0f},
-    {{-27.0f, -9.0f, 150.0f, 205.0f, 18.0f}, 2, 0.0f},         {{-30.0f, 6.0f, -75.0f, -68.0f, 10.0f}, 3, 0.0f},
-    {{-30.0f, 30.0f, 205.0f, 225.0f, 12.0f}, 0, 0.0f},         {{-95.0f, -70.0f, 60.0f, 95.0f, 30.0f}, 2, 0.0f},
+    {{11.0f, 29.0f, 75.0f, 110.0f, 18.0f}, 0, STREET_PODIUM},  {{-27.0f, -9.0f, -68.0f, -20.0f, 18.0f}, 1, 0.0f},
+    {{-27.0f, -9.0f, 10.0f, 45.0f, 26.0f}, 0, 0.0f},           {{-27.0f, -9.0f, 45.0f, 75.0f, 14.0f}, 3, 0.0f},
+    {{-27.0f, -9.0f, 80.0f, 110.0f, 24.0f}, 1, 0.0f},          {{-30.0f, 6.0f, -75.0f, -68.0f, 10.0f}, 3, 0.0f},
+    {{-30.0f, 30.0f, 110.0f, 130.0f, 12.0f}, 0, 0.0f},         {{-95.0f, -70.0f, 60.0f, 95.0f, 30.0f}, 2, 0.0f},
     {{-110.0f, -80.0f, 170.0f, 200.0f, 20.0f}, 0, 0.0f},       {{70.0f, 100.0f, 20.0f, 50.0f, 26.0f}, 1, 0.0f},
     {{80.0f, 105.0f, 150.0f, 185.0f, 34.0f}, 3, 0.0f},
 };
 constexpr size_t STREET_NUM_BUILDINGS = sizeof(s_aStreetBuildings) / sizeof(s_aStreetBuildings[0]);
-// The challenge's three buildings: the fifth to seventh on the east side.
-const size_t STREET_CHALLENGE_TARGETS[] = {4, 5, 6};
+// The challenge's three buildings: the second to fourth on the east side, the ones the hero paints
+// right after the paint bot.
+const size_t STREET_CHALLENGE_TARGETS[] = {1, 2, 3};
 // Facade greys and window styles.
 const uint32_t STREET_FACADE_GREYS[4] = {196, 172, 212, 184};
 const int STREET_FACADE_STYLES[4] = {0, 1, 2, 0};
 
 // ---- Entities ----
 constexpr int32_t STREET_ID_PAINT_BOT = 10;
+constexpr int32_t STREET_ID_PAINT_BOT_REFILL = 11;
 constexpr int32_t STREET_ID_SOLDIER = 20;
 constexpr int32_t STREET_ID_EXIT_DOOR = 30;
 constexpr int32_t STREET_ID_EXIT_GRATE = 31;
 constexpr int32_t STREET_ID_EXIT = 32;
 constexpr int32_t STREET_ID_CHALLENGE = 300;
-// The hero's start, its paint bot (red) ahead on its line, the challenge's revolutionary beside
-// the road, the soldier on the hero's line before the end (the hero meets it there, and slams it
-// out of its way), and the exit in front of the dead end's building.
+// The hero's start, the challenge's revolutionary beside the road just ahead, its paint bot (red)
+// ahead on its line, the soldier across the road before the end, and the exit in front of the
+// dead end's building, the short street's end.
 constexpr float STREET_START_X = 4.0f;
 constexpr float STREET_START_Z = -52.0f;
 // The bot stands against the east podiums, where the hero rolls, past the first east building:
 // the hero rolls by that one white.
 constexpr float STREET_PAINT_BOT_X = 4.5f;
 constexpr float STREET_PAINT_BOT_Z = -26.0f;
+// A second red bot halfway along the challenge's buildings tops the hero's paint up.
+constexpr float STREET_PAINT_REFILL_Z = 38.0f;
 constexpr int32_t STREET_PAINT_BOT_COLOUR = 4;
 constexpr float STREET_CHALLENGE_X = -2.0f;
-constexpr float STREET_CHALLENGE_Z = 55.0f;
+constexpr float STREET_CHALLENGE_Z = -42.0f;
 constexpr int16_t STREET_CHALLENGE_SECONDS = 150;
-constexpr float STREET_SOLDIER_X = 4.0f;
-constexpr float STREET_SOLDIER_Z = 180.0f;
+constexpr float STREET_SOLDIER_X = -4.0f;
+constexpr float STREET_SOLDIER_Z = 90.0f;
 // The exit on the hero's line just before the dead end, its door behind it: where the hero comes
 // to rest, the exit lies ahead of the camera, in the view that a lock searches.
 constexpr float STREET_EXIT_X = 4.0f;
-constexpr float STREET_EXIT_Z = 199.0f;
+constexpr float STREET_EXIT_Z = 104.0f;
 constexpr float STREET_EXIT_DOOR_BEHIND = 3.0f;
 // Challenge flags: two stars, briefed on entering its sphere, painted while rolling.
 constexpr uint32_t STREET_CHALLENGE_FLAGS = 0x004 | 0x020 | 0x400;
@@ -542,6 +544,8 @@ std::vector<uint8_t> StreetEntities()
 	PlacedEntityBuilder oBuilder;
 	oBuilder.m_vecEntities.push_back(StreetPlaced("ABigPaintBot", STREET_ID_PAINT_BOT, STREET_PAINT_BOT_X, 0.0f, STREET_PAINT_BOT_Z,
 	                                              {P::Int("Colour", STREET_PAINT_BOT_COLOUR)}));
+	oBuilder.m_vecEntities.push_back(StreetPlaced("ABigPaintBot", STREET_ID_PAINT_BOT_REFILL, STREET_PAINT_BOT_X, 0.0f,
+	                                              STREET_PAINT_REFILL_Z, {P::Int("Colour", STREET_PAINT_BOT_COLOUR)}));
 	oBuilder.m_vecEntities.push_back(
 	    StreetPlaced("AEnemyWrapper", STREET_ID_SOLDIER, STREET_SOLDIER_X, -1.0f, STREET_SOLDIER_Z, {P::Int("EnemyType", 0)}));
 	oBuilder.m_vecEntities.push_back(StreetPlaced("APropDoor", STREET_ID_EXIT_DOOR, STREET_EXIT_X, -1.0f,

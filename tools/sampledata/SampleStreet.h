@@ -1,11 +1,12 @@
 #pragma once
 // The story's first level ("LastResort", folder STREET_FOLDER): one street of the grey city that
 // a person plays from end to end in about two minutes. The hero starts at the street's south end
-// facing north (+z), rolls through a red paint bot just ahead, and rolls on along the grey
-// buildings of the street's east side (+x), painting each it touches; a revolutionary beside the
-// road briefs it on a paint challenge (three buildings further on, in any colour, painted while
-// rolling) whose completion opens the level exit at the dead end; a baton soldier stands on the
-// road before the end, and the exit is reached by a Z-jump (lock, then jump) once open.
+// facing north (+z); a revolutionary beside the road briefs it on a paint challenge (the three
+// buildings past the paint bot, in any colour, painted while rolling) whose completion opens the
+// level exit at the dead end; it rolls through a red paint bot just ahead, and on along the grey
+// buildings of the street's east side (+x), painting each it touches (a second bot tops its red
+// up); a baton soldier stands across the road before the end, and the exit is reached by a Z-jump
+// (lock, then jump) once open.
 //
 // Everything is written in the game's formats: the terrain of 3 x 3 streamed cells, each cell's
 // file holding its ground (a world model of road, paving and grass with their light map and

@@ -1,6 +1,12 @@
 // The story's first level, the street (tools/sampledata/SampleStreet.h), played on the built
 // program by the developer keys, then quit from its pause menu.
 //
+// The second case plays the street to its end: the same roll wins the paint challenge on the
+// buildings past the paint bot (a second bot tops the red up), which opens the exit's door; at
+// rest against the dead end, a lock (LCONTROL held) and a jump (SPACE) Z-jump into the exit. The
+// score screen, the reward screen's two pages, and RETURNs on to the level selection, which ends
+// the run; the save holds the level as completed with its time.
+//
 // The road into the level as the front end's road (RoadRun.h); then W and D held roll the hero
 // north along the east side's podiums, through the red paint bot and along the buildings it
 // paints. RETURNs every ten seconds answer the loading screen's "Continue" and the
@@ -10,14 +16,19 @@
 // Key times are wall-clock seconds since the program started, so this runs alone.
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "game/MemoryCard/EnSaveData.h"
 #include "tests/game/FrontEndRoad/RoadRun.h"
+#include "tools/sampledata/SampleEndScreens.h"
 
 namespace {
 
@@ -58,6 +69,54 @@ std::string StreetKeys()
 	for (double t = kStreetFirstTap; t <= kStreetLastTap; t += kStreetTapPeriod) strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
 	strKeys += "," + StreetKey("W", kStreetRollFrom, kStreetRollTo) + "," + StreetKey("D", kStreetRollFrom, kStreetRollTo);
 	return strKeys + "," + kStreetQuitKeys;
+}
+
+// The finishing run: the roll ends at the dead end, the lock and the jump at rest; RETURNs every
+// five seconds from a few seconds into the score screen on: the third leaves the reward screen's
+// second page. The run is interrupted on the level selection, before a further RETURN would play
+// the level again. (The grey street's views can pass for the grey map stage's loop: only map
+// loops after the third RETURN are the level selection.)
+constexpr double kStreetExitRollTo = 115.0;
+constexpr double kStreetExitLock = 116.0;
+const char* const kStreetExitKeys = "LCONTROL:116-118,SPACE:116.8-116.95";
+constexpr double kStreetEndFirstTap = 126.0;
+constexpr double kStreetEndTapPeriod = 5.0;
+constexpr double kStreetEndLastTap = 146.0;
+constexpr double kStreetLevelSelectionFrom = kStreetEndFirstTap + 2.0 * kStreetEndTapPeriod;
+const char* const kStreetEndFrames = "20000";
+// Score and reward screens: their panels' opaque grounds over a share of the shot.
+constexpr double kStreetScorePanelShare = 0.05;
+constexpr double kStreetRewardRowShare = 0.05;
+constexpr uint32_t kStreetRewardRowColour = 0x304070;
+constexpr int kStreetPanelTolerance = 10;
+
+std::string StreetEndKeys()
+{
+	std::string strKeys = std::regex_replace(RoadTest::LEVEL_ROAD_KEYS, std::regex(",RETURN:48-48\\.5$"), "");
+	for (double t = kStreetFirstTap; t <= kStreetLastTap; t += kStreetTapPeriod) strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
+	strKeys += "," + StreetKey("W", kStreetRollFrom, kStreetExitRollTo) + "," + StreetKey("D", kStreetRollFrom, kStreetExitRollTo);
+	strKeys += std::string(",") + kStreetExitKeys;
+	for (double t = kStreetEndFirstTap; t <= kStreetEndLastTap; t += kStreetEndTapPeriod)
+		strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
+	return strKeys;
+}
+
+// The share of a shot's pixels within kStreetPanelTolerance of an RGB colour.
+double StreetColourShare(const std::string& a_rFile, uint32_t a_uiRGB)
+{
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	unsigned char* pPixels = stbi_load(a_rFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
+	if (pPixels == nullptr) return 0.0;
+	const int aiWanted[3] = {int(a_uiRGB >> 16) & 0xFF, int(a_uiRGB >> 8) & 0xFF, int(a_uiRGB) & 0xFF};
+	const size_t uiPixels = size_t(iWidth) * size_t(iHeight);
+	size_t uiNear = 0;
+	for (size_t i = 0; i < uiPixels; ++i) {
+		bool bNear = true;
+		for (int c = 0; c < 3; ++c) bNear = bNear && std::abs(int(pPixels[i * 3 + c]) - aiWanted[c]) <= kStreetPanelTolerance;
+		if (bNear) ++uiNear;
+	}
+	stbi_image_free(pPixels);
+	return uiPixels == 0 ? 0.0 : double(uiNear) / double(uiPixels);
 }
 
 using GobbixStreetRoadTest = RoadTest::Fixture;
@@ -109,4 +168,40 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 	const auto itLevel = std::find(vecScreens.begin(), vecScreens.end(), RoadTest::LEVEL_VIEW);
 	EXPECT_NE(std::find(itLevel, vecScreens.end(), "LOOP_MAINMENU"), vecScreens.end()) << testing::PrintToString(vecScreens);
 	EXPECT_EQ(std::find(itLevel, vecScreens.end(), "LOOP_TITLE"), vecScreens.end()) << testing::PrintToString(vecScreens);
+}
+
+TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewardScreensAndTheSaveHoldsItsTime)
+{
+	const RoadTest::Outcome oOutcome = RoadTest::Run(
+	    "gobbix",
+	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
+	     StreetEndKeys(), "-frames", kStreetEndFrames},
+	    [](double a_dSecond, const std::string& a_rScreen) {
+		    return a_dSecond > kStreetLevelSelectionFrom && a_rScreen.rfind("LOOP_MAP", 0) == 0;
+	    });
+	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
+	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
+	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
+
+	// Between the jump and the level selection: the score panel, then the reward rows.
+	bool bScore = false, bReward = false;
+	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
+		if (oOutcome.m_vecShots[i].first <= kStreetExitLock) continue;
+		if (oOutcome.m_vecShots[i].first > kStreetLevelSelectionFrom && oOutcome.m_vecShots[i].second.rfind("LOOP_MAP", 0) == 0) break;
+		const std::string& rFile = oOutcome.m_vecShotFiles[i];
+		bScore = bScore || StreetColourShare(rFile, SampleData::END_PANEL_COLOUR & 0xFFFFFFu) >= kStreetScorePanelShare;
+		bReward = bReward || (bScore && StreetColourShare(rFile, kStreetRewardRowColour) >= kStreetRewardRowShare);
+	}
+	EXPECT_TRUE(bScore) << testing::PrintToString(RoadTest::Screens(oOutcome));
+	EXPECT_TRUE(bReward) << testing::PrintToString(RoadTest::Screens(oOutcome));
+
+	// The profile the splash made (slot 0) holds the street as completed, with its time.
+	const std::string strSave = VarenTest::ReadWholeFile(std::string(RoadTest::SAVE_FOLDER) + "/SaveData.dat");
+	ASSERT_EQ(strSave.size(), size_t(EnSaveData::SAVE_DATA_SIZE));
+	EnSaveData::SaveData oSave;
+	std::memcpy(&oSave, strSave.data(), sizeof(oSave));
+	ASSERT_TRUE(oSave.m_aSaveGameSlots[0].IsUsed());
+	EXPECT_TRUE(oSave.m_aSaveGameSlots[0].m_oData.IsLevelCompleted(0));
+	EXPECT_GT(oSave.m_aSaveGameSlots[0].m_oData.GetBestLevelTime(0), 0.0f);
 }
