@@ -15,6 +15,7 @@ constexpr uint8_t kEndStop = 1;
 constexpr float kEndRowWidth = 560.0f;
 constexpr float kEndRowHeight = 44.0f;
 constexpr float kEndRewardRowHeight = 120.0f;
+constexpr uint32_t kEndMedalRimColour = 0xFF3A4048;
 // Opacity (property 6) of a controlled child's element level, one object below its own level.
 constexpr uint32_t kEndChildOpacity = (1u << 16) | (6u << 8);
 // The award names of the rows' "gp" frames ("Medal<name>On" / "Medal<name>Off").
@@ -58,6 +59,23 @@ UIElement EndFrameElement(std::u16string a_strId, float a_fWidth, float a_fHeigh
 	for (const std::u16string& rFrame : a_rvecFrames) oElement.m_vecNamedFrames.push_back({rFrame, uiFrame++, kEndStop});
 	// A timeline's length is its last key: the fill stays opaque over every frame.
 	oElement.m_vecTimelines.push_back({u"Fill", kEndChildOpacity, {{0, 1.0f}, {uiFrame, 1.0f}}});
+	return oElement;
+}
+
+// The medal: a dark rim, and over it the face of the medal whose frame ("Bronze", "Silver",
+// "Gold") is shown; "NoMedal" shows the rim alone.
+UIElement EndMedalElement(float a_fSize)
+{
+	constexpr float kRim = 12.0f;
+	UIElement oElement = EndFrameElement(u"Medals", a_fSize, a_fSize, kEndMedalRimColour, {u"NoMedal", u"Bronze", u"Silver", u"Gold"});
+	const char16_t* const awszFaces[] = {u"Bronze", u"Silver", u"Gold"};
+	for (uint32_t i = 0; i < 3; ++i) {
+		oElement.m_vecChildren.push_back(
+		    UIRectangle(awszFaces[i], kRim, kRim, a_fSize - 2.0f * kRim, a_fSize - 2.0f * kRim, END_MEDAL_COLOURS[i]));
+		std::vector<std::pair<uint32_t, float>> vecKeys;
+		for (uint32_t uiFrame = 0; uiFrame <= 3; ++uiFrame) vecKeys.push_back({uiFrame, uiFrame == i + 1 ? 1.0f : 0.0f});
+		oElement.m_vecTimelines.push_back({awszFaces[i], kEndChildOpacity, vecKeys});
+	}
 	return oElement;
 }
 
@@ -216,8 +234,7 @@ UIFile TimeupMenuSceneFile()
 UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)
 {
 	UIElement oMedal = UISized(u"XuiVisual", u"EndMedal", 160.0f, 160.0f);
-	oMedal.m_vecChildren.push_back(
-	    EndFrameElement(u"Medals", 160.0f, 160.0f, 0xFFC08030, {u"NoMedal", u"Bronze", u"Silver", u"Gold"}));
+	oMedal.m_vecChildren.push_back(EndMedalElement(160.0f));
 
 	UIElement oRow = UISized(u"XuiVisual", u"EndAwardRow", kEndRowWidth, kEndRowHeight);
 	std::vector<std::u16string> vecFrames = {u"MedalPaintOff"};

@@ -26,6 +26,9 @@ constexpr uint32_t END_PANEL_OUT_FRAMES = 15;
 constexpr uint32_t END_PAGE_FRAMES = 40;
 // The score panel's ground (opaque, 0xAARRGGBB), under the title, the time and the points.
 constexpr uint32_t END_PANEL_COLOUR = 0xFF203050u;
+// The medal's face for medals 1 to 3 (bronze, silver, gold), 0xAARRGGBB, inside a dark rim that
+// alone shows "NoMedal".
+constexpr uint32_t END_MEDAL_COLOURS[3] = {0xFFB87333u, 0xFFC8CCD4u, 0xFFE8B828u};
 
 UIFile ScoreMenuSceneFile();
 UIFile RewardScreenSceneFile();
@@ -47,7 +50,7 @@ UIFile SprintSummarySceneFile();
 UIFile SprintGameOverSceneFile();
 UIFile TimeupMenuSceneFile();
 
-// The skin's "EndMedal" (its element "Medals" with a frame per medal), "EndAwardRow" (the
+// The skin's "EndMedal" (its element "Medals" with a frame per medal, each showing its face), "EndAwardRow" (the
 // controls "Title" and "100percent" and the element "gp" with an on and an off frame per award)
 // and "EndRewardRow" (the controls "ItemType" and "Description" and the element "Bling" holding
 // the controls "Sparkle" and "Sparkle1" to "Sparkle4").

@@ -88,6 +88,8 @@ const char* const kStreetEndFrames = "20000";
 // Score and reward screens: their panels' opaque grounds over a share of the shot.
 constexpr double kStreetScorePanelShare = 0.05;
 constexpr double kStreetRewardRowShare = 0.05;
+// The medal's face: 136 canvas units square, about 0.9% of a shot.
+constexpr double kStreetMedalShare = 0.005;
 constexpr uint32_t kStreetRewardRowColour = 0x304070;
 constexpr int kStreetPanelTolerance = 10;
 
@@ -120,13 +122,13 @@ double StreetColourShare(const std::string& a_rFile, uint32_t a_uiRGB)
 	return uiPixels == 0 ? 0.0 : double(uiNear) / double(uiPixels);
 }
 
-// The rank bit a level's points earn: medal 1, 2 or 3 is rank bit 1, 2 or 4; 0 below medal 1.
-uint32_t StreetRankFor(uint32_t a_uiPoints)
+// The medal a level's points earn, 0 to 2 for medals 1 to 3 (rank bits 1, 2 and 4); -1 for none.
+int StreetMedalFor(uint32_t a_uiPoints)
 {
-	uint32_t uiRank = 0;
+	int iMedal = -1;
 	for (int m = 0; m < 3; ++m)
-		if (a_uiPoints >= uint32_t(SampleData::STREET_MEDAL_POINTS[m])) uiRank = 1u << m;
-	return uiRank;
+		if (a_uiPoints >= uint32_t(SampleData::STREET_MEDAL_POINTS[m])) iMedal = m;
+	return iMedal;
 }
 
 using GobbixStreetRoadTest = RoadTest::Fixture;
@@ -194,18 +196,6 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewar
 	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
 
-	// Between the jump and the level selection: the score panel, then the reward rows.
-	bool bScore = false, bReward = false;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
-		if (oOutcome.m_vecShots[i].first <= kStreetExitLock) continue;
-		if (oOutcome.m_vecShots[i].first > kStreetLevelSelectionFrom && oOutcome.m_vecShots[i].second.rfind("LOOP_MAP", 0) == 0) break;
-		const std::string& rFile = oOutcome.m_vecShotFiles[i];
-		bScore = bScore || StreetColourShare(rFile, SampleData::END_PANEL_COLOUR & 0xFFFFFFu) >= kStreetScorePanelShare;
-		bReward = bReward || (bScore && StreetColourShare(rFile, kStreetRewardRowColour) >= kStreetRewardRowShare);
-	}
-	EXPECT_TRUE(bScore) << testing::PrintToString(RoadTest::Screens(oOutcome));
-	EXPECT_TRUE(bReward) << testing::PrintToString(RoadTest::Screens(oOutcome));
-
 	// The profile the splash made (slot 0) holds the street as completed, with its time, its
 	// points and the one medal those points earn; the route earns one.
 	const std::string strSave = VarenTest::ReadWholeFile(std::string(RoadTest::SAVE_FOLDER) + "/SaveData.dat");
@@ -216,7 +206,23 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewar
 	EXPECT_TRUE(oSave.m_aSaveGameSlots[0].m_oData.IsLevelCompleted(0));
 	EXPECT_GT(oSave.m_aSaveGameSlots[0].m_oData.GetBestLevelTime(0), 0.0f);
 	const uint32_t uiPoints = oSave.m_aSaveGameSlots[0].m_oData.m_auiLevelScores[0];
-	const uint32_t uiRank = StreetRankFor(uiPoints);
-	EXPECT_NE(uiRank, 0u) << uiPoints << " points";
-	EXPECT_EQ(oSave.m_aSaveGameSlots[0].m_oData.m_auiLevelMedals[0] & EnSaveData::RANK_ANY, uiRank) << uiPoints << " points";
+	const int iMedal = StreetMedalFor(uiPoints);
+	ASSERT_GE(iMedal, 0) << uiPoints << " points";
+	EXPECT_EQ(oSave.m_aSaveGameSlots[0].m_oData.m_auiLevelMedals[0] & EnSaveData::RANK_ANY, 1u << iMedal) << uiPoints << " points";
+
+	// Between the jump and the level selection: the score panel showing that medal's face, then
+	// the reward rows.
+	bool bScore = false, bMedal = false, bReward = false;
+	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
+		if (oOutcome.m_vecShots[i].first <= kStreetExitLock) continue;
+		if (oOutcome.m_vecShots[i].first > kStreetLevelSelectionFrom && oOutcome.m_vecShots[i].second.rfind("LOOP_MAP", 0) == 0) break;
+		const std::string& rFile = oOutcome.m_vecShotFiles[i];
+		const bool bPanel = StreetColourShare(rFile, SampleData::END_PANEL_COLOUR & 0xFFFFFFu) >= kStreetScorePanelShare;
+		bScore = bScore || bPanel;
+		bMedal = bMedal || (bPanel && StreetColourShare(rFile, SampleData::END_MEDAL_COLOURS[iMedal] & 0xFFFFFFu) >= kStreetMedalShare);
+		bReward = bReward || (bScore && StreetColourShare(rFile, kStreetRewardRowColour) >= kStreetRewardRowShare);
+	}
+	EXPECT_TRUE(bScore) << testing::PrintToString(RoadTest::Screens(oOutcome));
+	EXPECT_TRUE(bMedal) << "medal " << iMedal + 1 << " for " << uiPoints << " points";
+	EXPECT_TRUE(bReward) << testing::PrintToString(RoadTest::Screens(oOutcome));
 }
