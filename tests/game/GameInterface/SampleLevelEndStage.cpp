@@ -27,9 +27,9 @@ namespace SampleLevel {
 
 namespace {
 
-// The sample's medal figure and reward row backs (0xAARRGGBB), as the frame's pixels hold them
-// (red in the lowest byte).
-constexpr TUINT32 kEndStageMedal = 0x3080C0;
+// The gold medal's face and the reward row backs, as the frame's pixels hold them (red in the
+// lowest byte).
+constexpr TUINT32 kEndStageGoldMedal = FrameColour(SampleData::END_MEDAL_COLOURS[2]);
 constexpr TUINT32 kEndStageRewardRow = 0x704030;
 // The end countdown, the fades and the screens' timelines, in frames.
 constexpr int kEndStageFrames = 600;
@@ -154,7 +154,7 @@ void CompleteLevel(const std::function<bool()>& a_fnFrame, const std::function<v
 	EXPECT_TRUE(pProfile->GetData()->HasLevelRank4(kEndStageFirstStoryLevel));
 	ASSERT_NE(pScore->GetRewardScreen(), nullptr);
 	EXPECT_EQ(pScore->GetRewardScreen()->GetNumRewards(), kEndStageFirstGoldRewards);
-	ASSERT_NO_FATAL_FAILURE(EndStageShot("tutorial_score.png", kEndStageMedal, 1000));
+	ASSERT_NO_FATAL_FAILURE(EndStageShot("tutorial_score.png", kEndStageGoldMedal, 1000));
 	ASSERT_NO_FATAL_FAILURE(CheckEndStageTexts(pScore));
 
 	ASSERT_TRUE(TapKey(a_fnFrame, a_fnKey, "KEY_RETURN"));
