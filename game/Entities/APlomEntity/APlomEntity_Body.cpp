@@ -358,6 +358,9 @@ void APlomEntity::Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const TVector4* 
 	m_vModelCentre = vTarget;
 	m_vSquashOffset = TVector4(0, 0, 0, 1);
 	ResetSquash();
+	// The drawn matrix is otherwise refreshed only by the next draw: the ribbon trail restarts
+	// at it now and reads it before that draw, so it must already show the new place.
+	m_oSmoothedMatrix = m_oPhysicsMatrix;
 	rNeighbours.RestartRibbonTrail(this, vTarget);
 
 	EndRainbow();
