@@ -1032,9 +1032,15 @@ void APlomFollowCamera::MovePosition(Frame& a_rFrame)
 void APlomFollowCamera::LookAtHero(Frame& a_rFrame, const TVector4& a_rvTarget, TBOOL a_bNoLead, TBOOL a_bCut,
                                    TFLOAT a_fStillness)
 {
+	// The facing leads the view only while the hero moves along it: a hero dropping straight down
+	// or creeping turns to look at the camera, which is no heading.
+	const TVector4& rvVelocity = a_rFrame.m_vVelocity;
+	const TVector4& rvFacing = a_rFrame.m_vHeroDir;
+	const TBOOL bHoldLead = rvVelocity.x * rvVelocity.x + rvVelocity.z * rvVelocity.z < STILL_SPEED * STILL_SPEED ||
+	                        rvVelocity.x * rvFacing.x + rvVelocity.z * rvFacing.z <= 0.0f;
 	UpdateLookAtHero(a_rFrame.m_fSeconds, a_rFrame.m_vCamPos, a_rvTarget, a_rFrame.m_vHeroDir, a_rFrame.m_vForward,
 	                 a_rFrame.m_vUp, a_rFrame.m_vRight, m_fTurnSpeed, m_fLeadPitch, m_fLeadYaw, a_rFrame.m_fFOV,
-	                 a_rFrame.m_fFOVV, a_bNoLead, a_bCut, a_fStillness);
+	                 a_rFrame.m_fFOVV, a_bNoLead, a_bCut, a_fStillness, bHoldLead);
 	SetDirection(a_rFrame.m_vForward, a_rFrame.m_vUp);
 }
 

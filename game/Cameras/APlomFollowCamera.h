@@ -332,12 +332,14 @@ public:
 
 	// Turns a_rvForward toward the look target, led along the hero's direction by the lead angles
 	// and faster the further the target is off the view centre; a cut looks at the led target at
-	// once. a_rvRight is the view's horizontal screen axis; a_rvUp is set to the world up.
+	// once. a_rvRight is the view's horizontal screen axis; a_rvUp is set to the world up. The lead
+	// angles follow their aim only while the stillness is 0 and the lead is not held.
 	static void UpdateLookAtHero(TFLOAT a_fSeconds, const Varen::TVector4& a_rvCameraPos,
 	                             const Varen::TVector4& a_rvLookTarget, const Varen::TVector4& a_rvHeroDir,
 	                             Varen::TVector4& a_rvForward, Varen::TVector4& a_rvUp, const Varen::TVector4& a_rvRight,
 	                             TFLOAT& a_rfTurnSpeed, TFLOAT& a_rfLeadPitch, TFLOAT& a_rfLeadYaw, TFLOAT a_fFOV,
-	                             TFLOAT a_fFOVV, TBOOL a_bNoLead, TBOOL a_bCut, TFLOAT a_fStillness);
+	                             TFLOAT a_fFOVV, TBOOL a_bNoLead, TBOOL a_bCut, TFLOAT a_fStillness,
+	                             TBOOL a_bHoldLead = TFALSE);
 	static void TurnToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const Varen::TVector4& a_rvLookPoint,
 	                       Varen::TMatrix44& a_rTransform);
 	static void SlerpToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const Varen::TQuaternion& a_rqOrientation,

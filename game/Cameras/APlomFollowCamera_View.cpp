@@ -89,7 +89,7 @@ void APlomFollowCamera::UpdateLookAtHero(TFLOAT a_fSeconds, const TVector4& a_rv
                                          const TVector4& a_rvHeroDir, TVector4& a_rvForward, TVector4& a_rvUp,
                                          const TVector4& a_rvRight, TFLOAT& a_rfTurnSpeed, TFLOAT& a_rfLeadPitch,
                                          TFLOAT& a_rfLeadYaw, TFLOAT a_fFOV, TFLOAT a_fFOVV, TBOOL a_bNoLead, TBOOL a_bCut,
-                                         TFLOAT a_fStillness)
+                                         TFLOAT a_fStillness, TBOOL a_bHoldLead)
 {
 	TASSERT(a_rvForward.IsNormalised());
 	TVector4 vToLook = a_rvLookTarget - a_rvCameraPos;
@@ -111,8 +111,8 @@ void APlomFollowCamera::UpdateLookAtHero(TFLOAT a_fSeconds, const TVector4& a_rv
 	const TFLOAT fLeadBlend = PlomFollowCameraViewClamp01(a_fSeconds * LEAD_RATE);
 	const TFLOAT fAimPitch = fAlong * a_fFOVV * 0.5f * ms_fLeadPitchScale;
 	const TFLOAT fAimYaw = fAcross * a_fFOV * 0.5f * ms_fLeadYawScale;
-	// A still hero freezes the lead.
-	if (a_fStillness <= 0.0f) {
+	// A still hero freezes the lead, and so does a held one.
+	if (a_fStillness <= 0.0f && !a_bHoldLead) {
 		a_rfLeadPitch = TMath::Lerp(a_rfLeadPitch, fAimPitch, fLeadBlend);
 		a_rfLeadYaw = TMath::Lerp(a_rfLeadYaw, fAimYaw, fLeadBlend);
 	}

@@ -115,7 +115,9 @@ const SampleLevel s_aLevels[] = {
     {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
     // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
     // silver: a dozen buildings, the challenge and the soldier.
-    {"LastResort", SampleData::STREET_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10, {1500, 3000, 6000}, SampleData::STREET_ENVIRONMENT},
+    {"LastResort", SampleData::STREET_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
+     {SampleData::STREET_MEDAL_POINTS[0], SampleData::STREET_MEDAL_POINTS[1], SampleData::STREET_MEDAL_POINTS[2]},
+     SampleData::STREET_ENVIRONMENT},
     // The first arena's name over the yard's data.
     {SampleData::MP_YARD_ARENA_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
 };

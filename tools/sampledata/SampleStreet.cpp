@@ -581,7 +581,8 @@ std::vector<uint8_t> StreetChallenges(const std::vector<int32_t>& a_rBuildingInd
 	return oImage.ToVRB();
 }
 
-// The start facing north, the camera's start behind it, the respawn point at the start.
+// The start facing north and the respawn point at the start. The level start places the camera
+// by the start region's fixed camera.
 std::vector<uint8_t> StreetPoints()
 {
 	const auto Point = [](uint16_t a_uiType, float a_fZ) {
@@ -593,12 +594,14 @@ std::vector<uint8_t> StreetPoints()
 		return oPoint;
 	};
 	RecordImage oImage;
-	VarenFormats::WritePointData(oImage, {Point(1, STREET_START_Z), Point(5, STREET_START_Z - 10.0f), Point(9, STREET_START_Z)});
+	VarenFormats::WritePointData(oImage, {Point(1, STREET_START_Z), Point(9, STREET_START_Z)});
 	return oImage.ToVRB();
 }
 
-// One camera zone over the street; round the start a fixed camera that the level's start snaps
-// the follow camera to, low behind the hero looking up the street, whence it follows.
+// One camera zone over the street; round the start a fixed camera low behind the hero, looking at
+// it up the street with the far end and the buildings of both sides in view. The level's start and
+// a respawn snap the follow camera to it, and it holds the view while the hero is in the start
+// region (a general fixed camera); the follow camera takes over when the hero rolls out.
 std::vector<uint8_t> StreetCamera()
 {
 	constexpr uint32_t GENERAL = 0x1, LEVELSTART = 0x4, RESPAWN = 0x8, LOOKATHERO = 0x4000, ALWAYS = 0x10000;
@@ -609,14 +612,14 @@ std::vector<uint8_t> StreetCamera()
 	oZone.m_afHalfExtents = {40.0f, 20.0f, 0.5f * (STREET_ROAD_END - STREET_ROAD_START)};
 	oZone.m_afDistances = {6.0f, 9.0f, 14.0f};
 	VarenFormats::NedRegionSpec oStart;
-	oStart.m_uiFlags = LEVELSTART | RESPAWN;
+	oStart.m_uiFlags = GENERAL | LEVELSTART | RESPAWN;
 	oStart.m_iID = 2;
 	oStart.m_afCentre = {STREET_START_X, -5.0f, STREET_START_Z};
 	oStart.m_afHalfExtents = {8.0f, 10.0f, 8.0f};
 	oStart.m_afDistances = oZone.m_afDistances;
 	VarenFormats::NedFixedCamSpec oStartCam;
-	oStartCam.m_afPosition = {STREET_START_X - 1.0f, -5.0f, STREET_START_Z - 12.0f};
-	oStartCam.m_uiFlags = LEVELSTART | RESPAWN | LOOKATHERO | ALWAYS;
+	oStartCam.m_afPosition = {STREET_START_X, -3.0f, STREET_START_Z - 12.0f};
+	oStartCam.m_uiFlags = GENERAL | LEVELSTART | RESPAWN | LOOKATHERO | ALWAYS;
 	oStartCam.m_fFOV = 1.1f;
 	oStart.m_vecFixedCams = {oStartCam};
 	VarenFormats::NedCameraSpec oSpec;

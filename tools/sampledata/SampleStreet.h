@@ -15,6 +15,7 @@
 // ("envfx/lastresort.vrb": fog, sky colours), entities, challenge, start points and camera zone.
 // The light maps are baked from the light record's sun and the buildings' boxes.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ namespace SampleData {
 constexpr const char* STREET_FOLDER = "LastResort";
 // The environment name of the level's record: "data/envfx/<name>.vrb".
 constexpr const char* STREET_ENVIRONMENT = "lastresort";
+// Points for the level's medals 1 to 3 (bronze, silver, gold).
+constexpr int32_t STREET_MEDAL_POINTS[3] = {1500, 3000, 6000};
 
 // The level blocks of the street's folder (the tutorial's where the street has none of its own,
 // a_strTutorial their folder prefix) and its environment file, appended to a_rFiles.

@@ -310,6 +310,70 @@ TEST_F(FollowCameraUpdate, EnteringAZoneWithoutTheGradualBitCuts)
 // Split screen: the left and right halves cap a runaway hero's field of view at 65 degrees and do
 // not scale it by their aspect; other viewports do, and a viewport without an area is reported
 // and still gives a finite view.
+// The lead looks ahead along the hero's facing only while the hero rolls along it. A hero that
+// drops from its start point turns to look at the camera, as an idle hero does: leading toward
+// the camera would tilt the view down onto the road until the hero rolls.
+TEST_F(FollowCameraUpdate, TheFacingLeadsTheViewOnlyWhileTheHeroMovesAlongIt)
+{
+	enum LEAD
+	{
+		HELD,
+		RAISED,
+		LOWERED
+	};
+	struct Case
+	{
+		const char* m_szName;
+		TVector4 m_vVelocity;
+		TVector4 m_vFacing;
+		LEAD m_eLead;
+	};
+	const Case aCases[] = {
+	    {"dropping, turned to the camera", TVector4(0.0f, 8.0f, 0.0f, 0.0f), TVector4(0.0f, 0.0f, -1.0f, 0.0f), HELD},
+	    {"creeping across, turned to the camera", TVector4(0.5f, 0.0f, 0.0f, 0.0f), TVector4(0.0f, 0.0f, -1.0f, 0.0f), HELD},
+	    {"rolling away along its facing", TVector4(0.0f, 0.0f, 6.0f, 0.0f), TVector4(0.0f, 0.0f, 1.0f, 0.0f), RAISED},
+	    {"rolling toward the camera along its facing", TVector4(0.0f, 0.0f, -6.0f, 0.0f), TVector4(0.0f, 0.0f, -1.0f, 0.0f),
+	     LOWERED},
+	};
+	constexpr TFLOAT LEAD_BEFORE = 0.05f;
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		StartAt(TVector4(0.0f, -21.0f, -40.0f, 1.0f));
+		m_pHero->SetFacing(rCase.m_vFacing);
+		HeroControl::SetVelocity(*m_pHero, rCase.m_vVelocity);
+		Access::LeadPitch(m_oCamera) = LEAD_BEFORE;
+		Access::StillTime(m_oCamera) = 0.0f;
+		const TVector4 vForwardBefore = Shown().AsBasisVector4(2);
+		Run(3);
+		EXPECT_EQ(Access::StillTime(m_oCamera), 0.0f);
+		switch (rCase.m_eLead) {
+		case HELD:
+			EXPECT_EQ(Access::LeadPitch(m_oCamera), LEAD_BEFORE);
+			// Still looking down no steeper than it did.
+			EXPECT_LE(Shown().AsBasisVector4(2).y, vForwardBefore.y + 1e-4f);
+			break;
+		case RAISED: EXPECT_GT(Access::LeadPitch(m_oCamera), LEAD_BEFORE); break;
+		case LOWERED: EXPECT_LT(Access::LeadPitch(m_oCamera), LEAD_BEFORE); break;
+		}
+	}
+}
+
+// A respawned hero is drawn where it was put until its next frame; the camera's first look after
+// the snap finds it there, not at the hero's old drawn position.
+TEST_F(FollowCameraUpdate, AfterARespawnTheViewLooksAtTheHeroBeforeItsFirstFrame)
+{
+	const TVector4 vStart(30.0f, -1.0f, 60.0f, 1.0f);
+	m_pHero->Respawn(TTRUE, TFALSE, &vStart);
+	HeroControl::SetVelocity(*m_pHero, TVector4(0.0f, 0.0f, 0.0f, 0.0f));
+	m_oCamera.Snap(TFALSE, TFALSE);
+	Run(1);
+	const TVector4& rvCamera = Shown().GetTranslation();
+	TVector4 vToHero = vStart - rvCamera;
+	vToHero.w = 0.0f;
+	vToHero.Normalise();
+	EXPECT_LT(Shown().AsBasisVector4(2).AngleBetween(vToHero), 2.0f * DEG);
+}
+
 TEST_F(FollowCameraUpdate, ViewportsShapeTheFieldOfView)
 {
 	HeroControl::SetVelocity(*m_pHero, TVector4(0.0f, 0.0f, 500.0f, 0.0f));

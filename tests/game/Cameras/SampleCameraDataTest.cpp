@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "engine/Math/TMath.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cameras/ANedCameraFunction.h"
@@ -125,6 +127,39 @@ TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
 	ASSCameraFunction::SSKeyFrame oFrame{};
 	EXPECT_TRUE(ASSCameraFunction::EvaluateSmooth(oSS.FindSet(pSweep->m_iNextID), 1.5f, oFrame, nullptr, nullptr, nullptr));
 	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).empty()) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).front();
+}
+
+// The street's start view: one fixed camera for the level start, a respawn and the frame update
+// while the hero is about its start, low behind the hero on its line up the street, near enough
+// to show it and flat enough that the street's far end and the horizon stay in a wide view.
+TEST_F(SampleCameraDataTest, TheStreetStartsOnALowViewUpTheStreet)
+{
+	ASSERT_EQ(m_pNed->Load(Abs("Data/LastResort/NEDCamera.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ANedCameraFunction oNed;
+	ASSERT_TRUE(oNed.Load(m_pNed, nullptr, 0));
+	// The hero at rest on its start point, the camera still where the level start put it.
+	const TVector4 vHero(4.0f, -1.0f, -52.0f, 1.0f);
+	const ANedCameraFunction::FixedCam* pCam = oNed.FindFixedCamera(vHero, vHero, ANedCameraFunction::RS_GENERAL);
+	ASSERT_NE(pCam, nullptr);
+	EXPECT_EQ(oNed.FindFixedCamera(vHero, pCam->m_vPosition, ANedCameraFunction::RS_LEVELSTART), pCam);
+	EXPECT_EQ(oNed.FindFixedCamera(vHero, pCam->m_vPosition, ANedCameraFunction::RS_RESPAWN), pCam);
+	EXPECT_NE(pCam->m_iFLAGS & ANedCameraFunction::RF_LOOKATHERO, 0);
+	EXPECT_EQ(pCam->m_fEnterDelay, 0.0f);
+
+	TVector4 vToHero = vHero - pCam->m_vPosition;
+	vToHero.w = 0.0f;
+	EXPECT_GT(vToHero.z, 0.0f) << "behind the hero, looking north";
+	EXPECT_LT(Varen::TMath::Abs(vToHero.x), 1.0f);
+	EXPECT_LT(vToHero.Magnitude(), 15.0f);
+	// Looking down at the hero by less than half the height of the view of a 16:9 screen.
+	const float fDown = std::atan2(vToHero.y, std::sqrt(vToHero.x * vToHero.x + vToHero.z * vToHero.z));
+	const float fHalfHeight = std::atan(std::tan(0.5f * pCam->m_fFOV) * 9.0f / 16.0f);
+	EXPECT_GT(fDown, 0.0f);
+	EXPECT_LT(fDown, 0.6f * fHalfHeight);
+
+	// Past the start region the street's zone has no fixed camera: the follow camera takes over.
+	EXPECT_EQ(oNed.FindFixedCamera(TVector4(4.0f, -1.0f, -30.0f, 1.0f), vHero, ANedCameraFunction::RS_GENERAL), nullptr);
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).empty());
 }
 
 TEST_F(SampleCameraDataTest, TheSampleCameraShakesReadCleanly)

@@ -29,6 +29,7 @@
 #include "game/MemoryCard/EnSaveData.h"
 #include "tests/game/FrontEndRoad/RoadRun.h"
 #include "tools/sampledata/SampleEndScreens.h"
+#include "tools/sampledata/SampleStreet.h"
 
 namespace {
 
@@ -119,6 +120,15 @@ double StreetColourShare(const std::string& a_rFile, uint32_t a_uiRGB)
 	return uiPixels == 0 ? 0.0 : double(uiNear) / double(uiPixels);
 }
 
+// The rank bit a level's points earn: medal 1, 2 or 3 is rank bit 1, 2 or 4; 0 below medal 1.
+uint32_t StreetRankFor(uint32_t a_uiPoints)
+{
+	uint32_t uiRank = 0;
+	for (int m = 0; m < 3; ++m)
+		if (a_uiPoints >= uint32_t(SampleData::STREET_MEDAL_POINTS[m])) uiRank = 1u << m;
+	return uiRank;
+}
+
 using GobbixStreetRoadTest = RoadTest::Fixture;
 
 } // namespace
@@ -196,7 +206,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewar
 	EXPECT_TRUE(bScore) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	EXPECT_TRUE(bReward) << testing::PrintToString(RoadTest::Screens(oOutcome));
 
-	// The profile the splash made (slot 0) holds the street as completed, with its time.
+	// The profile the splash made (slot 0) holds the street as completed, with its time, its
+	// points and the one medal those points earn; the route earns one.
 	const std::string strSave = VarenTest::ReadWholeFile(std::string(RoadTest::SAVE_FOLDER) + "/SaveData.dat");
 	ASSERT_EQ(strSave.size(), size_t(EnSaveData::SAVE_DATA_SIZE));
 	EnSaveData::SaveData oSave;
@@ -204,4 +215,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewar
 	ASSERT_TRUE(oSave.m_aSaveGameSlots[0].IsUsed());
 	EXPECT_TRUE(oSave.m_aSaveGameSlots[0].m_oData.IsLevelCompleted(0));
 	EXPECT_GT(oSave.m_aSaveGameSlots[0].m_oData.GetBestLevelTime(0), 0.0f);
+	const uint32_t uiPoints = oSave.m_aSaveGameSlots[0].m_oData.m_auiLevelScores[0];
+	const uint32_t uiRank = StreetRankFor(uiPoints);
+	EXPECT_NE(uiRank, 0u) << uiPoints << " points";
+	EXPECT_EQ(oSave.m_aSaveGameSlots[0].m_oData.m_auiLevelMedals[0] & EnSaveData::RANK_ANY, uiRank) << uiPoints << " points";
 }
