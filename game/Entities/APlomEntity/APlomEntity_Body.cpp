@@ -349,7 +349,8 @@ void APlomEntity::Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const TVector4* 
 
 	SetPosition(vTarget);
 	SetBodyPosition(vTarget);
-	// Shown where it was put until its next frame's matrix update: the camera looks there.
+	// Shown where it was put until its next frame's matrix update: the camera looks there, and
+	// the ribbon trail restarts there below.
 	m_oSmoothedMatrix.SetTranslation(vTarget);
 	ZeroVelocities();
 	m_uiFlags &= ~(BFLAG_RECOIL | BFLAG_ININK | BFLAG_INWATER);
@@ -360,9 +361,6 @@ void APlomEntity::Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const TVector4* 
 	m_vModelCentre = vTarget;
 	m_vSquashOffset = TVector4(0, 0, 0, 1);
 	ResetSquash();
-	// The drawn matrix is otherwise refreshed only by the next draw: the ribbon trail restarts
-	// at it now and reads it before that draw, so it must already show the new place.
-	m_oSmoothedMatrix = m_oPhysicsMatrix;
 	rNeighbours.RestartRibbonTrail(this, vTarget);
 
 	EndRainbow();
