@@ -184,19 +184,25 @@ const std::vector<std::string>& HeroBones()
 
 namespace {
 
-// The ribbon trail's two textures, white: "textaribbon.tga" (8 x 4) opaque along its middle
-// and half transparent at its edges across u; "textaarrow.tga" (8 x 8) an arrow head pointing
-// toward v = 0, clear around it.
+// The ribbon trail's two textures, white: "textaribbon.tga" (8 x 16) soft across u, opaque
+// along its middle and fading toward both edges, and fading along v from opaque at v = 0 (the
+// strip's newer half) to clear at v = 1 (its tail), so the trail thins out behind the hero;
+// "textaarrow.tga" (8 x 8) an arrow head pointing toward v = 0, clear around it.
 void AddRibbonTextures(SkinModelWriter& a_rPack)
 {
+	static constexpr float s_afAcross[8] = {0.15f, 0.6f, 0.9f, 1.0f, 1.0f, 0.9f, 0.6f, 0.15f};
 	SkinModelWriter::Texture oRibbon;
 	oRibbon.m_strName = "textaribbon.tga";
 	oRibbon.m_uiWidth = 8;
-	oRibbon.m_uiHeight = 4;
+	oRibbon.m_uiHeight = 16;
 	oRibbon.m_uiFormat = SkinModelWriter::FORMAT_R8G8B8A8;
-	for (uint32_t y = 0; y < oRibbon.m_uiHeight; y++)
-		for (uint32_t x = 0; x < oRibbon.m_uiWidth; x++)
-			oRibbon.m_vecPixels.push_back(x == 0 || x == 7 ? 0x80FFFFFFu : 0xFFFFFFFFu);
+	for (uint32_t y = 0; y < oRibbon.m_uiHeight; y++) {
+		const float fAlong = 1.0f - float(y) / float(oRibbon.m_uiHeight - 1);
+		for (uint32_t x = 0; x < oRibbon.m_uiWidth; x++) {
+			const uint32_t uiAlpha = uint32_t(std::lround(255.0f * s_afAcross[x] * fAlong));
+			oRibbon.m_vecPixels.push_back(uiAlpha << 24 | 0x00FFFFFFu);
+		}
+	}
 	a_rPack.AddTexture(oRibbon);
 
 	SkinModelWriter::Texture oArrow;

@@ -349,7 +349,8 @@ void APlomEntity::Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const TVector4* 
 
 	SetPosition(vTarget);
 	SetBodyPosition(vTarget);
-	// Shown where it was put until its next frame's matrix update: the camera looks there.
+	// Shown where it was put until its next frame's matrix update: the camera looks there, and
+	// the ribbon trail restarts there below.
 	m_oSmoothedMatrix.SetTranslation(vTarget);
 	ZeroVelocities();
 	m_uiFlags &= ~(BFLAG_RECOIL | BFLAG_ININK | BFLAG_INWATER);

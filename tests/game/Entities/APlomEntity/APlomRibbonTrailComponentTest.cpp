@@ -398,6 +398,40 @@ TEST_F(APlomRibbonTrailTest, NothingIsAllocatedAfterConstruction)
 	EXPECT_EQ(oAfter.m_uiUsed, oBefore.m_uiUsed);
 }
 
+// The farthest drawn vertex of a strip from a point.
+TFLOAT FarthestDrawnVertex(const ARibbonTrailMeshDynamic& a_rMesh, const TVector4& a_rvFrom)
+{
+	TFLOAT fFarthest = 0.0f;
+	for (TINT i = 0; i < a_rMesh.GetNumIndicesToDraw(); i++) {
+		const ARibbonTrailVertex& rVertex = a_rMesh.GetVertices()[a_rMesh.GetIndices()[i]];
+		fFarthest = std::max(fFarthest, TVector4::Distance(TVector4(rVertex.x, rVertex.y, rVertex.z, 1.0f), a_rvFrom));
+	}
+	return fFarthest;
+}
+
+TEST_F(APlomRibbonTrailTest, ARespawnedHerosTrailStaysAroundItAndNeverReachesBackToWhereItWasDrawn)
+{
+	// The hero was last drawn at the origin and respawns far from it; the trail updates before the
+	// next draw, as in a frame.
+	Trail& rTrail = *m_pHero->GetRibbonTrailComponent();
+	rTrail.SetRequestedPairs(16);
+	const TVector4 vSpawn(4, -1, -52, 1);
+	m_pHero->Respawn(TTRUE, TFALSE, &vSpawn);
+	const PlomEntityProperties& rSize = *APlomEntity::GetSizeProperties(m_pHero->GetPlomSize());
+	const TFLOAT fReach = rSize.m_fRadius + Trail::GetProperties()->m_fOrbitOffset + Trail::GetProperties()->m_fHeadWidth;
+	TFLOAT fStrip = 0.0f, fHead = 0.0f;
+	for (TINT i = 0; i < 240; i++) {
+		rTrail.Update(RIBBON_FRAME);
+		fStrip = std::max(fStrip, FarthestDrawnVertex(*rTrail.GetRibbonMesh(), vSpawn));
+		if (rTrail.GetHeadLength() > 0.0f) fHead = std::max(fHead, FarthestDrawnVertex(*rTrail.GetHeadMesh(), vSpawn));
+		TMatrix44 oDrawn;
+		m_pHero->GetSmoothedPhysicsMatrix(oDrawn);
+	}
+	EXPECT_GT(rTrail.GetNumPairs(), 8) << "the resting hero's trail circles it";
+	EXPECT_LE(fStrip, fReach);
+	EXPECT_LE(fHead, fReach);
+}
+
 } // namespace
 
 namespace {
