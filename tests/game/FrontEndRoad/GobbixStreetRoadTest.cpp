@@ -55,6 +55,8 @@ constexpr double kStreetUnpaintedShare = 0.001;
 // A shot of the street: road and buildings as a level view has them.
 constexpr double kStreetRoadShare = 0.1;
 constexpr double kStreetBuildingShare = 0.05;
+// The hero, 10 across, seen from the start camera: some 7000 pixels of a 1280 x 720 shot.
+constexpr double kStreetHeroShare = 0.003;
 
 std::string StreetKey(const char* a_szKey, double a_dFrom, double a_dTo)
 {
@@ -156,6 +158,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 		if (oOutcome.m_vecShots[i].second == RoadTest::LEVEL_VIEW && oOutcome.m_vecShots[i].first < kStreetEscape)
 			vecLevel.push_back(oOutcome.m_vecShotFiles[i]);
 	ASSERT_FALSE(vecLevel.empty()) << testing::PrintToString(RoadTest::Screens(oOutcome));
+	// The first view of play: sky, ground and buildings round the white hero in the middle.
+	EXPECT_GE(RoadTest::CensusOf(vecLevel.front()).m_dHeroMiddle, kStreetHeroShare) << vecLevel.front();
 	// The hero took the paint bot's red and gave it to the buildings it touched; before that the
 	// street showed unpainted. The level may show only after the hero has set off on a loaded
 	// machine, and a view down at the road shows little sky past the HUD's clock, so the

@@ -122,7 +122,7 @@ ShotCensus CensusOf(const std::string& a_strFile)
 	int iWidth = 0, iHeight = 0, iChannels = 0;
 	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
 	if (pPixels == nullptr) return oCensus;
-	size_t auiCounts[5] = {};
+	size_t auiCounts[6] = {};
 	for (int y = 0; y < iHeight; ++y) {
 		for (int x = 0; x < iWidth; ++x) {
 			const unsigned char* pPixel = pPixels + (size_t(y) * size_t(iWidth) + size_t(x)) * 3;
@@ -138,6 +138,8 @@ ShotCensus CensusOf(const std::string& a_strFile)
 				++auiCounts[3];
 				if (bUpper && x >= iWidth / 2) ++auiCounts[4];
 			}
+			const bool bMiddle = x >= iWidth / 3 && x < 2 * iWidth / 3 && y >= iHeight / 4 && y < 3 * iHeight / 4;
+			if (bMiddle && r >= 190 && std::abs(r - g) <= 4 && b + 8 <= r) ++auiCounts[5];
 		}
 	}
 	stbi_image_free(pPixels);
@@ -147,6 +149,7 @@ ShotCensus CensusOf(const std::string& a_strFile)
 	oCensus.m_dBuildings = double(auiCounts[2]) / dPixels;
 	oCensus.m_dRed = double(auiCounts[3]) / dPixels;
 	oCensus.m_dRedUpperRight = double(auiCounts[4]) / dPixels;
+	oCensus.m_dHeroMiddle = double(auiCounts[5]) / dPixels;
 	return oCensus;
 }
 

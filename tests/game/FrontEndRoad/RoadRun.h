@@ -53,6 +53,9 @@ struct ShotCensus
 	double m_dBuildings = 0.0;
 	double m_dRed = 0.0;
 	double m_dRedUpperRight = 0.0;
+	// The unpainted hero's warm white in the middle of the shot (the middle third across, the
+	// middle half down).
+	double m_dHeroMiddle = 0.0;
 	bool IsLevelView() const;
 };
 // All zero for a shot that cannot be read.
