@@ -16,11 +16,9 @@
 // Key times are wall-clock seconds since the program started, so this runs alone.
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -104,24 +102,6 @@ std::string StreetEndKeys()
 	for (double t = kStreetEndFirstTap; t <= kStreetEndLastTap; t += kStreetEndTapPeriod)
 		strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
 	return strKeys;
-}
-
-// The share of a shot's pixels within kStreetPanelTolerance of an RGB colour.
-double StreetColourShare(const std::string& a_rFile, uint32_t a_uiRGB)
-{
-	int iWidth = 0, iHeight = 0, iChannels = 0;
-	unsigned char* pPixels = stbi_load(a_rFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
-	if (pPixels == nullptr) return 0.0;
-	const int aiWanted[3] = {int(a_uiRGB >> 16) & 0xFF, int(a_uiRGB >> 8) & 0xFF, int(a_uiRGB) & 0xFF};
-	const size_t uiPixels = size_t(iWidth) * size_t(iHeight);
-	size_t uiNear = 0;
-	for (size_t i = 0; i < uiPixels; ++i) {
-		bool bNear = true;
-		for (int c = 0; c < 3; ++c) bNear = bNear && std::abs(int(pPixels[i * 3 + c]) - aiWanted[c]) <= kStreetPanelTolerance;
-		if (bNear) ++uiNear;
-	}
-	stbi_image_free(pPixels);
-	return uiPixels == 0 ? 0.0 : double(uiNear) / double(uiPixels);
 }
 
 // The medal a level's points earn, 0 to 2 for medals 1 to 3 (rank bits 1, 2 and 4); -1 for none.
@@ -220,11 +200,12 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewar
 	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
 		if (oOutcome.m_vecShots[i].first <= kStreetExitLock) continue;
 		if (oOutcome.m_vecShots[i].first > kStreetLevelSelectionFrom && oOutcome.m_vecShots[i].second.rfind("LOOP_MAP", 0) == 0) break;
-		const std::string& rFile = oOutcome.m_vecShotFiles[i];
-		const bool bPanel = StreetColourShare(rFile, SampleData::END_PANEL_COLOUR & 0xFFFFFFu) >= kStreetScorePanelShare;
+		const RoadTest::ShotPixels oShot(oOutcome.m_vecShotFiles[i]);
+		const bool bPanel = oShot.ColourShare(SampleData::END_PANEL_COLOUR & 0xFFFFFFu, kStreetPanelTolerance) >= kStreetScorePanelShare;
+		const uint32_t uiMedalRGB = SampleData::END_MEDAL_COLOURS[iMedal] & 0xFFFFFFu;
 		bScore = bScore || bPanel;
-		bMedal = bMedal || (bPanel && StreetColourShare(rFile, SampleData::END_MEDAL_COLOURS[iMedal] & 0xFFFFFFu) >= kStreetMedalShare);
-		bReward = bReward || (bScore && StreetColourShare(rFile, kStreetRewardRowColour) >= kStreetRewardRowShare);
+		bMedal = bMedal || (bPanel && oShot.ColourShare(uiMedalRGB, kStreetPanelTolerance) >= kStreetMedalShare);
+		bReward = bReward || (bScore && oShot.ColourShare(kStreetRewardRowColour, kStreetPanelTolerance) >= kStreetRewardRowShare);
 	}
 	EXPECT_TRUE(bScore) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	EXPECT_TRUE(bMedal) << "medal " << iMedal + 1 << " for " << uiPoints << " points";

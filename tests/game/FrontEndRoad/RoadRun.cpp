@@ -81,33 +81,40 @@ std::string ProgramPath(const char* a_szName)
 	return (std::filesystem::path(szPath).parent_path() / a_szName).string();
 }
 
+ShotPixels::ShotPixels(const std::string& a_strFile)
+{
+	int iChannels = 0;
+	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &m_iWidth, &m_iHeight, &iChannels, 3);
+	if (pPixels == nullptr) {
+		m_iWidth = m_iHeight = 0;
+		return;
+	}
+	m_vecRGB.assign(pPixels, pPixels + size_t(m_iWidth) * size_t(m_iHeight) * 3);
+	stbi_image_free(pPixels);
+}
+
+double ShotPixels::ColourShare(uint32_t a_uiRGB, int a_iTolerance) const
+{
+	const int aiWanted[3] = {int(a_uiRGB >> 16) & 0xFF, int(a_uiRGB >> 8) & 0xFF, int(a_uiRGB) & 0xFF};
+	const size_t uiPixels = m_vecRGB.size() / 3;
+	size_t uiNear = 0;
+	for (size_t i = 0; i < uiPixels; ++i) {
+		bool bNear = true;
+		for (int c = 0; c < 3; ++c) bNear = bNear && std::abs(int(m_vecRGB[i * 3 + c]) - aiWanted[c]) <= a_iTolerance;
+		if (bNear) ++uiNear;
+	}
+	return uiPixels == 0 ? 0.0 : double(uiNear) / double(uiPixels);
+}
+
 std::string ShotScreen(const std::string& a_strFile)
 {
-	int iWidth = 0, iHeight = 0, iChannels = 0;
-	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
-	if (pPixels == nullptr) return "unreadable";
-	std::string strScreen = "other";
-	const size_t uiPixels = size_t(iWidth) * size_t(iHeight);
+	const ShotPixels oShot(a_strFile);
+	if (oShot.m_vecRGB.empty()) return "unreadable";
 	std::vector<SampleData::BackdropClip> vecClips(std::begin(SampleData::BACKDROP_CLIPS), std::end(SampleData::BACKDROP_CLIPS));
 	vecClips.insert(vecClips.end(), std::begin(SampleData::EXTRAS_BACKDROP_CLIPS), std::end(SampleData::EXTRAS_BACKDROP_CLIPS));
-	for (const SampleData::BackdropClip& rClip : vecClips) {
-		const int aiWanted[3] = {int(rClip.m_uiColourRGB >> 16) & 0xFF, int(rClip.m_uiColourRGB >> 8) & 0xFF,
-		                         int(rClip.m_uiColourRGB) & 0xFF};
-		size_t uiNear = 0;
-		for (size_t i = 0; i < uiPixels; ++i) {
-			const unsigned char* pPixel = pPixels + i * 3;
-			bool bNear = true;
-			for (int c = 0; c < 3; ++c) bNear = bNear && std::abs(int(pPixel[c]) - aiWanted[c]) <= 24;
-			if (bNear) ++uiNear;
-		}
-		if (uiNear * 5 >= uiPixels) {
-			strScreen = rClip.m_szName;
-			break;
-		}
-	}
-	stbi_image_free(pPixels);
-	if (strScreen == "other" && CensusOf(a_strFile).IsLevelView()) strScreen = LEVEL_VIEW;
-	return strScreen;
+	for (const SampleData::BackdropClip& rClip : vecClips)
+		if (oShot.ColourShare(rClip.m_uiColourRGB, 24) >= 0.2) return rClip.m_szName;
+	return CensusOf(oShot).IsLevelView() ? LEVEL_VIEW : "other";
 }
 
 bool ShotCensus::IsLevelView() const
@@ -116,16 +123,15 @@ bool ShotCensus::IsLevelView() const
 	return m_dSky >= 0.005 && m_dGround >= 0.1 && m_dBuildings >= 0.05;
 }
 
-ShotCensus CensusOf(const std::string& a_strFile)
+ShotCensus CensusOf(const ShotPixels& a_rShot)
 {
 	ShotCensus oCensus;
-	int iWidth = 0, iHeight = 0, iChannels = 0;
-	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &iWidth, &iHeight, &iChannels, 3);
-	if (pPixels == nullptr) return oCensus;
-	size_t auiCounts[6] = {};
+	const int iWidth = a_rShot.m_iWidth, iHeight = a_rShot.m_iHeight;
+	if (a_rShot.m_vecRGB.empty()) return oCensus;
+	size_t auiCounts[5] = {};
 	for (int y = 0; y < iHeight; ++y) {
 		for (int x = 0; x < iWidth; ++x) {
-			const unsigned char* pPixel = pPixels + (size_t(y) * size_t(iWidth) + size_t(x)) * 3;
+			const unsigned char* pPixel = a_rShot.m_vecRGB.data() + (size_t(y) * size_t(iWidth) + size_t(x)) * 3;
 			const int r = pPixel[0], g = pPixel[1], b = pPixel[2];
 			const int iMax = std::max({r, g, b});
 			const int iSpread = iMax - std::min({r, g, b});
@@ -134,23 +140,23 @@ ShotCensus CensusOf(const std::string& a_strFile)
 			if (b >= r + 12 && b >= g && iGrey >= 110) ++auiCounts[0];
 			if ((iSpread <= 14 && iMax >= 40 && iMax <= 105) || (g >= r + 25 && g >= b + 30)) ++auiCounts[1];
 			if (bUpper && iSpread <= 14 && iGrey >= 110 && iGrey <= 215) ++auiCounts[2];
-			if (r >= 60 && r >= g + 45 && r >= b + 45) {
-				++auiCounts[3];
-				if (bUpper && x >= iWidth / 2) ++auiCounts[4];
-			}
+			if (bUpper && x >= iWidth / 2 && r >= 60 && r >= g + 45 && r >= b + 45) ++auiCounts[3];
 			const bool bMiddle = x >= iWidth / 3 && x < 2 * iWidth / 3 && y >= iHeight / 4 && y < 3 * iHeight / 4;
-			if (bMiddle && r >= 190 && std::abs(r - g) <= 4 && b + 8 <= r) ++auiCounts[5];
+			if (bMiddle && r >= 190 && std::abs(r - g) <= 4 && b + 8 <= r) ++auiCounts[4];
 		}
 	}
-	stbi_image_free(pPixels);
 	const double dPixels = double(iWidth) * double(iHeight);
 	oCensus.m_dSky = double(auiCounts[0]) / dPixels;
 	oCensus.m_dGround = double(auiCounts[1]) / dPixels;
 	oCensus.m_dBuildings = double(auiCounts[2]) / dPixels;
-	oCensus.m_dRed = double(auiCounts[3]) / dPixels;
-	oCensus.m_dRedUpperRight = double(auiCounts[4]) / dPixels;
-	oCensus.m_dHeroMiddle = double(auiCounts[5]) / dPixels;
+	oCensus.m_dRedUpperRight = double(auiCounts[3]) / dPixels;
+	oCensus.m_dHeroMiddle = double(auiCounts[4]) / dPixels;
 	return oCensus;
+}
+
+ShotCensus CensusOf(const std::string& a_strFile)
+{
+	return CensusOf(ShotPixels(a_strFile));
 }
 
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const Watch& a_fnWatch,

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -44,21 +45,32 @@ std::string ShotScreen(const std::string& a_strFile);
 
 // The shares of a shot's pixels that look like the parts of a level's view: sky (a light blue-grey),
 // ground (dark neutral asphalt or grass), buildings (light neutral greys in the upper half) and
-// the hero's red (in the whole shot, and in the upper right quarter, where the east side's
-// buildings stand in the street's views).
+// the hero's red in the upper right quarter, where the east side's buildings stand in the
+// street's views.
 struct ShotCensus
 {
 	double m_dSky = 0.0;
 	double m_dGround = 0.0;
 	double m_dBuildings = 0.0;
-	double m_dRed = 0.0;
 	double m_dRedUpperRight = 0.0;
 	// The unpainted hero's warm white in the middle of the shot (the middle third across, the
 	// middle half down).
 	double m_dHeroMiddle = 0.0;
 	bool IsLevelView() const;
 };
+// A shot decoded once: its RGB pixels, row by row; none when it cannot be read.
+struct ShotPixels
+{
+	explicit ShotPixels(const std::string& a_strFile);
+	// The share of its pixels within a_iTolerance of an RGB colour (0xRRGGBB) in every channel.
+	double ColourShare(uint32_t a_uiRGB, int a_iTolerance) const;
+
+	int m_iWidth = 0;
+	int m_iHeight = 0;
+	std::vector<unsigned char> m_vecRGB;
+};
 // All zero for a shot that cannot be read.
+ShotCensus CensusOf(const ShotPixels& a_rShot);
 ShotCensus CensusOf(const std::string& a_strFile);
 
 // Sees each shot of a run as it appears (its second and what it shows); true interrupts the run.
