@@ -68,6 +68,20 @@ TBOOL HasExtension(const char* a_szName)
 	return TFALSE;
 }
 
+// The most anisotropy a sampler gets. Mesa's llvmpipe can spend minutes in one draw sampling
+// anisotropically where a surface is seen nearly edge-on (a roof from its own height, a twisted
+// ribbon), so there filtering stays trilinear.
+FLOAT SamplerAnisotropyLimit()
+{
+	const GLubyte* szRenderer = glGetString(GL_RENDERER);
+	if (szRenderer != TNULL && std::strstr(reinterpret_cast<const char*>(szRenderer), "llvmpipe") != TNULL)
+		return 1.0f;
+	constexpr GLenum MAX_TEXTURE_MAX_ANISOTROPY = 0x84FF;
+	GLint iLimit = 16;
+	glGetIntegerv(MAX_TEXTURE_MAX_ANISOTROPY, &iLimit);
+	return FLOAT(std::clamp(iLimit, 1, 16));
+}
+
 TBOOL SameSemantic(const VertexInput& a_rInput, const D3D11_INPUT_ELEMENT_DESC& a_rElement)
 {
 	return a_rElement.SemanticName != TNULL && SDL_strcasecmp(a_rInput.oSemantic.c_str(), a_rElement.SemanticName) == 0 &&
@@ -103,6 +117,7 @@ Device* Device::Create(D3D_FEATURE_LEVEL a_eLevel, const char** a_pszError)
 	Win32::KeepGLDriverLoaded();
 	KeepDriverHeapMemory();
 	pDevice->m_bS3TC = HasExtension("GL_EXT_texture_compression_s3tc");
+	pDevice->m_fMaxAnisotropy = SamplerAnisotropyLimit();
 	// The platform's conventions: depth 0..1, window row 0 at the top, first-vertex flat shading,
 	// strip cuts at the all-ones index.
 	glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);

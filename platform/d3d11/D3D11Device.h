@@ -54,6 +54,8 @@ public:
 	void ReleaseInternalRef();
 
 	Context* GetContext() { return m_pContext; }
+	// Samplers asking for more anisotropy get this much (1 on the software rasteriser).
+	FLOAT GetMaxAnisotropy() const { return m_fMaxAnisotropy; }
 	// Makes the device's context current on a swap chain's window, or back on its own.
 	TBOOL MakeCurrent(SDL_Window* a_pWindow);
 
@@ -70,6 +72,7 @@ private:
 	void* m_pGLContext = TNULL;
 	Context* m_pContext = TNULL;
 	TBOOL m_bS3TC = TFALSE;
+	FLOAT m_fMaxAnisotropy = 1.0f;
 	TBOOL m_bVideoInitialised = TFALSE;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/d3d11/D3D11Objects.h"
 
+#include <algorithm>
+
 #include "platform/d3d11/D3D11Device.h"
 
 namespace D3D11 {
@@ -233,7 +235,7 @@ SamplerState::SamplerState(Device* a_pDevice, const D3D11_SAMPLER_DESC& a_rDesc)
 	glSamplerParameteri(m_uiName, GL_TEXTURE_MAG_FILTER, bMagLinear ? GL_LINEAR : GL_NEAREST);
 	FLOAT fAnisotropy = 1.0f;
 	if (bAnisotropic)
-		fAnisotropy = a_rDesc.MaxAnisotropy < 1 ? 1.0f : (a_rDesc.MaxAnisotropy > 16 ? 16.0f : FLOAT(a_rDesc.MaxAnisotropy));
+		fAnisotropy = std::clamp(FLOAT(a_rDesc.MaxAnisotropy), 1.0f, a_pDevice->GetMaxAnisotropy());
 	glSamplerParameterf(m_uiName, TEXTURE_MAX_ANISOTROPY, fAnisotropy);
 	glSamplerParameteri(m_uiName, GL_TEXTURE_WRAP_S, GLAddress(a_rDesc.AddressU));
 	glSamplerParameteri(m_uiName, GL_TEXTURE_WRAP_T, GLAddress(a_rDesc.AddressV));
