@@ -5,8 +5,8 @@
 // buildings past the paint bot, in any colour, painted while rolling) whose completion opens the
 // level exit at the dead end; it rolls through a red paint bot just ahead, and on along the grey
 // buildings of the street's east side (+x), painting each it touches (a second bot tops its red
-// up); a baton soldier stands across the road before the end, and the exit is reached by a
-// Z-jump (lock, then jump) once open.
+// up); a baton soldier across the road by the last buildings is knocked over by a Z-jump onto it
+// (lock, then jump), and the exit is reached by another once open.
 //
 // Everything is written in the game's formats: the terrain of 3 x 3 streamed cells, each cell's
 // file holding its ground (a world model of road, paving and grass with their light map and

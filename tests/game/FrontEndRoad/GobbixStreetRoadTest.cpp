@@ -72,13 +72,15 @@ std::string StreetKeys()
 	return strKeys + "," + kStreetQuitKeys;
 }
 
-// The finishing run: the roll ends at the dead end, the lock and the jump at rest; RETURNs every
+// The finishing run: on the way a lock and a Z-jump onto the soldier across the road (the exit
+// still out of the lock's range); the roll ends at the dead end, the lock and the jump at rest; RETURNs every
 // five seconds from a few seconds into the score screen on: the third leaves the reward screen's
 // second page. The run is interrupted on the level selection, before a further RETURN would play
 // the level again. (The grey street's views can pass for the grey map stage's loop: only map
 // loops after the third RETURN are the level selection.)
 constexpr double kStreetExitRollTo = 115.0;
 constexpr double kStreetExitLock = 116.0;
+const char* const kStreetSoldierKeys = "LCONTROL:74-76,SPACE:74.8-74.95";
 const char* const kStreetExitKeys = "LCONTROL:116-118,SPACE:116.8-116.95";
 constexpr double kStreetEndFirstTap = 126.0;
 constexpr double kStreetEndTapPeriod = 5.0;
@@ -98,7 +100,7 @@ std::string StreetEndKeys()
 	std::string strKeys = std::regex_replace(RoadTest::LEVEL_ROAD_KEYS, std::regex(",RETURN:48-48\\.5$"), "");
 	for (double t = kStreetFirstTap; t <= kStreetLastTap; t += kStreetTapPeriod) strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
 	strKeys += "," + StreetKey("W", kStreetRollFrom, kStreetExitRollTo) + "," + StreetKey("D", kStreetRollFrom, kStreetExitRollTo);
-	strKeys += std::string(",") + kStreetExitKeys;
+	strKeys += std::string(",") + kStreetSoldierKeys + "," + kStreetExitKeys;
 	for (double t = kStreetEndFirstTap; t <= kStreetEndLastTap; t += kStreetEndTapPeriod)
 		strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
 	return strKeys;
@@ -138,8 +140,13 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 		if (oOutcome.m_vecShots[i].second == RoadTest::LEVEL_VIEW && oOutcome.m_vecShots[i].first < kStreetEscape)
 			vecLevel.push_back(oOutcome.m_vecShotFiles[i]);
 	ASSERT_FALSE(vecLevel.empty()) << testing::PrintToString(RoadTest::Screens(oOutcome));
-	// The first view of play: sky, ground and buildings round the white hero in the middle.
-	EXPECT_GE(RoadTest::CensusOf(vecLevel.front()).m_dHeroMiddle, kStreetHeroShare) << vecLevel.front();
+	// The first view of play: sky, ground and buildings round the white hero in the middle. The
+	// first shot may fall in the level's fade-in, which dims the hero below white: the next, two
+	// seconds on, shows it.
+	double dHeroMiddle = 0.0;
+	for (size_t i = 0; i < std::min<size_t>(2, vecLevel.size()); ++i)
+		dHeroMiddle = std::max(dHeroMiddle, RoadTest::CensusOf(vecLevel[i]).m_dHeroMiddle);
+	EXPECT_GE(dHeroMiddle, kStreetHeroShare) << vecLevel.front();
 	// The hero took the paint bot's red and gave it to the buildings it touched; before that the
 	// street showed unpainted. The level may show only after the hero has set off on a loaded
 	// machine, and a view down at the road shows little sky past the HUD's clock, so the
