@@ -76,9 +76,8 @@ FLOAT SamplerAnisotropyLimit()
 	const GLubyte* szRenderer = glGetString(GL_RENDERER);
 	if (szRenderer != TNULL && std::strstr(reinterpret_cast<const char*>(szRenderer), "llvmpipe") != TNULL)
 		return 1.0f;
-	constexpr GLenum MAX_TEXTURE_MAX_ANISOTROPY = 0x84FF;
 	GLint iLimit = 16;
-	glGetIntegerv(MAX_TEXTURE_MAX_ANISOTROPY, &iLimit);
+	glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &iLimit);
 	return FLOAT(std::clamp(iLimit, 1, 16));
 }
 

@@ -217,8 +217,6 @@ GLint GLAddress(D3D11_TEXTURE_ADDRESS_MODE a_eMode)
 	}
 }
 
-constexpr GLenum TEXTURE_MAX_ANISOTROPY = 0x84FE;
-
 } // namespace
 
 SamplerState::SamplerState(Device* a_pDevice, const D3D11_SAMPLER_DESC& a_rDesc) : DeviceChild(a_pDevice), m_oDesc(a_rDesc)
@@ -236,7 +234,7 @@ SamplerState::SamplerState(Device* a_pDevice, const D3D11_SAMPLER_DESC& a_rDesc)
 	FLOAT fAnisotropy = 1.0f;
 	if (bAnisotropic)
 		fAnisotropy = std::clamp(FLOAT(a_rDesc.MaxAnisotropy), 1.0f, a_pDevice->GetMaxAnisotropy());
-	glSamplerParameterf(m_uiName, TEXTURE_MAX_ANISOTROPY, fAnisotropy);
+	glSamplerParameterf(m_uiName, GL_TEXTURE_MAX_ANISOTROPY, fAnisotropy);
 	glSamplerParameteri(m_uiName, GL_TEXTURE_WRAP_S, GLAddress(a_rDesc.AddressU));
 	glSamplerParameteri(m_uiName, GL_TEXTURE_WRAP_T, GLAddress(a_rDesc.AddressV));
 	glSamplerParameteri(m_uiName, GL_TEXTURE_WRAP_R, GLAddress(a_rDesc.AddressW));
