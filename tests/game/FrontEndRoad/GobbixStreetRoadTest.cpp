@@ -72,15 +72,19 @@ std::string StreetKeys()
 	return strKeys + "," + kStreetQuitKeys;
 }
 
-// The finishing run: on the way a lock and a Z-jump onto the soldier across the road (the exit
-// still out of the lock's range); the roll ends at the dead end, the lock and the jump at rest; RETURNs every
-// five seconds from a few seconds into the score screen on: the third leaves the reward screen's
-// second page. The run is interrupted on the level selection, before a further RETURN would play
+// The finishing run: RETURN taps every second till the roll is under way, so that the briefing
+// closes as soon as it shows and the roll starts with W (the hero's place at the soldier's lock
+// then varies by a few units, not by a ten-second tap's worth); on the way a lock and a Z-jump
+// onto the soldier across the road (the exit still out of the lock's range); the roll ends at the
+// dead end, the lock and the jump at rest; RETURNs every five seconds from a few seconds into the
+// score screen on: the third leaves the reward screen's second page. The run is interrupted on the level selection, before a further RETURN would play
 // the level again. (The grey street's views can pass for the grey map stage's loop: only map
 // loops after the third RETURN are the level selection.)
+constexpr double kStreetBriefingTapPeriod = 1.0;
+constexpr double kStreetBriefingTapTo = 68.0;
 constexpr double kStreetExitRollTo = 115.0;
 constexpr double kStreetExitLock = 116.0;
-const char* const kStreetSoldierKeys = "LCONTROL:74-76,SPACE:74.8-74.95";
+const char* const kStreetSoldierKeys = "LCONTROL:72.5-74.5,SPACE:73.3-73.45";
 const char* const kStreetExitKeys = "LCONTROL:116-118,SPACE:116.8-116.95";
 constexpr double kStreetEndFirstTap = 126.0;
 constexpr double kStreetEndTapPeriod = 5.0;
@@ -98,7 +102,9 @@ constexpr int kStreetPanelTolerance = 10;
 std::string StreetEndKeys()
 {
 	std::string strKeys = std::regex_replace(RoadTest::LEVEL_ROAD_KEYS, std::regex(",RETURN:48-48\\.5$"), "");
-	for (double t = kStreetFirstTap; t <= kStreetLastTap; t += kStreetTapPeriod) strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
+	for (double t = kStreetFirstTap; t < kStreetBriefingTapTo; t += kStreetBriefingTapPeriod)
+		strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
+	for (double t = kStreetBriefingTapTo; t <= kStreetLastTap; t += kStreetTapPeriod) strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
 	strKeys += "," + StreetKey("W", kStreetRollFrom, kStreetExitRollTo) + "," + StreetKey("D", kStreetRollFrom, kStreetExitRollTo);
 	strKeys += std::string(",") + kStreetSoldierKeys + "," + kStreetExitKeys;
 	for (double t = kStreetEndFirstTap; t <= kStreetEndLastTap; t += kStreetEndTapPeriod)
