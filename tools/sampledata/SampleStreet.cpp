@@ -118,14 +118,14 @@ constexpr int32_t STREET_PAINT_BOT_COLOUR = 4;
 constexpr float STREET_CHALLENGE_X = -2.0f;
 constexpr float STREET_CHALLENGE_Z = -42.0f;
 constexpr int16_t STREET_CHALLENGE_SECONDS = 150;
-// The soldier stands across the road by the last challenge building, beyond its attack leash of
-// the hero's line: it sees the hero come and taunts. There the exit lies beyond the lock's range
-// (40), so a lock takes the soldier and the Z-jump's slam knocks it over (its kill points float
-// up). Placed on the line it would run at the hero, and whether the rolling hero knocks it over or
+// The soldier stands across the road by the last challenge building: it sees the hero come and
+// walks towards its line. While the hero is 20 to 30 short of it the exit lies beyond the lock's
+// range (40), so a lock takes the soldier and the Z-jump's slam knocks it over (its kill points
+// float up). Placed on the line it would run at the hero, and whether the rolling hero knocks it over or
 // its strike lands first (throwing the hero at the podium and turning the camera round) is a race
 // of a few frames that a keyed route cannot count on.
 constexpr float STREET_SOLDIER_X = -3.0f;
-constexpr float STREET_SOLDIER_Z = 58.0f;
+constexpr float STREET_SOLDIER_Z = 70.0f;
 // The exit on the hero's line just before the dead end, its door behind it: where the hero comes
 // to rest, the exit lies ahead of the camera, in the view that a lock searches.
 constexpr float STREET_EXIT_X = 4.0f;

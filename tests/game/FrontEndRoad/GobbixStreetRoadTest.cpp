@@ -72,19 +72,20 @@ std::string StreetKeys()
 	return strKeys + "," + kStreetQuitKeys;
 }
 
-// The finishing run: RETURN taps every second till the roll is under way, so that the briefing
-// closes as soon as it shows and the roll starts with W (the hero's place at the soldier's lock
-// then varies by a few units, not by a ten-second tap's worth); on the way a lock and a Z-jump
+// The finishing run: RETURN taps every second till the soldier's lock, so that the briefing
+// closes as soon as it shows and the roll starts with W (the hero's place at the lock then varies
+// by a few units, not by a ten-second tap's worth), and the challenge's end panel, which pauses
+// the play, is gone before the lock; on the way a lock and a Z-jump
 // onto the soldier across the road (the exit still out of the lock's range); the roll ends at the
 // dead end, the lock and the jump at rest; RETURNs every five seconds from a few seconds into the
 // score screen on: the third leaves the reward screen's second page. The run is interrupted on the level selection, before a further RETURN would play
 // the level again. (The grey street's views can pass for the grey map stage's loop: only map
 // loops after the third RETURN are the level selection.)
 constexpr double kStreetBriefingTapPeriod = 1.0;
-constexpr double kStreetBriefingTapTo = 68.0;
+constexpr double kStreetBriefingTapTo = 72.0;
 constexpr double kStreetExitRollTo = 115.0;
 constexpr double kStreetExitLock = 116.0;
-const char* const kStreetSoldierKeys = "LCONTROL:72.5-74.5,SPACE:73.3-73.45";
+const char* const kStreetSoldierKeys = "LCONTROL:72-74,SPACE:72.8-72.95";
 const char* const kStreetExitKeys = "LCONTROL:116-118,SPACE:116.8-116.95";
 constexpr double kStreetEndFirstTap = 126.0;
 constexpr double kStreetEndTapPeriod = 5.0;
