@@ -114,8 +114,7 @@ const SampleLevel s_aLevels[] = {
     {"harbour_sprint", SampleData::SPRINT_FOLDER, "LVL_HARBOUR_SPRINT", "calm", 1, 0, 240, {1000, 2500, 5000}},
     {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
     // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
-    // silver (3100 to 3400 points): the buildings it paints, the challenge and the
-    // soldier.
+    // silver (3100 to 3400 points): the buildings it paints, the challenge and the soldier.
     {"LastResort", SampleData::STREET_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
      {SampleData::STREET_MEDAL_POINTS[0], SampleData::STREET_MEDAL_POINTS[1], SampleData::STREET_MEDAL_POINTS[2]},
      SampleData::STREET_ENVIRONMENT},

@@ -104,8 +104,8 @@ constexpr int32_t STREET_ID_EXIT_GRATE = 31;
 constexpr int32_t STREET_ID_EXIT = 32;
 constexpr int32_t STREET_ID_CHALLENGE = 300;
 // The hero's start, the challenge's revolutionary beside the road just ahead, its paint bot (red)
-// ahead on its line, the soldier across the road by the last buildings, and the exit in front of the
-// dead end's building, the short street's end.
+// ahead on its line, the soldier across the road by the last buildings, and the exit in front of
+// the dead end's building, the short street's end.
 constexpr float STREET_START_X = 4.0f;
 constexpr float STREET_START_Z = -52.0f;
 // The bot stands against the east podiums, where the hero rolls, past the first east building:
@@ -121,9 +121,9 @@ constexpr int16_t STREET_CHALLENGE_SECONDS = 150;
 // The soldier stands across the road by the last challenge building: it sees the hero come and
 // walks towards its line. While the hero is 20 to 30 short of it the exit lies beyond the lock's
 // range (40), so a lock takes the soldier and the Z-jump's slam knocks it over (its kill points
-// float up). Placed on the line it would run at the hero, and whether the rolling hero knocks it over or
-// its strike lands first (throwing the hero at the podium and turning the camera round) is a race
-// of a few frames that a keyed route cannot count on.
+// float up). Placed on the line it would run at the hero, and whether the rolling hero knocks it
+// over or its strike lands first (throwing the hero at the podium and turning the camera round) is
+// a race of a few frames that a keyed route cannot count on.
 constexpr float STREET_SOLDIER_X = -3.0f;
 constexpr float STREET_SOLDIER_Z = 70.0f;
 // The exit on the hero's line just before the dead end, its door behind it: where the hero comes

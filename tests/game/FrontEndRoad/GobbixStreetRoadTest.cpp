@@ -63,11 +63,20 @@ std::string StreetKey(const char* a_szKey, double a_dFrom, double a_dTo)
 	return szEntry;
 }
 
+// RETURN taps from the first second to the last, a period apart.
+std::string ReturnTaps(double a_dFirst, double a_dLast, double a_dPeriod)
+{
+	std::string strKeys;
+	for (double t = a_dFirst; t <= a_dLast; t += a_dPeriod)
+		strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
+	return strKeys;
+}
+
 std::string StreetKeys()
 {
 	// The road's own press at the loading screen is the first tap.
 	std::string strKeys = std::regex_replace(RoadTest::LEVEL_ROAD_KEYS, std::regex(",RETURN:48-48\\.5$"), "");
-	for (double t = kStreetFirstTap; t <= kStreetLastTap; t += kStreetTapPeriod) strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
+	strKeys += ReturnTaps(kStreetFirstTap, kStreetLastTap, kStreetTapPeriod);
 	strKeys += "," + StreetKey("W", kStreetRollFrom, kStreetRollTo) + "," + StreetKey("D", kStreetRollFrom, kStreetRollTo);
 	return strKeys + "," + kStreetQuitKeys;
 }
@@ -75,14 +84,16 @@ std::string StreetKeys()
 // The finishing run: RETURN taps every second till the soldier's lock, so that the briefing
 // closes as soon as it shows and the roll starts with W (the hero's place at the lock then varies
 // by a few units, not by a ten-second tap's worth), and the challenge's end panel, which pauses
-// the play, is gone before the lock; on the way a lock and a Z-jump
-// onto the soldier across the road (the exit still out of the lock's range); the roll ends at the
-// dead end, the lock and the jump at rest; RETURNs every five seconds from a few seconds into the
-// score screen on: the third leaves the reward screen's second page. The run is interrupted on the level selection, before a further RETURN would play
-// the level again. (The grey street's views can pass for the grey map stage's loop: only map
-// loops after the third RETURN are the level selection.)
+// the play, is gone before the lock; on the way a lock and a Z-jump onto the soldier across the
+// road (the exit still out of the lock's range); the roll ends at the dead end, the lock and the
+// jump at rest; RETURNs every five seconds from a few seconds into the score screen on: the third
+// leaves the reward screen's second page. The run is interrupted on the level selection, before a
+// further RETURN would play the level again. (The grey street's views can pass for the grey map
+// stage's loop: only map loops after the third RETURN are the level selection.)
 constexpr double kStreetBriefingTapPeriod = 1.0;
-constexpr double kStreetBriefingTapTo = 72.0;
+constexpr double kStreetBriefingLastTap = 71.0;
+// Then every ten seconds again, on the first run's times.
+constexpr double kStreetPlayFirstTap = 78.0;
 constexpr double kStreetExitRollTo = 115.0;
 constexpr double kStreetExitLock = 116.0;
 const char* const kStreetSoldierKeys = "LCONTROL:72-74,SPACE:72.8-72.95";
@@ -103,14 +114,11 @@ constexpr int kStreetPanelTolerance = 10;
 std::string StreetEndKeys()
 {
 	std::string strKeys = std::regex_replace(RoadTest::LEVEL_ROAD_KEYS, std::regex(",RETURN:48-48\\.5$"), "");
-	for (double t = kStreetFirstTap; t < kStreetBriefingTapTo; t += kStreetBriefingTapPeriod)
-		strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
-	for (double t = kStreetBriefingTapTo; t <= kStreetLastTap; t += kStreetTapPeriod) strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
+	strKeys += ReturnTaps(kStreetFirstTap, kStreetBriefingLastTap, kStreetBriefingTapPeriod);
+	strKeys += ReturnTaps(kStreetPlayFirstTap, kStreetLastTap, kStreetTapPeriod);
 	strKeys += "," + StreetKey("W", kStreetRollFrom, kStreetExitRollTo) + "," + StreetKey("D", kStreetRollFrom, kStreetExitRollTo);
 	strKeys += std::string(",") + kStreetSoldierKeys + "," + kStreetExitKeys;
-	for (double t = kStreetEndFirstTap; t <= kStreetEndLastTap; t += kStreetEndTapPeriod)
-		strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
-	return strKeys;
+	return strKeys + ReturnTaps(kStreetEndFirstTap, kStreetEndLastTap, kStreetEndTapPeriod);
 }
 
 // The medal a level's points earn, 0 to 2 for medals 1 to 3 (rank bits 1, 2 and 4); -1 for none.
