@@ -237,7 +237,7 @@ TINT TInputDXDeviceKeyboard::PlayDevKeys(TEvent* a_pEmitter)
 
 TINT TInputDXDeviceKeyboard::ProcessEvents(TEvent* a_pEmitter, TFLOAT a_fDeltaTime)
 {
-	UpdateDevKeys();
+	UpdateDevKeys(a_fDeltaTime);
 	if (IsDevKeyModeOn()) {
 		if (!m_bStateValid) {
 			TINT iCount = UpdateRepeats(a_pEmitter, a_fDeltaTime) + ProcessVirtualKeys(a_pEmitter, a_fDeltaTime);

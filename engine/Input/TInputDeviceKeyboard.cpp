@@ -1,14 +1,10 @@
 #include "engine/Input/TInputDeviceKeyboard.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 #include "engine/Input/TInputInterface.h"
 #include "engine/Varen/TEvent.h"
-#include "engine/Varen/TUtil.h"
-#include "platform/input/InputBackend.h"
-#include "platform/win32/Win32Debug.h"
 
 namespace Varen {
 
@@ -49,24 +45,13 @@ constexpr VirtualKey s_aVirtualKeys[] = {
 	{TInputDeviceKeyboard::VIRTKEY_ALT, TInputDeviceKeyboard::KEY_LMENU, TInputDeviceKeyboard::KEY_RMENU},
 };
 
-constexpr TINT DEVKEY_NAME_LENGTH = 31;
-constexpr TFLOAT DEVKEY_DEFAULT_HOLD = 0.2f;
-
-TBOOL IsEntryEnd(TCHAR a_c) { return a_c == '\0' || a_c == ' ' || a_c == '"'; }
-
 } // namespace
-
-TInputDeviceKeyboard::DevKeyEntry TInputDeviceKeyboard::s_aDevKeys[DEVKEY_MAX_ENTRIES];
-TINT TInputDeviceKeyboard::s_iDevKeyCount = -1;
-TInputDeviceKeyboard::QueuedKey TInputDeviceKeyboard::s_aDevKeyQueue[DEVKEY_MAX_QUEUED];
-TINT TInputDeviceKeyboard::s_iDevKeyQueued = 0;
-TBOOL TInputDeviceKeyboard::s_bDevKeyMode = TFALSE;
 
 TInputDeviceKeyboard::TInputDeviceKeyboard()
     : m_fDirectionalX(0.0f), m_fDirectionalY(0.0f), m_fPrevDirectionalX(0.0f), m_fPrevDirectionalY(0.0f),
       m_aDirectionalMaps{}
 {
-	UpdateDevKeys();
+	UpdateDevKeys(0.0f);
 }
 
 TBOOL TInputDeviceKeyboard::GetCodeInfo(TINT a_iCode, CodeInfo& a_rInfo) const
@@ -166,114 +151,6 @@ TINT TInputDeviceKeyboard::FindKeyByName(const TCHAR* a_szName)
 			return iCode;
 	}
 	return 0;
-}
-
-const TCHAR* TInputDeviceKeyboard::ParseDevKeyEntry(const TCHAR* a_pcText)
-{
-	TCHAR szName[DEVKEY_NAME_LENGTH + 1];
-	TINT iLength = 0;
-	const TCHAR* p = a_pcText;
-	for (; !IsEntryEnd(*p) && *p != ':' && *p != ','; p++)
-		if (iLength < DEVKEY_NAME_LENGTH)
-			szName[iLength++] = *p;
-	szName[iLength] = '\0';
-
-	TFLOAT fPress = 0.0f;
-	TFLOAT fRelease = -1.0f;
-	if (*p == ':') {
-		TCHAR* pEnd;
-		fPress = std::strtof(p + 1, &pEnd);
-		p = pEnd;
-		if (*p == '-') {
-			fRelease = std::strtof(p + 1, &pEnd);
-			p = pEnd;
-		}
-	}
-	if (fPress > fRelease)
-		fRelease = fPress + DEVKEY_DEFAULT_HOLD;
-
-	TINT iCode = FindKeyByName(szName);
-	if (iCode != 0) {
-		s_aDevKeys[s_iDevKeyCount++] = {iCode, fPress, fRelease, 0};
-		TUtil::Log(TUtil::LOGLEVEL_INFO, "[devkeys] %s (0x%x) from %.2f to %.2f\n", GetKeyCodeName(iCode), iCode,
-		           double(fPress), double(fRelease));
-	}
-	else
-		TUtil::Log(TUtil::LOGLEVEL_WARNING, "[devkeys] no keyboard key called %s\n", szName);
-
-	while (!IsEntryEnd(*p) && *p != ',')
-		p++;
-	if (*p == ',')
-		p++;
-	return p;
-}
-
-void TInputDeviceKeyboard::ReadDevKeys()
-{
-	s_iDevKeyCount = 0;
-	const TCHAR* szCommandLine = Win32::GetCommandLineA();
-	const TCHAR* p = szCommandLine != TNULL ? std::strstr(szCommandLine, "-devkeys ") : TNULL;
-	if (p == TNULL)
-		return;
-	p += std::strlen("-devkeys ");
-	while (*p == '"')
-		p++;
-	while (!IsEntryEnd(*p) && s_iDevKeyCount < DEVKEY_MAX_ENTRIES)
-		p = ParseDevKeyEntry(p);
-	if (s_iDevKeyCount > 0)
-		s_bDevKeyMode = TTRUE;
-}
-
-void TInputDeviceKeyboard::UpdateDevKeys()
-{
-	if (s_iDevKeyCount < 0)
-		ReadDevKeys();
-	if (s_iDevKeyCount == 0)
-		return;
-	TFLOAT fNow = GetProcessSeconds();
-	for (TINT i = 0; i < s_iDevKeyCount; i++) {
-		DevKeyEntry& rEntry = s_aDevKeys[i];
-		if (rEntry.m_iState == 0 && fNow >= rEntry.m_fPressTime) {
-			rEntry.m_iState = 1;
-			QueueDevKey(rEntry.m_iCode, TTRUE);
-			TUtil::Log(TUtil::LOGLEVEL_INFO, "[devkeys] %s down at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(fNow));
-		}
-		else if (rEntry.m_iState == 1 && fNow >= rEntry.m_fReleaseTime) {
-			rEntry.m_iState = 2;
-			QueueDevKey(rEntry.m_iCode, TFALSE);
-			TUtil::Log(TUtil::LOGLEVEL_INFO, "[devkeys] %s up at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(fNow));
-		}
-	}
-}
-
-void TInputDeviceKeyboard::QueueDevKey(TINT a_iCode, TBOOL a_bDown)
-{
-	s_bDevKeyMode = TTRUE;
-	if (s_iDevKeyQueued < DEVKEY_MAX_QUEUED)
-		s_aDevKeyQueue[s_iDevKeyQueued++] = {a_iCode, a_bDown};
-}
-
-TINT TInputDeviceKeyboard::TakeDevKeyQueue(QueuedKey* a_pOut)
-{
-	TINT iCount = s_iDevKeyQueued;
-	std::memcpy(a_pOut, s_aDevKeyQueue, sizeof(QueuedKey) * size_t(iCount));
-	s_iDevKeyQueued = 0;
-	return iCount;
-}
-
-TFLOAT TInputDeviceKeyboard::GetProcessSeconds()
-{
-	TFLOAT fSeconds = 0.0f;
-	if (!Input::GetProcessSeconds(&fSeconds))
-		return 0.0f;
-	return fSeconds;
-}
-
-void TInputDeviceKeyboard::ResetDevKeys()
-{
-	s_iDevKeyCount = -1;
-	s_iDevKeyQueued = 0;
-	s_bDevKeyMode = TFALSE;
 }
 
 } // namespace Varen

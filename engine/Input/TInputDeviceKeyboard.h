@@ -1,7 +1,8 @@
 #pragma once
 // The platform-independent keyboard: key-code names, the virtual keys that stand for either
 // key of a pair, the directional virtual stick driven by keys, and the developer key
-// schedule ("-devkeys ") that plays key presses from the command line.
+// schedule ("-devkeys ") that plays key presses from the command line
+// (TInputDeviceKeyboard_DevKeys.cpp, docs/input.md).
 
 #include "engine/Input/TInputDevice.h"
 
@@ -41,6 +42,8 @@ public:
 		LAST_CODE = 0x2007F,
 		VIRTSTK_DIRECTIONAL_MAPS = 2,
 		DEVKEY_MAX_ENTRIES = 64,
+		DEVKEY_MAX_MARKS = 32,
+		DEVKEY_NAME_LENGTH = 31,
 		DEVKEY_MAX_QUEUED = 32,
 	};
 
@@ -74,7 +77,10 @@ public:
 	static const TCHAR* GetKeyCodeName(TINT a_iCode);
 
 	// Reads the schedule from the command line once, then queues the transitions that are due.
-	static void UpdateDevKeys();
+	// a_fDeltaTime is the frame's step: keys after a mark count the game's own time from it.
+	static void UpdateDevKeys(TFLOAT a_fDeltaTime);
+	// A game state or UI scene of that name became active: a schedule waiting for it goes on.
+	static void NoteDevMark(const TCHAR* a_szName);
 	static void QueueDevKey(TINT a_iCode, TBOOL a_bDown);
 	static TFLOAT GetProcessSeconds();
 	static TBOOL IsDevKeyModeOn() { return s_bDevKeyMode; }
@@ -98,11 +104,27 @@ private:
 		TFLOAT m_fPressTime;
 		TFLOAT m_fReleaseTime;
 		TINT m_iState; // 0 waiting, 1 pressed, 2 released
+		// The mark whose time the entry's times count from; 0 is the process's start.
+		TINT m_iMark;
+	};
+
+	// Where a run of keys starts: the process's start (mark 0, wall-clock seconds), or the moment
+	// a named state or scene became active (game seconds from then).
+	struct DevKeyMark
+	{
+		TCHAR m_szName[DEVKEY_NAME_LENGTH + 1];
+		TBOOL m_bReached;
+		TFLOAT m_fGameSeconds;
 	};
 
 	static void ReadDevKeys();
 	static const TCHAR* ParseDevKeyEntry(const TCHAR* a_pcText);
+	static const TCHAR* ParseDevKeyMark(const TCHAR* a_pcText);
 	static TINT FindKeyByName(const TCHAR* a_szName);
+	// A mark listens once every key before it has gone down.
+	static TBOOL IsDevKeyMarkListening(TINT a_iMark);
+	// Lets go of the keys of the runs before a_iMark that are still held.
+	static void ReleaseDevKeysBefore(TINT a_iMark, TFLOAT a_fNow);
 
 	TFLOAT m_fDirectionalX;
 	TFLOAT m_fDirectionalY;
@@ -112,6 +134,10 @@ private:
 
 	static DevKeyEntry s_aDevKeys[DEVKEY_MAX_ENTRIES];
 	static TINT s_iDevKeyCount; // -1 until the command line was read
+	static DevKeyMark s_aDevKeyMarks[DEVKEY_MAX_MARKS + 1];
+	static TINT s_iDevKeyMarkCount;
+	// The sum of the frame steps the schedule was given.
+	static TFLOAT s_fDevKeyGameSeconds;
 	static QueuedKey s_aDevKeyQueue[DEVKEY_MAX_QUEUED];
 	static TINT s_iDevKeyQueued;
 	static TBOOL s_bDevKeyMode;

@@ -136,6 +136,10 @@ public:
 	TINT GetNumPersistentScenes() const;
 
 	void SetActiveScene(TXUIScene* a_pScene);
+	// Tells the developer key schedule that the scene became active, by its class and by its id,
+	// or that the control of that id took the focus.
+	static void NoteDevMarks(const TXUIScene* a_pScene);
+	static void NoteDevMark(const TWCHAR* a_wszId);
 	TXUIScene* GetActiveScene() const { return m_pActiveScene; }
 	TXUIScene* GetTransToScene() const { return m_pTransToScene; }
 	TXUIScene* GetTransBackFromScene() const { return m_pTransBackFromScene; }

@@ -233,6 +233,7 @@ void TXUIControl::SetFocus(TBOOL a_bFocus, TBOOL a_bInit, TBOOL a_bKill)
 		bWasPressed = GetState() == STATE_PRESSED;
 		SetFlags(STATE_FOCUSED, XUIFLAGS_STATE_MASK, XUIFLAGS_STATE_SHIFT);
 		if (!bWasPressed) ProcessEvent(TXUITimelineControl::EVENT_FOCUSGAINED, TNULL);
+		TXUI::NoteDevMark(GetID());
 	} else {
 		SetFlags(STATE_NORMAL, XUIFLAGS_STATE_MASK, XUIFLAGS_STATE_SHIFT);
 	}

@@ -370,6 +370,8 @@ void TXUIScene::BecomeActive()
 	if (pXUI == TNULL) return;
 	TXUIScene* pParent = GetParentScene();
 	if (pParent != TNULL) {
+		// A scene inside another (a menu of the front end) becomes active through its parent.
+		TXUI::NoteDevMarks(this);
 		pParent->SetFocusElement(this, pXUI->GetDefaultController());
 		pXUI->SetActiveScene(pParent);
 	} else {

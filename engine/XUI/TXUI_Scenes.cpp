@@ -2,6 +2,7 @@
 
 #include "engine/XUI/TXUI.h"
 
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
@@ -96,6 +97,24 @@ void TXUI::SetActiveScene(TXUIScene* a_pScene)
 {
 	m_pActiveScene = a_pScene;
 	m_pPointerListener->ClearHover();
+	if (a_pScene != TNULL) NoteDevMarks(a_pScene);
+}
+
+void TXUI::NoteDevMarks(const TXUIScene* a_pScene)
+{
+	TInputDeviceKeyboard::NoteDevMark(a_pScene->GetClass()->GetName());
+	NoteDevMark(a_pScene->GetID());
+}
+
+void TXUI::NoteDevMark(const TWCHAR* a_wszId)
+{
+	if (a_wszId == TNULL || a_wszId[0] == 0) return;
+	TCHAR szId[TInputDeviceKeyboard::DEVKEY_NAME_LENGTH + 1];
+	TINT iLength = 0;
+	for (; a_wszId[iLength] != 0 && iLength < TInputDeviceKeyboard::DEVKEY_NAME_LENGTH; iLength++)
+		szId[iLength] = a_wszId[iLength] < 0x80 ? TCHAR(a_wszId[iLength]) : '?';
+	szId[iLength] = '\0';
+	TInputDeviceKeyboard::NoteDevMark(szId);
 }
 
 void TXUI::EndNavigationStep()

@@ -2,6 +2,7 @@
 
 #include "engine/Core/TMemory.h"
 #include "engine/GUI/T2GUI.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/TRegion.h"
 #include "game/Entities/AEntityData.h"
 #include "game/GUI/AGUIManager.h"
@@ -174,4 +175,6 @@ void AFrontEndMovieState::StartMovieStage(STAGE a_eStage)
 	m_oBackground.SetVisible(TFALSE);
 	// A movie that fails to start reads as not playing: its stage ends on the next update.
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->PlayMovie(s_aszStageNames[a_eStage], 0, 0);
+	// A developer key schedule can wait for a clip by its name.
+	Varen::TInputDeviceKeyboard::NoteDevMark(s_aszStageNames[a_eStage]);
 }

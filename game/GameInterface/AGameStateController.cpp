@@ -6,6 +6,7 @@
 #include "engine/Core/TMemory.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIRectangle.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Render/TViewport.h"
 #include "engine/Varen/TApplication.h"
 #include "game/Console/AConsoleState.h"
@@ -283,6 +284,7 @@ void AGameStateController::ActivateState(AGameState* a_pState)
 	if (a_pState->HasFlags(AGameState::FLAGS_Active)) return;
 	a_pState->OnActivate();
 	a_pState->SetFlags(AGameState::FLAGS_Active);
+	Varen::TInputDeviceKeyboard::NoteDevMark(a_pState->GetClass()->GetName());
 }
 
 void AGameStateController::DeactivateState(AGameState* a_pState)

@@ -6,6 +6,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Input/TInputDevice.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/TUtil.h"
@@ -430,6 +431,7 @@ void APlomLoadingScreen::Tick(TFLOAT a_fDeltaTime)
 		LoadingSetVisible(m_pPointRemote, TFALSE);
 		LoadingSetVisible(m_pLoadingIndicator, TFALSE);
 		m_bWaitingForOK = TTRUE;
+		Varen::TInputDeviceKeyboard::NoteDevMark(DEVMARK_CONTINUE);
 	}
 	if (m_fInputDelay >= 0.0f) m_fInputDelay -= a_fDeltaTime;
 	TXUIScene::Tick(a_fDeltaTime);

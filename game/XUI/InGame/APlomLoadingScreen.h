@@ -35,6 +35,8 @@ public:
 	static constexpr TFLOAT CYCLE_INPUT_DELAY = 0.5f;
 	// Seconds of the fade to black after the closing accept.
 	static constexpr TFLOAT CONTINUE_FADE_TIME = 0.5f;
+	// The developer keys' mark of the continue prompt, shown once the level has loaded.
+	static constexpr const TCHAR* DEVMARK_CONTINUE = "APlomLoadingScreen.Continue";
 	static constexpr TINT FADE_VIEWPORT = 0;
 	static constexpr TFLOAT SCENE_SCALE = 1.5f;
 	// "LoadingIndicator" in Japanese, Korean and simplified Chinese.

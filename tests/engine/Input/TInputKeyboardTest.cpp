@@ -273,3 +273,65 @@ TEST_F(KeyboardTest, DevKeysPlayEvenWhileTheKeyboardCannotBeAcquired)
 	// The first frame after creation (inside Create) already played the press.
 	EXPECT_TRUE(rKeyboard.IsDown(TInputDeviceKeyboard::KEY_A));
 }
+
+// Keys after a mark wait until the state or scene of that name becomes active, after the keys
+// before it went down, and count the frames' steps from then, not the wall clock. Only the next
+// mark can be reached, its name in any case.
+TEST_F(KeyboardTest, DevKeysAfterAMarkWaitForItAndCountTheFrameStepsFromIt)
+{
+	SetCommandLine("game -devkeys RETURN:1-1.1,@AMenu,DOWN:0.5-0.7,@APanel,SPACE:0-0.1");
+	m_oBackend.m_fProcessSeconds = 0.0f;
+	Create();
+	EXPECT_TRUE(LogHas("[devkeys] then wait for AMenu"));
+	const struct
+	{
+		const char* m_szMark; // noted before the frame
+		TFLOAT m_fTime;
+		TFLOAT m_fStep;
+		TINT m_iCode;
+		TINT m_iType; // -1: no event of the code
+	} aSteps[] = {
+	    {"AMenu", 0.5f, 0.25f, TInputDeviceKeyboard::KEY_DOWN, -1}, // before RETURN went down
+	    {nullptr, 1.0f, 0.25f, TInputDeviceKeyboard::KEY_RETURN, TInputInterface::EVENT_TYPE_GONE_DOWN},
+	    {nullptr, 50.0f, 0.25f, TInputDeviceKeyboard::KEY_DOWN, -1},
+	    {"APanel", 50.0f, 0.25f, TInputDeviceKeyboard::KEY_SPACE, -1}, // not the next mark
+	    {"amenu", 50.0f, 0.25f, TInputDeviceKeyboard::KEY_DOWN, -1},
+	    {nullptr, 50.0f, 0.25f, TInputDeviceKeyboard::KEY_DOWN, TInputInterface::EVENT_TYPE_GONE_DOWN},
+	    {nullptr, 50.0f, 0.25f, TInputDeviceKeyboard::KEY_DOWN, TInputInterface::EVENT_TYPE_GONE_UP},
+	    {"APanel", 50.0f, 0.0f, TInputDeviceKeyboard::KEY_SPACE, TInputInterface::EVENT_TYPE_GONE_DOWN},
+	};
+	for (const auto& rStep : aSteps) {
+		if (rStep.m_szMark != nullptr) TInputDeviceKeyboard::NoteDevMark(rStep.m_szMark);
+		m_oBackend.m_fProcessSeconds = rStep.m_fTime;
+		Frame(rStep.m_fStep);
+		auto oEvents = EventsOf(rStep.m_iCode);
+		if (rStep.m_iType < 0)
+			EXPECT_TRUE(oEvents.empty()) << rStep.m_fTime;
+		else {
+			ASSERT_EQ(oEvents.size(), 1u) << rStep.m_fTime;
+			EXPECT_EQ(oEvents[0].m_iType, rStep.m_iType) << rStep.m_fTime;
+		}
+	}
+	// The creating frame's step and four of a quarter second came before the mark.
+	EXPECT_TRUE(LogHas("[devkeys] AMenu reached at 50.00 (game 1.02)"));
+}
+
+// The keys of a screen are let go when the next screen waited for shows; a mark that cannot be
+// kept ends the reading, so that no key plays at a time counted from the wrong mark.
+TEST_F(KeyboardTest, AMarkLetsGoOfTheKeysHeldBeforeItAndANamelessMarkEndsTheSchedule)
+{
+	SetCommandLine("game -devkeys A:0-100,@APause,RETURN:0.1-0.2,@,Z:0");
+	m_oBackend.m_fProcessSeconds = 1.0f;
+	TInputDXDeviceKeyboard& rKeyboard = Create();
+	EXPECT_TRUE(rKeyboard.IsDown(TInputDeviceKeyboard::KEY_A));
+	EXPECT_TRUE(LogHas("[devkeys] mark '' not kept (at most 32, each named): the keys from it on are left out"));
+	EXPECT_FALSE(LogHas("KEY_Z (0x"));
+
+	TInputDeviceKeyboard::NoteDevMark("APause");
+	Frame(0.05f);
+	ASSERT_EQ(EventsOf(TInputDeviceKeyboard::KEY_A).size(), 1u);
+	EXPECT_EQ(EventsOf(TInputDeviceKeyboard::KEY_A)[0].m_iType, TInputInterface::EVENT_TYPE_GONE_UP);
+	EXPECT_TRUE(EventsOf(TInputDeviceKeyboard::KEY_RETURN).empty());
+	Frame(0.05f);
+	EXPECT_TRUE(rKeyboard.IsDown(TInputDeviceKeyboard::KEY_RETURN));
+}

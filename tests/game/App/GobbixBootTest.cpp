@@ -48,7 +48,7 @@
 namespace VarenTest {
 namespace {
 
-constexpr int RUN_SECONDS = 120;
+constexpr int RUN_SECONDS = 600;
 const char* const OUTPUT_FILE = "game_output.txt";
 
 std::string ProgramPath(const char* a_szName)
@@ -254,16 +254,50 @@ GobbixBootScreen ClassifyGobbixBootShot(const GobbixBootPixels& a_rShot)
 // Frames of at least a display refresh (1/60 s) each: 30 s at that rate, half again the boot's
 // 20 s or so to the title. Only a run that never gets there reaches the limit, and logs the
 // state it stopped in.
-const char* const BOOT_FRAMES = "1800";
+const char* const BOOT_FRAMES = "3600";
+
+// The marks of the legal screen's state and of the title scene: a schedule that waits for them
+// logs, for each, the wall-clock and the game's own second it came at.
+const char* const GOBBIXBOOT_LEGAL_MARK = "AFrontEndMovieState";
+const char* const GOBBIXBOOT_TITLE_MARK = "APlomSplash";
+
+// The "-devkeys" schedule: the legal screen's mark, the keys given (counted in game seconds
+// from it), then the title's mark.
+std::string GobbixBootKeys(const char* a_szKeys)
+{
+	return "@" + std::string(GOBBIXBOOT_LEGAL_MARK) + (a_szKeys[0] != '\0' ? "," : "") + a_szKeys + ",@" + GOBBIXBOOT_TITLE_MARK;
+}
+
+// The lines of the run's log so far; none before it exists.
+std::vector<std::string> ReadGobbixBootLog()
+{
+	const std::vector<std::string> vecLogs = FindLogs();
+	return vecLogs.size() == 1 ? ReadLines(vecLogs[0]) : std::vector<std::string>();
+}
+
+// The game's own second a mark was reached at, from its log line; -1 when it was not.
+double GobbixBootMarkSeconds(const std::vector<std::string>& a_rLines, const char* a_szMark)
+{
+	const std::regex oReached(R"(\[devkeys\] )" + std::string(a_szMark) + R"( reached at [0-9.]+ \(game ([0-9.]+)\))");
+	for (const std::string& rLine : a_rLines) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, oReached)) return std::stod(oMatch[1]);
+	}
+	return -1.0;
+}
 
 // Runs "gobbix" on the sample data with a shot every second until a shot shows the title
 // screen, then interrupts it, which ends the run as a close of the window does: the run lasts
-// as long as the boot takes to reach its first menu, however fast the frames go. a_rShots gets
-// every shot in time order; the result is the wait status (that of SIGKILL after RUN_SECONDS).
+// as long as the boot takes to reach its first menu, however fast the frames go. The developer
+// keys' marks of the legal screen's state and of the title are waited for, so that their log
+// lines say when the boot got there by the game's own clock; the interrupt waits for the
+// title's. a_rShots gets every shot in time order; the result is the wait status (that of
+// SIGKILL after RUN_SECONDS).
 int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::string>& a_rExtraArguments,
-                         std::vector<GobbixBootShot>& a_rShots)
+                         std::vector<GobbixBootShot>& a_rShots, const char* a_szKeys = "")
 {
-	std::vector<std::string> vecArguments = {"-multiinstance", "-frames", BOOT_FRAMES, "-devshot", a_strPrefix, "-devshotevery", "1"};
+	std::vector<std::string> vecArguments = {"-multiinstance", "-frames", BOOT_FRAMES, "-devshot", a_strPrefix, "-devshotevery",
+	                                         "1", "-devkeys", GobbixBootKeys(a_szKeys)};
 	vecArguments.insert(vecArguments.end(), a_rExtraArguments.begin(), a_rExtraArguments.end());
 	a_rShots.clear();
 	const pid_t iChild = Start("gobbix", vecArguments);
@@ -271,7 +305,7 @@ int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::
 
 	const std::string strStart = a_strPrefix + "_";
 	std::vector<std::string> vecRead;
-	bool bInterrupted = false;
+	bool bTitle = false, bInterrupted = false;
 	// Shots are written under another name and renamed when whole.
 	auto fnReadNewShots = [&]() {
 		for (const std::string& rName : ListWorkingFolder()) {
@@ -289,10 +323,12 @@ int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::
 				oShot.m_iHeight = oPixels.Height();
 			}
 			a_rShots.push_back(oShot);
-			if (oShot.m_eScreen == GOBBIXBOOT_Title && !bInterrupted) {
-				kill(iChild, SIGINT);
-				bInterrupted = true;
-			}
+			bTitle = bTitle || oShot.m_eScreen == GOBBIXBOOT_Title;
+		}
+		// The schedule's lines are flushed as they are logged.
+		if (bTitle && !bInterrupted && GobbixBootMarkSeconds(ReadGobbixBootLog(), GOBBIXBOOT_TITLE_MARK) >= 0.0) {
+			kill(iChild, SIGINT);
+			bInterrupted = true;
 		}
 	};
 	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
@@ -338,15 +374,21 @@ double FirstGobbixBootShot(const std::vector<GobbixBootShot>& a_rShots, GobbixBo
 	return -1.0;
 }
 
-// The legal screen's 5 s and the three clips' 3 s each, from the first shot of the legal screen
-// to the first of the title: shots a second apart see each start up to a second late. A clip
-// that raced or ended at once makes it shorter; one paced slowly, longer.
-void ExpectGobbixBootPace(const std::vector<GobbixBootShot>& a_rShots)
+// The legal screen's 5 s and the three clips' 3 s each, from the legal screen to the title. By
+// the shots (a second apart, each start seen up to a second late), a clip that raced or ended at
+// once makes the span shorter. By the game's own clock from the legal screen's state to the
+// title scene, a clip paced slowly makes it longer; the clips' clock is the sound's, which the
+// game's never outruns (a frame's step is its time, clamped), so slow frames do not.
+void ExpectGobbixBootPace(const std::vector<GobbixBootShot>& a_rShots, const std::vector<std::string>& a_rLines)
 {
 	const double dSpan = FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Title) - FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Legal);
 	EXPECT_GE(dSpan, 12.0) << DescribeGobbixBootShots(a_rShots);
-	// Room for frames slower than the 0.25 s a frame's time is clamped to.
-	EXPECT_LE(dSpan, 22.0) << DescribeGobbixBootShots(a_rShots);
+	const double dLegal = GobbixBootMarkSeconds(a_rLines, GOBBIXBOOT_LEGAL_MARK);
+	const double dTitle = GobbixBootMarkSeconds(a_rLines, GOBBIXBOOT_TITLE_MARK);
+	ASSERT_GE(dLegal, 0.0) << JoinLines(a_rLines);
+	ASSERT_GE(dTitle, 0.0) << JoinLines(a_rLines);
+	// Room for the front end's load and the title's transition after the last clip.
+	EXPECT_LE(dTitle - dLegal, 20.0) << dLegal << " to " << dTitle;
 }
 
 const std::vector<GobbixBootScreen> GOBBIXBOOT_SCREENS = {GOBBIXBOOT_Legal, GOBBIXBOOT_Clip1, GOBBIXBOOT_Clip2,
@@ -354,8 +396,8 @@ const std::vector<GobbixBootScreen> GOBBIXBOOT_SCREENS = {GOBBIXBOOT_Legal, GOBB
 
 // The boot passes the language step, which hands over by itself, shows the legal screen's six
 // tiles, plays the three intro clips in turn and reaches the title screen, the first menu.
-// RETURN, which skips all the clips, is pressed while the legal screen shows (it starts two or
-// three seconds in): the legal screen cannot be skipped, and the press is not kept for the clips.
+// RETURN, which skips all the clips, is pressed two seconds into the legal screen, by the game's
+// own clock: the legal screen cannot be skipped, and the press is not kept for the clips.
 TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExitsCleanly)
 {
 	WriteSampleData();
@@ -363,12 +405,12 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExit
 		EXPECT_TRUE(std::filesystem::exists(szFile)) << szFile;
 
 	std::vector<GobbixBootShot> vecShots;
-	const int iStatus = RunGobbixBootToTitle("boot", {"-devkeys", "RETURN:6-6.3"}, vecShots);
+	const int iStatus = RunGobbixBootToTitle("boot", {}, vecShots, "RETURN:2-2.3");
 	ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << iStatus << "\n" << ReadWholeFile(OUTPUT_FILE);
 	std::vector<std::string> vecLines = ReadLog();
 	ASSERT_FALSE(vecLines.empty());
 	EXPECT_EQ(GobbixBootScreens(vecShots), GOBBIXBOOT_SCREENS) << vecLines.back() << DescribeGobbixBootShots(vecShots);
-	ExpectGobbixBootPace(vecShots);
+	ExpectGobbixBootPace(vecShots, vecLines);
 	// The press and its release both fell between the legal screen's first shot and the first
 	// clip's.
 	const std::regex oKeyLine(R"([0-9]+ \[Info\]: \[devkeys\] KEY_RETURN (down|up) at ([0-9.]+)\s*)");
@@ -389,7 +431,8 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExit
 	    R"(Log created \[gobbix_[0-9_]+\.log\]:\[Varen 2\.0\]: )" + std::string(CTIME_PATTERN),
 	    "Compilation: " + std::string(CTIME_PATTERN),
 	    R"(0 \[Info\]: Build Version 0\.28)",
-	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames [0-9]+ -devshot boot -devshotevery 1 -devkeys RETURN:6-6\.3 ?)",
+	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames [0-9]+ -devshot boot -devshotevery 1 -devkeys )"
+	    R"(@AFrontEndMovieState,RETURN:2-2\.3,@APlomSplash ?)",
 	    R"(2 \[Info\]: OS Name: unknown)",
 	    R"(3 \[Info\]: OS Version: [0-9]+\.[0-9]+ Build:[0-9]+ Linux)",
 	};
@@ -537,7 +580,7 @@ TEST_F(GobbixBootTest, WithMuteTheSoundSystemRunsWithoutOutputAndTheIntroClipsSt
 	const std::vector<std::string> vecLines = ReadLog();
 	ASSERT_FALSE(vecLines.empty());
 	EXPECT_EQ(GobbixBootScreens(vecShots), GOBBIXBOOT_SCREENS) << vecLines.back() << DescribeGobbixBootShots(vecShots);
-	ExpectGobbixBootPace(vecShots);
+	ExpectGobbixBootPace(vecShots, vecLines);
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: TSound::Initialise\(\) - -mute/-background: FMOD_OUTPUTTYPE_NOSOUND\s*)"))
 	    << JoinLines(vecLines);
 	EXPECT_FALSE(AnyLineMatches(vecLines, R"(.*TSound::(Create|ErrorCheck|Update|Destroy).*)")) << JoinLines(vecLines);

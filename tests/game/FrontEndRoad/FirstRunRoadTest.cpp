@@ -3,7 +3,8 @@
 // folder that HOME and XDG_DATA_HOME point into. The level road's six RETURNs take the player
 // into the level; a second start in the same folder finds the profile and goes from the title
 // to the main menu without writing a new one. Only the developer keys, shots and frame cap are
-// added to the command line: they drive and watch the run.
+// added to the command line: they drive and watch the run (the level road's keys skip the intro
+// clips, as a player may).
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,9 @@
 
 namespace {
 
-// The splash, which finds the profile and leads to the main menu.
-const char* const kFirstRunAgainKeys = "RETURN:26-26.5";
-const char* const kFirstRunAgainFrames = "3000";
-// A main menu that has not shown this long after the press is not coming.
-constexpr double kFirstRunMenuWaitSeconds = 30.0;
+// The clips skipped, then the title, which finds the profile and leads to the main menu.
+const char* const kFirstRunAgainKeys = "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu";
+const char* const kFirstRunAgainFrames = "6000";
 // The main menu's first shot and one more: it stays.
 constexpr int kFirstRunMenuShots = 2;
 
@@ -55,13 +54,13 @@ protected:
 	std::string m_strRuntime;
 };
 
-// Interrupts the run once the main menu has shown in a_iShots shots after the press at
-// a_dPressSecond, or once it has not come for a long while.
-RoadTest::Watch MainMenuWatch(double a_dPressSecond, int a_iShots)
+// Interrupts the run once the main menu, reached by the schedule, has shown in a_iShots shots.
+RoadTest::Watch MainMenuWatch(int a_iShots)
 {
-	return [a_dPressSecond, a_iShots, iSeen = 0](double a_dSecond, const std::string& a_rScreen) mutable {
-		if (a_dSecond > a_dPressSecond && a_rScreen == "LOOP_MAINMENU") iSeen++;
-		return iSeen >= a_iShots || a_dSecond >= a_dPressSecond + kFirstRunMenuWaitSeconds;
+	return [a_iShots, iSeen = 0, dMenu = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
+		if (dMenu < 0.0) dMenu = RoadTest::MarkSecond(RoadTest::LogSoFar(), "APlomMainMenu");
+		if (dMenu >= 0.0 && a_dSecond >= dMenu && a_rScreen == "LOOP_MAINMENU") iSeen++;
+		return iSeen >= a_iShots;
 	};
 }
 
@@ -73,7 +72,7 @@ TEST_F(FirstRunRoadTest, TheRunCommandSavesInTheUsersDataFolderAndTheNextStartFi
 	    RoadTest::Run("gobbix",
 	                  {"-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", RoadTest::LEVEL_ROAD_KEYS,
 	                   "-frames", RoadTest::LEVEL_ROAD_FRAMES},
-	                  RoadTest::LevelWatch(RoadTest::LEVEL_ROAD_CONTINUE_SECOND), UserEnvironment());
+	                  RoadTest::LevelWatch(), UserEnvironment());
 	ASSERT_EQ(oFirst.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecFirst = RoadTest::Log();
 	ASSERT_FALSE(vecFirst.empty());
@@ -99,7 +98,7 @@ TEST_F(FirstRunRoadTest, TheRunCommandSavesInTheUsersDataFolderAndTheNextStartFi
 	    RoadTest::Run("gobbix",
 	                  {"-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", kFirstRunAgainKeys, "-frames",
 	                   kFirstRunAgainFrames},
-	                  MainMenuWatch(26.0, kFirstRunMenuShots), UserEnvironment());
+	                  MainMenuWatch(kFirstRunMenuShots), UserEnvironment());
 	ASSERT_EQ(oAgain.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecAgain = RoadTest::Log();
 	EXPECT_EQ(RoadTest::Loops(RoadTest::Screens(oAgain)), (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU"}))

@@ -4,10 +4,9 @@
 // control (or of the prompt), the focus shows on that control alone, and two different labels
 // look different. Another road names a second profile on the profile choice's name entry and
 // deletes it again. Text is found as the pixels of a box that are neither of the control's
-// backs, so blocks drawn for missing glyphs count as well as glyphs. The key times are
-// wall-clock seconds since the program started, so these run alone, with a margin after each
-// screen is ready, and hold each arrow for a fiftieth of a second (a longer hold can span slow
-// frames and repeat).
+// backs, so blocks drawn for missing glyphs count as well as glyphs. Each screen's keys wait for
+// it (RoadRun.h) and come four of the game's seconds apart, so that a shot every two seconds
+// shows each state; a shot is judged as the last one before the next key.
 
 #include <gtest/gtest.h>
 
@@ -212,7 +211,8 @@ size_t LabelsRoadDifference(const std::vector<bool>& a_rvecA, const std::vector<
 	return uiDifferent + std::max(a_rvecA.size(), a_rvecB.size()) - std::min(a_rvecA.size(), a_rvecB.size());
 }
 
-// A key of the road: its name, the second it goes down and how long it is held.
+// An entry of a road's schedule: a key, the game's second after its screen's mark it goes down
+// at and how long it is held; or a mark ("@Name"), which the keys after it wait for.
 struct LabelsRoadKey
 {
 	const char* m_szKey;
@@ -220,81 +220,113 @@ struct LabelsRoadKey
 	double m_dHold;
 };
 
-// A press held long enough for the splash, which polls the keys, and an arrow's short one: the
-// release is taken in the frame after the press, and a key held across two frames that last
-// the repeat's first delay together (a shot's frame on a loaded machine) repeats.
+// A press held long enough for the splash, which polls the keys, and an arrow's tap: shorter
+// than the menus' repeat delay by the game's clock, which times both.
 constexpr double kLabelsRoadPress = 0.4;
-constexpr double kLabelsRoadArrow = 0.02;
+constexpr double kLabelsRoadArrow = 0.05;
+// The keys on one screen, this many of the game's seconds apart.
+constexpr double kLabelsRoadStep = 4.0;
 
-// The "-devkeys" text of the keys, and of a_iCount presses of a_szArrow two seconds apart from
-// a_dFirst on.
+LabelsRoadKey LabelsRoadMark(const char* a_szMark)
+{
+	return {a_szMark, 0.0, 0.0};
+}
+
+bool IsLabelsRoadMark(const LabelsRoadKey& a_rKey)
+{
+	return a_rKey.m_szKey[0] == '@';
+}
+
+// The "-devkeys" text of the schedule.
 std::string LabelsRoadKeys(const std::vector<LabelsRoadKey>& a_rvecKeys)
 {
 	std::string strKeys;
 	for (const LabelsRoadKey& rKey : a_rvecKeys) {
 		char szKey[64];
-		std::snprintf(szKey, sizeof(szKey), "%s%s:%g-%g", strKeys.empty() ? "" : ",", rKey.m_szKey, rKey.m_dSecond,
-		              rKey.m_dSecond + rKey.m_dHold);
+		if (IsLabelsRoadMark(rKey))
+			std::snprintf(szKey, sizeof(szKey), "%s%s", strKeys.empty() ? "" : ",", rKey.m_szKey);
+		else
+			std::snprintf(szKey, sizeof(szKey), "%s%s:%g-%g", strKeys.empty() ? "" : ",", rKey.m_szKey, rKey.m_dSecond,
+			              rKey.m_dSecond + rKey.m_dHold);
 		strKeys += szKey;
 	}
 	return strKeys;
 }
 
-void LabelsRoadArrows(std::vector<LabelsRoadKey>& a_rvecKeys, const char* a_szArrow, double a_dFirst, int a_iCount)
+// The skipped intro clips and the title, which leads to the main menu.
+std::vector<LabelsRoadKey> LabelsRoadToMainMenu()
 {
-	for (int i = 0; i < a_iCount; ++i) a_rvecKeys.push_back({a_szArrow, a_dFirst + 2.0 * i, kLabelsRoadArrow});
+	return {LabelsRoadMark("@PublisherLogo"), {"RETURN", 0.5, kLabelsRoadPress}, LabelsRoadMark("@APlomSplash"),
+	        {"RETURN", kLabelsRoadStep, kLabelsRoadPress}, LabelsRoadMark("@APlomMainMenu")};
 }
 
-// Interrupts the run at that second, as a close of the window.
-RoadTest::Watch LabelsRoadUntil(double a_dSecond)
+// The wall-clock second the schedule's entry a_uiEntry (a key) went down at, by the log: the
+// keys go down in the schedule's order.
+double LabelsRoadKeySecond(const std::vector<std::string>& a_rvecLines, const std::vector<LabelsRoadKey>& a_rvecKeys,
+                           size_t a_uiEntry)
 {
-	return [a_dSecond](double a_dShot, const std::string&) { return a_dShot >= a_dSecond; };
+	const std::vector<double> vecDowns = RoadTest::KeyDownSeconds(a_rvecLines, "[A-Z0-9]+");
+	size_t uiKey = 0;
+	for (size_t i = 0; i < a_uiEntry; ++i) uiKey += IsLabelsRoadMark(a_rvecKeys[i]) ? 0 : 1;
+	EXPECT_FALSE(IsLabelsRoadMark(a_rvecKeys[a_uiEntry]));
+	EXPECT_LT(uiKey, vecDowns.size()) << "key " << a_uiEntry << " never went down";
+	return uiKey < vecDowns.size() ? vecDowns[uiKey] : 1e9;
 }
 
-RoadTest::Outcome LabelsRoadRun(const std::vector<LabelsRoadKey>& a_rvecKeys, double a_dEnd)
+// Runs the schedule; the run is interrupted (as a close of the window) once a shot comes
+// a_dAfterLast seconds after its last key went down.
+RoadTest::Outcome LabelsRoadRun(const std::vector<LabelsRoadKey>& a_rvecKeys, double a_dAfterLast)
 {
+	const size_t uiKeys = size_t(std::count_if(a_rvecKeys.begin(), a_rvecKeys.end(),
+	                                           [](const LabelsRoadKey& a_rKey) { return !IsLabelsRoadMark(a_rKey); }));
 	return RoadTest::Run("gobbix",
 	                     {"-multiinstance", "-devsavedir", SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
 	                      "-devkeys", LabelsRoadKeys(a_rvecKeys), "-frames", "40000"},
-	                     LabelsRoadUntil(a_dEnd));
+	                     RoadTest::AfterKeysWatch(uiKeys, a_dAfterLast));
 }
 
-// The splash shows its prompt 17 to 30 s after the start (the legal screen and the intro clips,
-// slower on a loaded machine); the first key comes at 40 s. A key that changes the screen is
-// followed by the next one ten seconds later (a transition, its backdrop clip, on a loaded
-// machine), an arrow on the same screen by the next four seconds later.
-constexpr double kLabelsRoadTitleKey = 40.0;
-
-// With a profile in the save, one RETURN leads to the main menu, with the story button focused.
+// With a profile in the save, the title leads to the main menu, with the story button focused.
 // Down to free paint and up again, then the story button opens the level selection, focused on
 // level 0, and RETURN there opens the level panel of that completed level, focused on play, with
 // its best time.
-constexpr double kLabelsRoadDownKey = 50.0;
-constexpr double kLabelsRoadUpKey = 54.0;
-constexpr double kLabelsRoadStoryKey = 58.0;
-constexpr double kLabelsRoadLevelKey = 68.0;
-constexpr double kLabelsRoadMenusEnd = 74.0;
-const std::vector<LabelsRoadKey> s_vecLabelsRoadMenusKeys = {
-    {"RETURN", kLabelsRoadTitleKey, kLabelsRoadPress}, {"DOWN", kLabelsRoadDownKey, kLabelsRoadArrow},
-    {"UP", kLabelsRoadUpKey, kLabelsRoadArrow},       {"RETURN", kLabelsRoadStoryKey, kLabelsRoadPress},
-    {"RETURN", kLabelsRoadLevelKey, kLabelsRoadPress},
-};
+constexpr size_t kLabelsRoadTitleKey = 3;
+constexpr size_t kLabelsRoadDownKey = 5;
+constexpr size_t kLabelsRoadUpKey = 6;
+constexpr size_t kLabelsRoadStoryKey = 7;
+constexpr size_t kLabelsRoadLevelKey = 9;
+std::vector<LabelsRoadKey> LabelsRoadMenusKeys()
+{
+	std::vector<LabelsRoadKey> vecKeys = LabelsRoadToMainMenu();
+	vecKeys.push_back({"DOWN", kLabelsRoadStep, kLabelsRoadArrow});
+	vecKeys.push_back({"UP", 2.0 * kLabelsRoadStep, kLabelsRoadArrow});
+	vecKeys.push_back({"RETURN", 3.0 * kLabelsRoadStep, kLabelsRoadPress});
+	vecKeys.push_back(LabelsRoadMark("@APlomLevelSelection"));
+	vecKeys.push_back({"RETURN", kLabelsRoadStep, kLabelsRoadPress});
+	return vecKeys;
+}
 
-// As far as the level panel, then play, the first track, and the loading screen's "Continue" at
-// least twenty seconds later (the level loads in three to eight seconds, more on a loaded
-// machine); ESCAPE in the level pauses it, two steps down reach quit, whose question focuses yes.
-constexpr double kLabelsRoadContinueKey = 100.0;
-constexpr double kLabelsRoadPauseKey = 112.0;
-constexpr double kLabelsRoadPauseDownKey = 118.0;
-constexpr double kLabelsRoadQuitKey = 124.0;
-constexpr double kLabelsRoadPauseEnd = 130.0;
-const std::vector<LabelsRoadKey> s_vecLabelsRoadPauseKeys = {
-    {"RETURN", kLabelsRoadTitleKey, kLabelsRoadPress},    {"RETURN", 50.0, kLabelsRoadPress},
-    {"RETURN", 60.0, kLabelsRoadPress},                   {"RETURN", 68.0, kLabelsRoadPress},
-    {"RETURN", 76.0, kLabelsRoadPress},                   {"RETURN", kLabelsRoadContinueKey, kLabelsRoadPress},
-    {"ESCAPE", kLabelsRoadPauseKey, kLabelsRoadArrow},                 {"DOWN", kLabelsRoadPauseDownKey, kLabelsRoadArrow},
-    {"DOWN", kLabelsRoadPauseDownKey + 3.0, kLabelsRoadArrow}, {"RETURN", kLabelsRoadQuitKey, kLabelsRoadPress},
-};
+// As far as the level panel, then play, the first track, and the loading screen's "Continue";
+// ESCAPE in the level pauses it, two steps down reach quit, whose question focuses yes.
+constexpr size_t kLabelsRoadPauseKey = 15;
+constexpr size_t kLabelsRoadPauseDownKey = 17;
+constexpr size_t kLabelsRoadPauseSecondDownKey = 18;
+constexpr size_t kLabelsRoadQuitKey = 19;
+std::vector<LabelsRoadKey> LabelsRoadPauseKeys()
+{
+	std::vector<LabelsRoadKey> vecKeys = LabelsRoadToMainMenu();
+	const std::vector<LabelsRoadKey> vecToLevel = {
+	    {"RETURN", kLabelsRoadStep, kLabelsRoadPress},      LabelsRoadMark("@APlomLevelSelection"),
+	    {"RETURN", kLabelsRoadStep, kLabelsRoadPress},      LabelsRoadMark("@Play"),
+	    {"RETURN", 1.0, kLabelsRoadPress},                  LabelsRoadMark("@TrackField"),
+	    {"RETURN", 1.0, kLabelsRoadPress},                  LabelsRoadMark("@APlomLoadingScreen.Continue"),
+	    {"RETURN", 1.0, kLabelsRoadPress},                  LabelsRoadMark("@AInGameState"),
+	    {"ESCAPE", kLabelsRoadStep, kLabelsRoadArrow},      LabelsRoadMark("@PauseMenu"),
+	    {"DOWN", kLabelsRoadStep, kLabelsRoadArrow},        {"DOWN", 2.0 * kLabelsRoadStep, kLabelsRoadArrow},
+	    {"RETURN", 3.0 * kLabelsRoadStep, kLabelsRoadPress},
+	};
+	vecKeys.insert(vecKeys.end(), vecToLevel.begin(), vecToLevel.end());
+	return vecKeys;
+}
 
 using FrontEndLabelsRoadTest = RoadTest::Fixture;
 
@@ -302,23 +334,27 @@ using FrontEndLabelsRoadTest = RoadTest::Fixture;
 
 TEST_F(FrontEndLabelsRoadTest, TheTitleMainMenuAndLevelSelectionShowTheirTextsAndTheFocusedControl)
 {
-	const RoadTest::Outcome oOutcome = LabelsRoadRun(s_vecLabelsRoadMenusKeys, kLabelsRoadMenusEnd);
+	const std::vector<LabelsRoadKey> vecKeys = LabelsRoadMenusKeys();
+	const RoadTest::Outcome oOutcome = LabelsRoadRun(vecKeys, kLabelsRoadStep);
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	EXPECT_TRUE(oOutcome.m_bInterrupted);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
+	const auto fnKey = [&](size_t a_uiEntry) { return LabelsRoadKeySecond(vecLines, vecKeys, a_uiEntry); };
+	const double dTitleKey = fnKey(kLabelsRoadTitleKey), dDownKey = fnKey(kLabelsRoadDownKey), dUpKey = fnKey(kLabelsRoadUpKey);
+	const double dStoryKey = fnKey(kLabelsRoadStoryKey), dLevelKey = fnKey(kLabelsRoadLevelKey);
 
 	// The title: its prompt over the title loop.
-	const LabelsRoadShot* pTitle = LabelsRoadShotOf(vecShots, "LOOP_TITLE", 0.0, kLabelsRoadTitleKey);
+	const LabelsRoadShot* pTitle = LabelsRoadShotOf(vecShots, "LOOP_TITLE", 0.0, dTitleKey);
 	ASSERT_NE(pTitle, nullptr) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	const LabelsRoadBox oPrompt = {160.0, 860.0, 600.0, 48.0};
 	const uint32_t uiTitleLoop = BACKDROP_CLIPS[0].m_uiColourRGB;
 	EXPECT_GE(LabelsRoadCount(pTitle->Mask(oPrompt, {uiTitleLoop})), kLabelsRoadGlyphPixels) << pTitle->m_strFile;
 
 	// The main menu: the story button focused, free paint not; then free paint focused.
-	const LabelsRoadShot* pStory = LabelsRoadShotOf(vecShots, "LOOP_MAINMENU", kLabelsRoadTitleKey, kLabelsRoadDownKey);
-	const LabelsRoadShot* pFreePaint = LabelsRoadShotOf(vecShots, "LOOP_MAINMENU", kLabelsRoadDownKey, kLabelsRoadUpKey);
+	const LabelsRoadShot* pStory = LabelsRoadShotOf(vecShots, "LOOP_MAINMENU", dTitleKey, dDownKey);
+	const LabelsRoadShot* pFreePaint = LabelsRoadShotOf(vecShots, "LOOP_MAINMENU", dDownKey, dUpKey);
 	ASSERT_TRUE(pStory != nullptr && pFreePaint != nullptr) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	const LabelsRoadBox oStoryButton = MainMenuButton(MainMenuRow(u"Story"));
 	const LabelsRoadBox oFreePaintButton = MainMenuButton(MainMenuRow(u"FreePaint"));
@@ -338,8 +374,8 @@ TEST_F(FrontEndLabelsRoadTest, TheTitleMainMenuAndLevelSelectionShowTheirTextsAn
 	// The level selection: level 0 focused, showing its name; then its panel, focused on play,
 	// with the level's name and best time.
 	const char* szMap = "LOOP_MAP_02"; // two levels unlocked: the second map stage
-	const LabelsRoadShot* pLevels = LabelsRoadShotOf(vecShots, szMap, kLabelsRoadStoryKey, kLabelsRoadLevelKey);
-	const LabelsRoadShot* pPanel = LabelsRoadShotOf(vecShots, szMap, kLabelsRoadLevelKey, kLabelsRoadMenusEnd + 1.0);
+	const LabelsRoadShot* pLevels = LabelsRoadShotOf(vecShots, szMap, dStoryKey, dLevelKey);
+	const LabelsRoadShot* pPanel = LabelsRoadShotOf(vecShots, szMap, dLevelKey, 1e9);
 	ASSERT_TRUE(pLevels != nullptr && pPanel != nullptr) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	const LabelsRoadBox oLevel0 = {LEVELSELECTION_X, LEVELSELECTION_Y, LEVELSELECTION_BUTTON_WIDTH, LEVELSELECTION_BUTTON_HEIGHT};
 	ExpectFocusedLabel(*pLevels, oLevel0, "level 0");
@@ -368,17 +404,21 @@ TEST_F(FrontEndLabelsRoadTest, TheTitleMainMenuAndLevelSelectionShowTheirTextsAn
 
 TEST_F(FrontEndLabelsRoadTest, ThePauseMenuAndItsQuestionShowTheirTextsAndTheFocusedControl)
 {
-	const RoadTest::Outcome oOutcome = LabelsRoadRun(s_vecLabelsRoadPauseKeys, kLabelsRoadPauseEnd);
+	const std::vector<LabelsRoadKey> vecKeys = LabelsRoadPauseKeys();
+	const RoadTest::Outcome oOutcome = LabelsRoadRun(vecKeys, kLabelsRoadStep);
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	EXPECT_TRUE(oOutcome.m_bInterrupted);
 	EXPECT_EQ(RoadTest::Matching(vecLines, "Quit requested in game state AInGameState$").size(), 1u);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
+	const auto fnKey = [&](size_t a_uiEntry) { return LabelsRoadKeySecond(vecLines, vecKeys, a_uiEntry); };
+	const double dPauseKey = fnKey(kLabelsRoadPauseKey), dDownKey = fnKey(kLabelsRoadPauseDownKey);
+	const double dSecondDownKey = fnKey(kLabelsRoadPauseSecondDownKey), dQuitKey = fnKey(kLabelsRoadQuitKey);
 
 	// The pause menu over the level: resume focused, quit not; then, after the second DOWN, quit focused.
-	const LabelsRoadShot* pPause = LabelsRoadLastShot(vecShots, kLabelsRoadPauseKey, kLabelsRoadPauseDownKey);
-	const LabelsRoadShot* pQuit = LabelsRoadLastShot(vecShots, kLabelsRoadPauseDownKey + 3.5, kLabelsRoadQuitKey);
+	const LabelsRoadShot* pPause = LabelsRoadLastShot(vecShots, dPauseKey, dDownKey);
+	const LabelsRoadShot* pQuit = LabelsRoadLastShot(vecShots, dSecondDownKey + 0.5, dQuitKey);
 	ASSERT_TRUE(pPause != nullptr && pQuit != nullptr);
 	const auto fnEntry = [](int a_iRow) { return LabelsRoadBox{760.0, 240.0 + 80.0 * a_iRow, 400.0, 60.0}; };
 	ExpectFocusedLabel(*pPause, fnEntry(0), "resume");
@@ -390,7 +430,7 @@ TEST_F(FrontEndLabelsRoadTest, ThePauseMenuAndItsQuestionShowTheirTextsAndTheFoc
 	          kLabelsRoadDifferentPixels);
 
 	// The question: its title and message, yes focused and no not.
-	const LabelsRoadShot* pQuestion = LabelsRoadLastShot(vecShots, kLabelsRoadQuitKey + 2.0, kLabelsRoadPauseEnd + 1.0);
+	const LabelsRoadShot* pQuestion = LabelsRoadLastShot(vecShots, dQuitKey + 2.0, 1e9);
 	ASSERT_NE(pQuestion, nullptr);
 	// The pause menu doubles the dialog's position.
 	const double dX = 2.0 * CONFIRMATION_X;
@@ -407,34 +447,45 @@ namespace {
 // entry, where "A", right, "B", six right to the command list (past the alphabet's first row) and
 // two down to "Done" name a profile, which the first free slot (1) takes and the main menu
 // follows; again to the profile choice, five down to the deletion, one down to slot 2 and yes.
-constexpr double kLabelsRoadNameKey = 90.0;
-constexpr double kLabelsRoadDoneKey = 112.0;
-constexpr double kLabelsRoadDeletionKey = 156.0;
-constexpr double kLabelsRoadChosenKey = 166.0;
-constexpr double kLabelsRoadDeleteKey = 170.0;
-constexpr double kLabelsRoadYesKey = 178.0;
-constexpr double kLabelsRoadProfileEnd = 186.0;
+// Arrows whose screens no shot judges come a second apart.
+constexpr size_t kLabelsRoadNameKey = 18;
+constexpr size_t kLabelsRoadSecondLetterKey = 20;
+constexpr size_t kLabelsRoadDoneKey = 29;
+constexpr size_t kLabelsRoadDeletionKey = 43;
+constexpr size_t kLabelsRoadChosenKey = 45;
+constexpr size_t kLabelsRoadDeleteKey = 46;
+constexpr size_t kLabelsRoadYesKey = 48;
+
+// a_iCount taps of a_szArrow a second apart from a second on, then RETURN.
+void LabelsRoadStepsAndPress(std::vector<LabelsRoadKey>& a_rvecKeys, const char* a_szArrow, int a_iCount)
+{
+	for (int i = 1; i <= a_iCount; ++i) a_rvecKeys.push_back({a_szArrow, double(i), kLabelsRoadArrow});
+	a_rvecKeys.push_back({"RETURN", double(a_iCount + 1), kLabelsRoadPress});
+}
 
 std::vector<LabelsRoadKey> LabelsRoadProfileKeys()
 {
-	std::vector<LabelsRoadKey> vecKeys = {{"RETURN", kLabelsRoadTitleKey, kLabelsRoadPress}};
-	LabelsRoadArrows(vecKeys, "DOWN", 50.0, 5);
-	vecKeys.push_back({"RETURN", 62.0, kLabelsRoadPress});
-	LabelsRoadArrows(vecKeys, "DOWN", 72.0, 4);
-	vecKeys.push_back({"RETURN", 80.0, kLabelsRoadPress});
-	vecKeys.push_back({"RETURN", kLabelsRoadNameKey, kLabelsRoadArrow});
-	vecKeys.push_back({"RIGHT", kLabelsRoadNameKey + 2.0, kLabelsRoadArrow});
-	vecKeys.push_back({"RETURN", kLabelsRoadNameKey + 4.0, kLabelsRoadArrow});
-	LabelsRoadArrows(vecKeys, "RIGHT", kLabelsRoadNameKey + 6.0, 6);
-	LabelsRoadArrows(vecKeys, "DOWN", kLabelsRoadNameKey + 18.0, 2);
-	vecKeys.push_back({"RETURN", kLabelsRoadDoneKey, kLabelsRoadPress});
-	LabelsRoadArrows(vecKeys, "DOWN", 124.0, 5);
-	vecKeys.push_back({"RETURN", 136.0, kLabelsRoadPress});
-	LabelsRoadArrows(vecKeys, "DOWN", 146.0, 5);
-	vecKeys.push_back({"RETURN", kLabelsRoadDeletionKey, kLabelsRoadPress});
-	vecKeys.push_back({"DOWN", kLabelsRoadChosenKey, kLabelsRoadArrow});
-	vecKeys.push_back({"RETURN", kLabelsRoadDeleteKey, kLabelsRoadPress});
-	vecKeys.push_back({"RETURN", kLabelsRoadYesKey, kLabelsRoadPress});
+	std::vector<LabelsRoadKey> vecKeys = LabelsRoadToMainMenu();
+	LabelsRoadStepsAndPress(vecKeys, "DOWN", 5);
+	vecKeys.push_back(LabelsRoadMark("@APlomChooseProfileMenu"));
+	LabelsRoadStepsAndPress(vecKeys, "DOWN", 4);
+	vecKeys.push_back(LabelsRoadMark("@APlomGermanicNameEntry"));
+	vecKeys.push_back({"RETURN", 2.0, kLabelsRoadArrow});
+	vecKeys.push_back({"RIGHT", 3.0, kLabelsRoadArrow});
+	vecKeys.push_back({"RETURN", 4.0, kLabelsRoadArrow});
+	for (int i = 0; i < 6; ++i) vecKeys.push_back({"RIGHT", 5.0 + i, kLabelsRoadArrow});
+	vecKeys.push_back({"DOWN", 11.0, kLabelsRoadArrow});
+	vecKeys.push_back({"DOWN", 12.0, kLabelsRoadArrow});
+	vecKeys.push_back({"RETURN", 12.0 + kLabelsRoadStep, kLabelsRoadPress});
+	vecKeys.push_back(LabelsRoadMark("@APlomMainMenu"));
+	LabelsRoadStepsAndPress(vecKeys, "DOWN", 5);
+	vecKeys.push_back(LabelsRoadMark("@APlomChooseProfileMenu"));
+	LabelsRoadStepsAndPress(vecKeys, "DOWN", 5);
+	vecKeys.push_back(LabelsRoadMark("@APlomDeleteProfileMenu"));
+	vecKeys.push_back({"DOWN", kLabelsRoadStep, kLabelsRoadArrow});
+	vecKeys.push_back({"RETURN", 2.0 * kLabelsRoadStep, kLabelsRoadPress});
+	vecKeys.push_back(LabelsRoadMark("@Yes"));
+	vecKeys.push_back({"RETURN", 2.0, kLabelsRoadPress});
 	return vecKeys;
 }
 const char16_t* const kLabelsRoadName = u"AB";
@@ -447,11 +498,13 @@ constexpr size_t kLabelsRoadNameAt = 4;
 
 TEST_F(FrontEndLabelsRoadTest, TheProfileChoiceNamesASecondProfileOnTheNameEntryAndTheDeletionRemovesIt)
 {
-	const RoadTest::Outcome oOutcome = LabelsRoadRun(LabelsRoadProfileKeys(), kLabelsRoadProfileEnd);
+	const std::vector<LabelsRoadKey> vecKeys = LabelsRoadProfileKeys();
+	const RoadTest::Outcome oOutcome = LabelsRoadRun(vecKeys, kLabelsRoadStep + 1.0);
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	EXPECT_TRUE(oOutcome.m_bInterrupted);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
+	const auto fnKey = [&](size_t a_uiEntry) { return LabelsRoadKeySecond(vecLines, vecKeys, a_uiEntry); };
 	// The new profile's save and the deletion's.
 	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devsavedir\] write .*: 0$)").size(), 2u)
 	    << testing::PrintToString(RoadTest::Matching(vecLines, R"(\[devsavedir\])"));
@@ -471,15 +524,16 @@ TEST_F(FrontEndLabelsRoadTest, TheProfileChoiceNamesASecondProfileOnTheNameEntry
 
 	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
 	// The name entry shows the name typed so far in its box, and the focused letter's text.
-	const LabelsRoadShot* pTyped = LabelsRoadLastShot(vecShots, kLabelsRoadNameKey + 4.0, kLabelsRoadDoneKey);
+	ASSERT_LT(fnKey(kLabelsRoadNameKey), fnKey(kLabelsRoadSecondLetterKey));
+	const LabelsRoadShot* pTyped = LabelsRoadLastShot(vecShots, fnKey(kLabelsRoadSecondLetterKey), fnKey(kLabelsRoadDoneKey));
 	ASSERT_NE(pTyped, nullptr);
 	EXPECT_GE(LabelsRoadCount(pTyped->Mask({600.0, 195.0, 720.0, 50.0}, {0x101820})), kLabelsRoadGlyphPixels) << pTyped->m_strFile;
 
 	// The deletion lists slot 2 with the new name, focused; once deleted it reads as empty.
 	const LabelsRoadBox oSlot2 = {720.0, 380.0, 480.0, 60.0};
-	const LabelsRoadShot* pChosen = LabelsRoadLastShot(vecShots, kLabelsRoadChosenKey + 1.0, kLabelsRoadDeleteKey);
-	const LabelsRoadShot* pDeleted = LabelsRoadLastShot(vecShots, kLabelsRoadYesKey + 3.0, kLabelsRoadProfileEnd + 1.0);
-	const LabelsRoadShot* pListed = LabelsRoadLastShot(vecShots, kLabelsRoadDeletionKey + 2.0, kLabelsRoadChosenKey);
+	const LabelsRoadShot* pChosen = LabelsRoadLastShot(vecShots, fnKey(kLabelsRoadChosenKey) + 1.0, fnKey(kLabelsRoadDeleteKey));
+	const LabelsRoadShot* pDeleted = LabelsRoadLastShot(vecShots, fnKey(kLabelsRoadYesKey) + 3.0, 1e9);
+	const LabelsRoadShot* pListed = LabelsRoadLastShot(vecShots, fnKey(kLabelsRoadDeletionKey) + 2.0, fnKey(kLabelsRoadChosenKey));
 	ASSERT_TRUE(pChosen != nullptr && pDeleted != nullptr && pListed != nullptr);
 	ExpectFocusedLabel(*pChosen, oSlot2, "slot 2");
 	ExpectUnfocusedLabel(*pListed, oSlot2, "slot 2");

@@ -4,8 +4,7 @@
 // the splash writes one. Two more take the developer's roads: the extras' credits rolled to their
 // end, back to the main menu, down to quit and yes; and the development menu's level list into the
 // tutorial. A run into a level is interrupted (as a close of the window) once its shots have shown
-// the level for a moment. The key times are wall-clock seconds since the program started, so this
-// runs alone, with a margin after each screen is ready.
+// the level for a moment. Each run's keys wait for the screens they are pressed on (RoadRun.h).
 
 #include <gtest/gtest.h>
 
@@ -17,30 +16,30 @@
 
 namespace {
 
-// The level road's keys and their times are in RoadRun.cpp. Arrows wait four seconds after a press
-// that changes the screen: on two cores a page three seconds old can still miss one.
+// Every screen whose backdrop a run must show keeps it three of the game's seconds before the
+// first key on it (a shot every two seconds); arrows are taps of a twentieth of a second, a
+// second apart, shorter than the menus' repeat delay by the same clock.
 
-// The splash; two steps down to the extras (each held less than the arrows' repeat delay) and
-// in; four down to the credits and in. The roll (about six seconds of blocks, the last name's
-// scroll and the close delay: the page is back eight seconds after the press) ends by itself,
-// and the escape twelve seconds after the press leads to the main menu. There the focus is on
-// the extras: five steps down stop at quit (the column ends there), quit, and yes, which the
-// question focuses first.
+// The clips skipped and the splash; two steps down to the extras and in; four down to the
+// credits and in. The roll ends by itself and the extras page comes back; escape there leads to
+// the main menu, whose focus is on the extras: five steps down stop at quit (the column ends
+// there), quit, and yes, which the question focuses first.
 const char* const kRoadCreditsKeys =
-    "RETURN:26-26.5,DOWN:30-30.2,DOWN:31-31.2,RETURN:33-33.5,DOWN:37-37.2,DOWN:38-38.2,DOWN:39-39.2,DOWN:40-40.2,"
-    "RETURN:42-42.5,ESCAPE:54-54.5,DOWN:58-58.2,DOWN:59-59.2,DOWN:60-60.2,DOWN:61-61.2,DOWN:62-62.2,RETURN:64-64.5,"
-    "RETURN:68-68.5";
+    "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,DOWN:3-3.05,DOWN:4-4.05,RETURN:5-5.5,"
+    "@APlomExtrasMenu,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,DOWN:6-6.05,RETURN:7-7.5,@APlomCreditsMenu,@APlomExtrasMenu,"
+    "ESCAPE:3-3.5,@APlomMainMenu,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,DOWN:6-6.05,DOWN:7-7.05,RETURN:8-8.5,"
+    "@APlomConfirmationMenu,RETURN:1-1.5";
 // Far more than the run needs: a run that does not quit ends at the limit, which the test sees.
-const char* const kRoadCreditsFrames = "9000";
-// The splash; up from the story button to the development menu's button and in; five down to
-// "Listed levels" (the records of the level table the development list shows) and in; the first
-// of them, the tutorial; the loading screen's "Continue" ten seconds later, as on the road.
+const char* const kRoadCreditsFrames = "12000";
+// The clips skipped and the splash; up from the story button to the development menu's button
+// and in; five down to "Listed levels" (the records of the level table the development list
+// shows) and in; the first of them, the tutorial; the loading screen's "Continue".
 const char* const kRoadDebugKeys =
-    "RETURN:26-26.5,UP:30-30.2,RETURN:32-32.5,DOWN:36-36.2,DOWN:37-37.2,DOWN:38-38.2,DOWN:39-39.2,DOWN:40-40.2,"
-    "RETURN:42-42.5,RETURN:46-46.5,RETURN:56-56.5";
-constexpr size_t kRoadDebugReturns = 5;
-constexpr double kRoadDebugContinueSecond = 56.0;
-const char* const kRoadDebugFrames = "3900";
+    "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,DOWN:1-1.05,"
+    "DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@APlomDebugLevelSelectMenu,RETURN:1-1.5,"
+    "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
+constexpr size_t kRoadDebugReturns = 6;
+const char* const kRoadDebugFrames = "12000";
 
 using GobbixFrontEndRoadTest = RoadTest::Fixture;
 
@@ -53,7 +52,7 @@ TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSample
 	    RoadTest::Run("gobbix",
 	            {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
 	             "-devkeys", RoadTest::LEVEL_ROAD_KEYS, "-frames", RoadTest::LEVEL_ROAD_FRAMES},
-	            RoadTest::LevelWatch(RoadTest::LEVEL_ROAD_CONTINUE_SECOND));
+	            RoadTest::LevelWatch());
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	ASSERT_FALSE(vecLines.empty());
@@ -82,9 +81,9 @@ TEST_F(GobbixFrontEndRoadTest, TheCreditsRollToTheirEndAndCloseThenBackLeadsToTh
 	                                                            "LOOP_EXTRASb", "LOOP_EXTRASa", "LOOP_MAINMENU"}))
 	    << testing::PrintToString(vecScreens);
 	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?ESCAPE down at)").size(), 1u);
-	// The splash, the extras, the credits, quit and yes; two steps down to the extras, four to
-	// the credits and five to quit.
-	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), 5u);
+	// The clips, the splash, the extras, the credits, quit and yes; two steps down to the extras,
+	// four to the credits and five to quit.
+	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), 6u);
 	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?DOWN down at)").size(), 11u);
 	EXPECT_TRUE(RoadTest::Matching(vecLines, "Frame limit reached").empty()) << "the quit item ended the main loop";
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
@@ -96,7 +95,7 @@ TEST_F(GobbixFrontEndRoadTest, TheDevelopmentLevelListTakesTheMainMenuIntoTheTut
 	    RoadTest::Run("gobbix",
 	            {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
 	             "-devkeys", kRoadDebugKeys, "-frames", kRoadDebugFrames},
-	            RoadTest::LevelWatch(kRoadDebugContinueSecond));
+	            RoadTest::LevelWatch());
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	ASSERT_FALSE(vecLines.empty());

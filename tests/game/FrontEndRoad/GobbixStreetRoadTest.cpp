@@ -4,23 +4,21 @@
 // The second case plays the street to its end: the same roll wins the paint challenge on the
 // buildings past the paint bot (a second bot tops the red up), which opens the exit's door; at
 // rest against the dead end, a lock (LCONTROL held) and a jump (SPACE) Z-jump into the exit. The
-// score screen, the reward screen's two pages, and RETURNs on to the level selection, which ends
+// score screen, the reward screen's two pages, and RETURN on to the level selection, which ends
 // the run; the save holds the level as completed with its time.
 //
-// The road into the level as the front end's road (RoadRun.h); then W and D held roll the hero
-// north along the east side's podiums, through the red paint bot and along the buildings it
-// paints. RETURNs every ten seconds answer the loading screen's "Continue" and the
-// revolutionary's briefing. Then escape, two steps down to "Quit", accept it and accept "Yes",
-// which the question focuses first. The run is interrupted a few seconds into the main menu.
-//
-// Key times are wall-clock seconds since the program started, so this runs alone.
+// The road into the level as the front end's road (RoadRun.h); then RETURN closes the
+// revolutionary's briefing and W and D held roll the hero north along the east side's podiums,
+// through the red paint bot and along the buildings it paints, till the challenge's end panel
+// shows (the fourth building touched): RETURN closes it. Every run of keys waits for the screen it
+// is pressed on and counts the game's own seconds from it, so the hero is at the same place of the
+// street at each key on any machine (docs/sample-street.md).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,19 +29,26 @@
 
 namespace {
 
-// RETURN taps from the loading screen's press on, every ten seconds, till a while before the
-// pause; W and D held between. On a loaded machine the level shows some 30 s after the loading
-// screen's press and the hero meets the paint bot some 20 s later.
-constexpr double kStreetFirstTap = RoadTest::LEVEL_ROAD_CONTINUE_SECOND;
-constexpr double kStreetTapPeriod = 10.0;
-constexpr double kStreetLastTap = 116.0;
-constexpr double kStreetTapHold = 0.3;
-constexpr double kStreetRollFrom = 56.0;
-constexpr double kStreetRollTo = 120.0;
-constexpr double kStreetEscape = 125.0;
-// The steps down are taps of one frame: a step held past the menu's repeat delay (0.3 s) on a
-// slow frame moves on to "Challenge", whose locked popup would stop the quit.
-const char* const kStreetQuitKeys = "ESCAPE:125-125.3,DOWN:129-129.05,DOWN:131-131.05,RETURN:134-134.3,RETURN:138-138.3";
+// The road into the level, up to the loading screen's "Continue".
+std::string StreetRoadKeys()
+{
+	const std::string strRoad = RoadTest::LEVEL_ROAD_KEYS;
+	return strRoad.substr(0, strRoad.rfind(",@"));
+}
+
+// Six of the game's seconds at the start (the first view of play), then the roll, into the
+// revolutionary's sphere: its briefing, which pauses the play, closed a second after it shows;
+// the roll on; the challenge's end panel, which pauses the play too, closed half a second after
+// it shows. The keys after it wait for the HUD's return, when the play goes on.
+const char* const kStreetRollKeys = "W:7-300,D:7-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
+                                    "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
+// Then six more seconds of the roll, escape, two steps down to "Quit", accept it and accept "Yes",
+// which the question focuses first. The steps down are taps: a step held past the menu's repeat
+// delay would move on to "Challenge", whose locked popup would stop the quit.
+const char* const kStreetQuitKeys =
+    "W:0.2-6,D:0.2-6,ESCAPE:7-7.3,@PauseMenu,DOWN:2-2.05,DOWN:3-3.05,RETURN:4.5-5,@Yes,RETURN:1-1.5,@APlomMainMenu";
+// A cap only: a frame is at least a display refresh (1/60 s), and the run some 90 of the game's
+// seconds.
 const char* const kStreetFrames = "12000";
 // Seconds of the main menu's shots after the quit before the run is interrupted.
 constexpr double kStreetMenuSeconds = 6.0;
@@ -56,52 +61,21 @@ constexpr double kStreetBuildingShare = 0.05;
 // The hero, 10 across, seen from the start camera: some 7000 pixels of a 1280 x 720 shot.
 constexpr double kStreetHeroShare = 0.003;
 
-std::string StreetKey(const char* a_szKey, double a_dFrom, double a_dTo)
-{
-	char szEntry[64];
-	std::snprintf(szEntry, sizeof(szEntry), "%s:%.1f-%.1f", a_szKey, a_dFrom, a_dTo);
-	return szEntry;
-}
-
-// RETURN taps from the first second to the last, a period apart.
-std::string ReturnTaps(double a_dFirst, double a_dLast, double a_dPeriod)
-{
-	std::string strKeys;
-	for (double t = a_dFirst; t <= a_dLast; t += a_dPeriod)
-		strKeys += "," + StreetKey("RETURN", t, t + kStreetTapHold);
-	return strKeys;
-}
-
 std::string StreetKeys()
 {
-	// The road's own press at the loading screen is the first tap.
-	std::string strKeys = std::regex_replace(RoadTest::LEVEL_ROAD_KEYS, std::regex(",RETURN:48-48\\.5$"), "");
-	strKeys += ReturnTaps(kStreetFirstTap, kStreetLastTap, kStreetTapPeriod);
-	strKeys += "," + StreetKey("W", kStreetRollFrom, kStreetRollTo) + "," + StreetKey("D", kStreetRollFrom, kStreetRollTo);
-	return strKeys + "," + kStreetQuitKeys;
+	return StreetRoadKeys() + "," + kStreetRollKeys + "," + kStreetQuitKeys;
 }
 
-// The finishing run: RETURN taps every second till the soldier's lock, so that the briefing
-// closes as soon as it shows and the roll starts with W (the hero's place at the lock then varies
-// by a few units, not by a ten-second tap's worth), and the challenge's end panel, which pauses
-// the play, is gone before the lock; on the way a lock and a Z-jump onto the soldier across the
-// road (the exit still out of the lock's range); the roll ends at the dead end, the lock and the
-// jump at rest; RETURNs every five seconds from a few seconds into the score screen on: the third
-// leaves the reward screen's second page. The run is interrupted on the level selection, before a
-// further RETURN would play the level again. (The grey street's views can pass for the grey map
-// stage's loop: only map loops after the third RETURN are the level selection.)
-constexpr double kStreetBriefingTapPeriod = 1.0;
-constexpr double kStreetBriefingLastTap = 71.0;
-// Then every ten seconds again, on the first run's times.
-constexpr double kStreetPlayFirstTap = 78.0;
-constexpr double kStreetExitRollTo = 115.0;
-constexpr double kStreetExitLock = 116.0;
-const char* const kStreetSoldierKeys = "LCONTROL:72-74,SPACE:72.8-72.95";
-const char* const kStreetExitKeys = "LCONTROL:116-118,SPACE:116.8-116.95";
-constexpr double kStreetEndFirstTap = 126.0;
-constexpr double kStreetEndTapPeriod = 5.0;
-constexpr double kStreetEndLastTap = 146.0;
-constexpr double kStreetLevelSelectionFrom = kStreetEndFirstTap + 2.0 * kStreetEndTapPeriod;
+// The finishing run: after the challenge's end panel the roll goes on; a lock and a Z-jump onto
+// the soldier across the road (the hero just past the fourth building's start, the soldier some
+// 25 ahead, the exit beyond the lock's range); the roll ends at rest against the dead end; a lock
+// and a jump into the exit. RETURN passes the score screen and the reward screen's two pages; the
+// run is interrupted on the level selection that follows.
+const char* const kStreetEndKeys =
+    "W:0.2-32,D:0.2-32,LCONTROL:0.5-2.5,SPACE:1.3-1.45,LCONTROL:35-37,SPACE:35.8-35.95,@ScoreMenu,RETURN:3-3.5,"
+    "@APlomRewardScreen,RETURN:3-3.5,RETURN:6-6.5,@APlomLevelSelection";
+// The exit's lock is the second LCONTROL of the run.
+constexpr size_t kStreetExitLock = 1;
 const char* const kStreetEndFrames = "20000";
 // Score and reward screens: their panels' opaque grounds over a share of the shot.
 constexpr double kStreetScorePanelShare = 0.05;
@@ -113,12 +87,20 @@ constexpr int kStreetPanelTolerance = 10;
 
 std::string StreetEndKeys()
 {
-	std::string strKeys = std::regex_replace(RoadTest::LEVEL_ROAD_KEYS, std::regex(",RETURN:48-48\\.5$"), "");
-	strKeys += ReturnTaps(kStreetFirstTap, kStreetBriefingLastTap, kStreetBriefingTapPeriod);
-	strKeys += ReturnTaps(kStreetPlayFirstTap, kStreetLastTap, kStreetTapPeriod);
-	strKeys += "," + StreetKey("W", kStreetRollFrom, kStreetExitRollTo) + "," + StreetKey("D", kStreetRollFrom, kStreetExitRollTo);
-	strKeys += std::string(",") + kStreetSoldierKeys + "," + kStreetExitKeys;
-	return strKeys + ReturnTaps(kStreetEndFirstTap, kStreetEndLastTap, kStreetEndTapPeriod);
+	return StreetRoadKeys() + "," + kStreetRollKeys + "," + kStreetEndKeys;
+}
+
+// Interrupts the run once the schedule has reached a_szMark the second time (the road waits for
+// the main menu and the level selection once before) and a shot a_dSeconds later shows the screen
+// a_fnScreen accepts.
+constexpr size_t kStreetAfterTheRoad = 1;
+RoadTest::Watch StreetMarkWatch(const char* a_szMark, double a_dSeconds, bool (*a_fnScreen)(const std::string&))
+{
+	return [strMark = std::string(a_szMark), a_dSeconds, a_fnScreen, dMark = -1.0](double a_dSecond,
+	                                                                                const std::string& a_rScreen) mutable {
+		if (dMark < 0.0) dMark = RoadTest::MarkSecond(RoadTest::LogSoFar(), strMark, kStreetAfterTheRoad);
+		return dMark >= 0.0 && a_dSecond >= dMark + a_dSeconds && a_fnScreen(a_rScreen);
+	};
 }
 
 // The medal a level's points earn, 0 to 2 for medals 1 to 3 (rank bits 1, 2 and 4); -1 for none.
@@ -140,19 +122,21 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 	    "gobbix",
 	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
 	     StreetKeys(), "-frames", kStreetFrames},
-	    [dMenu = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
-		if (dMenu < 0.0 && a_dSecond > kStreetEscape && a_rScreen == "LOOP_MAINMENU") dMenu = a_dSecond;
-		return dMenu >= 0.0 && a_dSecond >= dMenu + kStreetMenuSeconds;
-	});
+	    StreetMarkWatch("APlomMainMenu", kStreetMenuSeconds, [](const std::string& a_rScreen) { return a_rScreen == "LOOP_MAINMENU"; }));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
-	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	const std::vector<std::string> vecLines = RoadTest::Log();
+	const std::vector<std::string> vecFaults = RoadTest::Faults(vecLines);
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
+	const double dContinue = RoadTest::MarkSecond(vecLines, "APlomLoadingScreen.Continue");
+	const double dPause = RoadTest::MarkSecond(vecLines, "PauseMenu");
+	ASSERT_GE(dContinue, 0.0);
+	ASSERT_GE(dPause, 0.0);
 
 	// The level's shots before the pause, in time order.
 	std::vector<std::string> vecLevel;
 	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i)
-		if (oOutcome.m_vecShots[i].second == RoadTest::LEVEL_VIEW && oOutcome.m_vecShots[i].first < kStreetEscape)
+		if (oOutcome.m_vecShots[i].second == RoadTest::LEVEL_VIEW && oOutcome.m_vecShots[i].first < dPause)
 			vecLevel.push_back(oOutcome.m_vecShotFiles[i]);
 	ASSERT_FALSE(vecLevel.empty()) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	// The first view of play: sky, ground and buildings round the white hero in the middle. The
@@ -163,17 +147,16 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 		dHeroMiddle = std::max(dHeroMiddle, RoadTest::CensusOf(vecLevel[i]).m_dHeroMiddle);
 	EXPECT_GE(dHeroMiddle, kStreetHeroShare) << vecLevel.front();
 	// The hero took the paint bot's red and gave it to the buildings it touched; before that the
-	// street showed unpainted. The level may show only after the hero has set off on a loaded
-	// machine, and a view down at the road shows little sky past the HUD's clock, so the
-	// unpainted view is any shot of road and buildings between the loading screen's press and
-	// the first painted view.
+	// street showed unpainted. A view down at the road shows little sky past the HUD's clock, so
+	// the unpainted view is any shot of road and buildings between the loading screen's
+	// "Continue" and the first painted view.
 	const auto itPainted = std::find_if(vecLevel.begin(), vecLevel.end(), [](const std::string& a_rFile) {
 		return RoadTest::CensusOf(a_rFile).m_dRedUpperRight >= kStreetPaintedShare;
 	});
 	ASSERT_NE(itPainted, vecLevel.end()) << "no shot shows a painted building";
 	bool bUnpainted = false;
 	for (size_t i = 0; i < oOutcome.m_vecShots.size() && oOutcome.m_vecShotFiles[i] != *itPainted; ++i) {
-		if (oOutcome.m_vecShots[i].first < RoadTest::LEVEL_ROAD_CONTINUE_SECOND) continue;
+		if (oOutcome.m_vecShots[i].first < dContinue) continue;
 		const RoadTest::ShotCensus oShot = RoadTest::CensusOf(oOutcome.m_vecShotFiles[i]);
 		bUnpainted = bUnpainted || (oShot.m_dGround >= kStreetRoadShare && oShot.m_dBuildings >= kStreetBuildingShare &&
 		                            oShot.m_dRedUpperRight < kStreetUnpaintedShare);
@@ -194,13 +177,17 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewar
 	    "gobbix",
 	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
 	     StreetEndKeys(), "-frames", kStreetEndFrames},
-	    [](double a_dSecond, const std::string& a_rScreen) {
-		    return a_dSecond > kStreetLevelSelectionFrom && a_rScreen.rfind("LOOP_MAP", 0) == 0;
-	    });
+	    StreetMarkWatch("APlomLevelSelection", 0.0, [](const std::string& a_rScreen) { return a_rScreen.rfind("LOOP_MAP", 0) == 0; }));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
-	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	const std::vector<std::string> vecLines = RoadTest::Log();
+	const std::vector<std::string> vecFaults = RoadTest::Faults(vecLines);
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
+	const std::vector<double> vecLocks = RoadTest::KeyDownSeconds(vecLines, "LCONTROL");
+	ASSERT_GT(vecLocks.size(), kStreetExitLock);
+	const double dExitLock = vecLocks[kStreetExitLock];
+	const double dLevelSelection = RoadTest::MarkSecond(vecLines, "APlomLevelSelection", kStreetAfterTheRoad);
+	ASSERT_GE(dLevelSelection, 0.0);
 
 	// The profile the splash made (slot 0) holds the street as completed, with its time, its
 	// points and the one medal those points earn; the route earns one.
@@ -220,8 +207,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewar
 	// the reward rows.
 	bool bScore = false, bMedal = false, bReward = false;
 	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
-		if (oOutcome.m_vecShots[i].first <= kStreetExitLock) continue;
-		if (oOutcome.m_vecShots[i].first > kStreetLevelSelectionFrom && oOutcome.m_vecShots[i].second.rfind("LOOP_MAP", 0) == 0) break;
+		if (oOutcome.m_vecShots[i].first <= dExitLock) continue;
+		if (oOutcome.m_vecShots[i].first >= dLevelSelection) break;
 		const RoadTest::ShotPixels oShot(oOutcome.m_vecShotFiles[i]);
 		const bool bPanel = oShot.ColourShare(SampleData::END_PANEL_COLOUR & 0xFFFFFFu, kStreetPanelTolerance) >= kStreetScorePanelShare;
 		const uint32_t uiMedalRGB = SampleData::END_MEDAL_COLOURS[iMedal] & 0xFFFFFFu;

@@ -30,27 +30,24 @@ const char* const SAVE_FOLDER = "RoadSaves";
 const char* const LEVEL_SCREEN = "LOOP_MAP_06";
 const char* const LEVEL_VIEW = "level view";
 
-// The language step, the legal screen (5 s), the three intro clips (3 s each) and the splash's
-// "Show" end at 17 to 20 s on the sanitizer build, on two cores or under load, with or without the
-// shader cache; the first press comes at 26 s. The menus after it are ready within a second or two
-// of a press (their transitions, the level panel's "Display", the music panel), so each later
-// RETURN follows three seconds after the one before. The level's load shows "Continue" three to
-// eight seconds after the track press; the press that answers it waits ten. A press held half a
-// second spans several frames, so the splash, which polls the keys, sees it down.
-const char* const LEVEL_ROAD_KEYS =
-    "RETURN:26-26.5,RETURN:29-29.5,RETURN:32-32.5,RETURN:35-35.5,RETURN:38-38.5,RETURN:48-48.5";
-// A cap only: the run is interrupted in the level long before, at any pace of frames.
-const char* const LEVEL_ROAD_FRAMES = "3800";
+// RETURN half a second into the first intro clip skips the clips. On the title, the main menu
+// and the level selection RETURN comes three of the game's seconds into the screen, so that a
+// shot every two seconds shows each (a game second is never shorter than a wall-clock one); play
+// and the track field, on the level selection's panel, and the loading screen's "Continue" are
+// pressed a second after they show. Each press is held half a second: the title polls the keys,
+// and a press held over several frames is seen whatever the frames' length.
+const char* const LEVEL_ROAD_KEYS = "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,RETURN:3-3.5,"
+                                    "@APlomLevelSelection,RETURN:3-3.5,@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,"
+                                    "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
+const char* const LEVEL_MARK = "AInGameState";
+const char* const LEVEL_ROAD_FRAMES = "12000";
 
 namespace {
 
 // A run that neither quits nor reaches its frame limit within this is killed.
 constexpr int kRoadRunSeconds = 900;
-// The play a run into a level has after its first shot of the level, before the interrupt.
+// The play a run into a level has after its mark, before a shot of the level interrupts it.
 constexpr double kRoadPlaySeconds = 2.0;
-// A level that has not shown this long after the press that answers the loading screen is not
-// coming: the run is interrupted, and the state it logs tells where it stood.
-constexpr double kRoadLevelWaitSeconds = 30.0;
 
 // The run's shots that appeared since the last look, in time order, each with its file name.
 // Shots are written under another name and renamed when whole.
@@ -219,27 +216,78 @@ Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch
 	return oOutcome;
 }
 
-Watch LevelWatch(double a_dContinueSecond)
+Watch LevelWatch(const char* a_szMark)
 {
-	return [a_dContinueSecond, dLevelSeen = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
-		if (dLevelSeen < 0.0 && a_dSecond > a_dContinueSecond && (a_rScreen == LEVEL_SCREEN || a_rScreen == LEVEL_VIEW))
-			dLevelSeen = a_dSecond;
-		return (dLevelSeen >= 0.0 && a_dSecond >= dLevelSeen + kRoadPlaySeconds) ||
-		       a_dSecond >= a_dContinueSecond + kRoadLevelWaitSeconds;
+	return [strMark = std::string(a_szMark), dMark = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
+		if (dMark < 0.0) dMark = MarkSecond(LogSoFar(), strMark);
+		return dMark >= 0.0 && a_dSecond >= dMark + kRoadPlaySeconds && (a_rScreen == LEVEL_SCREEN || a_rScreen == LEVEL_VIEW);
 	};
 }
 
-std::vector<std::string> Log()
+Watch AfterKeysWatch(size_t a_uiKeys, double a_dSeconds)
+{
+	return [a_uiKeys, a_dSeconds, dLast = -1.0](double a_dSecond, const std::string&) mutable {
+		if (dLast < 0.0) {
+			const std::vector<double> vecDowns = KeyDownSeconds(LogSoFar(), "[A-Z0-9]+");
+			if (vecDowns.size() >= a_uiKeys) dLast = vecDowns[a_uiKeys - 1];
+		}
+		return dLast >= 0.0 && a_dSecond >= dLast + a_dSeconds;
+	};
+}
+
+namespace {
+
+std::vector<std::string> RoadLogNames()
 {
 	std::vector<std::string> vecLogs;
 	for (const std::string& rName : VarenTest::ListWorkingFolder())
 		if (std::regex_match(rName, std::regex(R"(gobbix_[0-9_]+\.log)"))) vecLogs.push_back(rName);
-	EXPECT_EQ(vecLogs.size(), 1u);
+	return vecLogs;
+}
+
+std::vector<std::string> RoadLogLines(const std::string& a_strFile)
+{
 	std::vector<std::string> vecLines;
-	if (!vecLogs.empty())
-		for (std::string& rLine : VarenTest::ReadLines(vecLogs.front()))
-			if (!rLine.empty()) vecLines.push_back(std::move(rLine));
+	for (std::string& rLine : VarenTest::ReadLines(a_strFile))
+		if (!rLine.empty()) vecLines.push_back(std::move(rLine));
 	return vecLines;
+}
+
+} // namespace
+
+std::vector<std::string> LogSoFar()
+{
+	const std::vector<std::string> vecLogs = RoadLogNames();
+	return vecLogs.size() == 1 ? RoadLogLines(vecLogs.front()) : std::vector<std::string>();
+}
+
+double MarkSecond(const std::vector<std::string>& a_rLines, const std::string& a_strMark, size_t a_uiTime)
+{
+	const std::regex oReached(R"(\[devkeys\] )" + a_strMark + R"( reached at ([0-9.]+) )");
+	size_t uiSeen = 0;
+	for (const std::string& rLine : a_rLines) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, oReached) && uiSeen++ == a_uiTime) return std::stod(oMatch[1]);
+	}
+	return -1.0;
+}
+
+std::vector<double> KeyDownSeconds(const std::vector<std::string>& a_rLines, const std::string& a_strKey)
+{
+	std::vector<double> vecSeconds;
+	const std::regex oDown(R"(\[devkeys\] (KEY_)?)" + a_strKey + R"( down at ([0-9.]+))");
+	for (const std::string& rLine : a_rLines) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, oDown)) vecSeconds.push_back(std::stod(oMatch[2]));
+	}
+	return vecSeconds;
+}
+
+std::vector<std::string> Log()
+{
+	const std::vector<std::string> vecLogs = RoadLogNames();
+	EXPECT_EQ(vecLogs.size(), 1u);
+	return vecLogs.empty() ? std::vector<std::string>() : RoadLogLines(vecLogs.front());
 }
 
 std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const std::string& a_strPattern)

@@ -1,6 +1,8 @@
 // Runs the built program headless in the working folder, the way the front-end road tests do,
 // and reads what it left: its shots (each named by the backdrop loop it shows), its log and its
-// exit. The key times of "-devkeys" are wall-clock seconds, so a road run runs alone.
+// exit. The "-devkeys" schedules wait for the screens they press keys on (marks: a game state or
+// scene becoming active) and count the game's own seconds from them (docs/input.md), so a run
+// sees the same on any machine, however fast its frames.
 
 #pragma once
 
@@ -28,12 +30,14 @@ extern const char* const SAVE_FOLDER;
 extern const char* const LEVEL_SCREEN;
 extern const char* const LEVEL_VIEW;
 
-// The road from the title into the sample level: RETURN on the splash, on the story button, on
-// level 0, on play, on the track field and on the loading screen once it shows "Continue" (see
-// RoadRun.cpp for the times), and the run's frame cap.
+// The road from the boot into the sample level: RETURN a little into the first intro clip skips
+// the clips; then RETURN on the title, on the story button, on level 0, on play, on the track
+// field and on the loading screen once it shows "Continue"; the road ends when the in-game state
+// is active (LEVEL_MARK). The run's frame cap is only a cap: a frame is at least a display
+// refresh (1/60 s) and the road some 40 of the game's seconds.
 extern const char* const LEVEL_ROAD_KEYS;
-constexpr size_t LEVEL_ROAD_PRESSES = 6;
-constexpr double LEVEL_ROAD_CONTINUE_SECOND = 48.0;
+constexpr size_t LEVEL_ROAD_PRESSES = 7;
+extern const char* const LEVEL_MARK;
 extern const char* const LEVEL_ROAD_FRAMES;
 
 // The path of a program in the test program's own folder.
@@ -104,12 +108,26 @@ using Interrupt = std::function<void(pid_t)>;
 Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch = {},
                    const Environment& a_rEnvironment = {}, const Interrupt& a_fnInterrupt = {});
 
-// Interrupts a run into a level once a shot after the press at a_dContinueSecond has shown the
-// level and a moment of play has followed it, or once the level has not come for a long while.
-Watch LevelWatch(double a_dContinueSecond);
+// Interrupts a run into a level once its schedule has reached a_szMark (by default the in-game
+// state's) and a shot a moment of play later shows the level.
+Watch LevelWatch(const char* a_szMark = LEVEL_MARK);
+
+// Interrupts a run once a shot comes a_dSeconds after the last of its schedule's a_uiKeys keys
+// went down.
+Watch AfterKeysWatch(size_t a_uiKeys, double a_dSeconds);
 
 // The non-empty lines of the one log the run left in the working folder.
 std::vector<std::string> Log();
+// The same while the run goes on: the lines so far, none before the log exists. The schedule's
+// lines are flushed as they are written.
+std::vector<std::string> LogSoFar();
+
+// The wall-clock second the schedule reached a mark at, from its log line (the a_uiTime-th time
+// the schedule waits for that name, from 0); -1 when it did not.
+double MarkSecond(const std::vector<std::string>& a_rLines, const std::string& a_strMark, size_t a_uiTime = 0);
+// The wall-clock seconds a key of the schedule went down at, in order; a_strKey is a pattern
+// ("[A-Z0-9]+" for every key).
+std::vector<double> KeyDownSeconds(const std::vector<std::string>& a_rLines, const std::string& a_strKey);
 
 std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const std::string& a_strPattern);
 

@@ -1,0 +1,251 @@
+// The developer key schedule ("-devkeys "): key presses read from the command line and played
+// into the keyboard. Keys before the first mark count wall-clock seconds since the process
+// started; a mark ("@Name") makes the keys after it wait until the game state or UI scene of
+// that name becomes active, and count the game's own seconds (the frame steps) from then, so
+// that a slower machine changes how long a run takes, not what it sees.
+
+#include "engine/Input/TInputDeviceKeyboard.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "engine/File/TLogFile.h"
+#include "engine/Varen/TUtil.h"
+#include "platform/input/InputBackend.h"
+#include "platform/win32/Win32Debug.h"
+
+namespace Varen {
+
+namespace {
+
+constexpr TFLOAT DEVKEY_DEFAULT_HOLD = 0.2f;
+
+TBOOL IsDevKeyEntryEnd(TCHAR a_c) { return a_c == '\0' || a_c == ' ' || a_c == '"'; }
+
+// Copies the name that starts the entry (up to ':', ',' or the entry's end) and returns where
+// it stopped.
+const TCHAR* ReadDevKeyName(const TCHAR* a_pcText, TCHAR (&a_rszName)[TInputDeviceKeyboard::DEVKEY_NAME_LENGTH + 1])
+{
+	TINT iLength = 0;
+	const TCHAR* p = a_pcText;
+	for (; !IsDevKeyEntryEnd(*p) && *p != ':' && *p != ','; p++)
+		if (iLength < TInputDeviceKeyboard::DEVKEY_NAME_LENGTH)
+			a_rszName[iLength++] = *p;
+	a_rszName[iLength] = '\0';
+	return p;
+}
+
+const TCHAR* SkipDevKeyEntry(const TCHAR* p)
+{
+	while (!IsDevKeyEntryEnd(*p) && *p != ',')
+		p++;
+	return *p == ',' ? p + 1 : p;
+}
+
+void LogDevKeys(TINT a_iLevel, const TCHAR* a_szFormat, ...) TFORMAT(2, 3);
+
+// Schedule lines are flushed at once, so that a watcher of the log sees the run as it goes.
+void LogDevKeys(TINT a_iLevel, const TCHAR* a_szFormat, ...)
+{
+	TCHAR szLine[160];
+	va_list vargs;
+	va_start(vargs, a_szFormat);
+	std::vsnprintf(szLine, sizeof(szLine), a_szFormat, vargs);
+	va_end(vargs);
+	TUtil::Log(a_iLevel, "%s", szLine);
+	if (TLogFile* pLog = TUtil::GetLog())
+		pLog->Flush();
+}
+
+} // namespace
+
+TInputDeviceKeyboard::DevKeyEntry TInputDeviceKeyboard::s_aDevKeys[DEVKEY_MAX_ENTRIES];
+TINT TInputDeviceKeyboard::s_iDevKeyCount = -1;
+TInputDeviceKeyboard::DevKeyMark TInputDeviceKeyboard::s_aDevKeyMarks[DEVKEY_MAX_MARKS + 1];
+TINT TInputDeviceKeyboard::s_iDevKeyMarkCount = 0;
+TFLOAT TInputDeviceKeyboard::s_fDevKeyGameSeconds = 0.0f;
+TInputDeviceKeyboard::QueuedKey TInputDeviceKeyboard::s_aDevKeyQueue[DEVKEY_MAX_QUEUED];
+TINT TInputDeviceKeyboard::s_iDevKeyQueued = 0;
+TBOOL TInputDeviceKeyboard::s_bDevKeyMode = TFALSE;
+
+const TCHAR* TInputDeviceKeyboard::ParseDevKeyEntry(const TCHAR* a_pcText)
+{
+	TCHAR szName[DEVKEY_NAME_LENGTH + 1];
+	const TCHAR* p = ReadDevKeyName(a_pcText, szName);
+
+	TFLOAT fPress = 0.0f;
+	TFLOAT fRelease = -1.0f;
+	if (*p == ':') {
+		TCHAR* pEnd;
+		fPress = std::strtof(p + 1, &pEnd);
+		p = pEnd;
+		if (*p == '-') {
+			fRelease = std::strtof(p + 1, &pEnd);
+			p = pEnd;
+		}
+	}
+	if (fPress > fRelease)
+		fRelease = fPress + DEVKEY_DEFAULT_HOLD;
+
+	TINT iCode = FindKeyByName(szName);
+	if (iCode != 0) {
+		s_aDevKeys[s_iDevKeyCount++] = {iCode, fPress, fRelease, 0, s_iDevKeyMarkCount - 1};
+		LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s (0x%x) from %.2f to %.2f\n", GetKeyCodeName(iCode), iCode,
+		           double(fPress), double(fRelease));
+	}
+	else
+		LogDevKeys(TUtil::LOGLEVEL_WARNING, "[devkeys] no keyboard key called %s\n", szName);
+	return SkipDevKeyEntry(p);
+}
+
+const TCHAR* TInputDeviceKeyboard::ParseDevKeyMark(const TCHAR* a_pcText)
+{
+	TCHAR szName[DEVKEY_NAME_LENGTH + 1];
+	const TCHAR* p = ReadDevKeyName(a_pcText + 1, szName);
+	// Keys after a mark that cannot be kept would play at the wrong time: the reading stops.
+	if (szName[0] == '\0' || s_iDevKeyMarkCount > DEVKEY_MAX_MARKS) {
+		LogDevKeys(TUtil::LOGLEVEL_WARNING, "[devkeys] mark '%s' not kept (at most %d, each named): the keys from it on are left out\n",
+		           szName, TINT(DEVKEY_MAX_MARKS));
+		return TNULL;
+	}
+	DevKeyMark& rMark = s_aDevKeyMarks[s_iDevKeyMarkCount++];
+	std::strcpy(rMark.m_szName, szName);
+	rMark.m_bReached = TFALSE;
+	rMark.m_fGameSeconds = 0.0f;
+	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] then wait for %s\n", szName);
+	return SkipDevKeyEntry(p);
+}
+
+void TInputDeviceKeyboard::ReadDevKeys()
+{
+	s_iDevKeyCount = 0;
+	s_iDevKeyMarkCount = 1;
+	s_aDevKeyMarks[0] = {"", TTRUE, 0.0f};
+	const TCHAR* szCommandLine = Win32::GetCommandLineA();
+	const TCHAR* p = szCommandLine != TNULL ? std::strstr(szCommandLine, "-devkeys ") : TNULL;
+	if (p == TNULL)
+		return;
+	p += std::strlen("-devkeys ");
+	while (*p == '"')
+		p++;
+	while (p != TNULL && !IsDevKeyEntryEnd(*p) && s_iDevKeyCount < DEVKEY_MAX_ENTRIES)
+		p = *p == '@' ? ParseDevKeyMark(p) : ParseDevKeyEntry(p);
+	if (s_iDevKeyCount > 0)
+		s_bDevKeyMode = TTRUE;
+}
+
+void TInputDeviceKeyboard::UpdateDevKeys(TFLOAT a_fDeltaTime)
+{
+	if (s_iDevKeyCount < 0)
+		ReadDevKeys();
+	if (s_iDevKeyCount == 0)
+		return;
+	// Written so that a NaN adds nothing.
+	if (a_fDeltaTime > 0.0f && std::isfinite(a_fDeltaTime))
+		s_fDevKeyGameSeconds += a_fDeltaTime;
+	const TFLOAT fNow = GetProcessSeconds();
+	for (TINT i = 0; i < s_iDevKeyCount; i++) {
+		DevKeyEntry& rEntry = s_aDevKeys[i];
+		const DevKeyMark& rMark = s_aDevKeyMarks[rEntry.m_iMark];
+		// Entries are in mark order: none after one still waiting is due.
+		if (!rMark.m_bReached)
+			break;
+		const TFLOAT fTime = rEntry.m_iMark == 0 ? fNow : s_fDevKeyGameSeconds - rMark.m_fGameSeconds;
+		if (rEntry.m_iState == 0 && fTime >= rEntry.m_fPressTime) {
+			rEntry.m_iState = 1;
+			QueueDevKey(rEntry.m_iCode, TTRUE);
+			LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s down at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(fNow));
+		}
+		else if (rEntry.m_iState == 1 && fTime >= rEntry.m_fReleaseTime) {
+			rEntry.m_iState = 2;
+			QueueDevKey(rEntry.m_iCode, TFALSE);
+			LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s up at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(fNow));
+		}
+	}
+}
+
+TBOOL TInputDeviceKeyboard::IsDevKeyMarkListening(TINT a_iMark)
+{
+	if (!s_aDevKeyMarks[a_iMark - 1].m_bReached)
+		return TFALSE;
+	for (TINT i = 0; i < s_iDevKeyCount && s_aDevKeys[i].m_iMark < a_iMark; i++)
+		if (s_aDevKeys[i].m_iState == 0)
+			return TFALSE;
+	return TTRUE;
+}
+
+void TInputDeviceKeyboard::ReleaseDevKeysBefore(TINT a_iMark, TFLOAT a_fNow)
+{
+	for (TINT i = 0; i < s_iDevKeyCount && s_aDevKeys[i].m_iMark < a_iMark; i++) {
+		DevKeyEntry& rEntry = s_aDevKeys[i];
+		if (rEntry.m_iState != 1)
+			continue;
+		rEntry.m_iState = 2;
+		QueueDevKey(rEntry.m_iCode, TFALSE);
+		LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s up at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(a_fNow));
+	}
+}
+
+void TInputDeviceKeyboard::NoteDevMark(const TCHAR* a_szName)
+{
+	if (s_iDevKeyCount < 0)
+		ReadDevKeys();
+	if (a_szName == TNULL)
+		return;
+	// Only the first mark not reached yet can be: the next one waits for a later note.
+	TINT iMark = 1;
+	while (iMark < s_iDevKeyMarkCount && s_aDevKeyMarks[iMark].m_bReached)
+		iMark++;
+	const TFLOAT fNow = GetProcessSeconds();
+	if (iMark >= s_iDevKeyMarkCount || strcasecmp(s_aDevKeyMarks[iMark].m_szName, a_szName) != 0 ||
+	    !IsDevKeyMarkListening(iMark)) {
+		// The names a schedule could wait for, for the person writing one.
+		if (s_bDevKeyMode)
+			LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] mark %s at %.2f\n", a_szName, double(fNow));
+		return;
+	}
+	ReleaseDevKeysBefore(iMark, fNow);
+	DevKeyMark& rMark = s_aDevKeyMarks[iMark];
+	rMark.m_bReached = TTRUE;
+	rMark.m_fGameSeconds = s_fDevKeyGameSeconds;
+	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s reached at %.2f (game %.2f)\n", rMark.m_szName, double(fNow),
+	           double(s_fDevKeyGameSeconds));
+}
+
+void TInputDeviceKeyboard::QueueDevKey(TINT a_iCode, TBOOL a_bDown)
+{
+	s_bDevKeyMode = TTRUE;
+	if (s_iDevKeyQueued < DEVKEY_MAX_QUEUED)
+		s_aDevKeyQueue[s_iDevKeyQueued++] = {a_iCode, a_bDown};
+}
+
+TINT TInputDeviceKeyboard::TakeDevKeyQueue(QueuedKey* a_pOut)
+{
+	TINT iCount = s_iDevKeyQueued;
+	std::memcpy(a_pOut, s_aDevKeyQueue, sizeof(QueuedKey) * size_t(iCount));
+	s_iDevKeyQueued = 0;
+	return iCount;
+}
+
+TFLOAT TInputDeviceKeyboard::GetProcessSeconds()
+{
+	TFLOAT fSeconds = 0.0f;
+	if (!Input::GetProcessSeconds(&fSeconds))
+		return 0.0f;
+	return fSeconds;
+}
+
+void TInputDeviceKeyboard::ResetDevKeys()
+{
+	s_iDevKeyCount = -1;
+	s_iDevKeyMarkCount = 0;
+	s_fDevKeyGameSeconds = 0.0f;
+	s_iDevKeyQueued = 0;
+	s_bDevKeyMode = TFALSE;
+}
+
+} // namespace Varen
