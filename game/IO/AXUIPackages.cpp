@@ -160,6 +160,9 @@ TBOOL AXUIPackages::LoadModePackage(const TCHAR* a_szFileName, TBOOL a_bStreamed
 TBOOL AXUIPackages::StreamFrontEndCarousel()
 {
 	if (!Release(SLOT_FrontEndCarousel)) return TFALSE;
+	// The carousel takes the containers' current allocation. Bound once, its slot would keep the
+	// heap selected when the slots were built: a pool of an earlier boot of the game, gone since.
+	AMemory::BindVRB(Slot(SLOT_FrontEndCarousel), AMemory::GetVRBHeap());
 	if (!Stream(SLOT_FrontEndCarousel, MakeXUIPath("frontendcarousel.vrb"))) return TFALSE;
 	ms_bLoading = TTRUE;
 	return TTRUE;

@@ -170,11 +170,30 @@ void PumpEvents()
 // would also report the close of the last window as a quit request.
 void KeepRunningAfterLastWindowCloses() { SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"); }
 
+TBOOL IsHeadlessDriver(const char* a_szDriver)
+{
+	return std::strcmp(a_szDriver, "offscreen") == 0 || std::strcmp(a_szDriver, "dummy") == 0;
+}
+
 TBOOL HeadlessVideo()
 {
 	const char* szDriver = SDL_GetCurrentVideoDriver();
-	if (szDriver != TNULL) return std::strcmp(szDriver, "offscreen") == 0 || std::strcmp(szDriver, "dummy") == 0;
+	if (szDriver != TNULL) return IsHeadlessDriver(szDriver);
 	return std::getenv("DISPLAY") == TNULL && std::getenv("WAYLAND_DISPLAY") == TNULL;
+}
+
+// SDL tries the drivers of the list in order and compares their names in any case.
+TBOOL ListNamesDriver(const char* a_szList, const char* a_szDriver)
+{
+	const size_t uiLength = std::strlen(a_szDriver);
+	for (const char* szEntry = a_szList; szEntry != TNULL;)
+	{
+		const char* szComma = std::strchr(szEntry, ',');
+		const size_t uiEntryLength = szComma != TNULL ? size_t(szComma - szEntry) : std::strlen(szEntry);
+		if (uiEntryLength == uiLength && SDL_strncasecmp(szEntry, a_szDriver, uiLength) == 0) return TTRUE;
+		szEntry = szComma != TNULL ? szComma + 1 : TNULL;
+	}
+	return TFALSE;
 }
 
 } // namespace
@@ -335,6 +354,15 @@ TINT GetSystemMetrics(TINT a_iIndex)
 	default: return 0;
 	}
 }
+
+TINT ClassifyDisplay(const char* a_szDriver, const char* a_szRequested)
+{
+	if (a_szDriver == TNULL || !IsHeadlessDriver(a_szDriver)) return DISPLAYKIND_SCREEN;
+	if (a_szRequested != TNULL && ListNamesDriver(a_szRequested, a_szDriver)) return DISPLAYKIND_CHOSEN_HEADLESS;
+	return DISPLAYKIND_NO_DISPLAY;
+}
+
+TINT GetDisplayKind() { return ClassifyDisplay(SDL_GetCurrentVideoDriver(), SDL_GetHint(SDL_HINT_VIDEODRIVER)); }
 
 TBOOL StartMessageQueue()
 {

@@ -175,6 +175,21 @@ TBOOL GetWindowRect(HWND a_hWnd, RECT* a_pRect);
 // The bounds of all displays; 0 without video.
 TINT GetSystemMetrics(TINT a_iIndex);
 
+// Where the windows of a video driver appear. SDL falls back to its offscreen driver when
+// neither X11 nor Wayland can be reached; only a run that names such a driver in
+// SDL_VIDEODRIVER asked to be headless.
+enum : TINT
+{
+	DISPLAYKIND_SCREEN = 0,
+	DISPLAYKIND_CHOSEN_HEADLESS = 1,
+	DISPLAYKIND_NO_DISPLAY = 2,
+};
+// a_szDriver: the video driver in use (null before video starts). a_szRequested: the drivers
+// SDL_VIDEODRIVER names (comma-separated, any case), null or empty for SDL's own choice.
+TINT ClassifyDisplay(const char* a_szDriver, const char* a_szRequested);
+// The kind of the video driver in use, against SDL_VIDEODRIVER.
+TINT GetDisplayKind();
+
 // Starts the event queue without a window, so that SIGINT and SIGTERM arrive as WM_QUIT
 // (SDL catches them only while they have their default action). A window starts it as well.
 TBOOL StartMessageQueue();

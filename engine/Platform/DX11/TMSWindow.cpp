@@ -60,6 +60,19 @@ D3D11::IDXGISwapChain* GetSwapChain(TRender* a_pRender)
 	return pRender != TNULL ? pRender->GetSwapChain() : TNULL;
 }
 
+// A window that no display shows is worth one line: a deliberate headless run is told apart
+// from a run that wanted a window and found no display.
+void ReportHeadlessWindow()
+{
+	const TINT iKind = GetDisplayKind();
+	if (iKind == DISPLAYKIND_NO_DISPLAY)
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "No display could be opened: running without a window. For a window, start the game in a "
+		           "desktop session, or with xvfb-run (xvfb-run -a bash scripts/run.sh)");
+	else if (iKind == DISPLAYKIND_CHOSEN_HEADLESS)
+		TUtil::Log("SDL_VIDEODRIVER names a driver without a display: running without a window");
+}
+
 } // namespace
 
 TMSWindow::TMSWindow()
@@ -84,6 +97,7 @@ TBOOL TMSWindow::Create(TRender* a_pRender, const TCHAR* a_szTitle)
 	const DWORD uiExStyle = IsBackground() ? (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW) : 0;
 	m_hWnd = CreateWindowExA(uiExStyle, szClassName, a_szTitle, uiStyle, 100, 100, 0, 0, this);
 	if (m_hWnd == TNULL) return TFALSE;
+	ReportHeadlessWindow();
 
 	EnableWindow(m_hWnd, TTRUE);
 	if (IsBackground())

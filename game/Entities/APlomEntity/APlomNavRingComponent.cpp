@@ -614,11 +614,12 @@ void APlomNavRingComponent::ClearBuilding()
 APlomNeighbours::NAVENTITY ANavRingEntityFilter::GetKind(ABaseEntity* a_pEntity)
 {
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	const Varen::TClass* pClass = a_pEntity->GetClass();
 	for (APlomNeighbours::NAVENTITY eKind :
 	     {APlomNeighbours::NAVENTITY_LeechBot, APlomNeighbours::NAVENTITY_BigPaintBot,
 	      APlomNeighbours::NAVENTITY_Civilian, APlomNeighbours::NAVENTITY_Hydrant}) {
 		const Varen::TClass* pKindClass = rNeighbours.GetNavEntityClass(eKind);
-		if (pKindClass != TNULL && a_pEntity->IsA(pKindClass)) return eKind;
+		if (pKindClass != TNULL && pClass == pKindClass) return eKind;
 	}
 	return APlomNeighbours::NAVENTITY_None;
 }

@@ -136,7 +136,6 @@ TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)
 	GameTest::ContainerImage oCarousel;
 	oCarousel.AppendWord(4);
 	oFiles.Add("data/xui/US/frontendcarousel.vrb", oCarousel);
-	GameTest::ContainerFiles::TakeDefaults(AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel));
 	GameTest::FakeAssetLoader oLoader;
 	ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
 
@@ -158,7 +157,6 @@ TEST_F(AXUIStateTest, TheSceneJoinsItsParentPersistentWithItsTransitionSuffixAtO
 	GameTest::ContainerImage oCarousel;
 	oCarousel.AppendWord(4);
 	oFiles.Add("data/xui/US/frontendcarousel.vrb", oCarousel);
-	GameTest::ContainerFiles::TakeDefaults(AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel));
 	GameTest::FakeAssetLoader oLoader;
 	Varen::TXUIScene* pFrontEnd = m_oServices.CreateScene("frontend.xur", TNULL);
 	for (TBOOL bDeferred : {TFALSE, TTRUE}) {

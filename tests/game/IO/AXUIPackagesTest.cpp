@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Core/TMemory.h"
 #include "engine/File/TVRB.h"
 #include "game/IO/AXUIPackages.h"
 #include "game/Locale/ALocaleManager.h"
@@ -138,7 +139,6 @@ TEST_F(AXUIPackagesTest, CarouselKeepsItsSlotWhileLoading)
 {
 	GameTest::FakeAssetLoader oLoader;
 	m_oFiles.Add("data/xui/US/frontendcarousel.vrb", MakePackage(4));
-	GameTest::ContainerFiles::TakeDefaults(AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel));
 	ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
 	EXPECT_TRUE(AXUIPackages::IsLoading());
 	oLoader.Complete();
@@ -154,6 +154,31 @@ TEST_F(AXUIPackagesTest, CarouselKeepsItsSlotWhileLoading)
 	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_FrontEndCarousel));
 }
 
+// The slots live as long as the process, the pools only as long as a run of the game: the
+// carousel is bound to the containers' allocation of the moment it streams, never to a heap
+// selected earlier.
+TEST_F(AXUIPackagesTest, CarouselStreamsWithTheAllocationOfTheMoment)
+{
+	GameTest::FakeAssetLoader oLoader;
+	m_oFiles.Add("data/xui/US/frontendcarousel.vrb", MakePackage(4));
+	Varen::TVRB& rCarousel = AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel);
+	Varen::TMemoryHeap* pPrevious = AMemory::SetVRBHeap(Varen::TMemory::GetGlobalHeap());
+	AMemory::BindVRB(rCarousel, AMemory::GetPool(AMemory::POOL_XUI));
+	for (Varen::TMemoryHeap* pHeap : {Varen::TMemory::GetGlobalHeap(), AMemory::GetPool(AMemory::POOL_XUI)}) {
+		const bool bInPool = pHeap != Varen::TMemory::GetGlobalHeap();
+		SCOPED_TRACE(bInPool ? "pool" : "global heap");
+		AMemory::SetVRBHeap(pHeap);
+		ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
+		ASSERT_TRUE(oLoader.Complete());
+		ASSERT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_FrontEndCarousel));
+		EXPECT_EQ(PackageValue(AXUIPackages::SLOT_FrontEndCarousel), 4u);
+		EXPECT_EQ(IsInXUIPool(rCarousel.GetSection(0)), bInPool);
+		AXUIPackages::SetLoading(TFALSE);
+		AXUIPackages::UnloadFrontEndCarousel();
+	}
+	AMemory::SetVRBHeap(pPrevious);
+}
+
 // The application's end takes every loaded package back, the carousel that its menu still
 // holds too, and leaves a package whose load runs to its loader.
 TEST_F(AXUIPackagesTest, UnloadAllTakesBackEveryLoadedPackage)
@@ -163,7 +188,6 @@ TEST_F(AXUIPackagesTest, UnloadAllTakesBackEveryLoadedPackage)
 	m_oFiles.Add("data/xui/US/frontendcarousel.vrb", MakePackage(4));
 	m_oFiles.Add("data/xui/US/frontend.vrb", MakePackage(2));
 	ASSERT_TRUE(AXUIPackages::LoadCommonPackage("common.vrb"));
-	GameTest::ContainerFiles::TakeDefaults(AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel));
 	ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
 	ASSERT_TRUE(oLoader.Complete());
 	ASSERT_TRUE(AXUIPackages::LoadModePackage("frontend.vrb", TTRUE));

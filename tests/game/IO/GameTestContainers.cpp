@@ -27,11 +27,6 @@ void ContainerFiles::Add(const std::string& a_strName, const ContainerImage& a_r
 	if (rImage.Size() == 0) rImage.AppendZeros(4);
 }
 
-void ContainerFiles::TakeDefaults(TVRB& a_rVRB)
-{
-	a_rVRB.SetMemoryFunctions(&TVRB::DefaultAllocate, &TVRB::DefaultFree, nullptr);
-}
-
 TINT ContainerFiles::Read(TVRB& a_rVRB, const TCHAR* a_szFileName)
 {
 	ms_pCurrent->m_vecLoads.push_back(a_szFileName);

@@ -28,9 +28,6 @@ public:
 	void Add(const std::string& a_strName, const ContainerImage& a_rImage);
 	// Names asked for, in order.
 	const std::vector<std::string>& Loads() const { return m_vecLoads; }
-	// Gives a closed container made earlier (a static one of the game, made by whichever test
-	// came first) the callbacks that containers made now take.
-	static void TakeDefaults(Varen::TVRB& a_rVRB);
 
 private:
 	static TINT Read(Varen::TVRB& a_rVRB, const TCHAR* a_szFileName);

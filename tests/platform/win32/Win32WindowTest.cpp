@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/win32/Win32Window.h"
@@ -73,6 +75,56 @@ TEST(Win32WindowPumpTest, WindowCloseIsTheCloseCommandAndNoQuit)
 
 	Win32::DestroyWindow(hWnd);
 	Win32::UnregisterClassA("PumpTestWindow");
+}
+
+struct DisplayKindCase
+{
+	const char* m_szDriver;
+	const char* m_szRequested;
+	TINT m_iKind;
+};
+
+// SDL falls back to "offscreen" by itself when no X11 or Wayland display answers; only a
+// request that names the driver in use makes the run a deliberate headless one.
+const DisplayKindCase s_aDisplayKindCases[] = {
+    {"x11", nullptr, Win32::DISPLAYKIND_SCREEN},
+    {"wayland", "wayland", Win32::DISPLAYKIND_SCREEN},
+    {"x11", "offscreen", Win32::DISPLAYKIND_SCREEN},
+    {nullptr, "offscreen", Win32::DISPLAYKIND_SCREEN},
+    {"offscreen", nullptr, Win32::DISPLAYKIND_NO_DISPLAY},
+    {"offscreen", "", Win32::DISPLAYKIND_NO_DISPLAY},
+    {"offscreen", "x11", Win32::DISPLAYKIND_NO_DISPLAY},
+    {"offscreen", "offscreenx", Win32::DISPLAYKIND_NO_DISPLAY},
+    {"offscreen", "offscreen", Win32::DISPLAYKIND_CHOSEN_HEADLESS},
+    {"offscreen", "OffScreen", Win32::DISPLAYKIND_CHOSEN_HEADLESS},
+    {"offscreen", "x11,offscreen", Win32::DISPLAYKIND_CHOSEN_HEADLESS},
+    {"dummy", "dummy", Win32::DISPLAYKIND_CHOSEN_HEADLESS},
+    {"dummy", "offscreen", Win32::DISPLAYKIND_NO_DISPLAY},
+};
+
+TEST(Win32WindowDisplayTest, HeadlessDriverIsDeliberateOnlyWhenRequested)
+{
+	for (const DisplayKindCase& rCase : s_aDisplayKindCases)
+		EXPECT_EQ(Win32::ClassifyDisplay(rCase.m_szDriver, rCase.m_szRequested), rCase.m_iKind)
+		    << (rCase.m_szDriver != nullptr ? rCase.m_szDriver : "(none)") << " for SDL_VIDEODRIVER="
+		    << (rCase.m_szRequested != nullptr ? rCase.m_szRequested : "(unset)");
+}
+
+// The test programs run with SDL_VIDEODRIVER=offscreen: a deliberate headless run.
+TEST(Win32WindowDisplayTest, OffscreenRequestedByTheEnvironmentIsChosen)
+{
+	const char* szRequested = std::getenv("SDL_VIDEODRIVER");
+	if (szRequested == nullptr || std::strcmp(szRequested, "offscreen") != 0) GTEST_SKIP() << "run with another video driver";
+	ASSERT_TRUE(Win32::RegisterClassA("DisplayKindWindow", &RecordingProc));
+	Win32::HWND hWnd = Win32::CreateWindowExA(0, "DisplayKindWindow", "kind", Win32::WS_CAPTION, 0, 0, 64, 64, nullptr);
+	if (hWnd == nullptr) {
+		Win32::UnregisterClassA("DisplayKindWindow");
+		GTEST_SKIP() << "no video driver for a window";
+	}
+	EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+	EXPECT_EQ(Win32::GetDisplayKind(), Win32::DISPLAYKIND_CHOSEN_HEADLESS);
+	Win32::DestroyWindow(hWnd);
+	Win32::UnregisterClassA("DisplayKindWindow");
 }
 
 } // namespace

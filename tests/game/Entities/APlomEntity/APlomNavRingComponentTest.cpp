@@ -532,7 +532,7 @@ TEST_F(NavRingTest, AnIconBehindTheCameraIsHiddenAndOneInFrontScalesWithDepth)
 	EXPECT_FALSE(Objective().m_bVisible);
 }
 
-TEST(NavRingEntityFilter, AcceptsTheFourClassesAndTheirKindOnlyInTheirUsefulStates)
+TEST(NavRingEntityFilter, AcceptsTheFourClassesExactlyAndOnlyInTheirUsefulStates)
 {
 	RingNeighbours oNeighbours;
 	const TVector4 vAt(0, 0, 0, 1);
@@ -555,11 +555,11 @@ TEST(NavRingEntityFilter, AcceptsTheFourClassesAndTheirKindOnlyInTheirUsefulStat
 		{"civilian transformed", std::make_unique<FakeCiv>(vAt), TTRUE, TTRUE, N::NAVENTITY_Civilian, TFALSE},
 		{"hydrant", std::make_unique<FakeHydrant>(vAt), TTRUE, TFALSE, N::NAVENTITY_Hydrant, TTRUE},
 		{"hydrant not targetable", std::make_unique<FakeHydrant>(vAt), TFALSE, TFALSE, N::NAVENTITY_Hydrant, TTRUE},
-		{"derived leech bot", std::make_unique<FakeLeechBotChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_LeechBot, TTRUE},
-		{"derived big paint bot", std::make_unique<FakeBigPaintBotChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_BigPaintBot,
-		 TTRUE},
-		{"derived civilian", std::make_unique<FakeCivChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_Civilian, TTRUE},
-		{"derived hydrant", std::make_unique<FakeHydrantChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_Hydrant, TTRUE},
+		{"derived leech bot", std::make_unique<FakeLeechBotChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
+		{"derived big paint bot", std::make_unique<FakeBigPaintBotChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_None,
+		 TFALSE},
+		{"derived civilian", std::make_unique<FakeCivChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
+		{"derived hydrant", std::make_unique<FakeHydrantChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
 		{"other entity", std::make_unique<NavRingTarget>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
 	};
 	ANavRingEntityFilter oFilter;

@@ -1,0 +1,79 @@
+// Two runs of the program in one process, as the benchmarks boot them one after another: each
+// run reaches the front end, whose carousel package streams on the file-stream thread, and shuts
+// down. The package slots outlive a run, its memory pools do not.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Core/TMemory.h"
+#include "engine/XUI/TXUI.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AXUIState.h"
+#include "game/IO/AXUIPackages.h"
+#include "game/Memory/AMemory.h"
+#include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "tests/game/GameInterface/SampleApplicationTest.h"
+
+namespace VarenTest {
+namespace {
+
+// The legal screen, the three intro movies and the front end's entrance fit well inside.
+constexpr int kRebootMaxFrames = 3000;
+// A block of the global heap kept between the runs, so that the second run's pools cannot take
+// the first run's addresses: a heap still bound to the first run's pool then reads a dead one.
+constexpr TUINT32 kRebootSpacerSize = 4096;
+
+size_t RebootThreadCount()
+{
+	std::error_code oError;
+	size_t uiCount = 0;
+	for (auto it = std::filesystem::directory_iterator("/proc/self/task", oError);
+	     !oError && it != std::filesystem::directory_iterator(); it.increment(oError))
+		uiCount++;
+	return uiCount;
+}
+
+class SampleRebootTest : public SampleApplicationTest
+{
+protected:
+	// The front end at rest with the level selection the streamed carousel holds.
+	bool ReachFrontEnd()
+	{
+		for (int i = 0; i < kRebootMaxFrames; i++) {
+			if (AtFrontEnd()) return true;
+			if (!Frame()) return false;
+		}
+		return AtFrontEnd();
+	}
+
+	bool AtFrontEnd() const
+	{
+		Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+		return Current() != nullptr && Current()->IsExactly(&TGetClass(AXUIState)) && pXUI != nullptr &&
+		       Varen::TObject::DynamicCast<APlomFrontEnd>(pXUI->GetActiveScene()) != nullptr &&
+		       !m_pApplication->GetStateController()->IsFading(0) &&
+		       AXUIPackages::IsLoaded(AXUIPackages::SLOT_FrontEndCarousel) && pXUI->FindScene(u"LevelSelection") != nullptr;
+	}
+};
+
+TEST_F(SampleRebootTest, ASecondRunReachesTheFrontEndAndNoRunLeavesAThreadBehind)
+{
+	ASSERT_TRUE(ReachFrontEnd());
+	const Varen::TMemoryHeap* pFirstPool = AMemory::GetPool(AMemory::POOL_XUI);
+	ShutDown();
+	const size_t uiThreadsAfterFirst = RebootThreadCount();
+
+	void* pSpacer = Varen::TMemory::Alloc(kRebootSpacerSize);
+	Boot();
+	EXPECT_NE(AMemory::GetPool(AMemory::POOL_XUI), pFirstPool) << "the second run's pool must lie elsewhere";
+	EXPECT_TRUE(ReachFrontEnd());
+	ShutDown();
+	Varen::TMemory::Free(pSpacer);
+	// Every worker a run starts (file stream, sound, movies, remotes) has ended with it.
+	EXPECT_EQ(RebootThreadCount(), uiThreadsAfterFirst);
+}
+
+} // namespace
+} // namespace VarenTest
