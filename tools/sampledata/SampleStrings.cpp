@@ -137,6 +137,9 @@ const SampleGameString s_aSampleGameStrings[] = {
     {473, "Delete"},
     {475, "Empty slot"},
     {492, "Swing"},
+    // The help screen on mixing colours.
+    {497, "Roll through a second colour to mix it with the first"},
+    {498, "Red and yellow make orange, yellow and blue make green"},
     {518, "Attack"},
     {566, "Funky"},
     {567, "Groovy"},
@@ -180,6 +183,10 @@ const SampleGameString s_aSampleGameStrings[] = {
     {858, "Pad"},
     {859, "Keyboard"},
     {870, "Delete profile"},
+    // The prompts' labels (the loading screen's interact prompt among them).
+    {872, "Interact"},
+    {873, "Skip"},
+    {875, "Lock on"},
     {874, "Press to join"},
     {877, "Key: "},
     {892, "Out of ink: find a paint pickup"},
