@@ -15,10 +15,12 @@
 //                             scrolls its stripes; the tree models "tree_dead.txs" ("tree_down")
 //                             and "tree_live.txs" ("tree_up", "transform"), both with
 //                             "idle_loop"; the level exit's door "exit_door.txs" and grate
-//                             "exit_grate.txs"; their materials and textures) and the FX
+//                             "exit_grate.txs"; the models the levels' placed things name,
+//                             SampleLevelModels.h; their materials and textures) and the FX
 //                             compositions ("fxdata.vrb", block 22: "FXData" and the
 //                             compositions "cube_pop" and "cube_spin").
-// <folder>/Data/Plom_FX, ComposedFX: the asset packs every region shares
+// <folder>/Data/Plom_FX, ComposedFX: the asset packs every region shares, the effects' textures
+//                             and models (SampleFXPack.h) and an empty one
 // <folder>/Data/PlomChar, PlomChar_MP: the character packs, the hero's models (SampleHero.h)
 // <folder>/Data/xui/<code>/... the loading screens of the levels, the UI skins and packages
 //                             and a string table, for each language (SampleUI.h)
@@ -63,6 +65,7 @@
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleLevelModels.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleCrate.h"
@@ -70,6 +73,7 @@
 #include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
+#include "tools/sampledata/SampleFXPack.h"
 #include "tools/sampledata/SampleGlint.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHero.h"
@@ -135,8 +139,8 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
 // Level folders, each once.
 const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, "Rooftops", SampleData::MP_YARD_FOLDER,
                                        SampleData::STREET_FOLDER};
-// The containers every region loads besides its own.
-const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb"};
+// The containers every region loads besides its own: the effects pack (SampleFXPack.h) and this.
+const char* const COMPOSED_FX_PACK = "ComposedFX/AssetPack.vrb";
 // The region's own pack, in its level's folder.
 const char* const REGION_PACK = "Start";
 constexpr uint32_t REGION_RECORD_SIZE = 28;
@@ -777,6 +781,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName, const std::str
 	AddWaterModels(oPack);
 	AddWindModels(oPack);
 	if (a_strFolder == SampleData::STREET_FOLDER) SampleData::AddStreetModels(oPack);
+	SampleData::AddLevelModels(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }
@@ -881,7 +886,8 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakeRegionPack(REGION_PACK, szFolder)) && bWritten;
 		bWritten = WriteFile(oData / szFolder / "fxdata.vrb", MakeFXData()) && bWritten;
 	}
-	for (const char* szPack : s_aSharedPacks) bWritten = WriteFile(oData / szPack, MakePack(szPack)) && bWritten;
+	bWritten = WriteFile(oData / SampleData::FX_PACK_PATH, SampleData::SampleFXPack()) && bWritten;
+	bWritten = WriteFile(oData / COMPOSED_FX_PACK, MakePack(COMPOSED_FX_PACK)) && bWritten;
 	bWritten = WriteFile(oData / "PlomChar" / "AssetPack.vrb", MakeCharacterPack("PlomChar/AssetPack.vrb", false)) &&
 	           bWritten;
 	bWritten = WriteFile(oData / "PlomChar_MP" / "AssetPack.vrb", MakeCharacterPack("PlomChar_MP/AssetPack.vrb", true)) &&
