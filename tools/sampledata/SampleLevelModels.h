@@ -5,8 +5,9 @@
 //     buildings and its landmark's idle and transformed looks.
 //   "godray.txs": a tall pale yellow shaft, 1 x 8 x 1, hanging from its origin.
 //   "idle_tree.txs": a brown trunk under a green crown, 3 high.
-//   "civ1.txs" to "civ3.txs": citizens, a body and a head in a colour each, 1.6 high;
-//     "civshell.txs": the grey shell a citizen is freed from, a little larger.
+//   "civ1.txs" to "civ3.txs": citizens, 1.6 high, a body in a colour each under a head, each
+//     mesh of a material of its own (a citizen gives each a sphere-map pass); "civshell.txs":
+//     the grey shell a citizen is freed from, a little larger.
 //   "car_pimp.txs": a low pink car body, 2 x 1 x 4.
 //   "landmark_target_new.txs": the landmark's target marker, a gold ring of four bars round the
 //     origin, 3 across.

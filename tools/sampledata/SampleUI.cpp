@@ -664,16 +664,17 @@ std::vector<UIPackage> UIPackages()
 	                   DebugSceneFiles()),
 	     {}},
 	    {"frontendcarousel.vrb", UIFilesJoined({LevelSelectionSceneFile()}, ExtrasSceneFiles()), {}},
+	    // The main HUD serves both modes: a multiplayer level asks for it too (the landmarks' marker).
 	    {"ingame.vrb",
 	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile(),
-	      LoadTransitionFile(), Hud2PSceneFile()},
+	      LoadTransitionFile(), HudSceneFile(), Hud2PSceneFile()},
 	     {}},
 	    {"ingame_sp.vrb",
-	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile(),
+	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), PauseMenuSceneFile(), ChallengeEndSceneFile(),
 	      ScoreMenuSceneFile(), RewardScreenSceneFile(), SprintSummarySceneFile(), SprintGameOverSceneFile(),
 	      TimeupMenuSceneFile(), LifeLostSceneFile()},
 	     {}},
-	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
+	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP"), MPPauseMenuSceneFile()}, {}},
 	};
 }
 
