@@ -1738,8 +1738,10 @@ protected:
 				AEnemy* pSoldier = pWrapper->GetSpawnedEnemy();
 				if (pSoldier == nullptr) continue;
 				vecAt.push_back(pSoldier->GetPosition());
-				if (const AShadow* pShadow = pSoldier->GetShadow())
-					vecShadows.push_back({pShadow->GetPosition(), SampleData::FX_SHADOW_HALF * std::max(pShadow->GetWidth(), pShadow->GetLength())});
+				if (const AShadow* pShadow = pSoldier->GetShadow()) {
+					const TFLOAT fReach = SampleData::FX_SHADOW_HALF * std::max(pShadow->GetWidth(), pShadow->GetLength());
+					vecShadows.push_back({pShadow->GetPosition(), fReach});
+				}
 				iBatons += pSoldier->IsA(&TGetClass(ASooty_Baton));
 				AEntityIOPacket oOutOfRange(AEntityIOPacket::MESSAGE_OUTOFRANGE, 0);
 				pWrapper->OnMessage(pSoldier, &oOutOfRange);
