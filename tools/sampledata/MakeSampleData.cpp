@@ -15,10 +15,12 @@
 //                             scrolls its stripes; the tree models "tree_dead.txs" ("tree_down")
 //                             and "tree_live.txs" ("tree_up", "transform"), both with
 //                             "idle_loop"; the level exit's door "exit_door.txs" and grate
-//                             "exit_grate.txs"; their materials and textures) and the FX
+//                             "exit_grate.txs"; the models the levels' placed things name,
+//                             SampleLevelModels.h; their materials and textures) and the FX
 //                             compositions ("fxdata.vrb", block 22: "FXData" and the
 //                             compositions "cube_pop" and "cube_spin").
-// <folder>/Data/Plom_FX, ComposedFX: the asset packs every region shares
+// <folder>/Data/Plom_FX, ComposedFX: the asset packs every region shares, the effects' textures
+//                             and models (SampleFXPack.h) and an empty one
 // <folder>/Data/PlomChar, PlomChar_MP: the character packs, the hero's models (SampleHero.h)
 // <folder>/Data/xui/<code>/... the loading screens of the levels, the UI skins and packages
 //                             and a string table, for each language (SampleUI.h)
@@ -44,7 +46,8 @@
 //                             previews and voice lines (SampleStreamedSound.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
-// written, 1 otherwise.
+// written, 1 otherwise. "makesampledata --help" prints the usage (exit code 0); any other
+// argument starting with '-' prints it on stderr (exit code 2); neither writes anything.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +65,7 @@
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleLevelModels.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleCrate.h"
@@ -69,6 +73,7 @@
 #include "tools/sampledata/SampleCredits.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
+#include "tools/sampledata/SampleFXPack.h"
 #include "tools/sampledata/SampleGlint.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHero.h"
@@ -77,6 +82,7 @@
 #include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleSky.h"
 #include "tools/sampledata/SampleStreet.h"
+#include "tools/sampledata/SampleStrings.h"
 #include "tools/sampledata/SampleSubtitles.h"
 #include "tools/sampledata/SampleSoundProject.h"
 #include "tools/sampledata/SampleStreamedSound.h"
@@ -133,8 +139,8 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
 // Level folders, each once.
 const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, "Rooftops", SampleData::MP_YARD_FOLDER,
                                        SampleData::STREET_FOLDER};
-// The containers every region loads besides its own.
-const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb"};
+// The containers every region loads besides its own: the effects pack (SampleFXPack.h) and this.
+const char* const COMPOSED_FX_PACK = "ComposedFX/AssetPack.vrb";
 // The region's own pack, in its level's folder.
 const char* const REGION_PACK = "Start";
 constexpr uint32_t REGION_RECORD_SIZE = 28;
@@ -143,209 +149,6 @@ constexpr uint32_t REGION_RECORD_SIZE = 28;
 constexpr uint32_t PATTERN_RECORD_SIZE = 20;
 const char* const s_aPatternTextures[] = {"pattern_stripes.tga", "pattern_dots.tga"};
 constexpr uint32_t NUM_PATTERN_TEXTURES = sizeof(s_aPatternTextures) / sizeof(s_aPatternTextures[0]);
-
-const char* const s_aStrings[] = {
-    "Gobbix", "Press any button", "Back", "OK", "Options", "Quit",
-    "Loading...", "Paused", "Resume", "Back", "Yes", "No",
-};
-constexpr uint32_t NUM_NAMED_STRINGS = sizeof(s_aStrings) / sizeof(s_aStrings[0]);
-
-// The texts the game's screens ask for by id; every other id past the named ones reads "Text <id>".
-struct SampleGameString
-{
-	uint32_t m_uiId;
-	const char* m_szText;
-};
-const SampleGameString s_aGameStrings[] = {
-    {27, "+%d seconds"},
-    {56, "Set bonus"},
-    {57, "Bronze medal"},
-    {58, "Silver medal"},
-    {59, "Gold medal"},
-    {60, "Challenges"},
-    {61, "Styles"},
-    {63, "A quarter painted"},
-    {64, "Half painted"},
-    {65, "Three quarters painted"},
-    {66, "All painted"},
-    {71, "Paint"},
-    {75, "Quit game"},
-    {76, "Quit level"},
-    {96, "Challenge already done"},
-    {104, "%s painted: %d %s, %d points"},
-    {105, "%s bonus: %d %s, %d points"},
-    {106, "colour"},
-    {107, "colours"},
-    {108, "House"},
-    {109, "Tower"},
-    {110, "Shop"},
-    {119, "Trees"},
-    {121, "Landmarks"},
-    {122, "Billboards"},
-    {123, "Transformations"},
-    {124, "Last Resort"},
-    {125, "Bridge"},
-    {126, "Slums"},
-    {127, "Dam"},
-    {128, "Prismoor"},
-    {129, "Sooty Docks"},
-    {130, "Abyss"},
-    {131, "Ink Harvest"},
-    {132, "Military Base"},
-    {133, "Spaceship"},
-    {134, "Venice Sprint"},
-    {135, "Top of the World"},
-    {136, "Cannons Above"},
-    {137, "Ship to Ship"},
-    {138, "Hot Plates"},
-    {139, "Lost Highway"},
-    {140, "Sooty Academy"},
-    {141, "Mile High Fight Club"},
-    {142, "Hells Angels Attack"},
-    {143, "Trainspotting"},
-    {144, "Miles of Silos"},
-    {145, "Forest"},
-    {146, "Billboard-o-rama"},
-    {147, "Full Metal Sooty"},
-    {148, "Stamps"},
-    {149, "Sootyball"},
-    {150, "Hill Climb"},
-    {151, "Deep Down"},
-    {152, "St Peter's Square"},
-    {153, "Tower of Babel"},
-    {165, "Knock the soldiers over with a jump"},
-    {166, "Roll through paint to soak up its colour"},
-    {167, "Soak up two colours to mix a third"},
-    {168, "Paint the grey buildings to bring the city back"},
-    {170, "Free the citizens to grow the revolution"},
-    {172, "Citizens"},
-    {173, "Player 1"},
-    {174, "Player 2"},
-    {175, "Player 3"},
-    {176, "Player 4"},
-    {180, "Close"},
-    {181, "Next"},
-    {183, "Challenge"},
-    {184, "Challenge locked"},
-    {185, "Quit this level?"},
-    {187, "Abandon this challenge?"},
-    {188, "No time limit"},
-    {189, "Time: %d"},
-    {190, "+%d"},
-    {192, "Lead"},
-    {196, "Do you really want to quit?"},
-    {197, "Unlocked a challenge"},
-    {198, "Unlocked challenges"},
-    {200, "Challenge complete"},
-    {201, "Challenge failed"},
-    {206, "Press to continue"},
-    {208, "Time"},
-    {209, "Pattern"},
-    {210, "Finished"},
-    {212, "Cutscene unlocked"},
-    {213, "Movie unlocked"},
-    {214, "Gallery unlocked"},
-    {215, "Level unlocked"},
-    {216, "Sprint unlocked"},
-    {218, "Level completed"},
-    {222, "Close"},
-    {223, "Next page"},
-    {224, "Bronze"},
-    {225, "Silver"},
-    {226, "Gold"},
-    {228, "Combat challenge already done"},
-    {239, "Invulnerable"},
-    {240, "Vulnerable"},
-    {241, "More time"},
-    {244, "Levels unlocked"},
-    {246, "Group 2 unlocked"},
-    {247, "Group 3 unlocked"},
-    {248, "Extra life"},
-    {262, "No colour left"},
-    {282, "Music unlocked"},
-    {301, "Are you sure?"},
-    {302, "Vista"},
-    {350, "Done"},
-    {369, "Time up"},
-    {383, "Restart level"},
-    {409, "Time left"},
-    {420, "Paint medal"},
-    {457, "Player"},
-    {465, "Ready"},
-    {469, "New profile"},
-    {472, "Profile %d"},
-    {473, "Delete"},
-    {475, "Empty slot"},
-    {492, "Swing"},
-    {518, "Attack"},
-    {566, "Funky"},
-    {567, "Groovy"},
-    {568, "Laid back"},
-    {569, "Upbeat"},
-    {570, "Lounge"},
-    {571, "Jazzy"},
-    {572, "Skanking"},
-    {573, "Latin"},
-    {574, "Carnival"},
-    {575, "Street"},
-    {576, "Disco"},
-    {577, "Menacing"},
-    {580, "Party level unlocked"},
-    {595, "Random"},
-    {772, "Making of"},
-    {773, "Teaser"},
-    {775, "Trailer"},
-    {784, "The hero"},
-    {785, "Sooties"},
-    {787, "Lumrins"},
-    {788, "Murkins"},
-    {789, "Vehicles"},
-    {791, "Revolution"},
-    {792, "Tintra City"},
-    {793, "Billboards"},
-    {794, "Landmarks"},
-    {798, "Style"},
-    {805, "Rooftop party"},
-    {812, "Shake"},
-    {813, "Press the button shown"},
-    {821, "The beginning"},
-    {822, "The end"},
-    {849, "Sketches"},
-    {851, "Launch"},
-    {852, "Sooties"},
-    {853, "Vehicles"},
-    {854, "Animatic"},
-    {855, "Storyboard"},
-    {856, "Outtakes"},
-    {858, "Pad"},
-    {859, "Keyboard"},
-    {870, "Delete profile"},
-    {874, "Press to join"},
-    {877, "Key: "},
-    {892, "Out of ink: find a paint pickup"},
-    {1960, "Credits"},
-    {1961, "Sample Team"},
-    {1962, "The Painters"},
-    {1963, "Engine"},
-    {1964, "Render Crew"},
-    {1965, "Sound Crew"},
-    {1966, "Thanks for playing"},
-    {2031, "%d colours to find"},
-    {2039, "Controller missing"},
-    {2040, "Reconnect controller %d"},
-    {2057, "This remote has no Nunchuk"},
-    {2046, "Your options could not be saved. They stay in use until you quit."},
-};
-// One past the highest id the game reads.
-constexpr uint32_t NUM_STRINGS = 2048;
-
-std::string SampleString(uint32_t a_uiId)
-{
-	if (a_uiId < NUM_NAMED_STRINGS) return s_aStrings[a_uiId];
-	for (const SampleGameString& rString : s_aGameStrings)
-		if (rString.m_uiId == a_uiId) return rString.m_szText;
-	return "Text " + std::to_string(a_uiId);
-}
 
 uint32_t AppendText(VRBBuilder& a_rVRB, int a_iSection, const std::string& a_strText)
 {
@@ -418,14 +221,14 @@ std::vector<uint8_t> MakeStrings(const std::string& a_strLanguage)
 {
 	VRBBuilder oVRB;
 	int iSection = oVRB.AddSection();
-	uint32_t uiTable = oVRB.AppendWord(iSection, NUM_STRINGS);
+	uint32_t uiTable = oVRB.AppendWord(iSection, SampleData::NUM_SAMPLE_STRINGS);
 	uint32_t uiArrayField = oVRB.AppendWord(iSection, NULL_ADDRESS);
-	uint32_t uiArray = oVRB.AppendZeros(iSection, NUM_STRINGS * 4);
+	uint32_t uiArray = oVRB.AppendZeros(iSection, SampleData::NUM_SAMPLE_STRINGS * 4);
 	oVRB.Pointer(iSection, uiArrayField, iSection, uiArray);
-	for (uint32_t i = 0; i < NUM_STRINGS; i++) {
+	for (uint32_t i = 0; i < SampleData::NUM_SAMPLE_STRINGS; i++) {
 		// The texts of the other languages name their language, so that a person sees which is read.
 		const bool bMarked = i != 0 && a_strLanguage != s_aLanguages[0];
-		std::string strText = bMarked ? SampleString(i) + " [" + a_strLanguage + "]" : SampleString(i);
+		std::string strText = bMarked ? SampleData::SampleString(i) + " [" + a_strLanguage + "]" : SampleData::SampleString(i);
 		oVRB.Pointer(iSection, uiArray + 4 * i, iSection, AppendText16(oVRB, iSection, strText));
 	}
 	oVRB.Symbol("LocaleStrings", iSection, uiTable);
@@ -440,12 +243,12 @@ std::vector<uint8_t> MakeFormats()
 	int iSection = oVRB.AddSection();
 	uint32_t uiHeader = oVRB.AppendWord(iSection, NULL_ADDRESS);
 	uint32_t uiSharedField = oVRB.AppendWord(iSection, NULL_ADDRESS);
-	uint32_t uiArray = oVRB.AppendZeros(iSection, NUM_STRINGS * 4);
-	uint32_t uiRecords = oVRB.AppendZeros(iSection, NUM_STRINGS * 4);
+	uint32_t uiArray = oVRB.AppendZeros(iSection, SampleData::NUM_SAMPLE_STRINGS * 4);
+	uint32_t uiRecords = oVRB.AppendZeros(iSection, SampleData::NUM_SAMPLE_STRINGS * 4);
 	uint32_t uiShared = oVRB.AppendWord(iSection, 0);
 	oVRB.Pointer(iSection, uiHeader, iSection, uiArray);
 	oVRB.Pointer(iSection, uiSharedField, iSection, uiShared);
-	for (uint32_t i = 0; i < NUM_STRINGS; i++) oVRB.Pointer(iSection, uiArray + 4 * i, iSection, uiRecords + 4 * i);
+	for (uint32_t i = 0; i < SampleData::NUM_SAMPLE_STRINGS; i++) oVRB.Pointer(iSection, uiArray + 4 * i, iSection, uiRecords + 4 * i);
 	oVRB.Symbol("LocaleFormat", iSection, uiHeader);
 	return oVRB.Finish();
 }
@@ -978,6 +781,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName, const std::str
 	AddWaterModels(oPack);
 	AddWindModels(oPack);
 	if (a_strFolder == SampleData::STREET_FOLDER) SampleData::AddStreetModels(oPack);
+	SampleData::AddLevelModels(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }
@@ -1033,6 +837,13 @@ const char* const SETUP_TEXT =
     "Down=31\n"
     "Right=32\n";
 
+const char* const USAGE_TEXT =
+    "usage: makesampledata <folder>\n"
+    "       makesampledata --help\n"
+    "Writes the sample data set the game boots on into <folder>, made if missing.\n";
+// An unknown option: the usage's exit code.
+constexpr int USAGE_ERROR_EXIT = 2;
+
 bool WriteFile(const std::filesystem::path& a_rPath, const std::vector<uint8_t>& a_rData)
 {
 	std::error_code oError;
@@ -1046,9 +857,15 @@ bool WriteFile(const std::filesystem::path& a_rPath, const std::vector<uint8_t>&
 
 int main(int argc, char** argv)
 {
-	if (argc != 2) {
-		std::fprintf(stderr, "usage: makesampledata <folder>\n");
-		return 1;
+	// An option is never taken for the folder: "--help" asks for the usage, any other is a mistake.
+	const bool bHelp = argc == 2 && std::string(argv[1]) == "--help";
+	if (bHelp) {
+		std::fputs(USAGE_TEXT, stdout);
+		return 0;
+	}
+	if (argc != 2 || argv[1][0] == '-') {
+		std::fputs(USAGE_TEXT, stderr);
+		return argc != 2 ? 1 : USAGE_ERROR_EXIT;
 	}
 	const std::filesystem::path oRoot(argv[1]);
 	const std::filesystem::path oData = oRoot / "Data";
@@ -1069,7 +886,8 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakeRegionPack(REGION_PACK, szFolder)) && bWritten;
 		bWritten = WriteFile(oData / szFolder / "fxdata.vrb", MakeFXData()) && bWritten;
 	}
-	for (const char* szPack : s_aSharedPacks) bWritten = WriteFile(oData / szPack, MakePack(szPack)) && bWritten;
+	bWritten = WriteFile(oData / SampleData::FX_PACK_PATH, SampleData::SampleFXPack()) && bWritten;
+	bWritten = WriteFile(oData / COMPOSED_FX_PACK, MakePack(COMPOSED_FX_PACK)) && bWritten;
 	bWritten = WriteFile(oData / "PlomChar" / "AssetPack.vrb", MakeCharacterPack("PlomChar/AssetPack.vrb", false)) &&
 	           bWritten;
 	bWritten = WriteFile(oData / "PlomChar_MP" / "AssetPack.vrb", MakeCharacterPack("PlomChar_MP/AssetPack.vrb", true)) &&

@@ -15,6 +15,10 @@ constexpr uint8_t kEndStop = 1;
 constexpr float kEndRowWidth = 560.0f;
 constexpr float kEndRowHeight = 44.0f;
 constexpr float kEndRewardRowHeight = 120.0f;
+constexpr float kEndRewardInset = 20.0f;
+constexpr float kEndRewardBlingX = 660.0f;
+static_assert(kEndRewardInset + END_REWARD_LABEL_WIDTH + kEndRewardInset <= kEndRewardBlingX,
+              "a reward row's labels end before its bling");
 constexpr uint32_t kEndMedalRimColour = 0xFF3A4048;
 // Opacity (property 6) of a controlled child's element level, one object below its own level.
 constexpr uint32_t kEndChildOpacity = (1u << 16) | (6u << 8);
@@ -252,9 +256,10 @@ UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)
 		oReward.m_vecNamedFrames.push_back({wszFrame, uiFrame++, kEndStop});
 	oReward.m_vecTimelines.push_back({u"Back", kEndChildOpacity, {{0, 1.0f}, {uiFrame, 1.0f}}});
 	oReward.m_vecChildren.push_back(UIRectangle(u"Back", 0.0f, 0.0f, 800.0f, kEndRewardRowHeight, 0xFF304070));
-	oReward.m_vecChildren.push_back(EndControl(u"ItemType", 20.0f, 10.0f, 300.0f, 40.0f));
-	oReward.m_vecChildren.push_back(EndControl(u"Description", 20.0f, 60.0f, 600.0f, 40.0f));
-	UIElement oBling = UIPlaced(u"XuiGroup", u"Bling", 660.0f, 20.0f, 120.0f, 80.0f);
+	// The labels run from the row's left inset up to the bling.
+	oReward.m_vecChildren.push_back(EndControl(u"ItemType", kEndRewardInset, 10.0f, END_REWARD_LABEL_WIDTH, 40.0f));
+	oReward.m_vecChildren.push_back(EndControl(u"Description", kEndRewardInset, 60.0f, END_REWARD_LABEL_WIDTH, 40.0f));
+	UIElement oBling = UIPlaced(u"XuiGroup", u"Bling", kEndRewardBlingX, 20.0f, 120.0f, 80.0f);
 	oBling.m_vecNamedFrames = {{u"Bling", 0}, {u"EndBling", 20, kEndStop}};
 	oBling.m_vecTimelines.push_back({u"Sparkle", kEndChildOpacity, {{0, 0.0f}, {10, 1.0f}, {20, 0.0f}}});
 	oBling.m_vecChildren.push_back(EndControl(u"Sparkle", 0.0f, 0.0f, 20.0f, 20.0f));

@@ -13,6 +13,9 @@
 // "Display" range (stopping at "EndDisplay") passes "Bling1", "Bling2" and "Bling3", and the
 // three rows (10 to 12), each dressed in "EndRewardRow". The visuals are asked for with the
 // "skin2" prefix: the in-game skin is the UI's second skin.
+// A reward row's labels, the kind ("ItemType") over the reward's name ("Description"), are
+// plain controls in the common skin's label visual (UI_LABEL_TEXT_SIZE), one line each: both
+// are END_REWARD_LABEL_WIDTH wide.
 
 #include "tools/sampledata/SampleUI.h"
 
@@ -20,6 +23,7 @@ namespace SampleData {
 
 constexpr const char* UI_SCORE_MENU_FILE = "scoremenu.xur";
 constexpr const char* UI_REWARD_SCREEN_FILE = "rewardscreen.xur";
+constexpr float END_REWARD_LABEL_WIDTH = 620.0f;
 // Frames of the score panel's entry and exit, and of the reward page.
 constexpr uint32_t END_PANEL_IN_FRAMES = 20;
 constexpr uint32_t END_PANEL_OUT_FRAMES = 15;

@@ -169,6 +169,11 @@ VarenFormats::FontSpec PlomFont24()
 	return BuildAsciiFont(GAME_FONT_FACE).m_oSpec;
 }
 
+VarenFormats::FontSpec SampleFontSpec(const SampleFontFace& a_rFace)
+{
+	return BuildAsciiFont(a_rFace).m_oSpec;
+}
+
 std::vector<uint8_t> GUIFontsFile()
 {
 	return VarenFormats::WriteFontFile({ShagLounge30()});

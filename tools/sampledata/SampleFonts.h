@@ -74,6 +74,8 @@ constexpr char16_t LAST_DEVICE_ICON_CODE = 1117;
 VarenFormats::FontSpec ShagLounge30();
 VarenFormats::FontSpec ArialUnicode14();
 VarenFormats::FontSpec PlomFont24();
+// The printable-ASCII record of any face, named as the face: what measures a text in it.
+VarenFormats::FontSpec SampleFontSpec(const SampleFontFace& a_rFace);
 std::vector<uint8_t> GUIFontsFile();
 // The containers with pages (the game font's holds every size of GAME_FONT_FACES); empty when
 // a face does not open.

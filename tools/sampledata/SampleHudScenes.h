@@ -1,5 +1,5 @@
 #pragma once
-// The sample's single-player HUD scene file "hud.xur" (single-player in-game package): the scene
+// The sample's single-player HUD scene file "hud.xur" (in-game package, which both modes load): the scene
 // "HUD", of class APlomHud, with the parts its classes find by load-order id:
 //   the main element (1), a group over the canvas holding the timer, the goal and the challenge
 //     panel, whose frames show the panel: hidden at "EndChallengeToNormal", fading in from

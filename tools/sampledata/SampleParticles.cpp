@@ -53,6 +53,14 @@ const char* const SETTINGS_BURST = "fx_burst";
 const char* const SETTINGS_DROPS = "fx_drops";
 const char* const SETTINGS_MARKER = "fx_marker";
 const char* const SETTINGS_CRACKLE = "fx_crackle";
+const char* const SETTINGS_WATER = "fx_water";
+const char* const SETTINGS_INK = "fx_ink";
+const char* const SETTINGS_PUFF = "fx_puff";
+// Systems the game finds by name inside an effect to tint them: the leech bot's burst (and the
+// hydrant's, a copy of it) and the tree's leaves.
+const char* const SETTINGS_INKPOD_PAINT = "Plom_InkPod_Paint";
+const char* const SETTINGS_INKPOD_SPRAY = "Plom_InkPod_Spray";
+const char* const SETTINGS_TREE_LEAVES = "Plom_TreeEmerge_Leaves";
 
 std::vector<uint32_t> ParticleWords(std::initializer_list<float> a_lValues)
 {
@@ -123,7 +131,7 @@ Writer::Key ParticleKey(float a_fTime, float a_fAmount, int16_t a_iLoopMarker = 
 
 // One system of the settings, a_fRise above the instance (y up is negative). A burst emits for a
 // tenth of a second and lets its particles live out; a loop emits at full amount until stopped.
-Writer::Effect ParticleEffect(const char* a_szName, const char* a_szSettings, bool a_bLoop, float a_fRise)
+Writer::System ParticleSystem(const char* a_szSettings, bool a_bLoop, float a_fRise)
 {
 	Writer::System oSystem;
 	oSystem.m_strSettings = a_szSettings;
@@ -135,12 +143,7 @@ Writer::Effect ParticleEffect(const char* a_szName, const char* a_szSettings, bo
 	else {
 		oSystem.m_oTimeline.m_vecKeys = {ParticleKey(0.0f, 1.0f), ParticleKey(0.1f, 1.0f)};
 	}
-	Writer::Effect oEffect;
-	oEffect.m_strName = a_szName;
-	// Short bursts may give their particles to newer effects; loops keep theirs.
-	oEffect.m_bStealable = !a_bLoop;
-	oEffect.m_vecSystems.push_back(oSystem);
-	return oEffect;
+	return oSystem;
 }
 
 struct ParticleEffectEntry
@@ -149,7 +152,21 @@ struct ParticleEffectEntry
 	const char* m_szSettings;
 	bool m_bLoop;
 	float m_fRise = 0.0f;
+	// A second system, of its own settings, or none.
+	const char* m_szSecondSettings = nullptr;
 };
+
+Writer::Effect ParticleEffect(const ParticleEffectEntry& a_rEntry)
+{
+	Writer::Effect oEffect;
+	oEffect.m_strName = a_rEntry.m_szName;
+	// Short bursts may give their particles to newer effects; loops keep theirs.
+	oEffect.m_bStealable = !a_rEntry.m_bLoop;
+	oEffect.m_vecSystems.push_back(ParticleSystem(a_rEntry.m_szSettings, a_rEntry.m_bLoop, a_rEntry.m_fRise));
+	if (a_rEntry.m_szSecondSettings != nullptr)
+		oEffect.m_vecSystems.push_back(ParticleSystem(a_rEntry.m_szSecondSettings, a_rEntry.m_bLoop, a_rEntry.m_fRise));
+	return oEffect;
+}
 
 // The FX compositions' effects; the electric trap's crackle (APropHazard); the race's markers
 // (ARaceChallenge); the pickups' bursts on collection (APickupManager, the kinds the sample
@@ -171,6 +188,63 @@ const ParticleEffectEntry s_aSampleParticleEffects[] = {
     {"Plom_Env_ZJump_Active", SETTINGS_MARKER, true},
     {"Plom_PaintSplash", SETTINGS_DROPS, false},
     {"Plom_InkCloudUnderwater", SETTINGS_DROPS, false},
+    // The pickups the sample does not place yet, and the grass bomb's.
+    {"Plom_Pickup_TagB", SETTINGS_BURST, false},
+    {"Plom_Pickup_TagC", SETTINGS_BURST, false},
+    {"Plom_Pickup_TagD", SETTINGS_BURST, false},
+    {"Plom_Pickup_TagE", SETTINGS_BURST, false},
+    {"Plom_Pickup_TagF", SETTINGS_BURST, false},
+    {"Plom_Pickup_TagG", SETTINGS_BURST, false},
+    {"Plom_Pickup_TagH", SETTINGS_BURST, false},
+    {"Plom_Pickup_GrassBomb", SETTINGS_BURST, false},
+    // The hero's (APlomEntity): splashes in water and ink, the death pop, hazards, landmarks.
+    {"Plom_Electrocution", SETTINGS_CRACKLE, false, 0.5f},
+    {"Plom_ElectricTrapSparks", SETTINGS_CRACKLE, false},
+    {"Plom_HotPlate", SETTINGS_PUFF, false},
+    {"Plom_InkedStink", SETTINGS_INK, false, 0.5f},
+    {"Plom_InkSplash_med", SETTINGS_INK, false},
+    {"Plom_WaterSplash_med", SETTINGS_WATER, false},
+    {"Plom_WaterSplash_Slam", SETTINGS_WATER, false, 0.0f, SETTINGS_PUFF},
+    {"Plom_WaterRipple", SETTINGS_WATER, false},
+    {"Plom_Landmark", SETTINGS_MARKER, false},
+    {"Plom_Landmark_PaintSplat", SETTINGS_DROPS, false},
+    {"Plom_Death_Pop_Splat", SETTINGS_DROPS, false, 0.5f},
+    {"Plom_Death_Pop_Spray", SETTINGS_BURST, false, 0.5f},
+    {"Plom_Unpaintable", SETTINGS_PUFF, false},
+    {"Plom_WindLauncher_Trail", SETTINGS_PUFF, false},
+    {"Plom_Rainbow", SETTINGS_MARKER, false, 0.5f},
+    {"Plom_ZJump_Fail", SETTINGS_PUFF, false},
+    {"Plom_SpikeHaemorrhage", SETTINGS_DROPS, false},
+    {"Plom_SpikeHaemorrhageClear", SETTINGS_BURST, false},
+    {"Plom_Stunned", SETTINGS_MARKER, false, 1.0f},
+    {"Plom_Rockslide", SETTINGS_PUFF, false},
+    {"Plom_MP_Shield_Loop", SETTINGS_MARKER, true},
+    {"Plom_MP_Shield_Hit", SETTINGS_BURST, false},
+    {"Plom_Env_ZJump_Screen", SETTINGS_MARKER, false},
+    // Buildings, trees and landmarks.
+    {"Plom_Block_Graphic", SETTINGS_MARKER, true},
+    {"Plom_LandmarkRings", SETTINGS_MARKER, false},
+    {"Plom_LandmarkGraphic", SETTINGS_BURST, false},
+    {"Plom_LandmarkTarget", SETTINGS_MARKER, true},
+    {"Plom_TreeEmerge", SETTINGS_PUFF, false, 0.0f, SETTINGS_TREE_LEAVES},
+    // Enemies, vehicles and props.
+    {"Plom_LeechBotDestroy", SETTINGS_INKPOD_PAINT, false, 0.0f, SETTINGS_INKPOD_SPRAY},
+    {"Plom_LeechBot_Explosion", SETTINGS_BURST, false, 0.0f, SETTINGS_PUFF},
+    {"Plom_Explosion", SETTINGS_BURST, false, 0.0f, SETTINGS_PUFF},
+    {"Plom_CarCollision", SETTINGS_BURST, false},
+    {"Plom_SootySplat", SETTINGS_INK, false},
+    {"Plom_SootyBaton_Strike", SETTINGS_BURST, false},
+    {"Plom_CivShellPop", SETTINGS_BURST, false},
+    {"Plom_VehicleDamageSparks", SETTINGS_BURST, false},
+    {"Plom_VehicleDamageSmoke", SETTINGS_PUFF, true},
+    {"Plom_env_WaterHydrant", SETTINGS_WATER, true},
+    {"Plom_Grassbomb_Idle", SETTINGS_MARKER, true},
+    {"Plom_VentSteam", SETTINGS_PUFF, true},
+    {"Plom_WindLauncher_Fire", SETTINGS_PUFF, false},
+    {"Plom_WindLauncher_Suck2", SETTINGS_PUFF, false},
+    // The level exit's pool (APropTriggerLevelComplete) and a challenge's reward (AChallengeManager).
+    {"Plom_ExitPool", SETTINGS_MARKER, true},
+    {"Plom_Powerup_med", SETTINGS_BURST, false, 0.5f},
 };
 
 // Appends the white texture record to the library's section.
@@ -205,7 +279,10 @@ std::vector<std::string> SampleParticleEffects()
 	return vecNames;
 }
 
-const char* const SAMPLE_PARTICLE_SETTINGS[] = {SETTINGS_PLUME, SETTINGS_BURST, SETTINGS_DROPS, SETTINGS_MARKER, SETTINGS_CRACKLE};
+const char* const SAMPLE_PARTICLE_SETTINGS[] = {SETTINGS_PLUME,       SETTINGS_BURST,        SETTINGS_DROPS,
+                                                SETTINGS_MARKER,      SETTINGS_CRACKLE,      SETTINGS_WATER,
+                                                SETTINGS_INK,         SETTINGS_PUFF,         SETTINGS_INKPOD_PAINT,
+                                                SETTINGS_INKPOD_SPRAY, SETTINGS_TREE_LEAVES};
 const int SAMPLE_PARTICLE_SETTINGS_COUNT = int(sizeof(SAMPLE_PARTICLE_SETTINGS) / sizeof(SAMPLE_PARTICLE_SETTINGS[0]));
 
 std::vector<uint8_t> SampleParticleLibrary()
@@ -240,9 +317,20 @@ std::vector<uint8_t> SampleParticleLibrary()
 	    ParticleRange(-1.0f, 0.0f, -1.0f, 1.0f, 0.0f, 1.0f), ParticleRange(0.0f, -1.0f, 0.0f, 0.0f, -0.6f, 0.0f)));
 	oWriter.m_vecSettings.push_back(ParticleSettings({SETTINGS_CRACKLE, MATERIAL_GLOW, 6, 3.0f, 5.0f, 0.05f, 0.08f, 0xFF80C0FF, 1.0f},
 	                                                 oAtEmitter, ParticleInit(INIT_V4_RANDOMDIR, ParticleWords({1.0f}))));
+	// Splashes: light blue water drops, dark ink drops; a grey puff that spreads and slows; the
+	// burst's paint drops and spray, and the tree's leaves, in white for the game to tint.
+	oWriter.m_vecSettings.push_back(ParticleSettings({SETTINGS_WATER, MATERIAL_PAINT, 10, 1.5f, 2.5f, 0.08f, 0.14f, 0xC0A0D8FF, 2.0f},
+	                                                 oAtEmitter, ParticleRange(-1.0f, -3.0f, -1.0f, 1.0f, -1.5f, 1.0f)));
+	oWriter.m_vecSettings.push_back(ParticleSettings({SETTINGS_INK, MATERIAL_PAINT, 10, 1.5f, 2.5f, 0.1f, 0.16f, 0xFF2A2718, 3.0f},
+	                                                 oAtEmitter, ParticleInit(INIT_V4_RANDOMDIR, ParticleWords({1.5f}))));
+	oWriter.m_vecSettings.push_back(ParticleSettings({SETTINGS_PUFF, MATERIAL_SMOKE, 8, 1.0f, 1.5f, 0.3f, 0.5f, 0x80C0C0C0, 3.0f},
+	                                                 oAtEmitter, ParticleInit(INIT_V4_RANDOMDIR, ParticleWords({1.2f}))));
+	for (const char* szTinted : {SETTINGS_INKPOD_PAINT, SETTINGS_INKPOD_SPRAY, SETTINGS_TREE_LEAVES})
+		oWriter.m_vecSettings.push_back(ParticleSettings({szTinted, MATERIAL_PAINT, 10, 1.5f, 2.5f, 0.08f, 0.14f, 0xFFFFFFFF, 2.5f},
+		                                                 oAtEmitter, ParticleInit(INIT_V4_RANDOMDIR, ParticleWords({1.8f}))));
 
 	for (const ParticleEffectEntry& rEntry : s_aSampleParticleEffects)
-		oWriter.m_vecEffects.push_back(ParticleEffect(rEntry.m_szName, rEntry.m_szSettings, rEntry.m_bLoop, rEntry.m_fRise));
+		oWriter.m_vecEffects.push_back(ParticleEffect(rEntry));
 
 	VarenFormats::RecordImage oImage = oWriter.Image();
 	AddParticleTexture(oImage);

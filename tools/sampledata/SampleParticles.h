@@ -2,9 +2,13 @@
 // The sample effect library "Plom_FX/FXParticles.vrb": every level's data block 2 and the library
 // the effects viewer streams. It holds its own white texture, three particle materials (one in
 // each blend mode, all over that texture), a few shared settings records and the effects the
-// sample plays: those the level binds by name while it loads (the electric trap, the race
-// markers, the pickups, the hero's splashes) and those of the FX compositions ("smoke" of
-// "cube_spin", "spark" of "cube_pop").
+// game finds by name: those the level binds while it loads (the electric trap, the race markers,
+// the pickups, the hero's splashes, deaths and hazards, the landmarks, trees and blocks, the
+// enemies', vehicles' and props' bursts, the level exit's pool, a challenge's reward), each a
+// few quads of one or two settings, and those of the FX compositions ("smoke" of "cube_spin",
+// "spark" of "cube_pop"). The systems the game tints by name have settings of that name:
+// "Plom_InkPod_Paint" and "Plom_InkPod_Spray" (the leech bot's and the hydrant's burst
+// "Plom_LeechBotDestroy"), "Plom_TreeEmerge_Leaves" (the tree's "Plom_TreeEmerge").
 
 #include <cstdint>
 #include <string>

@@ -61,6 +61,13 @@ UIFile PauseMenuSceneFile()
 	return UICanvasFile("pausemenu.xur", std::move(oScene));
 }
 
+UIFile MPPauseMenuSceneFile()
+{
+	UIFile oFile = PauseMenuSceneFile();
+	oFile.m_strResource = "mppausemenu.xur";
+	return oFile;
+}
+
 UIFile ChallengeEndSceneFile()
 {
 	UIElement oScene = PauseClassScene(u"ChallengeEnd", u"APlomChallengeEndHud", {});

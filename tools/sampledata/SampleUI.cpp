@@ -342,6 +342,12 @@ UIFile PlaceholderFile(const std::string& a_strResource, const std::u16string& a
 	return {a_strResource, Canvas({Scene(a_strScene, {oTitle})})};
 }
 
+// "black.xur": a black scene over the whole canvas, behind the save data's load at start.
+UIFile BlackSceneFile()
+{
+	return {"black.xur", Canvas({Scene(u"Black", {Rectangle(u"Black", UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xFF000000)})})};
+}
+
 // The showcase: a filled figure, an image of a package texture, a nine grid and a text.
 UIFile ShowcaseFile(const std::string& a_strResource, const std::u16string& a_strScene)
 {
@@ -642,30 +648,33 @@ std::vector<UIPackage> UIPackages()
 	     {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {WithChallengeSkinVisuals(WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))))}, {}},
-	    // The showcase's textures stay loaded with the common package; the yes/no dialog too, as the
-	    // front end and the pause menu both ask it.
+	    // The showcase's textures stay loaded with the common package; the yes/no dialog and the
+	    // controller popup too, as the front end and the levels both ask them; the black scene is
+	    // asked for before the front end loads.
 	    {"common.vrb",
-	     {LanguageSceneFile(), MenuFile(UI_SHOWCASE_SCENE_FILE, u"Showcase"), SecondFile(), ConfirmationSceneFile()},
+	     {LanguageSceneFile(), MenuFile(UI_SHOWCASE_SCENE_FILE, u"Showcase"), SecondFile(), ConfirmationSceneFile(),
+	      ControllerScreenFile(), BlackSceneFile()},
 	     ShowcaseTextures()},
 	    {"frontend.vrb",
 	     UIFilesJoined({FrontEndSceneFile(), SplashSceneFile(), MainMenuSceneFile(), SaveLoadConfirmSceneFile(),
-	                    ControllerScreenFile(), OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(),
+	                    OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(),
 	                    GermanicNameEntrySceneFile(), JPNNameEntrySceneFile(), KONameSelectSceneFile(), CreditsSceneFile(),
 	                    MultiplayerEngagementSceneFile(), ColourSelectSceneFile(), NumberPlayersSceneFile(),
 	                    MatchTypeSceneFile(), MPLevelSelectionSceneFile(), MatchOptionsSceneFile()},
 	                   DebugSceneFiles()),
 	     {}},
 	    {"frontendcarousel.vrb", UIFilesJoined({LevelSelectionSceneFile()}, ExtrasSceneFiles()), {}},
+	    // The main HUD serves both modes: a multiplayer level asks for it too (the landmarks' marker).
 	    {"ingame.vrb",
 	     {InGameSceneFile(), LetterBoxSceneFile(), VisionSceneFile(), HelpHudSceneFile(), ChallengeSceneFile(),
-	      LoadTransitionFile(), Hud2PSceneFile()},
+	      LoadTransitionFile(), HudSceneFile(), Hud2PSceneFile()},
 	     {}},
 	    {"ingame_sp.vrb",
-	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), HudSceneFile(), PauseMenuSceneFile(), ChallengeEndSceneFile(),
+	     {PlaceholderFile("ingame_sp.xur", u"InGameSP"), PauseMenuSceneFile(), ChallengeEndSceneFile(),
 	      ScoreMenuSceneFile(), RewardScreenSceneFile(), SprintSummarySceneFile(), SprintGameOverSceneFile(),
 	      TimeupMenuSceneFile(), LifeLostSceneFile()},
 	     {}},
-	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP")}, {}},
+	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP"), MPPauseMenuSceneFile()}, {}},
 	};
 }
 

@@ -60,6 +60,9 @@ public:
 	const Varen::TVector4& GetNormal() const { return m_Normal; }
 	TFLOAT GetGroundSlope() const { return m_fGroundSlope; }
 	TFLOAT GetDistanceFade() const { return m_fDistanceFade; }
+	// The scale of the shadow model across and along.
+	TFLOAT GetWidth() const { return m_fWidth; }
+	TFLOAT GetLength() const { return m_fLength; }
 	TUINT8 GetFlags() const { return m_uiFlags; }
 	TUINT8 GetSlot() const { return m_uiSlot; }
 

@@ -8,12 +8,15 @@
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
 #include "engine/Sound/TSound.h"
+#include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Input/TInputDXInterface.h"
+#include "engine/Input/TInputDeviceController_XInput.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Render/ARenderer.h"
 #include "engine/Varen/TSystemManager.h"
 #include "engine/XUI/TXUIText.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/Input/AInputManager2.h"
 #include "game/Memory/AMemory.h"
 #include "platform/sound/SoundKit.h"
 
@@ -43,6 +46,23 @@ void SampleApplicationTest::TearDown()
 	ShutDown();
 	KeepShots();
 	GameInputTest::TearDown();
+}
+
+void SampleApplicationTest::JoinPadPlayers(TINT a_iNumPlayers)
+{
+	for (TINT i = 1; i < a_iNumPlayers; i++) Pad(i - 1);
+	// The input interface finds the pads on its next update.
+	ASSERT_TRUE(Frame());
+	ASSERT_NE(AInputManager2::GetSingleton(), nullptr);
+	Varen::TInputDXInterface* pInterface = AInputManager2::GetSingleton()->GetInterface();
+	ASSERT_NE(pInterface, nullptr);
+	Varen::TInputDevice::SetDeviceForPlayer(0, pInterface->GetDeviceByIndex<Varen::TInputDXDeviceKeyboard>(0));
+	for (TINT i = 1; i < a_iNumPlayers; i++) {
+		Varen::TInputDeviceController_XInput* pPad = pInterface->GetDeviceByIndex<Varen::TInputDeviceController_XInput>(i - 1);
+		ASSERT_NE(pPad, nullptr) << i;
+		ASSERT_TRUE(pPad->IsConnected()) << i;
+		Varen::TInputDevice::SetDeviceForPlayer(i, pPad);
+	}
 }
 
 void SampleApplicationTest::KeepShots() const

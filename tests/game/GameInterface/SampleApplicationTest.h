@@ -38,6 +38,10 @@ protected:
 
 	AGameState* Current() const;
 
+	// As the multiplayer menus leave the players: player 1 on the keyboard, each further player on
+	// a pad of its own, connected. Without one, a player's missing controller puts its popup up.
+	void JoinPadPlayers(TINT a_iNumPlayers);
+
 	// One pass of the main loop: the system manager counts the frame, the application runs, then
 	// the audio kit mixes the frame's time.
 	virtual bool Frame();

@@ -108,16 +108,21 @@ void CheckHazards()
 // ---- Water textures ----
 
 // The world shader holds the water's noise and transition textures while a level is loaded (the
-// sample data has neither: the texture manager's invalid texture stands in) and drops them with it.
+// sample's, from its effects pack) and drops them with it.
 void CheckWaterTextures(bool a_bLevelLoaded)
 {
 	Varen::TWorldShader* pShader = Varen::TWorldShader::GetSingleton();
 	ASSERT_NE(pShader, nullptr);
 	ASSERT_TRUE(pShader->IsA(&TGetClass(Varen::TWorldShaderHAL)));
 	Varen::TWorldShaderHAL* pWorld = static_cast<Varen::TWorldShaderHAL*>(pShader);
-	Varen::TTexture* pExpected = a_bLevelLoaded ? Varen::TTextureManager::GetSingleton()->GetInvalidTexture() : nullptr;
-	EXPECT_EQ(pWorld->GetWaterNoiseTexture(), pExpected);
-	EXPECT_EQ(pWorld->GetWaterTransitionTexture(), pExpected);
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	const auto Expected = [&](const char* a_szName) {
+		return a_bLevelLoaded ? pTextures->FindTexture(a_szName) : nullptr;
+	};
+	EXPECT_EQ(pWorld->GetWaterNoiseTexture(), Expected("water_noise.tga"));
+	EXPECT_EQ(pWorld->GetWaterTransitionTexture(), Expected("watertransition.tga"));
+	if (a_bLevelLoaded) EXPECT_NE(pWorld->GetWaterNoiseTexture(), pTextures->GetInvalidTexture());
+	if (a_bLevelLoaded) EXPECT_NE(pWorld->GetWaterTransitionTexture(), pTextures->GetInvalidTexture());
 }
 
 // ---- End of water textures ----

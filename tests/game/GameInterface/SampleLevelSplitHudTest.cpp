@@ -53,6 +53,7 @@ protected:
 		// in-game state makes the players.
 		ASSERT_EQ(APlayerManager::GetSingleton()->GetNumPlayers(), 1);
 		APlayerManager::GetSingleton()->SetNumPlayers(2);
+		ASSERT_NO_FATAL_FAILURE(JoinPadPlayers(2));
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
 		ASSERT_TRUE(FramesUntil([&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));

@@ -105,6 +105,7 @@
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/Fx/Shadows/AShadow.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -151,6 +152,7 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/TestEnemy.h"
+#include "tools/sampledata/SampleFXPack.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleParticles.h"
@@ -252,8 +254,8 @@ protected:
 		EXPECT_EQ(ATerrain2Interface::GetInstance()->GetStartPosition().x, SampleData::PLAYER_1_START_X);
 		EXPECT_EQ(ATerrain2Interface::GetInstance()->GetStartPosition().y,
 		          pStart->GetPosition().y - ALoadLevelState::START_CELL_DROP);
-		// The player manager found the region's pattern textures by their names.
-		for (TINT iPattern = 0; iPattern < 2; iPattern++) {
+		// The player manager found the region's pattern textures and the ink's barcode (16) by their names.
+		for (TINT iPattern : {0, 1, 16}) {
 			const APlayerManager::PatternRecord* pPattern = APlayerManager::GetSingleton()->GetPatternRecord(iPattern);
 			ASSERT_NE(pPattern, nullptr);
 			ASSERT_NE(pPattern->m_pTex.Get(), nullptr);
@@ -1697,8 +1699,8 @@ protected:
 	// soldier from the region's pool for the squad, drawn where it stands in the first shot. Then
 	// each soldier is sent back as the entity factory sends a pooled enemy whose area dropped to
 	// low detail, which leaves the place as in a sample without enemy pools: the second shot
-	// differs from the first where the soldiers stood (their cubes, half as wide again) and nowhere
-	// else.
+	// differs from the first where the soldiers stood (their cubes, half as wide again, and their
+	// shadows on the ground) and nowhere else.
 	void ShootWrappers()
 	{
 		std::vector<AEnemyWrapper*> vecWrappers;
@@ -1724,6 +1726,8 @@ protected:
 		// The soldiers in the frame that saved the first shot: their places, kinds and squad.
 		bool bSentBack = false;
 		std::vector<Varen::TVector4> vecAt;
+		// Where each soldier's shadow lay and how far it reached.
+		std::vector<std::pair<Varen::TVector4, TFLOAT>> vecShadows;
 		TINT iBatons = 0;
 		TINT iMembers = 0;
 		const bool bShot = TakeShots("-devshot wrappers -devshotat 0.3,0.4", strGone, [&] {
@@ -1734,6 +1738,10 @@ protected:
 				AEnemy* pSoldier = pWrapper->GetSpawnedEnemy();
 				if (pSoldier == nullptr) continue;
 				vecAt.push_back(pSoldier->GetPosition());
+				if (const AShadow* pShadow = pSoldier->GetShadow()) {
+					const TFLOAT fReach = SampleData::FX_SHADOW_HALF * std::max(pShadow->GetWidth(), pShadow->GetLength());
+					vecShadows.push_back({pShadow->GetPosition(), fReach});
+				}
 				iBatons += pSoldier->IsA(&TGetClass(ASooty_Baton));
 				AEntityIOPacket oOutOfRange(AEntityIOPacket::MESSAGE_OUTOFRANGE, 0);
 				pWrapper->OnMessage(pSoldier, &oOutOfRange);
@@ -1745,6 +1753,9 @@ protected:
 		EXPECT_EQ(iMembers, 2);
 		std::vector<std::vector<TFLOAT>> vecRegions;
 		for (const Varen::TVector4& rvAt : vecAt) vecRegions.push_back(ScreenRegion({rvAt}, 1.5f * SampleData::SOLDIER_CUBE_HALF));
+		// A soldier's shadow on the ground goes with it.
+		std::vector<std::vector<TFLOAT>> vecGone = vecRegions;
+		for (const auto& [rvShadow, fHalf] : vecShadows) vecGone.push_back(ScreenRegion({rvShadow}, fHalf));
 		for (AEnemyWrapper* pWrapper : vecWrappers) EXPECT_EQ(pWrapper->GetSpawnedEnemy(), nullptr) << pWrapper->GetID();
 		EXPECT_EQ(pSquad->GetNumMembers(), 0);
 
@@ -1757,7 +1768,7 @@ protected:
 			const TFLOAT fArea = (rRegion[2] - rRegion[0]) * (rRegion[3] - rRegion[1]);
 			EXPECT_GT(TFLOAT(CountChanges(oDrawn, oGone, {rRegion}, 0.0f).first), 0.3f * fArea) << "of " << fArea;
 		}
-		EXPECT_EQ(CountChanges(oDrawn, oGone, vecRegions, 0.0f).second, 0);
+		EXPECT_EQ(CountChanges(oDrawn, oGone, vecGone, 0.0f).second, 0);
 	}
 	// ---- End of the squads and placed enemy wrappers in the program's screenshots ----
 

@@ -48,11 +48,12 @@ TEST_F(SampleLevelTwoPlayersTest, EachHeroHasAHalfOfTheScreen)
 	if (AEntityData::GetSingleton() == nullptr) {
 		ASSERT_TRUE((new AEntityData)->Load());
 	}
-	// As the multiplayer menus leave the game: a game type and two players.
+	// As the multiplayer menus leave the game: a game type and two players, each on a device.
 	ASSERT_NE(AGameStatus::GetSingleton(), nullptr);
 	ASSERT_NE(APlayerManager::GetSingleton(), nullptr);
 	AGameStatus::GetSingleton()->SetMultiPlayerGameType(0);
 	APlayerManager::GetSingleton()->SetNumPlayers(2);
+	ASSERT_NO_FATAL_FAILURE(JoinPadPlayers(2));
 	AGameStateServices::Get().LoadLevelByName(SampleData::MP_YARD_LEVEL, u"Yard");
 	ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 	ASSERT_NE(pLoad, nullptr);
