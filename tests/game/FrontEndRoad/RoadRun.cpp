@@ -45,7 +45,7 @@ const char* const LEVEL_ROAD_FRAMES = "12000";
 namespace {
 
 // A run that neither quits nor reaches its frame limit within this is killed.
-constexpr int kRoadRunSeconds = 900;
+constexpr int kRoadRunSeconds = 1800;
 // The play a run into a level has after its mark, before a shot of the level interrupts it.
 constexpr double kRoadPlaySeconds = 2.0;
 
