@@ -11,12 +11,12 @@ namespace Varen {
 
 namespace {
 
-constexpr TUINT64 FNV_OFFSET = 14695981039346656037ull;
-constexpr TUINT64 FNV_PRIME = 1099511628211ull;
+constexpr TUINT64 MISS_FNV_OFFSET = 14695981039346656037ull;
+constexpr TUINT64 MISS_FNV_PRIME = 1099511628211ull;
 // Marks a free slot; a name whose hash is 0 is kept as 1.
-constexpr TUINT64 FREE_SLOT = 0;
+constexpr TUINT64 MISS_FREE_SLOT = 0;
 // Characters of a string id written as a name.
-constexpr TINT ID_NAME_SIZE = 16;
+constexpr TINT MISS_ID_NAME_SIZE = 16;
 
 const TCHAR* const s_aszMissingAssetKinds[TMissingAssets::NUM_KINDS] = {
     "texture", "model", "scene", "particle effect", "string",
@@ -39,10 +39,10 @@ T2Mutex* MissingAssetsMutex()
 
 TUINT64 HashMiss(TMissingAssets::KIND a_eKind, const TCHAR* a_szName)
 {
-	TUINT64 uiHash = (FNV_OFFSET ^ TUINT64(a_eKind)) * FNV_PRIME;
+	TUINT64 uiHash = (MISS_FNV_OFFSET ^ TUINT64(a_eKind)) * MISS_FNV_PRIME;
 	for (const TCHAR* p = a_szName; *p != '\0'; p++)
-		uiHash = (uiHash ^ TUINT64(std::tolower(TUINT8(*p)))) * FNV_PRIME;
-	return uiHash != FREE_SLOT ? uiHash : 1;
+		uiHash = (uiHash ^ TUINT64(std::tolower(TUINT8(*p)))) * MISS_FNV_PRIME;
+	return uiHash != MISS_FREE_SLOT ? uiHash : 1;
 }
 
 // True the first time the hash is seen; also true, without remembering, once the table is full.
@@ -52,7 +52,7 @@ TBOOL RememberMiss(TUINT64 a_uiHash)
 	for (TINT i = 0; i < TMissingAssets::MAX_REMEMBERED; i++) {
 		TUINT64& rSlot = s_auiReportedMisses[iSlot];
 		if (rSlot == a_uiHash) return TFALSE;
-		if (rSlot == FREE_SLOT) {
+		if (rSlot == MISS_FREE_SLOT) {
 			rSlot = a_uiHash;
 			return TTRUE;
 		}
@@ -78,7 +78,7 @@ TBOOL TMissingAssets::Report(KIND a_eKind, const TCHAR* a_szName, const TCHAR* a
 
 TBOOL TMissingAssets::Report(KIND a_eKind, TINT a_iId, const TCHAR* a_szRequester, const TCHAR* a_szStandIn)
 {
-	TCHAR szId[ID_NAME_SIZE];
+	TCHAR szId[MISS_ID_NAME_SIZE];
 	snprintf(szId, sizeof(szId), "%d", a_iId);
 	return Report(a_eKind, szId, a_szRequester, a_szStandIn);
 }
