@@ -158,7 +158,8 @@ TXUIResource* TXUI::FindResource(const TCHAR* a_szName, const TCHAR* a_szRequest
 	TASSERT_SITE(a_szName != TNULL && T2String8::IsLowerCase(a_szName), "T2String8::IsLowerCase( a_szName )",
 	             "TASSERT");
 	TXUIResource* pResource = TXUIResource::FindResource(a_szName);
-	if (pResource == TNULL) TMissingAssets::Report(TMissingAssets::KIND_SCENE, a_szName, a_szRequester, "no scene is shown");
+	if (pResource == TNULL)
+		TMissingAssets::Report(TMissingAssets::KIND_SCENE, a_szName, a_szRequester, "no scene is shown");
 	return pResource;
 }
 

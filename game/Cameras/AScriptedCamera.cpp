@@ -42,7 +42,8 @@ TBOOL AScriptedCamera::Load(const TCHAR* a_szModel, const TCHAR* a_szCameraBone,
 {
 	Unload();
 	AModelFactory* pFactory = AModelFactory::GetSingleton();
-	m_pModelInstance = pFactory != TNULL ? pFactory->CreateUnmanagedInstance(a_szModel, TFALSE, 0, TTRUE, a_szRequester) : TNULL;
+	m_pModelInstance =
+	    pFactory != TNULL ? pFactory->CreateUnmanagedInstance(a_szModel, TFALSE, 0, TTRUE, a_szRequester) : TNULL;
 	TASSERT(m_pModelInstance != TNULL);
 	if (m_pModelInstance == TNULL) return TFALSE;
 	m_aBoneIDs[0] = TINT16(m_pModelInstance->GetBoneID(a_szCameraBone));

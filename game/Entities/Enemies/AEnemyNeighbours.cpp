@@ -128,7 +128,8 @@ TBOOL AEnemyNeighbours::IsHeroUntargetable(ABaseEntity* a_pHero)
 	return GetHeroUntouchableTime(a_pHero) > 0.0f;
 }
 
-TBOOL AEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester)
+TBOOL AEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition,
+                                   const TCHAR* a_szRequester)
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
