@@ -12,7 +12,6 @@
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TRender.h"
 #include "engine/Varen/T2String8.h"
-#include "engine/Varen/TUtil.h"
 
 namespace Varen {
 
@@ -20,9 +19,6 @@ T2GUI* T2GUI::s_Instance = TNULL;
 TMemoryHeap* T2GUI::s_pMaterialHeap = TNULL;
 
 namespace {
-
-// Names reported missing are few (a font's pages, a handful of images): grown in small steps.
-constexpr TINT MISSING_TEXTURES_GROWTH = 8;
 
 TBOOL IsGUIMaterial(const T2GUIMaterial* a_pMaterial)
 {
@@ -50,7 +46,7 @@ void T2GUI::Close()
 }
 
 T2GUI::T2GUI()
-    : m_pRenderer(TNULL), m_pRootElement(new T2GUIElement), m_oMissingTextures(MISSING_TEXTURES_GROWTH, 0)
+    : m_pRenderer(TNULL), m_pRootElement(new T2GUIElement)
 {
 	// Without a display (tools and tests) the root stays 0 x 0.
 	TRender* pRender = TRender::GetSingleton();
@@ -61,7 +57,6 @@ T2GUI::T2GUI()
 T2GUI::~T2GUI()
 {
 	delete m_pRootElement;
-	for (TINT i = 0; i < m_oMissingTextures.Size(); i++) delete[] m_oMissingTextures[i];
 }
 
 void T2GUI::Tick(TFLOAT a_fDeltaTime)
@@ -87,9 +82,9 @@ T2GUIMaterial* T2GUI::CreateMaterial(TTexture* a_pTexture)
 	return pMaterial;
 }
 
-T2GUIMaterial* T2GUI::CreateMaterial(const TCHAR* a_szTextureName)
+T2GUIMaterial* T2GUI::CreateMaterial(const TCHAR* a_szTextureName, const TCHAR* a_szRequester)
 {
-	return CreateMaterial(FindMaterialTexture(a_szTextureName));
+	return CreateMaterial(FindMaterialTexture(a_szTextureName, a_szRequester));
 }
 
 const TCHAR* T2GUI::LookupName(const TCHAR* a_szName, TCHAR (&a_szBuffer)[TEXTURE_NAME_SIZE])
@@ -106,25 +101,15 @@ const TCHAR* T2GUI::LookupName(const TCHAR* a_szName, TCHAR (&a_szBuffer)[TEXTUR
 
 TTexture* T2GUI::FindTexture(const TCHAR* a_szName) const
 {
-	TCHAR szName[TEXTURE_NAME_SIZE];
-	const TCHAR* pFileName = LookupName(a_szName, szName);
-	TTextureManager* pManager = TTextureManager::GetSingleton();
-	return pManager != TNULL ? pManager->FindTexture(pFileName) : TNULL;
+	return FindMaterialTexture(a_szName, TNULL);
 }
 
-TTexture* T2GUI::FindMaterialTexture(const TCHAR* a_szName)
+TTexture* T2GUI::FindMaterialTexture(const TCHAR* a_szName, const TCHAR* a_szRequester) const
 {
-	TTexture* pTexture = FindTexture(a_szName);
-	// Without a texture manager (tools, tests that draw nothing) no texture is looked for.
-	TTextureManager* pManager = TTextureManager::GetSingleton();
-	if (pManager == TNULL || (pTexture != TNULL && pTexture != pManager->GetInvalidTexture())) return pTexture;
 	TCHAR szName[TEXTURE_NAME_SIZE];
 	const TCHAR* pFileName = LookupName(a_szName, szName);
-	for (TINT i = 0; i < m_oMissingTextures.Size(); i++)
-		if (std::strcmp(m_oMissingTextures[i], pFileName) == 0) return pTexture;
-	m_oMissingTextures.PushBack(T2String8::CreateCopy(pFileName));
-	TUtil::Log(TUtil::LOGLEVEL_WARNING, "T2GUI: texture \"%s\" of a GUI material not found", pFileName);
-	return pTexture;
+	TTextureManager* pManager = TTextureManager::GetSingleton();
+	return pManager != TNULL ? pManager->FindTexture(pFileName, a_szRequester) : TNULL;
 }
 
 void T2GUI::DestroyMaterial(T2GUIMaterial* a_pMaterial)

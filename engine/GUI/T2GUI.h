@@ -4,7 +4,6 @@
 // drawn through.
 
 #include "engine/Core/TTypes.h"
-#include "engine/Varen/TArray.h"
 
 namespace Varen {
 
@@ -46,13 +45,13 @@ public:
 	// A created material holding the texture; the caller gives it back with DestroyMaterial.
 	T2GUIMaterial* CreateMaterial(TTexture* a_pTexture);
 	// The same with FindMaterialTexture's texture.
-	T2GUIMaterial* CreateMaterial(const TCHAR* a_szTextureName);
+	T2GUIMaterial* CreateMaterial(const TCHAR* a_szTextureName, const TCHAR* a_szRequester = __builtin_FILE());
 	// The texture manager's texture of the lower-cased name after its last backslash, or its
-	// invalid texture; null when no texture manager exists.
+	// invalid texture; null when no texture manager exists. A probe: a miss is not reported.
 	TTexture* FindTexture(const TCHAR* a_szName) const;
-	// FindTexture for a material that will draw it: a name the texture manager does not hold
-	// gives one Warning line, the first time this root is asked for it.
-	TTexture* FindMaterialTexture(const TCHAR* a_szName);
+	// FindTexture for a material that will draw it: a miss is reported in the requester's name
+	// (TMissingAssets).
+	TTexture* FindMaterialTexture(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE()) const;
 	// Null is ignored; anything that is not a T2GUIMaterial is reported and left alone.
 	void DestroyMaterial(T2GUIMaterial* a_pMaterial);
 	// Texels of the material's texture; 0 for a non-material or a material without texture.
@@ -73,8 +72,6 @@ private:
 	T2GUIRenderer* m_pRenderer;
 	// Owned: created with the instance and deleted with it.
 	T2GUIElement* m_pRootElement;
-	// Copies of the lookup names already reported missing.
-	TArray<TCHAR*> m_oMissingTextures;
 };
 
 } // namespace Varen

@@ -9,6 +9,7 @@
 #include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Varen/T2String8.h"
+#include "engine/Varen/TMissingAssets.h"
 
 namespace Varen {
 
@@ -61,13 +62,14 @@ TModelPtr TModelManager::GetNextModel(TModel* a_pModel) const
 	return a_pModel != TNULL ? a_pModel->m_pNextModel : TModelPtr();
 }
 
-TModelPtr TModelManager::FindModel(const TCHAR* a_szName) const
+TModelPtr TModelManager::FindModel(const TCHAR* a_szName, const TCHAR* a_szRequester) const
 {
 	TASSERT_SITE(T2String8::IsLowerCase(a_szName), "T2String8::IsLowerCase( a_szName )", "TASSERT");
 	for (TModel* pModel = m_pFirstModel.Get(); pModel != TNULL; pModel = pModel->m_pNextModel.Get())
 	{
 		if (T2String8::CompareNoCase(pModel->GetName(), a_szName) == 0) return pModel->GetHandle();
 	}
+	TMissingAssets::Report(TMissingAssets::KIND_MODEL, a_szName, a_szRequester, "nothing is drawn");
 	return TModelPtr();
 }
 

@@ -27,8 +27,10 @@ public:
 	TModelPtr GetFirstModel() const { return m_pFirstModel; }
 	// The null handle for a null model.
 	TModelPtr GetNextModel(TModel* a_pModel) const;
-	// The first model whose name equals the (lower-case) name ignoring case; else the null handle.
-	TModelPtr FindModel(const TCHAR* a_szName) const;
+	// The first model whose name equals the (lower-case) name ignoring case; else the null
+	// handle, and the miss is reported in the requester's name (TMissingAssets; null: the
+	// caller's probe, silent).
+	TModelPtr FindModel(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE()) const;
 	// The model made from an asset record; null when none.
 	TModel* FindModelByAssetRecord(const void* a_pRecord) const;
 

@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TMissingAssets.h"
 
 namespace Varen {
 
@@ -104,15 +105,23 @@ TBOOL T2Locale::IsLoadedText(const TWCHAR* a_pText) const
 	return TFALSE;
 }
 
-const TWCHAR* T2Locale::GetString(TINT a_iStringId) const
+const TWCHAR* T2Locale::FindStringOrReport(TINT a_iStringId, const TCHAR* a_szRequester) const
 {
 	const TWCHAR* pText = FindString(a_iStringId);
+	if (pText == TNULL && m_stringtable != TNULL)
+		TMissingAssets::Report(TMissingAssets::KIND_STRING, a_iStringId, a_szRequester, "an empty text stands in");
+	return pText;
+}
+
+const TWCHAR* T2Locale::GetString(TINT a_iStringId, const TCHAR* a_szRequester) const
+{
+	const TWCHAR* pText = FindStringOrReport(a_iStringId, a_szRequester);
 	return (pText != TNULL) ? pText : u"";
 }
 
-TWCHAR* T2Locale::GetStringCopy(TWCHAR* a_pDest, TINT a_iDestSize, TINT a_iStringId) const
+TWCHAR* T2Locale::GetStringCopy(TWCHAR* a_pDest, TINT a_iDestSize, TINT a_iStringId, const TCHAR* a_szRequester) const
 {
-	const TWCHAR* pText = FindString(a_iStringId);
+	const TWCHAR* pText = FindStringOrReport(a_iStringId, a_szRequester);
 	if (pText == TNULL) {
 		if (a_iDestSize > 0) a_pDest[0] = u'\0';
 		return TNULL;

@@ -49,11 +49,13 @@ public:
 
 	// The text stays valid until the next language switch. Without a table, or for an id
 	// outside it (also after remapping), the text is empty; both are reported. A text that
-	// does not lie in the loaded data up to and including its terminator is empty too.
-	const TWCHAR* GetString(TINT a_iStringId) const;
+	// does not lie in the loaded data up to and including its terminator is empty too. An id
+	// without a text in a loaded table is reported in the requester's name (TMissingAssets).
+	const TWCHAR* GetString(TINT a_iStringId, const TCHAR* a_szRequester = __builtin_FILE()) const;
 	// Copies at most a_iDestSize - 1 units and a terminator; without a text, copies an empty
 	// text and returns null.
-	TWCHAR* GetStringCopy(TWCHAR* a_pDest, TINT a_iDestSize, TINT a_iStringId) const;
+	TWCHAR* GetStringCopy(TWCHAR* a_pDest, TINT a_iDestSize, TINT a_iStringId,
+	                      const TCHAR* a_szRequester = __builtin_FILE()) const;
 
 	// Either may be null.
 	static void SetStringHooks(t_RemapHook a_fnRemap, t_OverrideHook a_fnOverride);
@@ -71,6 +73,8 @@ private:
 
 	// The text of the id, or null.
 	const TWCHAR* FindString(TINT a_iStringId) const;
+	// FindString, reporting an id of the loaded table that has no text.
+	const TWCHAR* FindStringOrReport(TINT a_iStringId, const TCHAR* a_szRequester) const;
 	// Whether the bytes lie in the loaded part of the buffer at an address that is a multiple
 	// of the alignment: addresses in the table come from the file.
 	TBOOL IsLoaded(const void* a_pData, TUINT32 a_uiSize, TUINT32 a_uiAlignment) const;

@@ -9,6 +9,7 @@
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TArray.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TStringManager.h"
 #include "engine/Varen/TUtil.h"
 
@@ -447,11 +448,12 @@ void TParticleEffectManager::RemoveEffect(TParticleEffect* a_pEffect)
 	}
 }
 
-TParticleEffect* TParticleEffectManager::FindEffect(const TCHAR* a_szName) const
+TParticleEffect* TParticleEffectManager::FindEffect(const TCHAR* a_szName, const TCHAR* a_szRequester) const
 {
 	for (TParticleEffect* pEffect = m_pEffects; pEffect != TNULL; pEffect = pEffect->m_pNext) {
 		if (TStringManager::String8CompareNoCase(pEffect->GetName(), a_szName) == 0) return pEffect;
 	}
+	TMissingAssets::Report(TMissingAssets::KIND_PARTICLE_EFFECT, a_szName, a_szRequester, "no effect plays");
 	return TNULL;
 }
 

@@ -128,8 +128,9 @@ public:
 	void AddEffect(TParticleEffect* a_pEffect);
 	// A record that is not in the list changes nothing.
 	void RemoveEffect(TParticleEffect* a_pEffect);
-	// The effect of that name, ignoring case; null when none.
-	TParticleEffect* FindEffect(const TCHAR* a_szName) const;
+	// The effect of that name, ignoring case; null when none, and the miss is reported in the
+	// requester's name (TMissingAssets; null: the caller's probe, silent).
+	TParticleEffect* FindEffect(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE()) const;
 	TINT GetNumEffects() const;
 	// The effect list, newest first; walk through the records' next words.
 	TParticleEffect* GetFirstEffect() const { return m_pEffects; }

@@ -14,6 +14,7 @@
 #include "engine/Platform/DX11/TXUIRenderer_DX11.h"
 #include "engine/Render/TRender.h"
 #include "engine/Varen/T2String8.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUIAudio.h"
 #include "engine/XUI/TXUICanvas.h"
@@ -152,11 +153,14 @@ TFLOAT TXUI::GetCanvasScaleFor(TFLOAT a_fDisplay, TFLOAT a_fAuthored)
 
 // ---- Resources and skins ----
 
-TXUIResource* TXUI::FindResource(const TCHAR* a_szName)
+TXUIResource* TXUI::FindResource(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	TASSERT_SITE(a_szName != TNULL && T2String8::IsLowerCase(a_szName), "T2String8::IsLowerCase( a_szName )",
 	             "TASSERT");
-	return TXUIResource::FindResource(a_szName);
+	TXUIResource* pResource = TXUIResource::FindResource(a_szName);
+	if (pResource == TNULL)
+		TMissingAssets::Report(TMissingAssets::KIND_SCENE, a_szName, a_szRequester, "no scene is shown");
+	return pResource;
 }
 
 TXUIResource* TXUI::LoadResource(TBOOL a_bLoadStringTable, const TCHAR* a_szName, TBOOL a_bPacked,
@@ -221,7 +225,8 @@ TBOOL TXUI::LoadSkin(TVRB& a_rContainer, TXUIResource*& a_rpSkin, const TCHAR* a
 		return TFALSE;
 	}
 	TAssetInit::InitAssets(&a_rContainer, TTRUE, 0);
-	a_rpSkin = FindResource(a_szResourceName);
+	// A skin that does not hold its resource is refused with an Error line below.
+	a_rpSkin = FindResource(a_szResourceName, TNULL);
 	if (a_rpSkin == TNULL) {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI: the skin %s holds no resource %s\n", a_szFileName, a_szResourceName);
 		TAssetInit::DeinitAssets(&a_rContainer);

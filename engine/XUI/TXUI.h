@@ -37,6 +37,8 @@ public:
 
 	static constexpr TINT DEFAULT_FONT_PREFIX_SIZE = 128;
 	static constexpr TINT BASE_PATH_SIZE = 128;
+	// Characters of a scene id named in a report, terminator included.
+	static constexpr TINT SCENE_NAME_SIZE = 128;
 	// The size scenes are authored for.
 	static constexpr TFLOAT AUTHORED_WIDTH = 1920.0f;
 	static constexpr TFLOAT AUTHORED_HEIGHT = 1080.0f;
@@ -79,8 +81,9 @@ public:
 
 	// ---- Resources, skins and fonts ----
 	// The resource of the newest registered "txui" asset of that lower-case name, compared
-	// without regard to case; null when none.
-	TXUIResource* FindResource(const TCHAR* a_szName);
+	// without regard to case; null when none, and the miss is reported in the requester's name
+	// (TMissingAssets; null: the caller's probe, silent).
+	TXUIResource* FindResource(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE());
 	// A scene file by name outside the asset lists ("Data/XUI/<name>.vrb" packed, ".xur" raw),
 	// with its string table below the base path when asked; null (nothing kept) on failure.
 	TXUIResource* LoadResource(TBOOL a_bLoadStringTable, const TCHAR* a_szName, TBOOL a_bPacked, TVRB* a_pContainer);
@@ -126,8 +129,10 @@ public:
 
 	// ---- Scenes ----
 	// The persistent scene of that id when there is one, else a new scene of the resource;
-	// either is put on the canvas. Null when the resource has no such scene.
-	TXUIScene* CreateScene(TXUIResource* a_pResource, const TWCHAR* a_wszName, TBOOL a_bPersistent);
+	// either is put on the canvas. Null when the resource has no such scene, which is reported
+	// in the requester's name (TMissingAssets; a null resource was reported by its lookup).
+	TXUIScene* CreateScene(TXUIResource* a_pResource, const TWCHAR* a_wszName, TBOOL a_bPersistent,
+	                       const TCHAR* a_szRequester = __builtin_FILE());
 	TXUIScene* CreateSceneByIndex(TXUIResource* a_pResource, TINT a_iIndex);
 	// The persistent scene whose id equals the name (case-sensitive), or null.
 	TXUIScene* FindScene(const TWCHAR* a_wszName);
@@ -189,6 +194,7 @@ private:
 	               const TCHAR* a_szResourceName);
 	// Unlinks and deletes the canvas's children, first to last.
 	void DeleteCanvasScenes();
+	static void ReportMissingScene(const TWCHAR* a_wszName, const TCHAR* a_szRequester);
 	// Every navigation step ends here.
 	void EndNavigationStep();
 	template <class HANDLER>

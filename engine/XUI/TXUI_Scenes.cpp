@@ -4,6 +4,7 @@
 
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIResource.h"
@@ -13,14 +14,25 @@ namespace Varen {
 
 // ---- Creation ----
 
-TXUIScene* TXUI::CreateScene(TXUIResource* a_pResource, const TWCHAR* a_wszName, TBOOL a_bPersistent)
+TXUIScene* TXUI::CreateScene(TXUIResource* a_pResource, const TWCHAR* a_wszName, TBOOL a_bPersistent,
+                              const TCHAR* a_szRequester)
 {
 	TXUIScene* pScene = FindScene(a_wszName);
-	if (pScene == TNULL && a_pResource != TNULL) pScene = a_pResource->CreateScene(a_wszName);
+	if (pScene == TNULL && a_pResource != TNULL) {
+		pScene = a_pResource->CreateScene(a_wszName);
+		if (pScene == TNULL && a_wszName != TNULL) ReportMissingScene(a_wszName, a_szRequester);
+	}
 	if (pScene == TNULL) return TNULL;
 	m_pCanvas->AddChild(pScene);
 	if (a_bPersistent) pScene->SetPersistent();
 	return pScene;
+}
+
+void TXUI::ReportMissingScene(const TWCHAR* a_wszName, const TCHAR* a_szRequester)
+{
+	TCHAR szName[SCENE_NAME_SIZE];
+	T2String16::UnicodeToChar(szName, a_wszName, SCENE_NAME_SIZE - 1);
+	TMissingAssets::Report(TMissingAssets::KIND_SCENE, szName, a_szRequester, "no scene is shown");
 }
 
 TXUIScene* TXUI::CreateSceneByIndex(TXUIResource* a_pResource, TINT a_iIndex)

@@ -37,11 +37,13 @@ AScriptedCamera::AScriptedCamera()
 
 AScriptedCamera::~AScriptedCamera() { Unload(); }
 
-TBOOL AScriptedCamera::Load(const TCHAR* a_szModel, const TCHAR* a_szCameraBone, const TCHAR* a_szSecondBone)
+TBOOL AScriptedCamera::Load(const TCHAR* a_szModel, const TCHAR* a_szCameraBone, const TCHAR* a_szSecondBone,
+                            const TCHAR* a_szRequester)
 {
 	Unload();
 	AModelFactory* pFactory = AModelFactory::GetSingleton();
-	m_pModelInstance = pFactory != TNULL ? pFactory->CreateUnmanagedInstance(a_szModel, TFALSE, 0, TTRUE) : TNULL;
+	m_pModelInstance =
+	    pFactory != TNULL ? pFactory->CreateUnmanagedInstance(a_szModel, TFALSE, 0, TTRUE, a_szRequester) : TNULL;
 	TASSERT(m_pModelInstance != TNULL);
 	if (m_pModelInstance == TNULL) return TFALSE;
 	m_aBoneIDs[0] = TINT16(m_pModelInstance->GetBoneID(a_szCameraBone));

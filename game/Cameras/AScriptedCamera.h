@@ -26,8 +26,10 @@ public:
 	AScriptedCamera();
 	~AScriptedCamera() override;
 
-	// Replaces any model. A bone not found stays -1. False when the model cannot be created.
-	TBOOL Load(const TCHAR* a_szModel, const TCHAR* a_szCameraBone, const TCHAR* a_szSecondBone = TNULL);
+	// Replaces any model. A bone not found stays -1. False when the model cannot be created. A
+	// model not found is reported in the requester's name (AModel2::Load).
+	TBOOL Load(const TCHAR* a_szModel, const TCHAR* a_szCameraBone, const TCHAR* a_szSecondBone = TNULL,
+	           const TCHAR* a_szRequester = __builtin_FILE());
 	void Unload();
 
 	// False, playing state unchanged, for an unknown sequence, no animation or no model.

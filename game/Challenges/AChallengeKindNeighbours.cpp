@@ -434,10 +434,10 @@ const AWaypointSet* AChallengeKindNeighbours::GetWaypointSet(TINT a_iIndex)
 
 // ---- Race markers and sounds ----------------------------------------------------------------
 
-Varen::TParticleEffect* AChallengeKindNeighbours::FindEffect(const TCHAR* a_szName)
+Varen::TParticleEffect* AChallengeKindNeighbours::FindEffect(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	return pEffects != TNULL ? pEffects->FindEffect(a_szName) : TNULL;
+	return pEffects != TNULL ? pEffects->FindEffect(a_szName, a_szRequester) : TNULL;
 }
 
 AEnvEmitter* AChallengeKindNeighbours::CreateMarker(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rmPlacement)

@@ -129,7 +129,8 @@ public:
 	virtual const AWaypointSet* GetWaypointSet(TINT a_iIndex);
 
 	// --- Race markers and sounds ---
-	virtual Varen::TParticleEffect* FindEffect(const TCHAR* a_szName);
+	// Null when the effect is not loaded (reported in the requester's name, TMissingAssets).
+	virtual Varen::TParticleEffect* FindEffect(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE());
 	// Null without the environment particles.
 	virtual AEnvEmitter* CreateMarker(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rmPlacement);
 	virtual void DestroyMarker(AEnvEmitter* a_pMarker);

@@ -1,6 +1,7 @@
 #include "game/Entities/AEntityModelComponent.h"
 
 #include "engine/Math/TMatrix44.h"
+#include "game/Entities/ABaseEntity.h"
 #include "game/Render/AModel2.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
@@ -12,7 +13,9 @@ AEntityModelComponent::AEntityModelComponent(ABaseEntity* a_pOwner, const TCHAR*
 {
 	AModelFactory* pFactory = AModelFactory::GetSingleton();
 	if (pFactory == TNULL || a_szModelName == TNULL) return;
-	m_pModelInstance = pFactory->CreateInstance(a_szModelName, TTRUE, TTRUE);
+	// The owner asks for its model: a model not found is reported in its class's name.
+	const TCHAR* szRequester = a_pOwner != TNULL ? a_pOwner->GetClass()->GetName() : __FILE__;
+	m_pModelInstance = pFactory->CreateInstance(a_szModelName, TTRUE, TTRUE, szRequester);
 	m_bModelLoaded = m_pModelInstance != TNULL && m_pModelInstance->GetModel()->IsLoaded();
 }
 

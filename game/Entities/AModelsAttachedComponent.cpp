@@ -37,7 +37,9 @@ TBOOL AModelsAttachedComponent::AttachModel(const TCHAR* a_szModelName, const TC
 	TASSERT(m_iNumModelsAttached < MAXMODELSATTACHED);
 	AModelFactory* pFactory = AModelFactory::GetSingleton();
 	if (m_iNumModelsAttached >= MAXMODELSATTACHED || pFactory == TNULL) return TFALSE;
-	AModelInstance2* pInstance = pFactory->CreateInstance(a_szModelName, a_bSoundBreakpoints, a_bUpdate);
+	// The owner asks for the model: a model not found is reported in its class's name.
+	const TCHAR* szRequester = GetOwner() != TNULL ? GetOwner()->GetClass()->GetName() : __FILE__;
+	AModelInstance2* pInstance = pFactory->CreateInstance(a_szModelName, a_bSoundBreakpoints, a_bUpdate, szRequester);
 	if (pInstance == TNULL) return TFALSE;
 	AModelInstance2* pOwnerInstance = OwnerInstance();
 	Entry& rEntry = m_aEntries[m_iNumModelsAttached++];

@@ -99,10 +99,10 @@ TBOOL APlatformNeighbours::IsEventLooping(TINT a_iGroup, TINT a_iSound)
 	return ASoundInterface::IsEventLooping(a_iGroup, a_iSound);
 }
 
-Varen::TParticleEffect* APlatformNeighbours::FindParticleEffect(const TCHAR* a_szName)
+Varen::TParticleEffect* APlatformNeighbours::FindParticleEffect(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	return pEffects != TNULL ? pEffects->FindEffect(a_szName) : TNULL;
+	return pEffects != TNULL ? pEffects->FindEffect(a_szName, a_szRequester) : TNULL;
 }
 
 void APlatformNeighbours::CreateEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rTransform)

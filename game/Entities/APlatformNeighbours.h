@@ -43,8 +43,10 @@ public:
 	virtual void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	// ASoundInterface::IsEventLooping: the event has no end; false while sound is off.
 	virtual TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound);
-	// The particle effect manager's effect of a name, null when none is loaded.
-	virtual Varen::TParticleEffect* FindParticleEffect(const TCHAR* a_szName);
+	// The particle effect manager's effect of a name, null when none is loaded (reported in the
+	// requester's name, TMissingAssets).
+	virtual Varen::TParticleEffect* FindParticleEffect(const TCHAR* a_szName,
+	                                                   const TCHAR* a_szRequester = __builtin_FILE());
 	// An instance of the effect placed at the transform; nothing without an effect manager.
 	virtual void CreateEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rTransform);
 	// The hero's size index (0 smallest); 0 for an entity that is no hero.

@@ -8,6 +8,7 @@
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
@@ -31,7 +32,6 @@ TDEFINE_CLASS(APropWindCannon, AProp);
 
 APropWindCannon::Anims APropWindCannon::ms_oAnims = {-1, -1, -1, -1, -1, -1};
 TBOOL APropWindCannon::ms_bAnimsLoaded = TFALSE;
-TBOOL APropWindCannon::ms_bBarrelTextureReported = TFALSE;
 
 namespace {
 
@@ -175,11 +175,11 @@ void APropWindCannon::SetUpBarrel(const AModelInstance2& a_rInstance) const
 Varen::TTexture* APropWindCannon::FindBarrelTexture()
 {
 	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
-	Varen::TTexture* pTexture = pTextures != TNULL ? pTextures->FindTexture(BARREL_TEXTURE) : TNULL;
+	// The invalid texture does not stand in here: the miss is reported as what happens instead.
+	Varen::TTexture* pTexture = pTextures != TNULL ? pTextures->FindTexture(BARREL_TEXTURE, TNULL) : TNULL;
 	if (pTexture != TNULL && pTexture != pTextures->GetInvalidTexture()) return pTexture;
-	if (!ms_bBarrelTextureReported)
-		Varen::TUtil::Log(2, "Wind cannon: no texture \"%s\"; the barrel keeps its own material", BARREL_TEXTURE);
-	ms_bBarrelTextureReported = TTRUE;
+	Varen::TMissingAssets::Report(Varen::TMissingAssets::KIND_TEXTURE, BARREL_TEXTURE, __FILE__,
+	                              "the barrel keeps its own material");
 	return TNULL;
 }
 
@@ -507,7 +507,6 @@ void APropWindCannon::OnDestroy()
 		ms_oAnims = {-1, -1, -1, -1, -1, -1};
 		ms_bAnimsLoaded = TFALSE;
 	}
-	ms_bBarrelTextureReported = TFALSE;
 	StopAllInstances(TTRUE);
 	AProp::OnDestroy();
 }

@@ -195,5 +195,4 @@ private:
 
 	static Anims ms_oAnims;
 	static TBOOL ms_bAnimsLoaded;
-	static TBOOL ms_bBarrelTextureReported;
 };

@@ -215,12 +215,13 @@ TBOOL AGameStateServices::GetUIFact(UIFACT a_eFact)
 	}
 }
 
-Varen::TXUIScene* AGameStateServices::CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene)
+Varen::TXUIScene* AGameStateServices::CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+                                                  const TCHAR* a_szRequester)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-	Varen::TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(a_szResource) : TNULL;
+	Varen::TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(a_szResource, a_szRequester) : TNULL;
 	if (pResource == TNULL) return TNULL;
-	return a_wszScene != TNULL ? pXUI->CreateScene(pResource, a_wszScene, TFALSE)
+	return a_wszScene != TNULL ? pXUI->CreateScene(pResource, a_wszScene, TFALSE, a_szRequester)
 	                           : pXUI->CreateSceneByIndex(pResource, 0);
 }
 
@@ -292,11 +293,15 @@ void AGameStateServices::EnterFrontEndScene(Varen::TXUIScene* a_pFrontEnd, Varen
 		static_cast<APlomMainMenu*>(a_pScene)->EnterAfterLevel(static_cast<APlomFrontEnd*>(a_pFrontEnd));
 }
 
-Varen::TXUIScene* AGameStateServices::CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene)
+Varen::TXUIScene* AGameStateServices::CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+                                                          const TCHAR* a_szRequester)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	if (pXUI == TNULL) return TNULL;
-	Varen::TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource(a_szResource), a_wszScene, TTRUE);
+	// A persistent scene made before is found without its resource, which may be gone.
+	Varen::TXUIResource* pResource =
+	    pXUI->FindScene(a_wszScene) == TNULL ? pXUI->FindResource(a_szResource, a_szRequester) : TNULL;
+	Varen::TXUIScene* pScene = pXUI->CreateScene(pResource, a_wszScene, TTRUE, a_szRequester);
 	if (pScene != TNULL) pScene->Unlink();
 	return pScene;
 }

@@ -116,9 +116,10 @@ public:
 	virtual TBOOL IsStreamingIdle();
 
 	// TXUI scenes; without TXUI there are none. CreateScene answers null when the resource or
-	// the scene is missing; a_wszScene null means the resource's first scene. Pushing or popping
-	// a null scene does nothing.
-	virtual Varen::TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene);
+	// the scene is missing (reported in the requester's name, TMissingAssets); a_wszScene null
+	// means the resource's first scene. Pushing or popping a null scene does nothing.
+	virtual Varen::TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+	                                      const TCHAR* a_szRequester = __builtin_FILE());
 	virtual void PushScene(Varen::TXUIScene* a_pScene);
 	virtual void PopScene(Varen::TXUIScene* a_pScene);
 	// TXUI::Reset.
@@ -137,8 +138,10 @@ public:
 	// enters as its class needs (the level selection over the main menu); nothing otherwise.
 	virtual void EnterFrontEndScene(Varen::TXUIScene* a_pFrontEnd, Varen::TXUIScene* a_pScene);
 	// The persistent scene of that id, made from the resource the first time and found after
-	// that, taken off the canvas; null when the resource or the scene is missing.
-	virtual Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene);
+	// that, taken off the canvas; null when the resource or the scene is missing (reported as
+	// CreateScene's).
+	virtual Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+	                                              const TCHAR* a_szRequester = __builtin_FILE());
 	// The persistent scene of that id (TXUI::FindScene) taken off its parent; null when none.
 	virtual Varen::TXUIScene* DetachPersistentScene(const TWCHAR* a_wszScene);
 	// a_pScene appended under a_pParent (T2GUIElement::AddChildTail); nothing when either is null.

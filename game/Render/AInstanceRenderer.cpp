@@ -59,7 +59,7 @@ void AInstanceRenderer::ReleaseBufferSet(BufferSet* a_pSet)
 	if (a_pSet != TNULL) a_pSet->m_bInUse = TFALSE;
 }
 
-TINT8 AInstanceRenderer::RegisterModel(const TCHAR* a_szName)
+TINT8 AInstanceRenderer::RegisterModel(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	TINT iFreeSlot = m_uiNumUsed;
 	for (TINT i = 0; i < m_uiNumUsed; i++) {
@@ -84,7 +84,7 @@ TINT8 AInstanceRenderer::RegisterModel(const TCHAR* a_szName)
 	}
 
 	Slot& rSlot = m_Models[iFreeSlot];
-	rSlot.m_pModelInstance = pFactory->CreateInstance(a_szName, TTRUE, TTRUE);
+	rSlot.m_pModelInstance = pFactory->CreateInstance(a_szName, TTRUE, TTRUE, a_szRequester);
 	rSlot.m_pModelInstance->SetFlag(AModelInstance2::FLAG_Drawable, TFALSE);
 	TStringManager::String8CopySafe(rSlot.m_szName, a_szName, MAX_NAME_LEN);
 	rSlot.m_uiCapacity = SMALL_SET_SIZE;

@@ -59,8 +59,9 @@ public:
 	static AInstanceRenderer* GetInstance() { return ms_Instance; }
 
 	// The slot of the name, shared by every registration of it; INVALID_SLOT (reported) when
-	// the name does not fit or every slot is taken.
-	TINT8 RegisterModel(const TCHAR* a_szName);
+	// the name does not fit or every slot is taken. A model not found is reported in the
+	// requester's name (AModel2::Load).
+	TINT8 RegisterModel(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE());
 	void UnregisterModel(TINT8 a_Index);
 	AModelInstance2* FindModelInstance(const TCHAR* a_szName) const;
 	// Queues one copy; the pointers must stay valid until the frame has been drawn. A full

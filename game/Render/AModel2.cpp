@@ -36,7 +36,7 @@ AModel2::~AModel2()
 	TASSERT(m_lInstances.IsEmpty());
 }
 
-void AModel2::Load()
+void AModel2::Load(const TCHAR* a_szRequester)
 {
 	TASSERT(TFALSE == (m_uiFlags & FLAG_Loaded));
 	if (m_uiFlags & FLAG_Loaded) return;
@@ -49,7 +49,7 @@ void AModel2::Load()
 
 	TModelManager* pManager = TModelManager::GetSingleton();
 	if (pManager == TNULL) return;
-	TModelPtr pModel = pManager->FindModel(szFileName);
+	TModelPtr pModel = pManager->FindModel(szFileName, a_szRequester);
 	// Not found: the model stays unloaded and is not looked for again.
 	if (!pModel.IsValid()) return;
 	// The engine model made from a container's record stays bound to that container: there is

@@ -42,8 +42,9 @@ public:
 	AModel2& operator=(const AModel2&) = delete;
 
 	// Finds the engine model by the "txs" form of the name and binds every instance to it. A
-	// model not found stays unloaded for good: its instances are never drawn.
-	void Load();
+	// model not found stays unloaded for good: its instances are never drawn, and the miss is
+	// reported in the requester's name (TMissingAssets).
+	void Load(const TCHAR* a_szRequester = __builtin_FILE());
 	// Releases every instance's engine instance once the GPU has finished the frame.
 	void Unload();
 

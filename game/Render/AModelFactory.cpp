@@ -30,16 +30,17 @@ AModel2* AModelFactory::Find(const T2DList<AModel2>& a_rList, const TString8& a_
 	return TNULL;
 }
 
-AModel2* AModelFactory::NewModel(T2DList<AModel2>& a_rList, const TString8& a_rKey)
+AModel2* AModelFactory::NewModel(T2DList<AModel2>& a_rList, const TString8& a_rKey, const TCHAR* a_szRequester)
 {
 	AModel2* pModel = new AModel2;
 	a_rList.PushBack(pModel);
 	pModel->SetName(a_rKey);
-	pModel->Load();
+	pModel->Load(a_szRequester);
 	return pModel;
 }
 
-AModelInstance2* AModelFactory::CreateManaged(const TString8& a_rKey, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated)
+AModelInstance2* AModelFactory::CreateManaged(const TString8& a_rKey, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated,
+                                              const TCHAR* a_szRequester)
 {
 	AModel2* pModel = Find(m_Models, a_rKey);
 	if (pModel == TNULL) {
@@ -49,28 +50,30 @@ AModelInstance2* AModelFactory::CreateManaged(const TString8& a_rKey, TBOOL a_bS
 			m_Models.PushBack(pModel);
 		}
 	}
-	if (pModel == TNULL) pModel = NewModel(m_Models, a_rKey);
+	if (pModel == TNULL) pModel = NewModel(m_Models, a_rKey, a_szRequester);
 	return pModel->CreateInstance(a_bSoundBreakpoints, 0, a_bAnimated);
 }
 
-AModelInstance2* AModelFactory::CreateInstance(const TCHAR* a_szFileName, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated)
+AModelInstance2* AModelFactory::CreateInstance(const TCHAR* a_szFileName, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated,
+                                               const TCHAR* a_szRequester)
 {
-	return CreateManaged(GetFileName(a_szFileName), a_bSoundBreakpoints, a_bAnimated);
+	return CreateManaged(GetFileName(a_szFileName), a_bSoundBreakpoints, a_bAnimated, a_szRequester);
 }
 
 AModelInstance2* AModelFactory::CreateInstanceByName(const TCHAR* a_szName, TBOOL a_bSoundBreakpoints,
-                                                     TBOOL a_bAnimated)
+                                                     TBOOL a_bAnimated, const TCHAR* a_szRequester)
 {
-	return CreateManaged(TString8(a_szName), a_bSoundBreakpoints, a_bAnimated);
+	return CreateManaged(TString8(a_szName), a_bSoundBreakpoints, a_bAnimated, a_szRequester);
 }
 
 AModelInstance2* AModelFactory::CreateUnmanagedInstance(const TCHAR* a_szFileName, TBOOL a_bSoundBreakpoints,
-                                                        TUINT32 a_uiInstanceType, TBOOL a_bAnimated)
+                                                        TUINT32 a_uiInstanceType, TBOOL a_bAnimated,
+                                                        const TCHAR* a_szRequester)
 {
 	const TString8 strKey = GetFileName(a_szFileName);
 	AModel2* pModel = Find(m_UnmanagedModels, strKey);
 	if (pModel == TNULL) pModel = Find(m_Models, strKey);
-	if (pModel == TNULL) pModel = NewModel(m_UnmanagedModels, strKey);
+	if (pModel == TNULL) pModel = NewModel(m_UnmanagedModels, strKey, a_szRequester);
 	return pModel->CreateInstance(a_bSoundBreakpoints, a_uiInstanceType, a_bAnimated);
 }
 

@@ -22,11 +22,16 @@ public:
 	// The text after the last '/' or '\'.
 	static Varen::TString8 GetFileName(const TCHAR* a_szPath);
 
-	AModelInstance2* CreateInstance(const TCHAR* a_szFileName, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated);
+	// A model made for the instance that finds no engine model is reported in the requester's
+	// name (AModel2::Load).
+	AModelInstance2* CreateInstance(const TCHAR* a_szFileName, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated,
+	                                const TCHAR* a_szRequester = __builtin_FILE());
 	AModelInstance2* CreateUnmanagedInstance(const TCHAR* a_szFileName, TBOOL a_bSoundBreakpoints,
-	                                         TUINT32 a_uiInstanceType, TBOOL a_bAnimated);
+	                                         TUINT32 a_uiInstanceType, TBOOL a_bAnimated,
+	                                         const TCHAR* a_szRequester = __builtin_FILE());
 	// As CreateInstance with the name used as it stands.
-	AModelInstance2* CreateInstanceByName(const TCHAR* a_szName, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated);
+	AModelInstance2* CreateInstanceByName(const TCHAR* a_szName, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated,
+	                                      const TCHAR* a_szRequester = __builtin_FILE());
 	// An instance whose model is in neither list is reported and left alive.
 	void DestroyInstance(AModelInstance2* a_pInstance);
 
@@ -45,8 +50,10 @@ public:
 
 private:
 	static AModel2* Find(const Varen::T2DList<AModel2>& a_rList, const Varen::TString8& a_rKey);
-	AModelInstance2* CreateManaged(const Varen::TString8& a_rKey, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated);
-	static AModel2* NewModel(Varen::T2DList<AModel2>& a_rList, const Varen::TString8& a_rKey);
+	AModelInstance2* CreateManaged(const Varen::TString8& a_rKey, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated,
+	                               const TCHAR* a_szRequester);
+	static AModel2* NewModel(Varen::T2DList<AModel2>& a_rList, const Varen::TString8& a_rKey,
+	                         const TCHAR* a_szRequester);
 
 	Varen::T2DList<AModel2> m_Models;
 	Varen::T2DList<AModel2> m_UnmanagedModels;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "platform/win32/Win32Debug.h"
 
 namespace VarenTest {
@@ -107,6 +108,8 @@ class AssertSiteListener : public testing::EmptyTestEventListener
 	void OnTestStart(const testing::TestInfo&) override
 	{
 		Varen::TDebug_ResetAssertSites();
+		// Missing assets are named once per run of the engine: once per test here.
+		Varen::TMissingAssets::Forget();
 		m_strWorkingFolder = WorkingFolder();
 		m_strCommandLine = Win32::GetCommandLineA();
 	}

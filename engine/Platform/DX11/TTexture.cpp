@@ -173,8 +173,15 @@ void TTexture::Select(TUINT32 a_uiStage)
 	pRender->SetSamplerState(a_uiStage, m_uiSamplerId, TTRUE);
 }
 
+TBOOL TTexture::IsSharedStandIn() const
+{
+	const TTextureManager* pManager = TTextureManager::GetSingleton();
+	return pManager != TNULL && pManager->GetInvalidTexture() == this;
+}
+
 void TTexture::SetWrap(TUINT32 a_eAddressU, TUINT32 a_eAddressV)
 {
+	if (IsSharedStandIn()) return;
 	m_eAddressU = a_eAddressU;
 	m_eAddressV = a_eAddressV;
 	SelectSamplerId();
@@ -182,6 +189,7 @@ void TTexture::SetWrap(TUINT32 a_eAddressU, TUINT32 a_eAddressV)
 
 void TTexture::SetFilter(TUINT32 a_eFilter)
 {
+	if (IsSharedStandIn()) return;
 	m_eFilter = a_eFilter;
 	SelectSamplerId();
 }

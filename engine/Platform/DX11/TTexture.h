@@ -91,8 +91,12 @@ public:
 	void Deinit();
 	// Binds the view and the texture's sampler to the pixel stage slot a_uiStage.
 	void Select(TUINT32 a_uiStage);
+	// The invalid texture stands in for every missing name at once: a caller that set up the
+	// texture it asked for does not change the others' (the call does nothing on it).
 	void SetWrap(TUINT32 a_eAddressU, TUINT32 a_eAddressV);
 	void SetFilter(TUINT32 a_eFilter);
+	// This is the texture manager's invalid texture.
+	TBOOL IsSharedStandIn() const;
 	// R8G8B8A8_UNORM or BC3_UNORM.
 	TBOOL HasAlpha() const;
 	// Registers the texture with the resource manager under its name.

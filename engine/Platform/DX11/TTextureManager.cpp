@@ -11,6 +11,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Varen/T2String8.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "platform/win32/Win32Memory.h"
 
 using namespace D3D11;
@@ -119,11 +120,12 @@ void TTextureManager::DestroyRuntimeTexture(TTexture* a_pTexture)
 	Win32::HeapFree(Win32::GetProcessHeap(), a_pTexture);
 }
 
-TTexture* TTextureManager::FindTexture(const TCHAR* a_szName) const
+TTexture* TTextureManager::FindTexture(const TCHAR* a_szName, const TCHAR* a_szRequester) const
 {
 	TASSERT(T2String8::IsLowerCase( a_szName ));
 	for (TTexture* pTexture = m_pHead; pTexture != TNULL; pTexture = pTexture->m_pNext)
 		if (strcmp(pTexture->m_szName, a_szName) == 0) return pTexture;
+	TMissingAssets::Report(TMissingAssets::KIND_TEXTURE, a_szName, a_szRequester, "the invalid texture stands in");
 	return m_pInvalidTexture;
 }
 

@@ -29,8 +29,9 @@ public:
 
 	static TTextureManager* GetSingleton() { return s_pSingleton; }
 
-	// The first texture of the exact (lower-case) name, else the invalid texture.
-	TTexture* FindTexture(const TCHAR* a_szName) const;
+	// The first texture of the exact (lower-case) name, else the invalid texture, and the miss
+	// is reported in the requester's name (TMissingAssets; null: the caller's probe, silent).
+	TTexture* FindTexture(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE()) const;
 	// Pushes in front; the texture must not be in the list.
 	void AddTexture(TTexture* a_pTexture);
 	// Unlinks the texture and clears its links; a texture not in the list is left alone.

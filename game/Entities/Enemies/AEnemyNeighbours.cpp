@@ -128,11 +128,12 @@ TBOOL AEnemyNeighbours::IsHeroUntargetable(ABaseEntity* a_pHero)
 	return GetHeroUntouchableTime(a_pHero) > 0.0f;
 }
 
-TBOOL AEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition)
+TBOOL AEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition,
+                                   const TCHAR* a_szRequester)
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
-	Varen::TParticleEffect* pEffect = pManager != TNULL ? pManager->FindEffect(a_szName) : TNULL;
+	Varen::TParticleEffect* pEffect = pManager != TNULL ? pManager->FindEffect(a_szName, a_szRequester) : TNULL;
 	return AEnemyNeighbours::PlayEffectInstance(pEffect, a_rvPosition);
 }
 

@@ -77,8 +77,9 @@ public:
 	virtual void OnEnemyDestroyed(TINT a_iEntityID);
 
 	// TParticleEffectManager: the named effect started at a position; false when the effect is
-	// not loaded or no effect instance is free.
-	virtual TBOOL PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition);
+	// not loaded (reported in the requester's name, TMissingAssets) or no effect instance is free.
+	virtual TBOOL PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition,
+	                         const TCHAR* a_szRequester = __builtin_FILE());
 
 	// ARandom's TRandom::GetFloat: a uniform float in [0, 1); 0 without the game's generator.
 	virtual TFLOAT GetRandomFloat();

@@ -304,11 +304,13 @@ TEST_F(T2GUITextureNames, AMissingTextureIsReportedOncePerName)
 	ASSERT_TRUE(oSameFont.CreateFromVRB(T2GUIFontTestSupport::TEST_FONT, pVRB));
 	EXPECT_EQ(oFont.GetMaterial(1)->GetTexture(), pInvalid);
 
+	// Each names the class that asked: this file's for the materials, the font for its pages.
 	const std::vector<std::string> vecWarnings = oLog.Warnings();
 	ASSERT_EQ(vecWarnings.size(), 4u);
-	const char* const aszNamed[] = {"\"missing.tga\"", "\"other\"", "\"font_page0\"", "\"font_page1\""};
+	const char* const aszNamed[] = {"T2GUITest: texture 'missing.tga' not found", "T2GUITest: texture 'other' not found",
+	                                "T2GUIFont: texture 'font_page0' not found", "T2GUIFont: texture 'font_page1' not found"};
 	for (size_t i = 0; i < vecWarnings.size(); i++)
-		EXPECT_NE(vecWarnings[i].find(aszNamed[i]), std::string::npos) << vecWarnings[i];
+		EXPECT_EQ(vecWarnings[i].find(aszNamed[i]), 0u) << vecWarnings[i];
 	for (T2GUIMaterial* pMaterial : vecMaterials) pGUI->DestroyMaterial(pMaterial);
 }
 

@@ -318,9 +318,8 @@ TEST_F(T2GUITextureSectionMaterials, TheFilesMaterialWordIsClearedOnLoad)
 	EXPECT_EQ(pGone->GetMaterial()->GetTexture(), TTextureManager::GetSingleton()->GetInvalidTexture());
 
 	T2GUITextureSectionManager::UpdateMaterials();
-	const std::vector<std::string> vecWarnings = oLog.Warnings();
-	ASSERT_EQ(vecWarnings.size(), 1u);
-	EXPECT_NE(vecWarnings[0].find("\"absent\""), std::string::npos) << vecWarnings[0];
+	EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{
+	                               "T2GUITextureSectionManager: texture 'absent' not found; the invalid texture stands in"});
 	T2GUITextureSectionManager::Close();
 	EXPECT_FALSE(T2GUITextureSectionManager::IsOpen());
 }

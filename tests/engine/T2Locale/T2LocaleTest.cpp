@@ -12,6 +12,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -260,6 +261,8 @@ TINT RemapOutOfTable(TINT a_iStringId)
 	return a_iStringId == 1 ? 5000 : a_iStringId;
 }
 
+// An id of a loaded table without a text is also named once in the log, in the class that asked
+// (this file's): the empty text stands in for it. Without a table nothing is looked up by id.
 TEST_F(Locale, IdsOutsideTheTableGiveEmptyTexts)
 {
 	struct Case
@@ -268,22 +271,29 @@ TEST_F(Locale, IdsOutsideTheTableGiveEmptyTexts)
 		int m_iId;
 		bool m_bLoad;
 		const char* m_szReport;
+		const char* m_szWarning;
 	} aCases[] = {
-		{"negative id", -1, true, "stringid >= 0 && stringid < m_stringtable->m_numstrings"},
-		{"id equal to the count", 2, true, "stringid >= 0 && stringid < m_stringtable->m_numstrings"},
-		{"remapped out of the table", 1, true, "bInTable"},
-		{"no table loaded", 0, false, "TNULL != m_stringtable"},
+		{"negative id", -1, true, "stringid >= 0 && stringid < m_stringtable->m_numstrings",
+		 "T2LocaleTest: string '-1' not found; an empty text stands in"},
+		{"id equal to the count", 2, true, "stringid >= 0 && stringid < m_stringtable->m_numstrings",
+		 "T2LocaleTest: string '2' not found; an empty text stands in"},
+		{"remapped out of the table", 1, true, "bInTable", "T2LocaleTest: string '1' not found; an empty text stands in"},
+		{"no table loaded", 0, false, "TNULL != m_stringtable", nullptr},
 	};
 	T2Locale::SetStringHooks(&RemapOutOfTable, nullptr);
 	for (const Case& rCase : aCases) {
 		m_oLocale.SetLanguage(rCase.m_bLoad ? 0 : -1);
 		VarenTest::AssertCapture oCapture;
+		VarenTest::LogCapture oLog;
 		EXPECT_EQ(std::u16string(m_oLocale.GetString(rCase.m_iId)), u"") << rCase.m_szName;
 		EXPECT_TRUE(oCapture.Saw(rCase.m_szReport)) << rCase.m_szName;
 
 		char16_t aDest[4] = {u'x', u'x', u'x', u'x'};
 		EXPECT_EQ(m_oLocale.GetStringCopy(aDest, 4, rCase.m_iId), nullptr) << rCase.m_szName;
 		EXPECT_EQ(aDest[0], u'\0') << rCase.m_szName;
+		const std::vector<std::string> vecExpected =
+		    rCase.m_szWarning != nullptr ? std::vector<std::string>{rCase.m_szWarning} : std::vector<std::string>{};
+		EXPECT_EQ(oLog.Warnings(), vecExpected) << rCase.m_szName;
 	}
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/TParticleSystem/TGenericParticles.h"
@@ -7,6 +8,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "tests/engine/TParticleSystem/ParticleTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/ParticleLibraryWriter.h"
 
 namespace {
@@ -98,6 +100,21 @@ TEST_F(EffectInstanceTest, LoadingResolvesSettingsByNameIntoEverySystemKey)
 	// From the second key on, the interpolate word holds the key before.
 	EXPECT_EQ(pTimeline->GetKeyframe(1)->GetData()->m_auiPayload[1],
 	          Varen::TPtr32<Varen::TParticleKeyframe>::ToAddress(pTimeline->GetKeyframe(0)));
+}
+
+// An effect name no library holds is named once, with the class that asked; letter case does not
+// make another name, and a probe (null requester) is silent.
+TEST_F(EffectInstanceTest, AMissingEffectIsNamedOnceWithTheClassThatAsked)
+{
+	VarenTest::LogCapture oLog;
+	EXPECT_EQ(m_pManager->FindEffect("SHORT"), m_pShort);
+	EXPECT_EQ(m_pManager->FindEffect("Plom_Probe", nullptr), nullptr);
+	EXPECT_EQ(m_pManager->FindEffect("Plom_LeechBot_Explosion", "game/Entities/ALeechbot2/ALeechBot2.cpp"), nullptr);
+	EXPECT_EQ(m_pManager->FindEffect("plom_leechbot_explosion"), nullptr);
+	EXPECT_EQ(m_pManager->FindEffect("Plom_ExitPool"), nullptr);
+	EXPECT_EQ(oLog.Warnings(),
+	          (std::vector<std::string>{"ALeechBot2: particle effect 'Plom_LeechBot_Explosion' not found; no effect plays",
+	                                    "TParticleEffectInstanceTest: particle effect 'Plom_ExitPool' not found; no effect plays"}));
 }
 
 TEST_F(EffectInstanceTest, ResolveRefusesTenSystemsAndReportsAnotherVersion)

@@ -290,6 +290,30 @@ TEST_F(TXUISystemTest, SkinsComeFromTheirContainersAndResourcesAreFoundWithoutRe
 	EXPECT_EQ(TXUIResource::FindResource("commonskin.xur"), nullptr);
 }
 
+// A scene file or a named scene of a resource that is not there is named once, with the class
+// that asked; a skin's own lookup (which fails with an Error line of its own) and a probe are not.
+TEST_F(TXUISystemTest, AMissingSceneFileOrSceneIsNamedWithTheClassThatAsked)
+{
+	VarenFormatsTest::MemoryFiles oFiles;
+	oFiles.System().Bytes("common.vrb") = TXUISystemSkinContainer({"commonskin.xur", "extra.xur"});
+	ASSERT_TRUE(XUI().LoadCommonSkin("mem:common.vrb", "commonskin.xur"));
+	VarenTest::LogCapture oLog;
+	EXPECT_EQ(XUI().FindResource("black.xur", "game/GameInterface/ASaveLoadStartAppState.cpp"), nullptr);
+	EXPECT_EQ(XUI().FindResource("black.xur"), nullptr);
+	EXPECT_EQ(XUI().FindResource("probe.xur", nullptr), nullptr);
+	TXUIResource* pExtra = XUI().FindResource("extra.xur");
+	ASSERT_NE(pExtra, nullptr);
+	EXPECT_EQ(XUI().CreateScene(pExtra, u"ControllerPopup", TTRUE, "ALoadLevelState.cpp"), nullptr);
+	EXPECT_EQ(XUI().CreateScene(nullptr, u"Gone", TFALSE), nullptr);
+	EXPECT_NE(XUI().CreateScene(pExtra, u"Menu", TFALSE), nullptr);
+	EXPECT_EQ(oLog.Warnings(), TXUISystemLines({"ASaveLoadStartAppState: scene 'black.xur' not found; no scene is shown",
+	                                            "ALoadLevelState: scene 'ControllerPopup' not found; no scene is shown"}));
+	oLog.Clear();
+	EXPECT_FALSE(XUI().LoadSecondSkin("mem:common.vrb", "frontendskin.xur"));
+	EXPECT_EQ(oLog.Warnings(), TXUISystemLines());
+	EXPECT_EQ(oLog.Errors().size(), 1u);
+}
+
 // ---- Navigation ----
 
 TEST_F(TXUISystemTest, PushAndPopStartTheTransitionsAndFillTheSlots)

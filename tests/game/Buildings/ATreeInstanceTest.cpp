@@ -85,11 +85,13 @@ protected:
 		KindsFixture::TearDown();
 	}
 
-	// The terrain's creation of a tree: its instance from the model factory, then its models.
+	// The terrain's creation of a tree: its instance from the model factory, then its models. The
+	// instance's own model is no part of the fixture: looked for as a probe, it is not reported.
 	ATreeInstance* CreateTree(int a_iInstance)
 	{
 		TerrainTypes::Instance* pInstance = Instance(a_iInstance);
-		pInstance->modelInstance = m_pFactory->CreateUnmanagedInstance("building.vrb", TFALSE, pInstance->m_uiFlags, TTRUE);
+		pInstance->modelInstance =
+		    m_pFactory->CreateUnmanagedInstance("building.vrb", TFALSE, pInstance->m_uiFlags, TTRUE, nullptr);
 		ATreeInstance::CreateModels(pInstance);
 		return ATreeInstance::FromInstance(pInstance);
 	}

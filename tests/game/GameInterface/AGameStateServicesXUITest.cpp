@@ -11,6 +11,7 @@
 #include "engine/XUI/TXUIScene.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -162,6 +163,27 @@ TEST_F(AGameStateServicesXUITest, ADetachedSceneIsPersistentMadeOnceAndKeptOffTh
 	m_oServices.DestroyAllScenes();
 	EXPECT_EQ(XUI().GetNumPersistentScenes(), 0);
 	EXPECT_EQ(m_oServices.CreateDetachedScene("missing.xur", u"ControllerPopup"), nullptr);
+}
+
+// The states' scene files and scenes that are not there are named with the state that asked
+// (by default the caller's file); a persistent scene found while its file is gone is not missing.
+TEST_F(AGameStateServicesXUITest, AMissingSceneIsNamedWithTheClassThatAskedForIt)
+{
+	VarenFormatsTest::MemoryFiles oFiles;
+	ASSERT_TRUE(VarenTest::LoadGameXUITestResources(oFiles, {{"controllerscreen.xur", {{u"ControllerPopup", {}}}}}));
+	VarenTest::LogCapture oLog;
+	EXPECT_EQ(m_oServices.CreateScene("black.xur", TNULL, "game/GameInterface/ASaveLoadStartAppState.cpp"), nullptr);
+	EXPECT_EQ(m_oServices.CreateScene("controllerscreen.xur", u"Absent"), nullptr);
+	Varen::TXUIScene* pPopup = m_oServices.CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
+	ASSERT_NE(pPopup, nullptr);
+	EXPECT_EQ(m_oServices.CreateDetachedScene("gone.xur", u"ControllerPopup"), pPopup);
+	EXPECT_EQ(m_oServices.CreateDetachedScene("gone.xur", u"Other", "ALoadLevelState.cpp"), nullptr);
+	EXPECT_EQ(oLog.Warnings(), (std::vector<std::string>{
+	                               "ASaveLoadStartAppState: scene 'black.xur' not found; no scene is shown",
+	                               "AGameStateServicesXUITest: scene 'Absent' not found; no scene is shown",
+	                               "ALoadLevelState: scene 'gone.xur' not found; no scene is shown",
+	                           }));
+	m_oServices.DestroyAllScenes();
 }
 
 TEST_F(AGameStateServicesXUITest, ScenesJoinParentsTakeBackScenesAndOptionsAndTheCanvasHides)

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Varen;
 using namespace GameRenderTest;
@@ -47,6 +49,18 @@ protected:
 	TVector4 m_aPositions[256];
 	int m_iPositions = 0;
 };
+
+// A slot whose model is missing is named once, with the class that registered it.
+TEST_F(AInstanceRendererTest, AMissingModelIsNamedWithTheClassThatRegisteredIt)
+{
+	VarenTest::LogCapture oLog;
+	const TINT8 iPickup = m_pRenderer->RegisterModel("data/pickups/pickup_time_1.vrb", "game/Entities/APickup.cpp");
+	const TINT8 iShadow = m_pRenderer->RegisterModel("fx_shadow.vrb");
+	const TINT8 iFound = m_pRenderer->RegisterModel("pickup.vrb");
+	EXPECT_EQ(oLog.Warnings(), (std::vector<std::string>{"APickup: model 'pickup_time_1.txs' not found; nothing is drawn",
+	                                                      "AInstanceRendererTest: model 'fx_shadow.txs' not found; nothing is drawn"}));
+	for (TINT8 iSlot : {iPickup, iShadow, iFound}) m_pRenderer->UnregisterModel(iSlot);
+}
 
 TEST_F(AInstanceRendererTest, ANameRegisteredTwiceSharesItsSlotUntilTheSecondUnregister)
 {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TModelManager.h"
 #include "engine/Render/TSkeleton.h"
@@ -8,6 +12,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Varen;
 using namespace GameRenderTest;
@@ -124,6 +129,39 @@ TEST_F(AModelFactoryTest, AModelNotFoundGivesInstancesThatAreNeverDrawn)
 	EXPECT_EQ(pSecond->GetModelInstance(), nullptr);
 	m_pFactory->DestroyInstance(pInstance);
 	m_pFactory->DestroyInstance(pSecond);
+}
+
+// The engine model's lookup names the class that asked the factory (by default the caller's
+// file), once per name: a model made again later under a missing name is not named again.
+TEST_F(AModelFactoryTest, AModelNotFoundIsNamedOnceWithTheClassThatAskedForIt)
+{
+	MakeModel("crate.txs", 1);
+	VarenTest::LogCapture oLog;
+	const struct
+	{
+		std::function<AModelInstance2*()> m_fnCreate;
+		const char* m_szWarning;
+	} aCases[] = {
+	    {[&] { return m_pFactory->CreateInstance("Data/FX/fx_shadow.vrb", TFALSE, TFALSE, "game/Fx/Shadows/AShadow.cpp"); },
+	     "AShadow: model 'fx_shadow.txs' not found; nothing is drawn"},
+	    {[&] { return m_pFactory->CreateUnmanagedInstance("distort_wave.vrb", TFALSE, 0, TFALSE, "APlomEntity.cpp"); },
+	     "APlomEntity: model 'distort_wave.txs' not found; nothing is drawn"},
+	    {[&] { return m_pFactory->CreateInstanceByName("pickup_plom.vrb", TFALSE, TFALSE); },
+	     "AModelFactoryTest: model 'pickup_plom.txs' not found; nothing is drawn"},
+	    {[&] { return m_pFactory->CreateInstance("FX_Shadow.vrb", TFALSE, TFALSE, "APickup.cpp"); }, nullptr},
+	    {[&] { return m_pFactory->CreateInstance("crate.vrb", TFALSE, TFALSE); }, nullptr},
+	};
+	for (const auto& rCase : aCases) {
+		oLog.Clear();
+		AModelInstance2* pInstance = rCase.m_fnCreate();
+		const std::vector<std::string> vecExpected =
+		    rCase.m_szWarning != nullptr ? std::vector<std::string>{rCase.m_szWarning} : std::vector<std::string>{};
+		EXPECT_EQ(oLog.Warnings(), vecExpected);
+		// The model goes with its last instance, and the next create looks for it again.
+		m_pFactory->DestroyInstance(pInstance);
+	}
+	EXPECT_TRUE(m_pFactory->GetModels().IsEmpty());
+	EXPECT_TRUE(m_pFactory->GetUnmanagedModels().IsEmpty());
 }
 
 TEST_F(AModelFactoryTest, AnimationLimitsCapOnlyTheListedModels)

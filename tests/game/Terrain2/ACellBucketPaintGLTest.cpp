@@ -294,6 +294,31 @@ TEST_F(ACellBucketPaintGLTest, ABuildingWithAGlintSlotGetsItsGlintBackWhenItsMat
 	}
 }
 
+// The window sphere map is clamped for the windows that use it. While it is missing, the invalid
+// texture stands in for it and for every other missing name: it keeps its own wrapping, and the
+// miss is named once however many instances set up their materials.
+TEST_F(ACellBucketPaintGLTest, AMissingSphereMapLeavesTheInvalidTextureWrappingAndIsNamedOnce)
+{
+	TTexture* pInvalid = m_pTextures->GetInvalidTexture();
+	ASSERT_EQ(pInvalid->GetAddressU(), TTexture::ADDRESS_WRAP);
+	ASSERT_EQ(pInvalid->GetAddressV(), TTexture::ADDRESS_WRAP);
+	m_oLog.Clear();
+	ASSERT_NO_FATAL_FAILURE(LoadCell());
+	EXPECT_EQ(pInvalid->GetAddressU(), TTexture::ADDRESS_WRAP);
+	EXPECT_EQ(pInvalid->GetAddressV(), TTexture::ADDRESS_WRAP);
+	EXPECT_EQ(m_oLog.Count(Varen::TUtil::LOGLEVEL_WARNING,
+	                       "ACellBucket: texture 'spheremap_windows.tga' not found; the invalid texture stands in"),
+	          1u);
+
+	AddTexture("spheremap_windows.tga");
+	TTexture* pSphereMap = Texture("spheremap_windows.tga");
+	ASSERT_NE(pSphereMap, pInvalid);
+	m_pTerrain->GetActiveCells().Front()->SetupInstanceMaterials(&At(BUILDING));
+	EXPECT_EQ(pSphereMap->GetAddressU(), TTexture::ADDRESS_CLAMP);
+	EXPECT_EQ(pSphereMap->GetAddressV(), TTexture::ADDRESS_CLAMP);
+	EXPECT_EQ(pInvalid->GetAddressU(), TTexture::ADDRESS_WRAP);
+}
+
 TEST_F(ACellBucketPaintGLTest, GrassDataOutsideTheTerrainIsDroppedWithOneErrorLine)
 {
 	// The grass's record now names its texture list far outside the container.

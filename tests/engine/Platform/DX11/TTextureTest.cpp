@@ -3,6 +3,7 @@
 #include "engine/File/TAssetInit.h"
 #include "tests/engine/Platform/DX11/TextureTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -303,6 +304,46 @@ TEST_F(Texture, ManagerOwnsWhiteAndInvalidTextures)
 	EXPECT_EQ(m_pTextures->FindTexture("invalid"), pInvalid);
 	EXPECT_EQ(m_pTextures->FindTexture("nothing"), pInvalid);
 	EXPECT_TRUE(pInvalid->HasAlpha());
+}
+
+// A name the manager does not hold is named once in the log, with the class that asked (this
+// file's); a probe (null requester) and a name found are not. The invalid texture that stands in
+// for every missing name keeps its sampler settings whatever a caller sets on it.
+TEST_F(Texture, AMissingNameIsNamedOnceAndItsStandInKeepsItsSampler)
+{
+	TTexture* pInvalid = m_pTextures->GetInvalidTexture();
+	const TUINT32 uiU = pInvalid->GetAddressU(), uiV = pInvalid->GetAddressV();
+	const TUINT32 uiFilter = pInvalid->GetFilter(), uiSampler = pInvalid->GetSamplerId();
+	const struct
+	{
+		const char* m_szName;
+		const char* m_szRequester;
+		const char* m_szWarning;
+	} aCases[] = {
+	    {"spheremap_windows.tga", __FILE__, "TTextureTest: texture 'spheremap_windows.tga' not found; the invalid texture stands in"},
+	    {"spheremap_windows.tga", "game/Terrain2/ACellBucket.cpp", nullptr},
+	    {"absent.tga", nullptr, nullptr},
+	    {"absent.tga", "ACellBucket", "ACellBucket: texture 'absent.tga' not found; the invalid texture stands in"},
+	    {"invalid", __FILE__, nullptr},
+	};
+	for (const auto& rCase : aCases) {
+		VarenTest::LogCapture oLog;
+		TTexture* pFound = m_pTextures->FindTexture(rCase.m_szName, rCase.m_szRequester);
+		EXPECT_EQ(pFound, pInvalid) << rCase.m_szName;
+		pFound->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
+		pFound->SetFilter(TTexture::FILTER_LINEAR);
+		const std::vector<std::string> vecExpected =
+		    rCase.m_szWarning != nullptr ? std::vector<std::string>{rCase.m_szWarning} : std::vector<std::string>{};
+		EXPECT_EQ(oLog.Warnings(), vecExpected) << rCase.m_szName;
+	}
+	// The default requester is the caller's file.
+	VarenTest::LogCapture oLog;
+	EXPECT_EQ(m_pTextures->FindTexture("water_noise.tga"), pInvalid);
+	EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{"TTextureTest: texture 'water_noise.tga' not found; the invalid texture stands in"});
+	EXPECT_EQ(pInvalid->GetAddressU(), uiU);
+	EXPECT_EQ(pInvalid->GetAddressV(), uiV);
+	EXPECT_EQ(pInvalid->GetFilter(), uiFilter);
+	EXPECT_EQ(pInvalid->GetSamplerId(), uiSampler);
 }
 
 TEST_F(Texture, RuntimeTexturesAndListMembership)
