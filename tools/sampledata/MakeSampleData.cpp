@@ -216,7 +216,8 @@ std::vector<uint8_t> MakeLevelTable()
 	return oVRB.Finish();
 }
 
-// "LocaleStrings": the count and the address of an array of text addresses.
+// "LocaleStrings": the count and the address of an array of text addresses, null for an id
+// without a text.
 std::vector<uint8_t> MakeStrings(const std::string& a_strLanguage)
 {
 	VRBBuilder oVRB;
@@ -226,10 +227,11 @@ std::vector<uint8_t> MakeStrings(const std::string& a_strLanguage)
 	uint32_t uiArray = oVRB.AppendZeros(iSection, SampleData::NUM_SAMPLE_STRINGS * 4);
 	oVRB.Pointer(iSection, uiArrayField, iSection, uiArray);
 	for (uint32_t i = 0; i < SampleData::NUM_SAMPLE_STRINGS; i++) {
+		const std::string strText = SampleData::SampleString(i);
+		if (strText.empty()) continue;
 		// The texts of the other languages name their language, so that a person sees which is read.
 		const bool bMarked = i != 0 && a_strLanguage != s_aLanguages[0];
-		std::string strText = bMarked ? SampleData::SampleString(i) + " [" + a_strLanguage + "]" : SampleData::SampleString(i);
-		oVRB.Pointer(iSection, uiArray + 4 * i, iSection, AppendText16(oVRB, iSection, strText));
+		oVRB.Pointer(iSection, uiArray + 4 * i, iSection, AppendText16(oVRB, iSection, bMarked ? strText + " [" + a_strLanguage + "]" : strText));
 	}
 	oVRB.Symbol("LocaleStrings", iSection, uiTable);
 	return oVRB.Finish();

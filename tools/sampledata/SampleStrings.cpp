@@ -10,7 +10,7 @@ const char* const s_aSampleNamedStrings[] = {
 };
 constexpr uint32_t NUM_SAMPLE_NAMED_STRINGS = sizeof(s_aSampleNamedStrings) / sizeof(s_aSampleNamedStrings[0]);
 
-// The texts the game's screens ask for by id; every other id past the named ones reads "Text <id>".
+// The texts the game's screens ask for by id; every other id past the named ones has none.
 struct SampleGameString
 {
 	uint32_t m_uiId;
@@ -236,7 +236,7 @@ std::string SampleString(uint32_t a_uiId)
 	if (a_uiId < NUM_SAMPLE_NAMED_STRINGS) return s_aSampleNamedStrings[a_uiId];
 	for (const SampleGameString& rString : s_aSampleGameStrings)
 		if (rString.m_uiId == a_uiId) return rString.m_szText;
-	return "Text " + std::to_string(a_uiId);
+	return "";
 }
 
 } // namespace SampleData

@@ -384,8 +384,9 @@ TEST_F(SampleFontTest, TheDefaultFontHasAGlyphForEveryCharacterOfEverySampleText
 		const auto* pTable = static_cast<const Varen::T2Locale::StringTable*>(pVRB->GetSymbol("LocaleStrings"));
 		ASSERT_NE(pTable, nullptr);
 		const auto* pTexts = reinterpret_cast<const TUINT32*>(uintptr_t(pTable->m_strings));
+		// An id without a text has a null entry.
 		for (TINT32 i = 0; i < pTable->m_numstrings; i++)
-			CollectMissingGlyphs(*pFont, reinterpret_cast<const char16_t*>(uintptr_t(pTexts[i])), mapMissing);
+			if (pTexts[i] != 0) CollectMissingGlyphs(*pFont, reinterpret_cast<const char16_t*>(uintptr_t(pTexts[i])), mapMissing);
 		iLanguages++;
 	}
 	EXPECT_EQ(iLanguages, kSampleFontLanguages);
