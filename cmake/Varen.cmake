@@ -118,7 +118,9 @@ function(varen_test_support name)
   endforeach()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  target_compile_options(${name} PRIVATE -O0)
+  # The shared precompiled header holds GoogleTest and is used only under the options it was
+  # made with, GoogleTest's among them, also where the library's own deps do not bring them.
+  target_compile_options(${name} PRIVATE -O0 $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
   target_precompile_headers(${name} REUSE_FROM varen_test_support)
   set_property(GLOBAL APPEND PROPERTY VAREN_TEST_SUPPORT_SOURCES ${srcs})
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the sanitizer test build (tests and fuzz targets, one clang
-# build), runs the fuzz targets for a bounded time and runs every test (docs/testing.md).
+# build, a compiler warning an error), runs the fuzz targets for a bounded time and runs every
+# test (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd -P)
@@ -26,7 +27,7 @@ if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*cla
   FRESH=(--fresh)
 fi
 step env CC=clang CXX=clang++ cmake "${FRESH[@]}" -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVAREN_SANITIZE=ON -DVAREN_FUZZ=ON -DVAREN_BENCH=OFF -DVAREN_UNITY=ON
+  -DVAREN_SANITIZE=ON -DVAREN_FUZZ=ON -DVAREN_BENCH=OFF -DVAREN_UNITY=ON -DVAREN_WERROR=ON
 step cmake --build "$BUILD"
 # Bounded libFuzzer runs of the file-format readers, built above.
 step env FUZZ_BUILD_DIR="$BUILD" bash scripts/fuzz.sh

@@ -42,3 +42,14 @@ typedef char16_t TWCHAR;
 
 // printf-style argument checking for the engine's formatters.
 #define TFORMAT(FMT_INDEX, FIRST_ARG) __attribute__((format(printf, FMT_INDEX, FIRST_ARG)))
+
+// Turns one gcc warning off for the lines up to TGCC_WARNING_ON, where that warning is a known
+// false positive of the compiler; clang, which does not know all of gcc's warnings, skips both.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TGCC_PRAGMA(TEXT) _Pragma(#TEXT)
+#define TGCC_WARNING_OFF(NAME) _Pragma("GCC diagnostic push") TGCC_PRAGMA(GCC diagnostic ignored NAME)
+#define TGCC_WARNING_ON _Pragma("GCC diagnostic pop")
+#else
+#define TGCC_WARNING_OFF(NAME)
+#define TGCC_WARNING_ON
+#endif

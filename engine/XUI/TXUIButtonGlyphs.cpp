@@ -103,8 +103,9 @@ void TXUIButtonGlyphs::BuildButtonGlyphTable(const TINT32* a_piKeyboard, const T
 		pRow[1 + TInputDevice::Gamepad_KeyboardMouse] = GetKeyboardGlyph(GetBinding(a_piKeyboard, iRow));
 	}
 	for (TINT iRow : s_aXUIButtonBoundPadRows) {
-		s_aGlyphTable[iRow][1 + TInputDevice::Gamepad_XInput] = GetPadGlyph(GetBinding(a_piPad, iRow));
-		s_aGlyphTable[iRow][1 + TInputDevice::Gamepad_PS4] = GetSecondPadGlyph(GetBinding(a_piSecondPad, iRow));
+		TWCHAR* pRow = s_aGlyphTable[iRow];
+		pRow[1 + TInputDevice::Gamepad_XInput] = GetPadGlyph(GetBinding(a_piPad, iRow));
+		pRow[1 + TInputDevice::Gamepad_PS4] = GetSecondPadGlyph(GetBinding(a_piSecondPad, iRow));
 	}
 	for (const FixedPadRows& rRows : s_aXUIButtonFixedPadRows)
 		for (TINT iRow = rRows.m_iFirst; iRow <= rRows.m_iLast; iRow++) {

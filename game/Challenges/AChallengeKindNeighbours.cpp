@@ -169,8 +169,8 @@ TBOOL AChallengeKindNeighbours::GetHeroColourAndSize(TINT& a_riColour, TINT& a_r
 	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(CHALLENGE_KIND_NEIGHBOURS_PLAYER_0);
 	if (pHero == TNULL) return TFALSE;
 	const APlomColourComponent* pColour = pHero->GetColourComponent();
-	const TINT iColour = pColour != TNULL ? TINT(pColour->GetColour()) : 0;
-	a_riColour = (iColour & APlomColourComponent::COLOUR_InkBit) != 0 ? APlomColourComponent::COLOUR_BLACK : iColour;
+	const TUINT uiColour = pColour != TNULL ? pColour->GetColour() : TUINT(APlomColourComponent::COLOUR_WHITE);
+	a_riColour = TINT(APlomColourComponent::GetLookupColour(uiColour));
 	a_riSize = pHero->GetPlomSize();
 	return TTRUE;
 }

@@ -166,8 +166,8 @@ void AIOEntity::InitFromObjectRecord(const ObjectRecord* a_pRecord, Varen::TVRB*
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | IO_GROUP);
 	CreateComponents(a_pRecord, a_pContainer);
 
-	TQuaternion oRotation;
-	std::memcpy(&oRotation, a_pRecord->rotation.Get(), sizeof(oRotation));
+	const TFLOAT* pfRotation = a_pRecord->rotation.Get();
+	const TQuaternion oRotation(pfRotation[0], pfRotation[1], pfRotation[2], pfRotation[3]);
 	TMatrix44 oTransform;
 	oTransform.SetFromQuaternion(oRotation);
 	oTransform.SetTranslation(TVector4(0.0f, 0.0f, 0.0f, 1.0f));

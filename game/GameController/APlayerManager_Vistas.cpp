@@ -284,7 +284,7 @@ void APlayerManager::CountVistaInstance(VistaScore& a_rScore, TerrainTypes::Inst
 		a_rScore.m_iBuildingsTotal++;
 		const ABuildingInstance* pBuilding =
 		    static_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(a_pInstance->modelInstance.Get()));
-		const TINT iColour = pBuilding != TNULL ? pBuilding->GetCurrentColour() : APlomColourComponent::COLOUR_WHITE;
+		const TINT iColour = pBuilding != TNULL ? pBuilding->GetCurrentColour() : TINT(APlomColourComponent::COLOUR_WHITE);
 		if (iColour != APlomColourComponent::COLOUR_WHITE && iColour != APlomColourComponent::COLOUR_BLACK) {
 			a_rScore.m_iBuildingsPainted++;
 			const TINT iTexIndex = pBuilding->m_iPatternSet;

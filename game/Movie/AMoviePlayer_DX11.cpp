@@ -69,13 +69,15 @@ TBOOL ADX11MoviePlayer::PlayMovie(const TCHAR* a_szName, TINT, TUINT32 a_uiFlags
 		                  TUINT32(uiLength));
 		return TFALSE;
 	}
-	// A restart passes the player's own name.
-	TCHAR szName[NAME_SIZE];
+	// A restart passes the player's own name. Sized to the longest name taken, so that the
+	// compiler sees that the path below is never cut.
+	TCHAR szName[MAX_NAME_LENGTH + 1];
 	memcpy(szName, a_szName, uiLength);
 	szName[uiLength] = '\0';
 	memcpy(m_szMovieName, szName, uiLength + 1);
 
 	TCHAR szPath[MOVIE_PATH_SIZE];
+	static_assert(sizeof("Data\\Movies\\.bik.ogv") + MAX_NAME_LENGTH <= MOVIE_PATH_SIZE);
 	snprintf(szPath, sizeof(szPath), "Data\\Movies\\%s.bik.ogv", szName);
 	m_oFileCallbacks.m_pFile = OpenMovieFile(szPath);
 	if (m_oFileCallbacks.m_pFile == TNULL) m_oFileCallbacks.m_pFile = OpenMovieFile(szName);
@@ -212,7 +214,7 @@ void ADX11MoviePlayer::OnMovieEnd()
 {
 	if (m_bLoop) {
 		ThrowMovieEvent(EVENT_LoopRestart);
-		PlayMovie(m_szMovieName, 0, FLAGS_Loop | (m_bMuted ? FLAGS_Muted : 0));
+		PlayMovie(m_szMovieName, 0, FLAGS_Loop | (m_bMuted ? TUINT32(FLAGS_Muted) : 0u));
 		return;
 	}
 	CloseMovie();

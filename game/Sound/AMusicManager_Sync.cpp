@@ -356,7 +356,7 @@ TBOOL AMusicManager::PlayGoodCombo()
 {
 	if (IsInkedSnapshotActive()) return TFALSE;
 	const AMusicData::SyncPoints* pSync = m_oMusicData.GetSyncPoints();
-	const TUINT32 uiFlags = GOOD_COMBO_FLAGS | ((pSync != TNULL && pSync->m_iNumBars > 0) ? SFX_BAR : 0);
+	const TUINT32 uiFlags = GOOD_COMBO_FLAGS | ((pSync != TNULL && pSync->m_iNumBars > 0) ? TUINT32(SFX_BAR) : 0u);
 	PlayMusicSFX("good_combo", uiFlags, TVector4(0.0f, 0.0f, 0.0f, 1.0f), "combo");
 	return TTRUE;
 }

@@ -52,7 +52,7 @@ APositionalSoundManager::APositionalSoundManager()
 {
 	for (TINT i = 0; i < MAX_POSITIONALS; i++) {
 		Positional& rRecord = m_aPoolRecords[i];
-		std::memset(&rRecord, 0, sizeof(rRecord));
+		rRecord = Positional{};
 		rRecord.m_iReserved40 = -1;
 		m_aPoolNodes[i].m_pRecord = &rRecord;
 		m_oFreePositionals.PushBack(&m_aPoolNodes[i]);

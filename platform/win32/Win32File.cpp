@@ -76,7 +76,12 @@ std::string ToSlashes(const TCHAR* a_szPath)
 	{
 		sPath.erase(0, 2);
 		if (sPath.empty() || sPath[0] != '/')
+		{
+			// gcc 12 reports an overlapping copy inside std::string that cannot happen (its bug 105329).
+			TGCC_WARNING_OFF("-Wrestrict")
 			sPath.insert(0, "/");
+			TGCC_WARNING_ON
+		}
 	}
 	return sPath;
 }
@@ -290,7 +295,12 @@ HANDLE FindFirstFileA(const TCHAR* a_szPattern, WIN32_FIND_DATAA* a_pData)
 	std::string sDirectory = uiSlash == std::string::npos ? std::string() : sPattern.substr(0, uiSlash);
 	std::string sMask = uiSlash == std::string::npos ? sPattern : sPattern.substr(uiSlash + 1);
 	if (uiSlash == 0)
+	{
+		// gcc 12 reports an overlapping copy inside std::string that cannot happen (its bug 105329).
+		TGCC_WARNING_OFF("-Wrestrict")
 		sDirectory = "/";
+		TGCC_WARNING_ON
+	}
 	sDirectory = ResolvePath(sDirectory.c_str());
 	if (sMask.empty())
 		return INVALID_HANDLE_VALUE;

@@ -27,13 +27,13 @@ namespace VarenFormats {
 
 struct XURTextProps
 {
-	std::optional<uint16_t> m_oText;
-	std::optional<uint32_t> m_oTextColour;
-	std::optional<uint32_t> m_oDropShadowColour;
-	std::optional<float> m_oPointSize;
-	std::optional<uint16_t> m_oFont;
-	std::optional<uint32_t> m_oTextStyle;
-	std::optional<uint32_t> m_oLineSpacingAdjust;
+	std::optional<uint16_t> m_oText{};
+	std::optional<uint32_t> m_oTextColour{};
+	std::optional<uint32_t> m_oDropShadowColour{};
+	std::optional<float> m_oPointSize{};
+	std::optional<uint16_t> m_oFont{};
+	std::optional<uint32_t> m_oTextStyle{};
+	std::optional<uint32_t> m_oLineSpacingAdjust{};
 };
 
 // The text level (present, one-byte mask, values in bit order).
@@ -43,44 +43,44 @@ struct XURStrokeSpec
 {
 	uint16_t m_uiPropertyWord = 1;
 	bool m_bPresent = true;
-	std::optional<float> m_oWidth;
-	std::optional<uint32_t> m_oColour;
+	std::optional<float> m_oWidth{};
+	std::optional<uint32_t> m_oColour{};
 };
 
 struct XURGradientSpec
 {
 	uint16_t m_uiPropertyWord = 1;
 	bool m_bPresent = true;
-	std::optional<uint8_t> m_oRadial;
-	std::optional<uint32_t> m_oNumStops;
-	std::optional<std::vector<uint32_t>> m_oColours;
-	std::optional<std::vector<float>> m_oPositions;
+	std::optional<uint8_t> m_oRadial{};
+	std::optional<uint32_t> m_oNumStops{};
+	std::optional<std::vector<uint32_t>> m_oColours{};
+	std::optional<std::vector<float>> m_oPositions{};
 };
 
 struct XURFillSpec
 {
 	uint16_t m_uiPropertyWord = 1;
 	bool m_bPresent = true;
-	std::optional<uint32_t> m_oFillType;
-	std::optional<uint32_t> m_oColour;
-	std::optional<uint16_t> m_oTextureFileName;
-	std::optional<XURGradientSpec> m_oGradient;
-	std::optional<uint32_t> m_oTranslation;
-	std::optional<uint32_t> m_oScale;
-	std::optional<float> m_oRotation;
-	std::optional<uint32_t> m_oWrapX;
-	std::optional<uint32_t> m_oWrapY;
-	std::optional<uint32_t> m_oBrushFlags;
-	std::optional<uint32_t> m_oUnnamed;
+	std::optional<uint32_t> m_oFillType{};
+	std::optional<uint32_t> m_oColour{};
+	std::optional<uint16_t> m_oTextureFileName{};
+	std::optional<XURGradientSpec> m_oGradient{};
+	std::optional<uint32_t> m_oTranslation{};
+	std::optional<uint32_t> m_oScale{};
+	std::optional<float> m_oRotation{};
+	std::optional<uint32_t> m_oWrapX{};
+	std::optional<uint32_t> m_oWrapY{};
+	std::optional<uint32_t> m_oBrushFlags{};
+	std::optional<uint32_t> m_oUnnamed{};
 };
 
 struct XURFigureSpec
 {
 	bool m_bPresent = true;
-	std::optional<XURStrokeSpec> m_oStroke;
-	std::optional<XURFillSpec> m_oFill;
-	std::optional<uint8_t> m_oClosed;
-	std::optional<uint32_t> m_oPointsOffset;
+	std::optional<XURStrokeSpec> m_oStroke{};
+	std::optional<XURFillSpec> m_oFill{};
+	std::optional<uint8_t> m_oClosed{};
+	std::optional<uint32_t> m_oPointsOffset{};
 };
 
 void WriteStroke(XURBytes& a_rBytes, const XURStrokeSpec& a_rStroke);

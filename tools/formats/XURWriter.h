@@ -75,27 +75,28 @@ struct XURLevelSpec
 	uint32_t m_uiMask = 0;
 	// 1 or 2; the element and control levels take 2.
 	uint32_t m_uiMaskBytes = 1;
-	XURBytes m_oValues;
+	XURBytes m_oValues{};
 };
 
-// The element level's properties; unset ones stay out of the mask.
+// The element level's properties; unset ones stay out of the mask. Every member has an
+// initialiser, so that a designated initialiser may name any few of them.
 struct XURElementProps
 {
-	std::optional<uint16_t> m_oId;
-	std::optional<float> m_oWidth;
-	std::optional<float> m_oHeight;
-	std::optional<uint32_t> m_oPosition;
-	std::optional<uint32_t> m_oScale;
-	std::optional<uint32_t> m_oRotation;
-	std::optional<float> m_oOpacity;
-	std::optional<uint32_t> m_oAnchor;
-	std::optional<uint32_t> m_oPivot;
-	std::optional<uint8_t> m_oShow;
-	std::optional<uint32_t> m_oBlendMode;
-	std::optional<uint8_t> m_oDisableTimelineRecursion;
+	std::optional<uint16_t> m_oId{};
+	std::optional<float> m_oWidth{};
+	std::optional<float> m_oHeight{};
+	std::optional<uint32_t> m_oPosition{};
+	std::optional<uint32_t> m_oScale{};
+	std::optional<uint32_t> m_oRotation{};
+	std::optional<float> m_oOpacity{};
+	std::optional<uint32_t> m_oAnchor{};
+	std::optional<uint32_t> m_oPivot{};
+	std::optional<uint8_t> m_oShow{};
+	std::optional<uint32_t> m_oBlendMode{};
+	std::optional<uint8_t> m_oDisableTimelineRecursion{};
 	bool m_bUnnamedBit = false; // bit 12: no value
-	std::optional<uint32_t> m_oColorWriteFlags;
-	std::optional<uint8_t> m_oClipChildren;
+	std::optional<uint32_t> m_oColorWriteFlags{};
+	std::optional<uint8_t> m_oClipChildren{};
 };
 
 // The element level of the properties (present, 2-byte mask, values in bit order).

@@ -622,7 +622,10 @@ void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
 	}
 	for (const UITimeline& rTimeline : a_rElement.m_vecTimelines) {
 		a_rText += strInner + "timeline \"" + Narrow(rTimeline.m_strControlled) + "\" 1 props, keys";
+		// gcc 12 reports an overlapping copy inside std::string that cannot happen (its bug 105651).
+		TGCC_WARNING_OFF("-Wrestrict")
 		for (const auto& rKey : rTimeline.m_vecKeys) a_rText += " " + std::to_string(rKey.first);
+		TGCC_WARNING_ON
 		a_rText += "\n";
 	}
 	for (const UIElement& rChild : a_rElement.m_vecChildren) Describe(a_rText, rChild, a_iDepth + 1);

@@ -105,8 +105,11 @@ void DumpRecord(std::string& a_rText, const TXUIResource& a_rResource, const XUR
 		const TXUITimelineData& rTimeline = a_rRecord.GetTimelines()[i];
 		a_rText += strInner + "timeline \"" + Narrow(a_rResource.GetString(rTimeline.GetObjectNameIndex())) + "\" " +
 		           std::to_string(rTimeline.GetNumProperties()) + " props, keys";
+		// gcc 12 reports an overlapping copy inside std::string that cannot happen (its bug 105651).
+		TGCC_WARNING_OFF("-Wrestrict")
 		for (TUINT32 k = 0; k < rTimeline.GetNumKeyframes(); ++k)
 			a_rText += " " + std::to_string(rTimeline.GetKeyframe(k).m_uiKeyframeTime);
+		TGCC_WARNING_ON
 		a_rText += "\n";
 	}
 	for (TUINT32 i = 0; i < a_rRecord.GetNumChildren(); ++i)

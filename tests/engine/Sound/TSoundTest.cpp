@@ -156,7 +156,9 @@ TEST_F(TSoundTest, CreateInitialisesUpdatesAndDestroys)
 	EXPECT_TRUE(oCapture.Saw("TNULL != m_pEventSystem"));
 	// No failure line; a muted run of the test program names its output.
 	for (const std::string& rLine : s_vecSoundTestLog)
-		if (rLine.find("-mute/-background") == std::string::npos) EXPECT_EQ(rLine.find("TSound::"), std::string::npos) << rLine;
+		if (rLine.find("-mute/-background") == std::string::npos) {
+			EXPECT_EQ(rLine.find("TSound::"), std::string::npos) << rLine;
+		}
 }
 
 TEST_F(TSoundTest, SecondCreateIsRefusedAndChangesNothing)

@@ -28,10 +28,10 @@ namespace {
 // The own level of an image or presenter block; unset values stay out of the mask.
 struct TXUIImageLevelProps
 {
-	std::optional<uint32_t> m_oSizeMode;
+	std::optional<uint32_t> m_oSizeMode{};
 	// ImagePath (u16 string index) of an image, DataAssoc (u32) of a presenter.
-	std::optional<uint32_t> m_oSource;
-	std::optional<uint32_t> m_oBrushFlags;
+	std::optional<uint32_t> m_oSource{};
+	std::optional<uint32_t> m_oBrushFlags{};
 };
 
 // Textures of the loaded set by name and size: "a.tga" 200 x 100, "square.tga" 100 x 100,

@@ -173,7 +173,9 @@ TEST(TXUIProgressBarRecord, AnInvertedRangeIsRefusedAndAValueOutsideIsClamped)
 		XURXUIObjectData* pRecord = XURXUIObjectData::ReadBlock(&oResource, oReader, TNULL);
 		ASSERT_EQ(pRecord != nullptr, rCase.m_bLoads);
 		EXPECT_EQ(oCapture.Count() != 0, rCase.m_szReport != nullptr);
-		if (rCase.m_szReport != nullptr) EXPECT_TRUE(oCapture.Saw(rCase.m_szReport));
+		if (rCase.m_szReport != nullptr) {
+			EXPECT_TRUE(oCapture.Saw(rCase.m_szReport));
+		}
 		if (pRecord == nullptr) continue;
 		oResource.SetRoot(pRecord);
 		EXPECT_EQ(static_cast<XURXUIProgressBarData*>(pRecord)->m_iValue, rCase.m_iStored);

@@ -486,7 +486,9 @@ protected:
 		SCOPED_TRACE(a_rRow.m_szStep);
 		TXUI* pXUI = TXUI::GetSingleton();
 		EXPECT_EQ(m_pA->GetState(), a_rRow.m_uiStateA);
-		if (a_pB != nullptr) EXPECT_EQ(a_pB->GetState(), a_rRow.m_uiStateB);
+		if (a_pB != nullptr) {
+			EXPECT_EQ(a_pB->GetState(), a_rRow.m_uiStateB);
+		}
 		EXPECT_EQ(bool(m_pA->IsVisible()), a_rRow.m_bVisibleA);
 		EXPECT_EQ(Name(pXUI->GetActiveScene()), a_rRow.m_cActive);
 		EXPECT_EQ(Name(pXUI->GetTransToScene()), a_rRow.m_cTransTo);

@@ -116,8 +116,8 @@ private:
 // The sound level's values; unset ones stay out of its mask.
 struct TXUISoundLevelValues
 {
-	std::optional<uint32_t> m_oState;
-	std::optional<float> m_oVolume;
+	std::optional<uint32_t> m_oState{};
+	std::optional<float> m_oVolume{};
 };
 
 // A timeline key: its frame and value (u32 for State, u16 for File, float for Volume).

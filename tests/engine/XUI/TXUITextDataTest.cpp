@@ -53,7 +53,9 @@ protected:
 		std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(a_rBlock);
 		TXUIReader oReader(vecBytes.data(), TUINT32(vecBytes.size()));
 		m_pRecord = XURXUIObjectData::ReadBlock(&m_oResource, oReader, TNULL);
-		if (m_pRecord != TNULL) EXPECT_TRUE(oReader.IsAtEnd());
+		if (m_pRecord != TNULL) {
+			EXPECT_TRUE(oReader.IsAtEnd());
+		}
 		return static_cast<XURXUITextData*>(m_pRecord);
 	}
 

@@ -34,13 +34,13 @@ constexpr const char* TXUITEXTPRESENTER_NAMED_FONT = "Arial_Black_14";
 // The values of the presenter level; unset ones stay out of the mask.
 struct TXUITextPresenterProps
 {
-	std::optional<uint32_t> m_oTextColour;
-	std::optional<uint32_t> m_oShadowColour;
-	std::optional<float> m_oPointSize;
-	std::optional<uint16_t> m_oFont;
-	std::optional<uint32_t> m_oTextStyle;
-	std::optional<uint32_t> m_oLineSpacing;
-	std::optional<uint32_t> m_oDataAssociation;
+	std::optional<uint32_t> m_oTextColour{};
+	std::optional<uint32_t> m_oShadowColour{};
+	std::optional<float> m_oPointSize{};
+	std::optional<uint16_t> m_oFont{};
+	std::optional<uint32_t> m_oTextStyle{};
+	std::optional<uint32_t> m_oLineSpacing{};
+	std::optional<uint32_t> m_oDataAssociation{};
 };
 
 VarenFormats::XURLevelSpec TextPresenterLevel(const TXUITextPresenterProps& a_rProps)

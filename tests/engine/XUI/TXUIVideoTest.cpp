@@ -82,11 +82,11 @@ TXUIMovie* CreateTXUIVideoFakeMovie(TXUI*)
 // The values of the video level; unset ones stay out of the mask.
 struct TXUIVideoProps
 {
-	std::optional<uint16_t> m_oFile;
-	std::optional<uint32_t> m_oSizeMode;
-	std::optional<uint8_t> m_oPause;
-	std::optional<uint8_t> m_oLoop;
-	std::optional<float> m_oVolume;
+	std::optional<uint16_t> m_oFile{};
+	std::optional<uint32_t> m_oSizeMode{};
+	std::optional<uint8_t> m_oPause{};
+	std::optional<uint8_t> m_oLoop{};
+	std::optional<float> m_oVolume{};
 };
 
 // A 2D GUI root around a recording renderer, the XUI system with the fake movie factory, and a

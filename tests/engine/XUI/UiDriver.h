@@ -69,14 +69,14 @@ struct UiRect
 // The control level's values; empty strings and unset values stay out of its mask.
 struct UiControlProps
 {
-	std::u16string m_strVisual;
-	std::u16string m_strNavLeft;
-	std::u16string m_strNavRight;
-	std::u16string m_strNavUp;
-	std::u16string m_strNavDown;
-	std::u16string m_strText;
-	std::u16string m_strClassOverride;
-	std::optional<bool> m_oEnabled;
+	std::u16string m_strVisual{};
+	std::u16string m_strNavLeft{};
+	std::u16string m_strNavRight{};
+	std::u16string m_strNavUp{};
+	std::u16string m_strNavDown{};
+	std::u16string m_strText{};
+	std::u16string m_strClassOverride{};
+	std::optional<bool> m_oEnabled{};
 };
 
 // The scene class of Scene(): logs "Press <id> <controller>", "ChildCheck <id>" and

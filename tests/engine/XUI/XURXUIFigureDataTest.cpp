@@ -72,7 +72,9 @@ protected:
 		m_pRecord = XURXUIObjectData::ReadBlock(&m_oResource, oLoad, TNULL);
 		EXPECT_EQ(pMeasured == TNULL, m_pRecord == TNULL);
 		EXPECT_EQ(oMeasure.GetOffset(), oLoad.GetOffset());
-		if (m_pRecord != TNULL) EXPECT_TRUE(oLoad.IsAtEnd());
+		if (m_pRecord != TNULL) {
+			EXPECT_TRUE(oLoad.IsAtEnd());
+		}
 		delete pMeasured;
 		if (a_puiMeasured) *a_puiMeasured = uiMeasured;
 		return static_cast<XURXUIFigureData*>(m_pRecord);
@@ -258,7 +260,9 @@ TEST_F(XURFigureData, PointsAreReadOnlyWhenTheirDeclaredSizeFitsTheCustomDataAnd
 		EXPECT_EQ(pFigure != nullptr, rCase.m_bLoads);
 		// One Error line from each pass, the measure and the load.
 		EXPECT_EQ(m_oLog.Errors().size(), rCase.m_bLoads ? 0u : 2u);
-		if (pFigure != nullptr) EXPECT_EQ(pFigure->m_pPoints == nullptr, pFigure->m_uiNumPoints == 0);
+		if (pFigure != nullptr) {
+			EXPECT_EQ(pFigure->m_pPoints == nullptr, pFigure->m_uiNumPoints == 0);
+		}
 		delete m_pRecord;
 		m_pRecord = TNULL;
 		m_oResource.Release();

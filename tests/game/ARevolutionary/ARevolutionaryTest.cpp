@@ -357,11 +357,10 @@ TEST_F(ARevolutionaryTest, TheChallengeDataChoosesWhichAlternativeMeshShows)
 			ARevolutionary& rRevolutionary = Make(szClass, 3);
 			const AModelInstance2& rBody = *rRevolutionary.GetModelComponent()->GetModelInstance();
 			EXPECT_TRUE(rBody.GetFlags() & AModelInstance2::FLAG_UseMeshSettings);
-			const TUINT8 uiShown = AModelInstance2::MESHFLAG_Coloured | AModelInstance2::MESHFLAG_Drawn;
-			EXPECT_EQ(rBody.GetMeshSetting(rRevolutionary.GetMeshA()).m_uiFlags,
-			          bAlt ? AModelInstance2::MESHFLAG_Coloured : uiShown);
-			EXPECT_EQ(rBody.GetMeshSetting(rRevolutionary.GetMeshB()).m_uiFlags,
-			          bAlt ? uiShown : AModelInstance2::MESHFLAG_Coloured);
+			const TUINT uiColoured = AModelInstance2::MESHFLAG_Coloured;
+			const TUINT uiShown = uiColoured | AModelInstance2::MESHFLAG_Drawn;
+			EXPECT_EQ(rBody.GetMeshSetting(rRevolutionary.GetMeshA()).m_uiFlags, bAlt ? uiColoured : uiShown);
+			EXPECT_EQ(rBody.GetMeshSetting(rRevolutionary.GetMeshB()).m_uiFlags, bAlt ? uiShown : uiColoured);
 		}
 	}
 }
@@ -532,9 +531,12 @@ TEST_F(ARevolutionaryModelTest, AModelOfTwoLevelsIsReportedOnceAndItsFirstFiveMe
 			EXPECT_EQ(pMaterial->GetTevMode(0) == ARevolutionary::RIM_BASE_TEVMODE, rMesh.m_bRim);
 			EXPECT_EQ(pMaterial->GetTevMode(1) == ARevolutionary::RIM_PASS_TEVMODE, rMesh.m_bRim);
 			EXPECT_EQ(pMaterial->GetTexCoordGen(1) == ASkinMaterialHAL::TEXCOORD_RIM_LIGHT, rMesh.m_bRim);
-			if (rMesh.m_bRim) EXPECT_EQ(pMaterial->GetTexture(1), pRim);
-			if (rMesh.m_iMesh < AModelInstance2::MAX_MESH_SETTINGS)
+			if (rMesh.m_bRim) {
+				EXPECT_EQ(pMaterial->GetTexture(1), pRim);
+			}
+			if (rMesh.m_iMesh < AModelInstance2::MAX_MESH_SETTINGS) {
 				EXPECT_EQ(rInstance.GetMeshSetting(TUINT8(rMesh.m_iMesh)).m_uiColour, rMesh.m_uiColour);
+			}
 		}
 	}
 	EXPECT_EQ(pRim->GetAddressU(), Varen::TTexture::ADDRESS_CLAMP);

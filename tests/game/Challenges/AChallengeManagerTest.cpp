@@ -261,7 +261,9 @@ TEST_F(AChallengeManagerTest, ASucceededChallengeWaitsForTheEndScreenOfItsScene)
 		m_oScenes.m_bTransition = TFALSE;
 		Frame();
 		EXPECT_EQ(m_oScenes.Take(), rCase.m_vecScenes) << rCase.m_szName;
-		if (!rCase.m_vecScenes.empty()) EXPECT_EQ(m_oScenes.m_oEndScene.GetChallenge(), pChallenge) << rCase.m_szName;
+		if (!rCase.m_vecScenes.empty()) {
+			EXPECT_EQ(m_oScenes.m_oEndScene.GetChallenge(), pChallenge) << rCase.m_szName;
+		}
 		if (!rCase.m_bEnded) m_pManager->EndChallenge(pChallenge, TFALSE, TFALSE);
 		EXPECT_TRUE(pChallenge->IsCompleted()) << rCase.m_szName;
 		EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr) << rCase.m_szName;

@@ -74,7 +74,9 @@ protected:
 		m_pFileSystem->SetPrefix(m_strRoot.c_str());
 		Varen::TFileManager::GetSingleton()->SetSystemPath("guibgtest");
 		m_bOwnPool = !AMemory::IsPoolCreated(AMemory::POOL_FrequentAllocations);
-		if (m_bOwnPool) ASSERT_TRUE(AMemory::CreatePool(AMemory::POOL_FrequentAllocations));
+		if (m_bOwnPool) {
+			ASSERT_TRUE(AMemory::CreatePool(AMemory::POOL_FrequentAllocations));
+		}
 		Varen::T2GUI::Open(nullptr);
 	}
 

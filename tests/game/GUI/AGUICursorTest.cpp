@@ -112,7 +112,9 @@ TEST_F(AGUICursorTest, IdleClockScenarios)
 				EXPECT_EQ(m_pManager->GetCursor()->IsActive(), m_pManager->IsCursorShown());
 			}
 			EXPECT_EQ(m_pManager->IsCursorShown(), rStep.m_bShownAfter);
-			if (rStep.m_iShownFrames >= 0) EXPECT_EQ(iShown, rStep.m_iShownFrames);
+			if (rStep.m_iShownFrames >= 0) {
+				EXPECT_EQ(iShown, rStep.m_iShownFrames);
+			}
 		}
 	}
 }

@@ -54,8 +54,9 @@ TEST(APlomXUIClassesTest, SwitchedOnRowsAreFoundInAnyCaseAndAreTheirParents)
 		// Every ancestor, the scene base included where the row descends from it.
 		EXPECT_TRUE(pClass->IsA(pClass->GetParent()));
 		const std::string strParent = rRow.m_szParent;
-		if (strParent == "TXUIScene" || strParent == "APlomHud")
+		if (strParent == "TXUIScene" || strParent == "APlomHud") {
 			EXPECT_TRUE(pClass->IsA(&TGetClass(Varen::TXUIScene)));
+		}
 		EXPECT_EQ(pClass->GetVersionFirst(), 0);
 		EXPECT_EQ(pClass->GetVersionSecond(), 1);
 	}

@@ -254,7 +254,9 @@ TEST_F(AGameStateServicesXUITest, TheActiveSceneAndTheScenesBehindItAreDeletedFr
 		EXPECT_EQ(m_oServices.GetActiveScene(), nullptr);
 		EXPECT_EQ(XUI().GetCanvas()->GetFirstChild(), pOther);
 		EXPECT_EQ(XUI().GetCanvas()->GetNextChild(pOther), nullptr);
-		if (rCase.m_bPersistentMiddle) EXPECT_EQ(pMiddle->GetParent(), nullptr);
+		if (rCase.m_bPersistentMiddle) {
+			EXPECT_EQ(pMiddle->GetParent(), nullptr);
+		}
 		m_oServices.DestroyAllScenes();
 	}
 	m_oServices.DestroyActiveScenes();

@@ -161,7 +161,9 @@ TEST_F(AXUIStateTest, TheSceneJoinsItsParentPersistentWithItsTransitionSuffixAtO
 	Varen::TXUIScene* pFrontEnd = m_oServices.CreateScene("frontend.xur", TNULL);
 	for (TBOOL bDeferred : {TFALSE, TTRUE}) {
 		SCOPED_TRACE(bDeferred ? "deferred" : "at once");
-		if (bDeferred) ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
+		if (bDeferred) {
+			ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
+		}
 		m_oServices.Take();
 		AXUIState::SceneAssets oAssets;
 		oAssets.m_sResourceName = "mainmenu.xur";

@@ -1356,7 +1356,9 @@ protected:
 		EXPECT_EQ(pSoldier->GetComponentLevel(), AEnemy::COMPONENTLEVEL_All);
 		EXPECT_EQ(pBehaviour->GetTargetRecord(), pEnemies->FindTarget(a_pHero));
 		bool bStruck = false;
-		if (bTargeted) ASSERT_NO_FATAL_FAILURE(SoldierStrikesHero(pSoldier, a_pHero, bStruck));
+		if (bTargeted) {
+			ASSERT_NO_FATAL_FAILURE(SoldierStrikesHero(pSoldier, a_pHero, bStruck));
+		}
 		EXPECT_EQ(pEnemies->Despawn(pSoldier), pSoldier);
 		ASSERT_TRUE(bTargeted);
 		ASSERT_TRUE(bStruck);

@@ -187,7 +187,9 @@ TEST_F(SteamManagerTest, StatsCallbacksOfOtherGamesAreIgnoredAndFailuresReported
 		Manager()->Init();
 		Steam::RunCallbacks();
 		EXPECT_EQ(Manager()->HasReceivedStats(), rCase.m_bReceived);
-		if (rCase.m_szText != nullptr) EXPECT_TRUE(oText.Has(rCase.m_szText));
+		if (rCase.m_szText != nullptr) {
+			EXPECT_TRUE(oText.Has(rCase.m_szText));
+		}
 		Fake<void (*)(int32_t)>("FakeSteam_SetResult")(STEAMRESULT_OK);
 		EXPECT_EQ(Manager()->SetAchievement(SteamManager::GetAchievementName(0)), rCase.m_bReceived);
 		TearDown();
@@ -294,7 +296,9 @@ TEST(SteamDevSaveDirTest, RawCommandLineParser)
 		SCOPED_TRACE(rCase.m_szLine);
 		char szFolder[260] = "unchanged";
 		EXPECT_EQ(SteamManager::ParseDevSaveDir(rCase.m_szLine, szFolder, sizeof(szFolder)), rCase.m_szFolder != nullptr);
-		if (rCase.m_szFolder != nullptr) EXPECT_STREQ(szFolder, rCase.m_szFolder);
+		if (rCase.m_szFolder != nullptr) {
+			EXPECT_STREQ(szFolder, rCase.m_szFolder);
+		}
 	}
 	// 260 characters do not fit in 260 with the terminator: refused, not cut.
 	const std::string strLine = "-devsavedir " + std::string(260, 'a');

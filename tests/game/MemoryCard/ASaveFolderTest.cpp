@@ -71,7 +71,9 @@ TEST(SaveFolderUserTest, TheUsersDataFolderComesFromXdgDataHomeElseHome)
 		char szFolder[PATH_MAX] = "unchanged";
 		const bool bFound = ASaveFolder::FindUserFolder(szFolder, PATH_MAX);
 		EXPECT_EQ(bFound, rCase.m_szFolder != nullptr) << (rCase.m_szDataHome ? rCase.m_szDataHome : "(none)");
-		if (bFound && rCase.m_szFolder != nullptr) EXPECT_STREQ(szFolder, rCase.m_szFolder);
+		if (bFound && rCase.m_szFolder != nullptr) {
+			EXPECT_STREQ(szFolder, rCase.m_szFolder);
+		}
 	}
 	// A folder that does not fit is none, not a cut path.
 	ScopedEnvironment oEnvironment;

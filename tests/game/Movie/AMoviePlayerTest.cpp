@@ -127,7 +127,7 @@ TEST(AMovieStartWait, AHeldSourceTimesOutAndASlowOneStarts)
 			close(aiPipe[1]);
 		});
 		AMovieStart oStart;
-		const AMovieStartResult eStart = WaitForMovieStart(pDecoder, oStart, bFed ? MOVIE_START_WAIT_MS : 100);
+		const AMovieStartResult eStart = WaitForMovieStart(pDecoder, oStart, bFed ? TUINT32(MOVIE_START_WAIT_MS) : 100u);
 		EXPECT_EQ(eStart, bFed ? MOVIESTART_Ready : MOVIESTART_TimedOut);
 		EXPECT_EQ(oStart.m_pVideo != nullptr, bFed);
 		oFeeder.join();

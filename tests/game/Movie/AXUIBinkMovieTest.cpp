@@ -217,7 +217,9 @@ TEST_F(AXUIBinkMovieTest, NothingIsDrawnWhileTheFullScreenPlayerShowsAMovie)
 TEST_F(AXUIBinkMovieTest, TheFactoryMakesElementsOnTheUIPoolWithoutCompiling)
 {
 	const TBOOL bPoolMade = !AMemory::IsPoolCreated(AMemory::POOL_XUI);
-	if (bPoolMade) ASSERT_TRUE(AMemory::CreatePool(AMemory::POOL_XUI));
+	if (bPoolMade) {
+		ASSERT_TRUE(AMemory::CreatePool(AMemory::POOL_XUI));
+	}
 	Varen::TMemoryHeap* pPool = AMemory::GetPool(AMemory::POOL_XUI);
 	const TUINT32 uiAllocs = XUIMovieHeapStats(pPool).m_uiNumAllocs;
 	const TUINT32 uiCompiled = GetMovieProgramCompileCount();

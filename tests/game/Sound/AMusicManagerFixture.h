@@ -92,7 +92,9 @@ protected:
 	{
 		ASSERT_FALSE(m_oFolder.Path().empty());
 		m_bOwnFileManager = !Varen::TFileManager::IsSingletonCreated();
-		if (m_bOwnFileManager) ASSERT_TRUE(Varen::TFileManager::Create());
+		if (m_bOwnFileManager) {
+			ASSERT_TRUE(Varen::TFileManager::Create());
+		}
 		std::filesystem::create_directories("Data/Sound/EN");
 		std::filesystem::create_directories("Data/Sound/MusicData");
 		WriteStream(STREAM_NAME);

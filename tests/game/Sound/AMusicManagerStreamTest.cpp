@@ -262,8 +262,9 @@ TEST_F(AMusicManagerStreamTest, PauseMusicFollowsLocksHoldsAndFades)
 		Frames(60);
 		EXPECT_EQ(ChannelPaused(), rCase.m_bChannelPaused);
 		// A finished fade leaves the volume at its end: 0 paused, the option volume running.
-		if (rCase.m_fFade > 0.0f && rCase.m_uiFlags != 0)
+		if (rCase.m_fFade > 0.0f && rCase.m_uiFlags != 0) {
 			EXPECT_FLOAT_EQ(Music().GetTrackGroupVolume(AMusicManager::TARGETS_MUSIC), rCase.m_bChannelPaused ? 0.0f : 1.0f);
+		}
 		Music().SetPauseLocked(TFALSE);
 		Music().SetForcedPause(TFALSE);
 		Music().UnloadMusic();

@@ -58,7 +58,9 @@ protected:
 	{
 		ASSERT_FALSE(m_oFolder.Path().empty());
 		m_bOwnFileManager = !Varen::TFileManager::IsSingletonCreated();
-		if (m_bOwnFileManager) ASSERT_TRUE(Varen::TFileManager::Create());
+		if (m_bOwnFileManager) {
+			ASSERT_TRUE(Varen::TFileManager::Create());
+		}
 		VarenFormats::KitPackProject oProject = SampleData::SoundProject();
 		for (const auto& [iSound, iMax] : {std::pair{kPositionalPairSound, 2}, std::pair{kPositionalSingleSound, 1}}) {
 			VarenFormats::KitPackEvent& rEvent = PositionalEvent(oProject, kPositionalGroup, iSound);

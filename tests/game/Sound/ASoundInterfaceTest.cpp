@@ -102,7 +102,9 @@ TEST(ASoundInterface, CategoryVolumesReachTheEventSystemsCategories)
 		VarenTest::AssertCapture oCapture;
 		EXPECT_EQ(ASoundInterface::SetCategoryVolume(rCase.m_iCategory, rCase.m_fVolume), rCase.m_bSet);
 		EXPECT_EQ(oCapture.Count(), rCase.m_szReport != TNULL ? 1u : 0u);
-		if (rCase.m_szReport != TNULL) EXPECT_TRUE(oCapture.Saw(rCase.m_szReport));
+		if (rCase.m_szReport != TNULL) {
+			EXPECT_TRUE(oCapture.Saw(rCase.m_szReport));
+		}
 		auto vecCalls = oSound.Calls(SoundRecorder::OP_CATEGORYVOLUME);
 		ASSERT_EQ(vecCalls.size(), rCase.m_bSet ? 1u : 0u);
 		if (!rCase.m_bSet) continue;

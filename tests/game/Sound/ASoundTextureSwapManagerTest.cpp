@@ -51,7 +51,9 @@ protected:
 	{
 		ASSERT_FALSE(m_oFolder.Path().empty());
 		m_bOwnFileManager = !Varen::TFileManager::IsSingletonCreated();
-		if (m_bOwnFileManager) ASSERT_TRUE(Varen::TFileManager::Create());
+		if (m_bOwnFileManager) {
+			ASSERT_TRUE(Varen::TFileManager::Create());
+		}
 		VarenFormats::KitPackProject oProject = SampleData::SoundProject();
 		VarenFormats::KitPackEvent oOneShot;
 		VarenFormats::KitPackEvent oLoop;

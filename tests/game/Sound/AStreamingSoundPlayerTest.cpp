@@ -64,7 +64,9 @@ protected:
 	{
 		ASSERT_FALSE(m_oFolder.Path().empty());
 		m_bOwnFileManager = !Varen::TFileManager::IsSingletonCreated();
-		if (m_bOwnFileManager) ASSERT_TRUE(Varen::TFileManager::Create());
+		if (m_bOwnFileManager) {
+			ASSERT_TRUE(Varen::TFileManager::Create());
+		}
 		std::filesystem::create_directories("Data/Sound/EN");
 		StreamingWriteBank(Player::TRACK_SELECTION_BANK, std::vector<std::string>(Player::TRACK_NAMES, Player::TRACK_NAMES + Player::TRACK_COUNT), 3000);
 		StreamingWriteBank(Player::VO_BANK, {"Line0", "Line1", "Line2"}, 3000);

@@ -50,7 +50,9 @@ protected:
 	{
 		ASSERT_FALSE(m_oFolder.Path().empty());
 		m_bOwnFileManager = !Varen::TFileManager::IsSingletonCreated();
-		if (m_bOwnFileManager) ASSERT_TRUE(Varen::TFileManager::Create());
+		if (m_bOwnFileManager) {
+			ASSERT_TRUE(Varen::TFileManager::Create());
+		}
 		for (const SampleData::File& rFile : SampleData::SoundProjectFiles()) WriteHeadroomFile(rFile);
 		const VarenFormats::MusicDataSpec oMusic = SampleData::MusicDataFor(kHeadroomMusic);
 		WriteHeadroomFile({std::string(SampleData::MUSIC_DATA_FOLDER) + kHeadroomMusic + ".vrb", VarenFormats::MakeMusicDataFile(oMusic)});

@@ -250,13 +250,17 @@ TEST_F(APlomChallengeEndHudTest, EachResultShowsItsPartsMusicAndHeroState)
 		EXPECT_EQ(m_oHeroRecorder.m_vecStates, std::vector<TINT>{rCase.m_iAnimState});
 		EXPECT_EQ(Part(pHud, APlomChallengeEndHud::ID_RESULT)->IsVisible(), *rCase.m_szResultFrame != 0);
 		EXPECT_EQ(Part(pHud, APlomChallengeEndHud::ID_GATE)->IsVisible(), *rCase.m_szGateFrame != 0);
-		if (*rCase.m_szResultFrame != 0)
+		if (*rCase.m_szResultFrame != 0) {
 			EXPECT_EQ(Frame(pHud, APlomChallengeEndHud::ID_RESULT), rCase.m_szResultFrame);
-		if (*rCase.m_szGateFrame != 0)
+		}
+		if (*rCase.m_szGateFrame != 0) {
 			EXPECT_EQ(Frame(pHud, APlomChallengeEndHud::ID_GATE), rCase.m_szGateFrame);
+		}
 		EXPECT_EQ(std::u16string(pHud->GetGateText()), rCase.m_wszGateText);
 		auto* pGateText = static_cast<Varen::TXUIText*>(Part(pHud, APlomChallengeEndHud::ID_GATE_TEXT));
-		if (!rCase.m_bChallenge) EXPECT_EQ(pGateText->GetText(), pHud->GetGateText());
+		if (!rCase.m_bChallenge) {
+			EXPECT_EQ(pGateText->GetText(), pHud->GetGateText());
+		}
 		EXPECT_NEAR(pHud->GetTimer(), rCase.m_fTimer, 0.05f);
 		EXPECT_TRUE(TimerPaused());
 		EXPECT_TRUE(m_oInputMap.IsSuspended());

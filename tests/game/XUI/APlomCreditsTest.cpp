@@ -194,7 +194,9 @@ TEST_F(APlomCreditsTest, TitlesAndLinesFollowTheirDelays)
 		for (size_t i = 0; i < vecShown.size(); i++) {
 			EXPECT_EQ(vecShown[i].m_strText, CreditsText(auiTexts[i]));
 			EXPECT_NEAR(vecShown[i].m_fTime, rCase.m_vecTimes[i], rCase.m_fFrame * 1.01f) << i;
-			if (rCase.m_fFrame >= 1.0f) EXPECT_EQ(vecShown[i].m_fTime, rCase.m_vecTimes[i]) << i;
+			if (rCase.m_fFrame >= 1.0f) {
+				EXPECT_EQ(vecShown[i].m_fTime, rCase.m_vecTimes[i]) << i;
+			}
 		}
 		Leave();
 	}

@@ -609,7 +609,9 @@ TEST_F(APlomLoadingScreenTest, PlatformPromptsStayHiddenAndTheInteractLabelNeeds
 		}
 		TXUIElement* pInteract = pScreen->FindChildControl(u"XuiLabel_Interact");
 		EXPECT_EQ(pInteract->IsVisible(), rCase.m_wszInteract != nullptr);
-		if (rCase.m_wszInteract != nullptr) EXPECT_EQ(TextOf(pInteract), rCase.m_wszInteract);
+		if (rCase.m_wszInteract != nullptr) {
+			EXPECT_EQ(TextOf(pInteract), rCase.m_wszInteract);
+		}
 		TXUI::GetSingleton()->PopScene(pScreen);
 		m_oDriver.Tick(2);
 	}

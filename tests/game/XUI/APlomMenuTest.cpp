@@ -283,7 +283,9 @@ TEST_F(APlomMenuIdleTest, FadeStartsAtSixtySecondsNotBefore)
 		EXPECT_EQ(m_pMenu->IsFadingToIdleMovie(), rCase.m_bFades);
 		EXPECT_EQ(PointerOn(), !rCase.m_bFades);
 		EXPECT_EQ(m_pController->IsFadingOut(0), rCase.m_bFades);
-		if (rCase.m_bFades) EXPECT_EQ(m_pMenu->GetIdleTime(), 0.0f);
+		if (rCase.m_bFades) {
+			EXPECT_EQ(m_pMenu->GetIdleTime(), 0.0f);
+		}
 		m_pController->ResetFades();
 	}
 }

@@ -511,7 +511,9 @@ TEST_F(APlomOptionsMenuTest, TheFrontEndPausesTheMusicAndTheGameKeepsItPlaying)
 		SCOPED_TRACE(bFrontEnd);
 		TXUI::GetSingleton()->Reset();
 		m_oController->ResetToBase();
-		if (!bFrontEnd) ASSERT_TRUE(m_oController->PushState(new OptionsMenuTestInGameState));
+		if (!bFrontEnd) {
+			ASSERT_TRUE(m_oController->PushState(new OptionsMenuTestInGameState));
+		}
 		s_vecOptionsMenuMovies.clear();
 		m_oMusic.m_vecCalls.clear();
 		APlomOptionsMenu* pMenu = Open(bFrontEnd);

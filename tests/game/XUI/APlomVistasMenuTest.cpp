@@ -212,7 +212,9 @@ TEST_F(APlomVistasMenuTest, TwoCamerasShowTwoRatedButtonsAndTheLevelName)
 		TXUIControl* pButton = pMenu->GetVistaButton(i);
 		ASSERT_NE(pButton, nullptr) << i;
 		EXPECT_EQ(pButton->IsVisible(), i < 2) << i;
-		if (i < 2) EXPECT_EQ(TextOf(pButton), aRatings[i]) << i;
+		if (i < 2) {
+			EXPECT_EQ(TextOf(pButton), aRatings[i]) << i;
+		}
 	}
 }
 

@@ -36,7 +36,10 @@ public:
 			if (itText != a_rTexts.end()) {
 				strWide = itText->second;
 			} else {
+				// gcc 12 reports an overlapping copy inside std::string that cannot happen (its bug 105651).
+				TGCC_WARNING_OFF("-Wrestrict")
 				for (char c : "s" + std::to_string(i)) strWide += char16_t(c);
+				TGCC_WARNING_ON
 			}
 			const uint32_t uiText = oVRB.Append(iSection, strWide.c_str(), (strWide.size() + 1) * sizeof(char16_t));
 			oVRB.AppendZeros(iSection, (4 - (strWide.size() + 1) * sizeof(char16_t) % 4) % 4);

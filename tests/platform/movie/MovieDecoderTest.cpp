@@ -177,7 +177,9 @@ TEST(MovieDecoder, ChainedFileWithLargerSecondPart)
 		EXPECT_EQ(rFrame.m_uiHeight, bSecond ? 96u : 48u);
 		EXPECT_EQ(rFrame.m_iNumber, int(i % 5));
 		ExpectMovieColour(rFrame, bSecond ? oSecond.m_uiColourRGB : oFirst.m_uiColourRGB);
-		if (i > 0) EXPECT_GT(rFrame.m_uiPlayMs, oOut.m_vecFrames[i - 1].m_uiPlayMs);
+		if (i > 0) {
+			EXPECT_GT(rFrame.m_uiPlayMs, oOut.m_vecFrames[i - 1].m_uiPlayMs);
+		}
 	}
 	EXPECT_GE(oOut.m_vecFrames[5].m_uiPlayMs, 500u);
 	EXPECT_NEAR(oOut.m_iAudioFrames, 44100, 128);

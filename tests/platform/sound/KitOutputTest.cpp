@@ -219,5 +219,7 @@ TEST(KitOutputTest, DiskDriverBytesEqualTheNullCapture)
 	ASSERT_EQ(0, std::memcmp(vecDiskSound.data(), vecNull.data(), sizeof(float) * 2 * 2400));
 	// After the sound: silence on both.
 	EXPECT_EQ(0.0f, vecNull[2 * 2400]);
-	if (vecDiskSound.size() > 2u * 2400) EXPECT_EQ(0.0f, vecDiskSound[2 * 2400]);
+	if (vecDiskSound.size() > 2u * 2400) {
+		EXPECT_EQ(0.0f, vecDiskSound[2 * 2400]);
+	}
 }

@@ -85,7 +85,9 @@ protected:
 
 	void TearDown() override
 	{
-		if (m_pEventSystem != nullptr) EXPECT_EQ(FMOD_OK, m_pEventSystem->release());
+		if (m_pEventSystem != nullptr) {
+			EXPECT_EQ(FMOD_OK, m_pEventSystem->release());
+		}
 		std::filesystem::remove_all(m_oFolder);
 	}
 

@@ -61,11 +61,12 @@ void APlomGermanicAlphabetList::OnCreated()
 
 void APlomGermanicAlphabetList::SetLayout(TINT a_iLayout)
 {
-	TWCHAR awcLetters[MAX_LETTERS];
+	// The letters past the layout's count stay 0.
+	TWCHAR awcLetters[MAX_LETTERS] = {};
 	m_iNumLetters = GetLayoutLetters(a_iLayout, awcLetters, MAX_LETTERS);
 	m_iLayout = a_iLayout;
 	if (m_aItems == TNULL) m_uiNumItems = TUINT32(m_iNumLetters);
-	for (TINT i = 0; i < MAX_LETTERS; ++i) m_awszLetters[i][0] = i < m_iNumLetters ? awcLetters[i] : 0;
+	for (TINT i = 0; i < MAX_LETTERS; ++i) m_awszLetters[i][0] = awcLetters[i];
 	for (TINT i = 0; i < TINT(GetNumItems()); ++i) {
 		TXUIListItem* pItem = GetItem(i);
 		if (pItem == TNULL) continue;

@@ -168,7 +168,9 @@ TEST_F(APlomEntityEffectTintTest, AColouredHeroPressedHardIntoTheGroundTintsItsP
 		m_pHero->GetColourComponent()->OnUpdate(1.0f / 60.0f);
 		const TUINT32 uiPulse = m_pHero->GetColourComponent()->GetPulseColourB();
 		const TBOOL bColoured = iColour != APlomColourComponent::COLOUR_WHITE;
-		if (bColoured) ASSERT_NE(uiPulse & RGB_MASK, START_ARGB & RGB_MASK);
+		if (bColoured) {
+			ASSERT_NE(uiPulse & RGB_MASK, START_ARGB & RGB_MASK);
+		}
 		// The jelly a third of a radius above the floor, pressing into it at 100 units/s.
 		const TVector4 vAt(0.0f, -0.3f * m_pHero->GetRadius(), 0.0f, 1.0f);
 		m_pHero->SetBodyPosition(vAt);

@@ -137,7 +137,9 @@ TEST(AIOMessageUpdaterTest, SpeedMoveAcceleratesWithinItsTopSpeedAndLandsOnTheTa
 		pMove->Update(IOComponentTest::FRAME_TIME);
 		const TFLOAT fStep = rEntity.GetPosition().x - fBefore;
 		ASSERT_LE(fStep, 6.0f * IOComponentTest::FRAME_TIME + 1e-5f);
-		if (pMove->IsActive()) ASSERT_GE(fStep, fLastStep - 1e-6f);
+		if (pMove->IsActive()) {
+			ASSERT_GE(fStep, fLastStep - 1e-6f);
+		}
 		fLastStep = fStep;
 	}
 	EXPECT_FLOAT_EQ(rEntity.GetPosition().x, 10.0f);
@@ -230,7 +232,9 @@ TEST(AIOMessageUpdaterTest, AbsoluteShortestRotationTurnsAtMostHalfACircle)
 		pRotate->Start();
 		const TFLOAT fTurn = pRotate->GetAngleToTurn();
 		EXPECT_LE(std::fabs(fTurn), 180.0f);
-		if (std::fabs(rCase.m_fTarget) < 1e6f) EXPECT_NEAR(std::fabs(fTurn), rCase.m_fTurn, 1e-3f);
+		if (std::fabs(rCase.m_fTarget) < 1e6f) {
+			EXPECT_NEAR(std::fabs(fTurn), rCase.m_fTurn, 1e-3f);
+		}
 	}
 }
 

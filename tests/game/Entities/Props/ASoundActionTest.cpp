@@ -106,7 +106,9 @@ TEST_F(ASoundActionTest, TheSoundFlagComesFirstThenEnablingThenDisabling)
 		EXPECT_EQ(m_oSound.Created(), rCase.m_bPlays ? std::vector<std::string>{"5/77"} : std::vector<std::string>{});
 		const auto vecPositions = m_oSound.Calls(SoundTest::SoundRecorder::OP_POSITION);
 		ASSERT_EQ(vecPositions.size(), rCase.m_bPositioned ? 1u : 0u);
-		if (rCase.m_bPositioned) EXPECT_EQ(vecPositions[0].m_vPosition, Varen::TVector4(1.0f, 2.0f, 3.0f, 1.0f));
+		if (rCase.m_bPositioned) {
+			EXPECT_EQ(vecPositions[0].m_vPosition, Varen::TVector4(1.0f, 2.0f, 3.0f, 1.0f));
+		}
 	}
 }
 
