@@ -106,7 +106,13 @@ void ARendererServices::EndScene()
 
 void ARendererServices::UpdateWorldShader(TFLOAT a_fDeltaTime)
 {
-	if (TWorldShader* pShader = TWorldShader::GetSingleton()) static_cast<TWorldShaderHAL*>(pShader)->UpdateWater(a_fDeltaTime);
+	TWorldShader* pShader = TWorldShader::GetSingleton();
+	if (pShader == TNULL) return;
+	TWorldShaderHAL* pWorld = static_cast<TWorldShaderHAL*>(pShader);
+	// The refraction passes of water and heat copy the frame only when asked: once a frame, or
+	// they would sample a copy never made and draw black.
+	pWorld->RequestScreenGrab();
+	pWorld->UpdateWater(a_fDeltaTime);
 }
 
 TBOOL ARendererServices::HasCameraManager() { return ACameraManager::IsSingletonCreated(); }

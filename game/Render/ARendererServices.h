@@ -64,7 +64,7 @@ public:
 	virtual void UpdateRender(TFLOAT a_fDeltaTime);
 	virtual TBOOL BeginScene();
 	virtual void EndScene();
-	// TWorldShaderHAL's per-frame work.
+	// TWorldShaderHAL's per-frame work: the screen grab asked for, the water moved on.
 	virtual void UpdateWorldShader(TFLOAT a_fDeltaTime);
 	// TViewport::Begin with the background clear switched as given, and TViewport::End.
 	virtual void BeginViewport(Varen::TViewport* a_pViewport, TBOOL a_bClearBackground);

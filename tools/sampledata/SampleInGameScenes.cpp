@@ -7,6 +7,22 @@
 
 namespace SampleData {
 
+namespace {
+
+// The scene each icon of the hero's navigation ring is made from: its tinted child "Icon", an
+// empty group, and the two ranges the ring plays, which move nothing.
+UIElement NavRingIconScene()
+{
+	constexpr float kNavRingIconSize = 64.0f;
+	constexpr uint8_t kNavRingIconStop = 1;
+	UIElement oScene = UISized(u"XuiScene", u"NavRingIcon", kNavRingIconSize, kNavRingIconSize);
+	oScene.m_vecChildren.push_back(UISized(u"XuiGroup", u"Icon", kNavRingIconSize, kNavRingIconSize));
+	oScene.m_vecNamedFrames = {{u"Normal", 0}, {u"EndNormal", 1, kNavRingIconStop}, {u"Display", 2}, {u"EndDisplay", 3, kNavRingIconStop}};
+	return oScene;
+}
+
+} // namespace
+
 UIFile InGameSceneFile()
 {
 	UIElement oScene = UIClassScene(u"InGame", u"APlomInGame");
@@ -17,7 +33,9 @@ UIFile InGameSceneFile()
 		oTrail.m_oControl = UIControl{};
 		oScene.m_vecChildren.push_back(std::move(oTrail));
 	}
-	return UICanvasFile("ingame.xur", std::move(oScene));
+	UIFile oFile = UICanvasFile("ingame.xur", std::move(oScene));
+	oFile.m_oRoot.m_vecChildren.push_back(NavRingIconScene());
+	return oFile;
 }
 
 } // namespace SampleData

@@ -18,6 +18,7 @@
 #include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleEnvironment.h"
 #include "tools/sampledata/SampleIO.h"
+#include "tools/sampledata/SampleStreetProps.h"
 #include "tools/sampledata/SampleStreetTextures.h"
 
 namespace SampleData {
@@ -562,6 +563,7 @@ std::vector<uint8_t> StreetEntities()
 	                                                 STREET_EXIT_Z, {P::Int("TriggerOnEntityTouch", 1)});
 	oExit.m_vecTargets = {STREET_ID_EXIT_DOOR, STREET_ID_EXIT_GRATE};
 	oBuilder.m_vecEntities.push_back(oExit);
+	AddStreetProps(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 
@@ -696,6 +698,7 @@ void AddStreetModels(SkinModelWriter& a_rPack)
 		WorldModelWriter::Write(oImage, StreetBuildingModel(b));
 		WorldModelWriter::AppendImage(a_rPack.Models().Builder(), a_rPack.Models().Section(), oImage);
 	}
+	AddStreetPropModels(a_rPack);
 }
 
 void AddStreetFiles(std::vector<File>& a_rFiles, const std::string& a_strTutorial)

@@ -3,10 +3,12 @@
 // a person plays from end to end in about two minutes. The hero starts at the street's south end
 // facing north (+z); a revolutionary beside the road briefs it on a paint challenge (the three
 // buildings past the paint bot, in any colour, painted while rolling) whose completion opens the
-// level exit at the dead end; it rolls through a red paint bot just ahead, and on along the grey
-// buildings of the street's east side (+x), painting each it touches (a second bot tops its red
-// up); a baton soldier across the road by the last buildings is knocked over by a Z-jump onto it
-// (lock, then jump), and the exit is reached by another once open.
+// level exit at the dead end; it takes an energy pickup and rolls through a red paint bot just
+// ahead, and on along the grey buildings of the street's east side (+x), painting each it touches
+// (a second bot tops its red up); a baton soldier across the road by the last buildings is knocked
+// over by a Z-jump onto it (lock, then jump); the ink pool at the dead end inks the hero and the
+// buildings it touches, then turns to water and washes it (SampleStreetProps.h), and the exit in
+// the pool is reached by another Z-jump once open.
 //
 // Everything is written in the game's formats: the terrain of 3 x 3 streamed cells, each cell's
 // file holding its ground (a world model of road, paving and grass with their light map and

@@ -125,6 +125,35 @@ float StreetLight(float a_fFacing, bool a_bShadow)
 	return STREET_SHADE + (STREET_LIT - STREET_SHADE) * std::min(1.0f, 1.3f * fSun);
 }
 
+struct StreetLiquidLook
+{
+	float m_afBase[3];
+	float m_afRipple[3];
+	float m_fAlpha;
+	uint32_t m_uiSeed;
+};
+
+// Ripples where a smooth noise crosses its bands: thin bright lines that wander and tile.
+SkinModelWriter::Texture StreetLiquid(const std::string& a_strName, const StreetLiquidLook& a_rLook)
+{
+	constexpr uint32_t uiTexels = STREET_FACADE_TEXELS;
+	SkinModelWriter::Texture oTexture = StreetTexture(a_strName, uiTexels, uiTexels);
+	const uint32_t uiAlpha = uint32_t(std::clamp(a_rLook.m_fAlpha, 0.0f, 1.0f) * 255.0f + 0.5f) << 24;
+	for (uint32_t y = 0; y < uiTexels; y++) {
+		for (uint32_t x = 0; x < uiTexels; x++) {
+			const float fU = (float(x) + 0.5f) / float(uiTexels);
+			const float fV = (float(y) + 0.5f) / float(uiTexels);
+			const float fField = StreetNoise(fU, fV, 3, a_rLook.m_uiSeed) + 0.35f * StreetNoise(fU, fV, 9, a_rLook.m_uiSeed + 1);
+			const float fBand = 0.5f + 0.5f * std::cos(fField * 6.0f * 3.14159265f);
+			const float fRipple = std::pow(fBand, 6.0f);
+			float afRGB[3];
+			for (int c = 0; c < 3; c++) afRGB[c] = a_rLook.m_afBase[c] + (a_rLook.m_afRipple[c] - a_rLook.m_afBase[c]) * fRipple;
+			oTexture.m_vecPixels[y * uiTexels + x] = (StreetPixel(afRGB[0], afRGB[1], afRGB[2]) & 0x00FFFFFFu) | uiAlpha;
+		}
+	}
+	return oTexture;
+}
+
 } // namespace
 
 SkinModelWriter::Texture StreetAsphalt(const std::string& a_strName)
@@ -227,6 +256,16 @@ SkinModelWriter::Texture StreetRoof(const std::string& a_strName)
 		}
 	}
 	return oTexture;
+}
+
+SkinModelWriter::Texture StreetWater(const std::string& a_strName)
+{
+	return StreetLiquid(a_strName, {{24.0f, 62.0f, 84.0f}, {96.0f, 140.0f, 160.0f}, 0.75f, 61});
+}
+
+SkinModelWriter::Texture StreetInk(const std::string& a_strName)
+{
+	return StreetLiquid(a_strName, {{30.0f, 28.0f, 22.0f}, {84.0f, 76.0f, 58.0f}, 0.94f, 71});
 }
 
 SkinModelWriter::Texture StreetGroundLightMap(const std::string& a_strName, const StreetSun& a_rSun, float a_fX0,

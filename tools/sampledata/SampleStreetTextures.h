@@ -58,6 +58,11 @@ VarenFormats::SkinModelWriter::Texture StreetGrass(const std::string& a_strName)
 // grey glass in a light frame. a_iStyle picks the window's shape (0 tall, 1 wide, 2 paired).
 VarenFormats::SkinModelWriter::Texture StreetFacade(const std::string& a_strName, uint32_t a_uiWall, int a_iStyle);
 VarenFormats::SkinModelWriter::Texture StreetRoof(const std::string& a_strName);
+// The pool's liquids, tiling, with thin wandering ripples: water, a dim blue-green that the
+// world shader adds over what lies under it (its alpha the share added), and ink, near black with
+// a brown sheen, blended over it nearly opaque.
+VarenFormats::SkinModelWriter::Texture StreetWater(const std::string& a_strName);
+VarenFormats::SkinModelWriter::Texture StreetInk(const std::string& a_strName);
 
 // The light map of the ground square from (a_fX0, a_fZ0), a_fSize wide: the sun's light,
 // the boxes' shadows and their feet darkened.

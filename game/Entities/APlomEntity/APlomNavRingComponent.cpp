@@ -79,14 +79,6 @@ APlomNavRingComponent::APlomNavRingComponent(APlomEntity* a_pOwner)
 	m_apPaintBotIcons[BOT_BLUE] = CreatePaintBotIcon(BLUE_TINT);
 }
 
-APlomNavRingComponent::~APlomNavRingComponent()
-{
-	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
-	rNeighbours.DestroyNavRingIcon(m_pObjectiveIcon);
-	rNeighbours.DestroyNavRingIcon(m_pWaterIcon);
-	for (void* pIcon : m_apPaintBotIcons) rNeighbours.DestroyNavRingIcon(pIcon);
-}
-
 void* APlomNavRingComponent::CreateIcon(const TWCHAR* a_szImage, TUINT32 a_uiARGB, TBOOL a_bTint)
 {
 	return APlomNeighbours::Get().CreateNavRingIcon(a_szImage, a_uiARGB, a_bTint);

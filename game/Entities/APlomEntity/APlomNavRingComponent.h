@@ -5,7 +5,8 @@
 // nearest place to wash (a water hydrant or the level's water chain), and the nearest red, yellow
 // and blue paint bots. While open it drives the hero's guide ribbon. The icons are user-interface
 // scenes reached through APlomNeighbours, as are the challenges, the grass bombs, the water points
-// and the classes of the entities found.
+// and the classes of the entities found; the canvas owns the icons (the in-game state's exit
+// deletes them with every scene, before the hero goes), so the ring never deletes them.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
@@ -88,7 +89,6 @@ public:
 	static constexpr TUINT32 BLUE_TINT = 0xFF0E697B;
 
 	explicit APlomNavRingComponent(APlomEntity* a_pOwner);
-	~APlomNavRingComponent();
 
 	APlomNavRingComponent(const APlomNavRingComponent&) = delete;
 	APlomNavRingComponent& operator=(const APlomNavRingComponent&) = delete;

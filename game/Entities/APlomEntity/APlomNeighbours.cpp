@@ -1625,14 +1625,6 @@ void* APlomNeighbours::CreateNavRingIcon(const TWCHAR* a_szImage, TUINT32 a_uiAR
 	return pIcon;
 }
 
-void APlomNeighbours::DestroyNavRingIcon(void* a_pIcon)
-{
-	if (a_pIcon == TNULL) return;
-	Varen::TXUIElement* pIcon = PlomXUIElement(a_pIcon);
-	pIcon->Unlink();
-	delete pIcon;
-}
-
 void APlomNeighbours::ClosePlomVision(APlomEntity*)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();

@@ -404,10 +404,10 @@ public:
 		TUINT32 m_uiFlags;
 	};
 	// TXUI::CreateScene of "NavRingIcon" from the resource "ingame.xur" (not persistent), its
-	// image set when given and, when tinted, the colour of its child element "Icon"; and the
-	// scene's deletion. Null without the user interface or the scene.
+	// image set when given and, when tinted, the colour of its child element "Icon". Null without
+	// the user interface or the scene. The canvas owns the scene: the in-game state's exit deletes
+	// every scene before the players go.
 	virtual void* CreateNavRingIcon(const TWCHAR* a_szImage, TUINT32 a_uiARGB, TBOOL a_bTint);
-	virtual void DestroyNavRingIcon(void* a_pIcon);
 	// Scene 0 of the resource "plomvision.xur" pushed from the current scene (TXUI::FindResource,
 	// CreateSceneByIndex, PushScene); nothing without the user interface or the scene.
 	virtual void OpenPlomVision();

@@ -1,11 +1,14 @@
 // The story's first level, the street (tools/sampledata/SampleStreet.h), played on the built
 // program by the developer keys, then quit from its pause menu.
 //
-// The second case plays the street to its end: the same roll wins the paint challenge on the
-// buildings past the paint bot (a second bot tops the red up), which opens the exit's door; at
-// rest against the dead end, a lock (LCONTROL held) and a jump (SPACE) Z-jump into the exit. The
-// score screen, the reward screen's two pages, and RETURN on to the level selection, which ends
-// the run; the save holds the level as completed with its time.
+// The second case plays the street to its end: the same roll takes the energy pickup past the
+// briefing and wins the paint challenge on the buildings past the paint bot (a second bot tops the
+// red up), which opens the exit's door; past the soldier the hero rolls into the ink pool at the
+// dead end and inks the dead end's building it comes to rest against, and the pool turns to water
+// and washes the hero white; the building's ink fades back to its facade, which the view at rest
+// shows for half a minute. Then a lock (LCONTROL held) and a jump (SPACE) Z-jump into the exit.
+// The score screen, the reward screen's two pages, and RETURN on to the level selection, which
+// ends the run; the save holds the level as completed with its time and the pickup's points.
 //
 // The road into the level as the front end's road (RoadRun.h); then RETURN closes the
 // revolutionary's briefing and W and D held roll the hero north along the east side's podiums,
@@ -22,10 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "tests/game/FrontEndRoad/RoadRun.h"
 #include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleStreet.h"
+#include "tools/sampledata/SampleStreetProps.h"
 
 namespace {
 
@@ -77,6 +82,9 @@ const char* const kStreetEndKeys =
 // The exit's lock is the second LCONTROL of the run.
 constexpr size_t kStreetExitLock = 1;
 const char* const kStreetEndFrames = "20000";
+// A shot a second: a game second is never shorter than one, so one falls in the inked building's
+// darkest second and a half.
+const char* const kStreetEndShotEvery = "1";
 // Score and reward screens: their panels' opaque grounds over a share of the shot.
 constexpr double kStreetScorePanelShare = 0.05;
 constexpr double kStreetRewardRowShare = 0.05;
@@ -112,6 +120,111 @@ int StreetMedalFor(uint32_t a_uiPoints)
 	return iMedal;
 }
 
+// ---- The pickup, the ink and the water ----
+
+// The pickup's violet box ahead of the hero before the briefing: some 0.2 % of a shot.
+constexpr int kStreetPickupTolerance = 40;
+constexpr double kStreetPickupShare = 0.0005;
+// Every other point of the route comes in hundreds: buildings (combos multiply them), the
+// challenge, the soldier, the ink's loss of a painted building.
+constexpr uint32_t kStreetPointStep = 100;
+// The HUD's paint swatch, in the lower left quarter, wears the hero's colour: a twentieth of the
+// quarter in the ink's colour while the hero is inked.
+constexpr double kStreetInkedSwatchShare = 0.02;
+constexpr int kStreetSwatchTolerance = 3;
+// At rest against the dead end the pool's water fills a fifth or more of the lower half.
+constexpr double kStreetWaterShare = 0.1;
+// The band of a shot between the HUD's top boxes and the hero (fractions of its height), which
+// the dead end's facade fills in the view at rest.
+constexpr double kStreetFacadeTop = 0.14;
+constexpr double kStreetFacadeBottom = 0.42;
+// Luminance below which a pixel is dark (window glass, ink) or black.
+constexpr int kStreetDarkLuminance = 110;
+constexpr int kStreetBlackLuminance = 20;
+// Channels further apart than this: a coloured pixel (the invalid texture's noise; the facade,
+// its windows and the ink pattern are greys).
+constexpr int kStreetColouredSpread = 60;
+// Inked, the facade is dark almost whole; faded back, it is light grey with its windows dark.
+constexpr double kStreetInkedFacadeDark = 0.9;
+constexpr double kStreetFacadeMinMean = 130.0;
+constexpr double kStreetWindowsMinShare = 0.04;
+constexpr double kStreetWindowsMaxShare = 0.4;
+constexpr double kStreetFacadeMaxNoise = 0.01;
+
+// The share of a shot's pixels in the rectangle (fractions of its width and height) that a_fnTest
+// accepts (red, green, blue).
+template <typename PixelTest>
+double StreetShareIn(const RoadTest::ShotPixels& a_rShot, double a_dX0, double a_dY0, double a_dX1, double a_dY1,
+                     PixelTest a_fnTest)
+{
+	const int iX0 = int(a_dX0 * a_rShot.m_iWidth), iX1 = int(a_dX1 * a_rShot.m_iWidth);
+	const int iY0 = int(a_dY0 * a_rShot.m_iHeight), iY1 = int(a_dY1 * a_rShot.m_iHeight);
+	size_t uiAccepted = 0;
+	for (int y = iY0; y < iY1; ++y) {
+		for (int x = iX0; x < iX1; ++x) {
+			const unsigned char* pPixel = a_rShot.m_vecRGB.data() + (size_t(y) * size_t(a_rShot.m_iWidth) + size_t(x)) * 3;
+			if (a_fnTest(int(pPixel[0]), int(pPixel[1]), int(pPixel[2]))) ++uiAccepted;
+		}
+	}
+	const double dPixels = double(iX1 - iX0) * double(iY1 - iY0);
+	return dPixels > 0.0 ? double(uiAccepted) / dPixels : 0.0;
+}
+
+int StreetLuminance(int r, int g, int b)
+{
+	return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+double StreetInkedSwatchShare(const RoadTest::ShotPixels& a_rShot)
+{
+	const uint32_t uiInk = APlomColourComponent::GetPaintARGB(APlomColourComponent::COLOUR_BLACK);
+	const int aiInk[3] = {int(uiInk >> 16) & 0xFF, int(uiInk >> 8) & 0xFF, int(uiInk) & 0xFF};
+	return StreetShareIn(a_rShot, 0.0, 0.75, 0.25, 1.0, [&](int r, int g, int b) {
+		return std::abs(r - aiInk[0]) <= kStreetSwatchTolerance && std::abs(g - aiInk[1]) <= kStreetSwatchTolerance &&
+		       std::abs(b - aiInk[2]) <= kStreetSwatchTolerance;
+	});
+}
+
+double StreetWaterShare(const RoadTest::ShotPixels& a_rShot)
+{
+	return StreetShareIn(a_rShot, 0.0, 0.5, 1.0, 1.0, [](int r, int, int b) { return b >= r + 30 && b >= 110; });
+}
+
+// The facade band, whole rows: its mean luminance and its shares of dark, black and coloured
+// pixels.
+struct StreetFacadeLook
+{
+	double m_dMean = 0.0;
+	double m_dDark = 0.0;
+	double m_dBlack = 0.0;
+	double m_dColoured = 0.0;
+};
+
+StreetFacadeLook StreetFacadeLookOf(const RoadTest::ShotPixels& a_rShot)
+{
+	StreetFacadeLook oLook;
+	const int iY0 = int(kStreetFacadeTop * a_rShot.m_iHeight), iY1 = int(kStreetFacadeBottom * a_rShot.m_iHeight);
+	const size_t uiPixels = size_t(iY1 - iY0) * size_t(a_rShot.m_iWidth);
+	if (uiPixels == 0) return oLook;
+	const unsigned char* pPixel = a_rShot.m_vecRGB.data() + size_t(iY0) * size_t(a_rShot.m_iWidth) * 3;
+	for (size_t i = 0; i < uiPixels; ++i, pPixel += 3) {
+		const int r = pPixel[0], g = pPixel[1], b = pPixel[2];
+		const int iLuminance = StreetLuminance(r, g, b);
+		oLook.m_dMean += iLuminance;
+		oLook.m_dDark += iLuminance < kStreetDarkLuminance;
+		oLook.m_dBlack += iLuminance < kStreetBlackLuminance;
+		oLook.m_dColoured += std::max({r, g, b}) - std::min({r, g, b}) > kStreetColouredSpread;
+	}
+	for (double* pdValue : {&oLook.m_dMean, &oLook.m_dDark, &oLook.m_dBlack, &oLook.m_dColoured}) *pdValue /= double(uiPixels);
+	return oLook;
+}
+
+std::string StreetLookText(const StreetFacadeLook& a_rLook)
+{
+	return "mean " + std::to_string(a_rLook.m_dMean) + ", dark " + std::to_string(a_rLook.m_dDark) + ", black " +
+	       std::to_string(a_rLook.m_dBlack) + ", coloured " + std::to_string(a_rLook.m_dColoured);
+}
+
 using GobbixStreetRoadTest = RoadTest::Fixture;
 
 } // namespace
@@ -140,11 +253,14 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 			vecLevel.push_back(oOutcome.m_vecShotFiles[i]);
 	ASSERT_FALSE(vecLevel.empty()) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	// The first view of play: sky, ground and buildings round the white hero in the middle. The
-	// first shot may fall in the level's fade-in, which dims the hero below white: the next, two
-	// seconds on, shows it.
+	// first shots may fall in the level's fade-in, which dims the hero below white; the roll's
+	// first key, six of the game's seconds on, comes after it on any machine.
+	const std::vector<double> vecRoll = RoadTest::KeyDownSeconds(vecLines, "W");
+	ASSERT_FALSE(vecRoll.empty());
 	double dHeroMiddle = 0.0;
-	for (size_t i = 0; i < std::min<size_t>(2, vecLevel.size()); ++i)
-		dHeroMiddle = std::max(dHeroMiddle, RoadTest::CensusOf(vecLevel[i]).m_dHeroMiddle);
+	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i)
+		if (oOutcome.m_vecShots[i].second == RoadTest::LEVEL_VIEW && oOutcome.m_vecShots[i].first < vecRoll.front())
+			dHeroMiddle = std::max(dHeroMiddle, RoadTest::CensusOf(oOutcome.m_vecShotFiles[i]).m_dHeroMiddle);
 	EXPECT_GE(dHeroMiddle, kStreetHeroShare) << vecLevel.front();
 	// The hero took the paint bot's red and gave it to the buildings it touched; before that the
 	// street showed unpainted. A view down at the road shows little sky past the HUD's clock, so
@@ -171,12 +287,12 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 	EXPECT_EQ(std::find(itLevel, vecScreens.end(), "LOOP_TITLE"), vecScreens.end()) << testing::PrintToString(vecScreens);
 }
 
-TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewardScreensAndTheSaveHoldsItsTime)
+TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExitAndTheInkedBuildingFadesBackToItsFacade)
 {
 	const RoadTest::Outcome oOutcome = RoadTest::Run(
 	    "gobbix",
-	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
-	     StreetEndKeys(), "-frames", kStreetEndFrames},
+	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery",
+	     kStreetEndShotEvery, "-devkeys", StreetEndKeys(), "-frames", kStreetEndFrames},
 	    StreetMarkWatch("APlomLevelSelection", 0.0, [](const std::string& a_rScreen) { return a_rScreen.rfind("LOOP_MAP", 0) == 0; }));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
@@ -219,4 +335,49 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughItsExitToTheScoreAndRewar
 	EXPECT_TRUE(bScore) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	EXPECT_TRUE(bMedal) << "medal " << iMedal + 1 << " for " << uiPoints << " points";
 	EXPECT_TRUE(bReward) << testing::PrintToString(RoadTest::Screens(oOutcome));
+
+	// The pickup hangs ahead of the hero before the briefing; the roll takes it: its points are
+	// the save's odd part.
+	const double dContinue = RoadTest::MarkSecond(vecLines, "APlomLoadingScreen.Continue");
+	const double dBriefing = RoadTest::MarkSecond(vecLines, "APlomChallengeScene");
+	ASSERT_GE(dBriefing, dContinue);
+	bool bPickup = false;
+	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
+		const double dSecond = oOutcome.m_vecShots[i].first;
+		if (dSecond <= dContinue || dSecond >= dBriefing) continue;
+		bPickup = bPickup || RoadTest::ShotPixels(oOutcome.m_vecShotFiles[i]).ColourShare(SampleData::STREET_PICKUP_RGB,
+		                                                                                  kStreetPickupTolerance) >= kStreetPickupShare;
+	}
+	EXPECT_TRUE(bPickup) << "no shot before the briefing shows the pickup";
+	EXPECT_EQ(uiPoints % kStreetPointStep, uint32_t(SampleData::STREET_PICKUP_ENERGY) % kStreetPointStep) << uiPoints << " points";
+
+	// From the HUD's return to the exit's lock: the hero inked in the pool (the HUD's swatch in the
+	// ink's colour) and the dead end's facade dark with the ink; the last view at rest, long after
+	// the ink's three seconds, shows the hero washed white in the pool's water and the facade back:
+	// light grey, its windows dark, neither black nor the invalid texture's coloured noise.
+	const double dHud = RoadTest::MarkSecond(vecLines, "APlomHud");
+	ASSERT_GE(dHud, 0.0);
+	bool bInkedHero = false, bInkedFacade = false;
+	std::string strRest;
+	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
+		const double dSecond = oOutcome.m_vecShots[i].first;
+		if (dSecond <= dHud || dSecond >= dExitLock) continue;
+		const RoadTest::ShotPixels oShot(oOutcome.m_vecShotFiles[i]);
+		bInkedHero = bInkedHero || StreetInkedSwatchShare(oShot) >= kStreetInkedSwatchShare;
+		bInkedFacade = bInkedFacade || StreetFacadeLookOf(oShot).m_dDark >= kStreetInkedFacadeDark;
+		strRest = oOutcome.m_vecShotFiles[i];
+	}
+	EXPECT_TRUE(bInkedHero) << "no shot shows the hero inked";
+	EXPECT_TRUE(bInkedFacade) << "no shot shows the dead end's facade inked";
+	ASSERT_FALSE(strRest.empty());
+	const RoadTest::ShotPixels oRest(strRest);
+	EXPECT_LT(StreetInkedSwatchShare(oRest), kStreetInkedSwatchShare) << strRest;
+	EXPECT_GE(RoadTest::CensusOf(oRest).m_dHeroMiddle, kStreetHeroShare) << strRest;
+	EXPECT_GE(StreetWaterShare(oRest), kStreetWaterShare) << strRest;
+	const StreetFacadeLook oFacade = StreetFacadeLookOf(oRest);
+	EXPECT_GE(oFacade.m_dMean, kStreetFacadeMinMean) << strRest << ": " << StreetLookText(oFacade);
+	EXPECT_GE(oFacade.m_dDark, kStreetWindowsMinShare) << strRest << ": " << StreetLookText(oFacade);
+	EXPECT_LE(oFacade.m_dDark, kStreetWindowsMaxShare) << strRest << ": " << StreetLookText(oFacade);
+	EXPECT_LT(oFacade.m_dBlack, kStreetFacadeMaxNoise) << strRest << ": " << StreetLookText(oFacade);
+	EXPECT_LT(oFacade.m_dColoured, kStreetFacadeMaxNoise) << strRest << ": " << StreetLookText(oFacade);
 }

@@ -59,8 +59,6 @@ public:
 		m_vecIcons.back()->m_bTint = a_bTint;
 		return m_vecIcons.back().get();
 	}
-	// The records stay with the test.
-	void DestroyNavRingIcon(void*) override {}
 	void SetNavRingIconImage(void* a_pIcon, const TWCHAR* a_szImage) override
 	{
 		static_cast<Icon*>(a_pIcon)->m_strImage = Narrow(a_szImage);

@@ -40,7 +40,7 @@ protected:
 	APlomNeighbours m_oNeighbours;
 };
 
-TEST_F(APlomNeighboursXUITest, NavRingIconsAreNewScenesWithTheirImageAndTintUntilDestroyed)
+TEST_F(APlomNeighboursXUITest, NavRingIconsAreNewScenesOfTheCanvasWithTheirImageAndTint)
 {
 	const struct
 	{
@@ -71,10 +71,10 @@ TEST_F(APlomNeighboursXUITest, NavRingIconsAreNewScenesWithTheirImageAndTintUnti
 		if (rCase.m_bTint) EXPECT_EQ(pTinted->GetColour(), rCase.m_uiExpectedColour);
 		else EXPECT_NE(pTinted->GetColour(), 0xFF00FF00u);
 
-		m_oNeighbours.DestroyNavRingIcon(pHandle);
-		EXPECT_EQ(XUI().GetCanvas()->GetFirstChild(), nullptr);
+		// The canvas's to delete.
+		pIcon->Unlink();
+		delete pIcon;
 	}
-	m_oNeighbours.DestroyNavRingIcon(nullptr);
 
 	Varen::TXUI::DestroySingleton();
 	EXPECT_EQ(m_oNeighbours.CreateNavRingIcon(u"a.tga", 0, TTRUE), nullptr);
