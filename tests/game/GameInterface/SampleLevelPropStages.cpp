@@ -121,8 +121,11 @@ void CheckWaterTextures(bool a_bLevelLoaded)
 	};
 	EXPECT_EQ(pWorld->GetWaterNoiseTexture(), Expected("water_noise.tga"));
 	EXPECT_EQ(pWorld->GetWaterTransitionTexture(), Expected("watertransition.tga"));
-	if (a_bLevelLoaded) EXPECT_NE(pWorld->GetWaterNoiseTexture(), pTextures->GetInvalidTexture());
-	if (a_bLevelLoaded) EXPECT_NE(pWorld->GetWaterTransitionTexture(), pTextures->GetInvalidTexture());
+	if (a_bLevelLoaded)
+	{
+		EXPECT_NE(pWorld->GetWaterNoiseTexture(), pTextures->GetInvalidTexture());
+		EXPECT_NE(pWorld->GetWaterTransitionTexture(), pTextures->GetInvalidTexture());
+	}
 }
 
 // ---- End of water textures ----
