@@ -1,6 +1,6 @@
 // The program in a real window: started under a virtual X display (xvfb-run), SDL's x11 driver
 // and GLX on the CPU's GL driver, it boots to the title and draws it as the headless runs do. It
-// is closed as a window is, once the title has shown for a few seconds (a few hundred frames).
+// is closed as a window is, once the title has shown in a few shots (a few hundred frames).
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,10 @@ const char* const kWindowScreen = "-screen 0 1280x720x24";
 const char* const kWindowFrames = "3000";
 // Where the program's process id is noted.
 const char* const kWindowPidFile = "gobbix.pid";
-// The title's shots after which the run is closed; a title that has not come by the limit is not
-// coming.
-constexpr int kWindowTitleShots = 2;
+// The title's shots after which the run is closed, the last one judged: the first can catch the
+// scene's fade-in, which the later ones, two seconds apart each, are past. A title that has not
+// come by the limit is not coming.
+constexpr int kWindowTitleShots = 3;
 constexpr double kWindowTitleLimitSeconds = 120.0;
 // Per channel: how far the shot's commonest colour may lie from the title's backdrop colour.
 constexpr int kWindowColourTolerance = 8;
@@ -111,12 +112,12 @@ TEST_F(GobbixWindowTest, UnderAnXDisplayTheWindowShowsTheTitleAsTheHeadlessRunDo
 	EXPECT_TRUE(RoadTest::Matching(vecLines, "Frame limit reached").empty());
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 
-	// The title's shot: the window's size, not black, and the title's backdrop colour as the most
-	// common one, as in the headless runs' shots of the title.
-	const auto itTitle = std::find_if(oOutcome.m_vecShots.begin(), oOutcome.m_vecShots.end(),
+	// The title's last shot: the window's size, not black, and the title's backdrop colour as the
+	// most common one, as in the headless runs' shots of the title.
+	const auto itTitle = std::find_if(oOutcome.m_vecShots.rbegin(), oOutcome.m_vecShots.rend(),
 	                                  [](const auto& a_rShot) { return a_rShot.second == "LOOP_TITLE"; });
-	ASSERT_NE(itTitle, oOutcome.m_vecShots.end()) << testing::PrintToString(oOutcome.m_vecShots);
-	const std::string& rFile = oOutcome.m_vecShotFiles[size_t(itTitle - oOutcome.m_vecShots.begin())];
+	ASSERT_NE(itTitle, oOutcome.m_vecShots.rend()) << testing::PrintToString(oOutcome.m_vecShots);
+	const std::string& rFile = oOutcome.m_vecShotFiles[size_t(oOutcome.m_vecShots.rend() - itTitle) - 1];
 	const WindowShot oShot = ReadWindowShot(rFile);
 	EXPECT_EQ(oShot.m_iWidth, 1280) << rFile;
 	EXPECT_EQ(oShot.m_iHeight, 720) << rFile;
