@@ -31,6 +31,18 @@ protected:
 		return *rInterface.GetDeviceByIndex<TInputDXDeviceKeyboard>(0);
 	}
 
+	// The frame's events of a_iCode: none where a_iType is negative, else one of that type.
+	void ExpectFrameEvent(TINT a_iCode, TINT a_iType, TFLOAT a_fTime)
+	{
+		auto oEvents = EventsOf(a_iCode);
+		if (a_iType < 0)
+			EXPECT_TRUE(oEvents.empty()) << a_fTime;
+		else {
+			ASSERT_EQ(oEvents.size(), 1u) << a_fTime;
+			EXPECT_EQ(oEvents[0].m_iType, a_iType) << a_fTime;
+		}
+	}
+
 	Input::ScriptedDevice* m_pKeys = TNULL;
 };
 
@@ -205,13 +217,7 @@ TEST_F(KeyboardTest, DevKeySchedulePressesAndReleasesKeys)
 	for (const auto& rStep : aSteps) {
 		m_oBackend.m_fProcessSeconds = rStep.m_fTime;
 		Frame();
-		auto oEvents = EventsOf(rStep.m_iCode);
-		if (rStep.m_iType < 0)
-			EXPECT_TRUE(oEvents.empty()) << rStep.m_fTime;
-		else {
-			ASSERT_EQ(oEvents.size(), 1u) << rStep.m_fTime;
-			EXPECT_EQ(oEvents[0].m_iType, rStep.m_iType) << rStep.m_fTime;
-		}
+		ExpectFrameEvent(rStep.m_iCode, rStep.m_iType, rStep.m_fTime);
 	}
 }
 
@@ -304,13 +310,7 @@ TEST_F(KeyboardTest, DevKeysAfterAMarkWaitForItAndCountTheFrameStepsFromIt)
 		if (rStep.m_szMark != nullptr) TInputDeviceKeyboard::NoteDevMark(rStep.m_szMark);
 		m_oBackend.m_fProcessSeconds = rStep.m_fTime;
 		Frame(rStep.m_fStep);
-		auto oEvents = EventsOf(rStep.m_iCode);
-		if (rStep.m_iType < 0)
-			EXPECT_TRUE(oEvents.empty()) << rStep.m_fTime;
-		else {
-			ASSERT_EQ(oEvents.size(), 1u) << rStep.m_fTime;
-			EXPECT_EQ(oEvents[0].m_iType, rStep.m_iType) << rStep.m_fTime;
-		}
+		ExpectFrameEvent(rStep.m_iCode, rStep.m_iType, rStep.m_fTime);
 	}
 	// The creating frame's step and four of a quarter second came before the mark.
 	EXPECT_TRUE(LogHas("[devkeys] AMenu reached at 50.00 (game 1.02)"));
