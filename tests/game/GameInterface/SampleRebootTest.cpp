@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/Core/TMemory.h"
 #include "engine/XUI/TXUI.h"
@@ -24,15 +29,23 @@ constexpr int kRebootMaxFrames = 3000;
 // to take the first run's addresses: a heap still bound to the first run's pool then reads a dead
 // one (AXUIPackagesTest checks the binding itself).
 constexpr TUINT32 kRebootSpacerSize = 4096;
+// Looks, 10 ms apart, for the system threads of ended workers to be gone: a bound only, for a
+// thread that never goes.
+constexpr int kRebootExitPolls = 3000;
 
-size_t RebootThreadCount()
+// The names of the process's threads.
+std::vector<std::string> RebootThreads()
 {
 	std::error_code oError;
-	size_t uiCount = 0;
+	std::vector<std::string> vecNames;
 	for (auto it = std::filesystem::directory_iterator("/proc/self/task", oError);
-	     !oError && it != std::filesystem::directory_iterator(); it.increment(oError))
-		uiCount++;
-	return uiCount;
+	     !oError && it != std::filesystem::directory_iterator(); it.increment(oError)) {
+		std::ifstream oComm(it->path() / "comm");
+		std::string strName;
+		std::getline(oComm, strName);
+		vecNames.push_back(strName);
+	}
+	return vecNames;
 }
 
 class SampleRebootTest : public SampleApplicationTest
@@ -62,7 +75,7 @@ TEST_F(SampleRebootTest, ASecondRunReachesTheFrontEndAndNoRunLeavesAThreadBehind
 {
 	ASSERT_TRUE(ReachFrontEnd());
 	ShutDown();
-	const size_t uiThreadsAfterFirst = RebootThreadCount();
+	const std::vector<std::string> vecThreadsAfterFirst = RebootThreads();
 
 	void* pSpacer = Varen::TMemory::Alloc(kRebootSpacerSize);
 	Boot();
@@ -70,8 +83,15 @@ TEST_F(SampleRebootTest, ASecondRunReachesTheFrontEndAndNoRunLeavesAThreadBehind
 	ShutDown();
 	Varen::TMemory::Free(pSpacer);
 	// Every worker a run starts (file stream, sound, movies, remotes) has ended with it; a thread
-	// of an earlier case may still end meanwhile.
-	EXPECT_LE(RebootThreadCount(), uiThreadsAfterFirst);
+	// of an earlier case may still end meanwhile. A worker's handle is signalled as its function
+	// returns, a moment before the system thread is gone: one that is leaving gets a while to go.
+	std::vector<std::string> vecThreads = RebootThreads();
+	for (int i = 0; i < kRebootExitPolls && vecThreads.size() > vecThreadsAfterFirst.size(); i++) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		vecThreads = RebootThreads();
+	}
+	EXPECT_LE(vecThreads.size(), vecThreadsAfterFirst.size())
+	    << testing::PrintToString(vecThreads) << " after " << testing::PrintToString(vecThreadsAfterFirst);
 }
 
 } // namespace
