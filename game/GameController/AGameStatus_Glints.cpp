@@ -2,6 +2,7 @@
 // texture pass on its materials. The game status keeps the pool of projection slots and the
 // phase every sweep follows; a slot's record holds the sweep and the projector.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -34,9 +35,10 @@ typedef TWorldShaderHAL::ProjTexture ProjTexture;
 
 constexpr TINT GLINT_BLEND_MODE = 13;
 constexpr TINT GAMETYPE_TARGETS = 2;
-// The phase is held below 1 before it advances.
-constexpr TFLOAT GLINT_PHASE_MAX = 0.99f;
+// Phase per second at the start of a sweep. The sweep eases out along a quarter cosine but
+// keeps at least half that speed, so that it reaches 1 and restarts at any frame rate.
 constexpr TFLOAT GLINT_PHASE_SPEED = 3.0f;
+constexpr TFLOAT GLINT_PHASE_MIN_EASE = 0.5f;
 // The sweep runs this far past either end of the building: 48/120 of its half height.
 constexpr TFLOAT SWEEP_MARGIN = 48.0f / 120.0f;
 constexpr TFLOAT PROJECTOR_FOV_DEGREES = 60.0f;
@@ -282,8 +284,9 @@ void AGameStatus::UpdateTargetGlints(TINT a_eViewport)
 
 void AGameStatus::AdvanceGlintPhase(TFLOAT a_fDeltaTime)
 {
-	TFLOAT fPhase = ms_fGlintPhase < 0.0f ? 0.0f : ms_fGlintPhase > GLINT_PHASE_MAX ? GLINT_PHASE_MAX : ms_fGlintPhase;
-	fPhase += std::cos(fPhase * TFLOAT(M_PI) * 0.5f) * GLINT_PHASE_SPEED * a_fDeltaTime;
+	TFLOAT fPhase = std::clamp(ms_fGlintPhase, 0.0f, 1.0f);
+	const TFLOAT fEase = std::max(std::cos(fPhase * TFLOAT(M_PI) * 0.5f), GLINT_PHASE_MIN_EASE);
+	fPhase += fEase * GLINT_PHASE_SPEED * a_fDeltaTime;
 	ms_fGlintPhase = fPhase > 1.0f ? 0.0f : fPhase;
 }
 

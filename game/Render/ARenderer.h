@@ -155,11 +155,14 @@ public:
 	// Projections. A viewport of null means viewport 0; display sizes are those of the current
 	// display. Only x and y of the vector are written.
 	void ProjectToScreen(Varen::TVector4& a_rvPos, Varen::TViewport* a_pViewport = TNULL);
-	// From display pixels to the 2D GUI's root (less its position, scaled by its size over the
-	// display's), each coordinate kept within -5000..5000. While the 2D GUI is closed a display
-	// pixel is one GUI unit.
+	// From display pixels to the XUI canvas, where the HUD places its elements: an element of the
+	// canvas at the result has its top-left corner drawn on that pixel, whatever the canvas's
+	// size, scale and position. Without the XUI system, to the 2D GUI's root (less its position,
+	// scaled by its size over the display's); while the 2D GUI is closed a display pixel is one
+	// GUI unit. Each coordinate is kept within -5000..5000.
 	void ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY);
 	void WorldToGUI(Varen::TVector4& a_rvPos, Varen::TViewport* a_pViewport);
+	// To the 2D GUI's root about its centre, where 2D GUI elements of the root are placed.
 	void WorldToCentredGUI(Varen::TVector4& a_rvPos, Varen::TViewport* a_pViewport);
 
 	// Colours: hue in degrees 0..360, saturation and value 0..1; packed 0xFFRRGGBB.

@@ -6,10 +6,14 @@
 #include "engine/Core/TDebug.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
+#include "engine/GUI/T2GUITransform.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TXUIRenderer_DX11.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TViewport.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIElement.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 
@@ -45,6 +49,34 @@ void GetGUIRoot(const TRender::DisplayParams& a_rDisplay, TVector2& a_rvPosition
 	a_rfHeight = fHeight;
 }
 
+// Display pixels to the XUI canvas, the inverse of how the XUI renderer draws it: the renderer
+// centres its root on the display and scales it by the display over the GUI size (ScaleToGUI
+// undoes that), and the canvas's screen transform takes canvas units into the root. A child
+// placed at (x, y) hangs from the canvas's top-left corner, half the canvas off its own frame.
+// False without the XUI system or with a canvas scaled to nothing.
+TBOOL DisplayToXUICanvas(const TRender::DisplayParams& a_rDisplay, TFLOAT& a_rfX, TFLOAT& a_rfY)
+{
+	TXUI* pXUI = TXUI::GetSingleton();
+	if (pXUI == TNULL || pXUI->GetRenderer() == TNULL || T2GUI::GetInstance() == TNULL) return TFALSE;
+	TXUIElement* pCanvas = pXUI->GetCanvas();
+	TVector2 vRoot(a_rfX - TFLOAT(a_rDisplay.m_iWidth) * 0.5f, a_rfY - TFLOAT(a_rDisplay.m_iHeight) * 0.5f);
+	pXUI->GetRenderer()->ScaleToGUI(vRoot.x, vRoot.y);
+	T2GUITransform oScreen;
+	pCanvas->GetScreenTransform(&oScreen);
+	// Solved in floats: the transform's own inverse would round the reciprocal scale to 8.8.
+	const TFLOAT fX0 = oScreen.m_Rot[0].GetX();
+	const TFLOAT fY0 = oScreen.m_Rot[0].GetY();
+	const TFLOAT fX1 = oScreen.m_Rot[1].GetX();
+	const TFLOAT fY1 = oScreen.m_Rot[1].GetY();
+	const TFLOAT fDeterminant = fX0 * fY1 - fX1 * fY0;
+	if (fDeterminant == 0.0f) return TFALSE;
+	const TFLOAT fDX = vRoot.x - oScreen.m_Pos.x;
+	const TFLOAT fDY = vRoot.y - oScreen.m_Pos.y;
+	a_rfX = (fDX * fY1 - fDY * fX1) / fDeterminant + pCanvas->GetWidth() * 0.5f;
+	a_rfY = (fDY * fX0 - fDX * fY0) / fDeterminant + pCanvas->GetHeight() * 0.5f;
+	return TTRUE;
+}
+
 } // namespace
 
 void ARenderer::ProjectToScreen(TVector4& a_rvPos, TViewport* a_pViewport)
@@ -69,12 +101,16 @@ void ARenderer::ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY)
 {
 	if (m_pRender == TNULL) return;
 	const TRender::DisplayParams& rDisplay = *m_pRender->GetCurrentDisplayParams();
-	TVector2 vRoot;
-	TFLOAT fRootWidth;
-	TFLOAT fRootHeight;
-	GetGUIRoot(rDisplay, vRoot, fRootWidth, fRootHeight);
-	a_rfX = ClampGUI((a_rfX - vRoot.x) / (TFLOAT(rDisplay.m_iWidth) / fRootWidth));
-	a_rfY = ClampGUI((a_rfY - vRoot.y) / (TFLOAT(rDisplay.m_iHeight) / fRootHeight));
+	if (!DisplayToXUICanvas(rDisplay, a_rfX, a_rfY)) {
+		TVector2 vRoot;
+		TFLOAT fRootWidth;
+		TFLOAT fRootHeight;
+		GetGUIRoot(rDisplay, vRoot, fRootWidth, fRootHeight);
+		a_rfX = (a_rfX - vRoot.x) / (TFLOAT(rDisplay.m_iWidth) / fRootWidth);
+		a_rfY = (a_rfY - vRoot.y) / (TFLOAT(rDisplay.m_iHeight) / fRootHeight);
+	}
+	a_rfX = ClampGUI(a_rfX);
+	a_rfY = ClampGUI(a_rfY);
 }
 
 void ARenderer::WorldToGUI(TVector4& a_rvPos, TViewport* a_pViewport)

@@ -10,6 +10,8 @@
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Platform/DX11/TWorldShaderProgramsDX11.h"
+#include "engine/XUI/TXUITimelineControl.h"
+#include "game/App/AApplication.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Cameras/ACamera.h"
 #include "game/GameController/AGameStatus.h"
@@ -157,7 +159,7 @@ TEST_F(AGameStatusGlintsTest, TheFreeSlotStackKeepsItsBounds)
 	EXPECT_EQ(vecSlots, (std::vector<int>{84, 85, 86, 87, 88, 89}));
 }
 
-TEST_F(AGameStatusGlintsTest, ThePhaseFollowsItsCurve)
+TEST_F(AGameStatusGlintsTest, ThePhaseEasesOutAlongItsCurveAndRestartsAfterOne)
 {
 	struct Case
 	{
@@ -168,8 +170,9 @@ TEST_F(AGameStatusGlintsTest, ThePhaseFollowsItsCurve)
 	const Case aCases[] = {
 	    {0.0f, 0.1f, 0.3f},
 	    {0.5f, 0.1f, 0.5f + std::cos(0.25f * float(M_PI)) * 0.3f},
-	    // Held at 0.99 first; the curve is nearly flat there, so a small step stays below 1.
-	    {0.999f, 0.01f, 0.99f + std::cos(0.495f * float(M_PI)) * 0.03f},
+	    // Past two thirds the curve would fall below half the starting speed: it keeps that half.
+	    {0.8f, 0.01f, 0.815f},
+	    {0.99f, 0.01f, 0.0f},
 	    {0.99f, 1.0f, 0.0f},
 	    {-2.0f, 0.0f, 0.0f},
 	};
@@ -177,6 +180,30 @@ TEST_F(AGameStatusGlintsTest, ThePhaseFollowsItsCurve)
 		AGameStatus::SetGlintPhase(rCase.m_fPhase);
 		AGameStatus::AdvanceGlintPhase(rCase.m_fDeltaTime);
 		EXPECT_NEAR(AGameStatus::GetGlintPhase(), rCase.m_fExpected, 1e-5f) << rCase.m_fPhase << " + " << rCase.m_fDeltaTime;
+	}
+}
+
+// At the game's frame rate, at the longest frame the game steps and at a fast display, the
+// phase climbs every frame and comes back to 0 within a second, sweep after sweep.
+TEST_F(AGameStatusGlintsTest, TheSweepRestartsAtEveryFrameRate)
+{
+	const float afFrames[] = {Varen::TXUITimelineControl::SECONDS_PER_FRAME, AApplication::DEFAULT_MAX_FRAME_TIME,
+	                          1.0f / 240.0f};
+	for (float fFrame : afFrames) {
+		SCOPED_TRACE(fFrame);
+		// From 0.99, a hundredth of a second passes 1 (one frame, or the frames that fill it).
+		AGameStatus::SetGlintPhase(0.99f);
+		for (float fTime = 0.0f; fTime < 0.01f && AGameStatus::GetGlintPhase() > 0.0f; fTime += fFrame)
+			AGameStatus::AdvanceGlintPhase(fFrame);
+		EXPECT_EQ(AGameStatus::GetGlintPhase(), 0.0f);
+		for (int iSweep = 0; iSweep < 3; ++iSweep) {
+			int iFrames = 0;
+			for (float fBefore = -1.0f; AGameStatus::GetGlintPhase() > fBefore && iFrames * fFrame < 1.0f; ++iFrames) {
+				fBefore = AGameStatus::GetGlintPhase();
+				AGameStatus::AdvanceGlintPhase(fFrame);
+			}
+			EXPECT_EQ(AGameStatus::GetGlintPhase(), 0.0f) << "sweep " << iSweep << " after " << iFrames << " frames";
+		}
 	}
 }
 

@@ -68,7 +68,9 @@ TEST_F(ARendererProjectionTest, APointBehindTheNearPlaneIsPutOffScreen)
 	EXPECT_GT(vPoint.y, 360.0f);
 }
 
-// The 2D GUI open over the 1280 x 720 display, its root resized to the 1920 x 1080 canvas.
+// The 2D GUI open over the 1280 x 720 display, its root resized to 1920 x 1080, and no XUI
+// system: points go to the root's units (tests/game/XUI/APlomScoreFloatHudScreenTest.cpp has
+// them on the XUI canvas).
 struct ARendererProjectionCanvas
 {
 	ARendererProjectionCanvas()

@@ -126,22 +126,6 @@ TEST_F(APlomMultiPlayerHudTest, APanelWithoutMarkersTicksAndShowsNothing)
 	EXPECT_TRUE(pHud->IsTargeted());
 }
 
-TEST_F(APlomMultiPlayerHudTest, DisplayPointsReachTheCanvasLessItsPositionOverItsScale)
-{
-	// The default neighbours: without a renderer a display pixel is one root unit.
-	AMultiPlayerHudNeighbours* pRecording = AMultiPlayerHudNeighbours::Install(nullptr);
-	Varen::TXUIElement* pCanvas = Varen::TXUI::GetSingleton()->GetCanvas();
-	ASSERT_NE(pCanvas, nullptr);
-	pCanvas->SetPosition(240.0f, 0.0f);
-	pCanvas->SetScale(0.5f, 0.5f);
-	TFLOAT fX = 1200.0f;
-	TFLOAT fY = 540.0f;
-	AMultiPlayerHudNeighbours::Get().ScreenToCanvas(fX, fY);
-	EXPECT_FLOAT_EQ(fX, 1920.0f);
-	EXPECT_FLOAT_EQ(fY, 1080.0f);
-	AMultiPlayerHudNeighbours::Install(pRecording);
-}
-
 // Points of players 0 to 2 and whose placing shows the lead text.
 struct MpHudPlacingCase
 {

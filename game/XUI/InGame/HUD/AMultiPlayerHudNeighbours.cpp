@@ -3,7 +3,6 @@
 #include "engine/Math/TVector4.h"
 #include "engine/Render/TRender.h"
 #include "engine/Render/TViewport.h"
-#include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIElement.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
@@ -81,14 +80,6 @@ TBOOL AMultiPlayerHudNeighbours::GetHeroScreenPoint(TINT a_iPlayer, TFLOAT& a_rf
 void AMultiPlayerHudNeighbours::ScreenToCanvas(TFLOAT& a_rfX, TFLOAT& a_rfY)
 {
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->ScreenToGUI(a_rfX, a_rfY);
-	TXUI* pXUI = TXUI::GetSingleton();
-	TXUIElement* pCanvas = pXUI != TNULL ? pXUI->GetCanvas() : TNULL;
-	if (pCanvas == TNULL) return;
-	a_rfX -= pCanvas->GetX();
-	a_rfY -= pCanvas->GetY();
-	// A scale of 0 draws nothing; the point is left in root units.
-	if (pCanvas->GetScaleX() > 0.0f) a_rfX /= pCanvas->GetScaleX();
-	if (pCanvas->GetScaleY() > 0.0f) a_rfY /= pCanvas->GetScaleY();
 }
 
 void AMultiPlayerHudNeighbours::SetZJumpGauge(TINT a_iPlayer, TXUIElement* a_pGauge)

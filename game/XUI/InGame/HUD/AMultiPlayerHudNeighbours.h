@@ -29,9 +29,7 @@ public:
 	// The player's hero's foot in display pixels, through the viewport that shows its current
 	// camera (the viewport's x and y added); false without a hero, camera or viewport.
 	virtual TBOOL GetHeroScreenPoint(TINT a_iPlayer, TFLOAT& a_rfX, TFLOAT& a_rfY);
-	// Display pixels to the XUI canvas's units: the 2D GUI root's coordinates (ARenderer::ScreenToGUI),
-	// less the canvas's position, over its scale. The root is display-sized while the canvas is
-	// authored 1920 x 1080 and scaled onto it.
+	// Display pixels to the XUI canvas's units (ARenderer::ScreenToGUI); unchanged without a renderer.
 	virtual void ScreenToCanvas(TFLOAT& a_rfX, TFLOAT& a_rfY);
 
 	// The player's hero's Z-jump component gets the gauge, or its horizontal HUD offset.
