@@ -118,6 +118,63 @@ TEST_F(APlomScoreHudTest, AFallingScoreCountsDownWithTheBadPulses)
 	EXPECT_EQ(UiDriver::Frame(m_pHud), "EndPulseDownBad");
 }
 
+namespace {
+
+// A score counted to rest, a change that starts a count, and a second change a few frames into
+// it: the pulse of the second change and the side the count then heads for.
+struct ScoreHudTurnCase
+{
+	TINT m_iRest;
+	TINT m_iFirst;
+	TINT m_iFrames;
+	TINT m_iSecond;
+	const char* m_szPulse;
+	bool m_bDown;
+	const char* m_szEnd;
+};
+
+const ScoreHudTurnCase kScoreHudTurns[] = {
+    // A deduction while counting up, the score still above the shown value (the ink's "-100").
+    {0, 3450, 10, -100, "PulseUpBad", false, "EndPulseDown"},
+    // A deduction that takes the score below the shown value turns the count down.
+    {0, 3450, 10, -3000, "PulseUpBad", true, "EndPulseDownBad"},
+    {3000, -2000, 5, 500, "PulseUp", true, "EndPulseDownBad"},
+    {3000, -2000, 5, 1800, "PulseUp", false, "EndPulseDown"},
+};
+
+} // namespace
+
+TEST_F(APlomScoreHudTest, AChangeDuringACountHeadsTheCountForTheNewScore)
+{
+	for (const ScoreHudTurnCase& rCase : kScoreHudTurns) {
+		SCOPED_TRACE(rCase.m_iSecond);
+		m_oGame.AddPoints(-m_oGame.Points());
+		m_pHud->Reset();
+		m_oGame.AddPoints(rCase.m_iRest);
+		CountSteps();
+		ASSERT_EQ(m_pHud->GetShownScore(), rCase.m_iRest);
+		m_oGame.AddPoints(rCase.m_iFirst);
+		m_oDriver.Tick(rCase.m_iFrames);
+		m_oGame.AddPoints(rCase.m_iSecond);
+		const TINT iScore = m_oGame.Points();
+		TINT iShown = m_pHud->GetShownScore();
+		m_oDriver.Tick();
+		EXPECT_EQ(UiDriver::Frame(m_pHud), rCase.m_szPulse);
+		EXPECT_EQ(m_pHud->IsCountingDown(), rCase.m_bDown);
+		// Every step moves towards the score until the shown value rests on it.
+		for (TINT i = 0; i < 1000 && iShown != m_pHud->GetShownScore(); ++i) {
+			EXPECT_EQ(m_pHud->GetShownScore() < iShown, rCase.m_bDown) << iShown;
+			iShown = m_pHud->GetShownScore();
+			m_oDriver.Tick();
+		}
+		EXPECT_EQ(m_pHud->GetShownScore(), iScore);
+		EXPECT_EQ(std::u16string(m_pHud->GetScoreText()), ScoreHudText(iScore));
+		EXPECT_FALSE(m_pHud->IsCountingDown());
+		m_oDriver.Tick(12);
+		EXPECT_EQ(UiDriver::Frame(m_pHud), rCase.m_szEnd);
+	}
+}
+
 TEST_F(APlomScoreHudTest, TheInstantScoreCheatJumpsWithoutCountingOrPulse)
 {
 	ACheatManager oCheats;

@@ -168,11 +168,13 @@ void APlomScoreHud::ReadScore()
 	m_fCountTimer = 0.0f;
 	TXUIElement* pVisual = GetVisual();
 	if (pVisual != TNULL) pVisual->StopTimeline();
-	m_bCountingDown = m_iScore < iOld;
-	if (m_bCountingDown)
+	// The pulse tells whether the score fell; the count heads for the score from the shown value,
+	// which a change arriving mid-count may leave on either side.
+	if (m_iScore < iOld)
 		ScoreHudPlay(pVisual, u"PulseUpBad", u"EndPulseUpBad");
 	else
 		ScoreHudPlay(pVisual, u"PulseUp", u"EndPulseUp");
+	m_bCountingDown = m_iScore < m_iShownScore;
 }
 
 void APlomScoreHud::Count(TFLOAT a_fDeltaTime)
