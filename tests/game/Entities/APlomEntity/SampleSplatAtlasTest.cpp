@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kSplatAtlasCells = 2;
 // A splat covers a fair share of its cell: more than a speck, less than the cell.
-constexpr double kSplatAtlasMinCover = 0.15;
+constexpr double kSplatAtlasMinCover = 0.08;
 constexpr double kSplatAtlasMaxCover = 0.6;
 // Two splats differ in this share of their cells' texels or more.
 constexpr double kSplatAtlasMinDifference = 0.05;
