@@ -214,9 +214,7 @@ void APlomEntity::UpdateRibbonStrength()
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	TINT iStrength = 0;
 	const TINT iZJump = GetZJumpState();
-	// Carried by the exit's door, the hero lays no trail: its path would follow the resting body
-	// as well as the door's bone, and zigzag between the two.
-	if (NavRingState(m_pNavRingComponent) < NAVRING_CLOSING || (CurrentColour() & COLOUR_INK) || m_eState == STATE_LEVEL_EXIT) {
+	if (NavRingState(m_pNavRingComponent) < NAVRING_CLOSING || (CurrentColour() & COLOUR_INK)) {
 		iStrength = 0;
 	} else if (IsZJumpMoving(iZJump)) {
 		iStrength = RIBBON_FULL;
