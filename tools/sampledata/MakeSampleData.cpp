@@ -71,6 +71,7 @@
 #include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleCredits.h"
+#include "tools/sampledata/SampleExitDoor.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleFXPack.h"
@@ -719,13 +720,9 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName, const std::str
 	// The walker behind the hero's start (SampleCrate.h), on the cube.
 	SampleData::AddWalkerModel(rModels, oCubeLOD);
 
-	// The level exit's door and grate (SampleLevel.h), on the cube: the door carries the exit's
-	// camera sequence and its camera and hero bones, the grate its opening and resting sequences.
-	rModels.SetModelName("exit_door.txs");
-	rModels.SetLibraryName("exit_door");
-	rModels.SetBones({"Root", "camera_loc", "plomattach_loc"});
-	rModels.SetSequences({{"anim_open", 1.0f, 1}, {"anim_close", 1.0f, 1}, {"LevelEnd_Camera_Alt", 3.0f, 1}});
-	rModels.Model({DoorLOD(oCubeLOD, "exit_door")});
+	// The level exit's door (SampleExitDoor.h) and grate (SampleLevel.h), on the cube: the grate
+	// has its opening and resting sequences.
+	SampleData::AddExitDoorModel(rModels, DoorLOD(oCubeLOD, "exit_door"));
 	rModels.SetModelName("exit_grate.txs");
 	rModels.SetLibraryName("exit_grate");
 	rModels.SetBones({"Root"});

@@ -154,6 +154,34 @@ SkinModelWriter::Texture FXPackWindowSphereMap()
 	return oTexture;
 }
 
+// A white splat in a square of texels, a_fX and a_fY from -1 to 1 across it: a blob of its own
+// size whose rim waves (four waves of their own phases round it), with five droplets beyond it,
+// each fading out over its rim. Nothing reaches 0.9 of the way to the square's sides.
+float FXPackSplatAlpha(float a_fX, float a_fY, uint32_t a_uiSplat)
+{
+	constexpr float kBlobRim = 0.1f;
+	constexpr float kDropRim = 0.04f;
+	constexpr uint32_t kDrops = 5;
+	constexpr float kTurn = 6.2831853f;
+	// Waves round the rim: count and height.
+	constexpr float afWaves[4][2] = {{2.0f, 0.1f}, {5.0f, 0.14f}, {7.0f, 0.1f}, {11.0f, 0.06f}};
+	const float fAngle = std::atan2(a_fY, a_fX);
+	const float fDistance = std::sqrt(a_fX * a_fX + a_fY * a_fY);
+	float fWave = 1.0f;
+	for (uint32_t k = 0; k < 4; k++)
+		fWave += afWaves[k][1] * std::sin(afWaves[k][0] * fAngle + kTurn * FXPackLattice(a_uiSplat, k, 7));
+	const float fBlobRadius = 0.42f + 0.08f * FXPackLattice(a_uiSplat, 0, 11);
+	float fAlpha = (fBlobRadius * fWave - fDistance) / kBlobRim;
+	for (uint32_t d = 0; d < kDrops; d++) {
+		const float fDropAngle = kTurn * (float(d) + FXPackLattice(a_uiSplat, d, 8)) / float(kDrops);
+		const float fDropDistance = 0.6f + 0.2f * FXPackLattice(a_uiSplat, d, 9);
+		const float fDropRadius = 0.04f + 0.05f * FXPackLattice(a_uiSplat, d, 10);
+		const float fDX = a_fX - fDropDistance * std::cos(fDropAngle), fDY = a_fY - fDropDistance * std::sin(fDropAngle);
+		fAlpha = std::max(fAlpha, (fDropRadius - std::sqrt(fDX * fDX + fDY * fDY)) / kDropRim);
+	}
+	return std::clamp(fAlpha, 0.0f, 1.0f);
+}
+
 // White across the thread's length, fading out to both of its sides.
 SkinModelWriter::Texture FXPackThread()
 {
@@ -173,7 +201,7 @@ void AddFXPackTextures(SkinModelWriter& a_rPack)
 	a_rPack.AddTexture(FXPackNoise("watertransition.tga", 4, 2, 0, 255));
 	a_rPack.AddTexture(FXPackNoise("shockwave_noise.tga", 8, 3, 64, 192));
 	a_rPack.AddTexture(FXPackWindowSphereMap());
-	a_rPack.AddTexture(FXPackDisc("test_splat.tga", 0xFFFFFFFFu, 0.6f, 1.0f));
+	a_rPack.AddTexture(SplatAtlasTexture());
 	a_rPack.AddTexture(FXPackThread());
 }
 
@@ -267,6 +295,23 @@ std::vector<uint8_t> SampleFXPack()
 	const std::string strName = FX_PACK_PATH;
 	rBuilder.Symbol("Name", rModels.Section(), rBuilder.Append(rModels.Section(), strName.c_str(), strName.size() + 1));
 	return oPack.Finish();
+}
+
+// The decals' texture: a 2 x 2 atlas of four splats, one per cell, each of which a decal shows
+// whole.
+SkinModelWriter::Texture SplatAtlasTexture()
+{
+	constexpr uint32_t kSide = 2 * SPLAT_ATLAS_CELL;
+	SkinModelWriter::Texture oTexture = FXPackAlphaTexture("test_splat.tga", kSide);
+	for (uint32_t y = 0; y < kSide; y++) {
+		for (uint32_t x = 0; x < kSide; x++) {
+			const uint32_t uiSplat = (y / SPLAT_ATLAS_CELL) * 2 + x / SPLAT_ATLAS_CELL;
+			const float fX = (float(x % SPLAT_ATLAS_CELL) + 0.5f) / (0.5f * SPLAT_ATLAS_CELL) - 1.0f;
+			const float fY = (float(y % SPLAT_ATLAS_CELL) + 0.5f) / (0.5f * SPLAT_ATLAS_CELL) - 1.0f;
+			oTexture.m_vecPixels.push_back(FXPackWithAlpha(0xFFFFFFFFu, FXPackSplatAlpha(fX, fY, uiSplat)));
+		}
+	}
+	return oTexture;
 }
 
 } // namespace SampleData

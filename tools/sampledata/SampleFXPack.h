@@ -5,9 +5,10 @@
 //     an inked building's facade, which it multiplies), "water_noise.tga" and
 //     "watertransition.tga" (the water's refraction noise and its transition, soft grey
 //     noise), "shockwave_noise.tga" (the hero's shockwave, soft noise), "spheremap_windows.tga"
-//     (the windows' reflection: a pale sky over a dim ground), "test_splat.tga" (the hero's
-//     splat: a white disc fading out at its rim) and "thread.tga" (the hero's thread: white,
-//     fading across its width).
+//     (the windows' reflection: a pale sky over a dim ground), "test_splat.tga" (the paint
+//     decals' 2 x 2 atlas of four white splats, blobs with droplets, fading out at their rims and
+//     clear at their cells' edges) and "thread.tga" (the hero's thread: white, fading across its
+//     width).
 //   Models, none with collision: "fx_shadow.txs" (a unit square on the ground, up -y, of a black
 //     disc fading out at its rim), "pickup_plom.txs" (a magenta box), "pickup_time_1.txs" to
 //     "_3.txs" (one to three small gold boxes side by side), "pickup_challengelocation.txs"
@@ -19,6 +20,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/formats/SkinModelWriter.h"
 
 namespace SampleData {
 
@@ -36,5 +39,8 @@ constexpr float RESPAWN_CAMERA_DISTANCE = 7.0f;
 
 // The pack, its "Name" symbol FX_PACK_PATH.
 std::vector<uint8_t> SampleFXPack();
+// Its "test_splat.tga": cells of SPLAT_ATLAS_CELL texels, splat c in row c / 2, column c % 2.
+constexpr uint32_t SPLAT_ATLAS_CELL = 32;
+VarenFormats::SkinModelWriter::Texture SplatAtlasTexture();
 
 } // namespace SampleData

@@ -6,6 +6,7 @@
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
+#include "tools/sampledata/SampleExitDoor.h"
 
 namespace SampleData {
 
@@ -149,10 +150,12 @@ void AddMaterial(SkinModelWriter& a_rPack, const std::string& a_strName, const s
 std::vector<ModelWriter::Sequence> Sequences(const std::vector<std::string>& a_rNames)
 {
 	std::vector<ModelWriter::Sequence> vecSequences;
-	// The eye sequences play over the others.
+	// The eye sequences play over the others. The level exit runs on the exit door's camera
+	// sequence's clock and ends with it.
 	for (const std::string& rName : a_rNames) {
 		const bool bEyes = rName.size() > 5 && (rName.ends_with("_eyes") || rName.ends_with("_Eyes"));
-		vecSequences.push_back({rName, 1.0f, 0, uint16_t(bEyes ? 1 : 0)});
+		const float fDuration = rName == "LevelExit" ? EXIT_DOOR_CAMERA_SECONDS : 1.0f;
+		vecSequences.push_back({rName, fDuration, 0, uint16_t(bEyes ? 1 : 0)});
 	}
 	return vecSequences;
 }

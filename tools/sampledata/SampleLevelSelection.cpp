@@ -134,11 +134,15 @@ std::vector<UINode> LevelSelectionPanelParts()
 	    {23, UITypedControl(u"XuiLabel", u"BestTime", 240.0f, 76.0f, 240.0f, 40.0f), {}},
 	    {24, UITypedControl(u"XuiControl", u"MedalsControl", 500.0f, 76.0f, 60.0f, 40.0f), {}},
 	    {25, UITypedControl(u"XuiLabel", u"BestScore", 240.0f, 128.0f, 320.0f, 40.0f), {}},
+	    // The sprints beside play lead back to it; the level selection links play to them (and
+	    // them to each other) while they are unlocked.
 	    {32, UITypedControl(u"XuiButton", u"Sprint1", LEVELSELECTION_PLAY_X - 20.0f - LEVELSELECTION_SPRINT_WIDTH,
-	                        LEVELSELECTION_PLAY_Y, LEVELSELECTION_SPRINT_WIDTH, LEVELSELECTION_PANEL_BUTTON_HEIGHT),
+	                        LEVELSELECTION_PLAY_Y, LEVELSELECTION_SPRINT_WIDTH, LEVELSELECTION_PANEL_BUTTON_HEIGHT,
+	                        {UIStringValue(LevelSelectionControlData::Prop_NavRight, u"Play")}),
 	     {}},
 	    {33, UITypedControl(u"XuiButton", u"Sprint0", LEVELSELECTION_PLAY_X + LEVELSELECTION_PLAY_WIDTH + 20.0f,
-	                        LEVELSELECTION_PLAY_Y, LEVELSELECTION_SPRINT_WIDTH, LEVELSELECTION_PANEL_BUTTON_HEIGHT),
+	                        LEVELSELECTION_PLAY_Y, LEVELSELECTION_SPRINT_WIDTH, LEVELSELECTION_PANEL_BUTTON_HEIGHT,
+	                        {UIStringValue(LevelSelectionControlData::Prop_NavLeft, u"Play")}),
 	     {}},
 	    {34, UITypedControl(u"XuiButton", u"Play", LEVELSELECTION_PLAY_X, LEVELSELECTION_PLAY_Y, LEVELSELECTION_PLAY_WIDTH,
 	                        LEVELSELECTION_PANEL_BUTTON_HEIGHT,

@@ -8,7 +8,8 @@
 // "Clr", their "new" markers (111 to 120), the second speaker (85) and the two sprint markers (107,
 // 108). The level panel (15, a scene) holds its back (16), the name, time and score texts (20, 23,
 // 25) with the captions of the last two (21, 22), the medals control (24), the sprint buttons (33
-// sprint 0, 32 sprint 1), play (34), the level preview (35, a scene) and the music panel (56, a
+// sprint 0 right of play, 32 sprint 1 left of it, each linked back to play), play (34), the level
+// preview (35, a scene) and the music panel (56, a
 // scene with id "MusicScene"), which holds its back (57), the track carousel (58, an APlomTrackList
 // of the visual "TrackCarousel"), its field (59, framing the current item), the track name (60),
 // the arrows (61 next, 62 previous) and the first speaker (63). The panel's ranges ("Display",

@@ -30,19 +30,22 @@ UIElement OverlayRectangle(std::u16string a_strId, float a_fY, float a_fHeight, 
 }
 
 // A hint (a plain scene, or a group) with a "Display" range on its own timeline that fades its
-// body in and out over a second.
+// body in and out over a second. The body rests clear: a scene or group plays its timeline from
+// the start when it is made, which stops at once on the first frame, before "Display".
 UIElement OverlayHint(std::u16string a_strType, std::u16string a_strId)
 {
 	UIElement oHint = UISized(a_strType, a_strId, 400.0f, 60.0f);
 	if (a_strType == u"XuiScene") oHint.m_oControl = UIControl{{}, {std::nullopt}};
 	oHint.m_oPosition = {{760.0f, 800.0f}};
 	UIElement oBody = OverlayRectangle(a_strId + u"Body", 0.0f, 60.0f, 0xC0FFFFFFu);
+	oBody.m_oOpacity = 0.0f;
 	oBody.m_fWidth = 400.0f;
 	oBody.m_oFigure->m_vecCorners = {{0.0f, 0.0f}, {400.0f, 0.0f}, {400.0f, 60.0f}, {0.0f, 60.0f}};
 	oHint.m_vecChildren.push_back(std::move(oBody));
-	oHint.m_vecNamedFrames = {{u"Display", 0}, {u"EndDisplay", 60, kOverlayStop}};
+	oHint.m_vecNamedFrames = {{u"Rest", 0, kOverlayStop}, {u"Display", 1}, {u"EndDisplay", 61, kOverlayStop}};
 	// Element-level opacity of the body.
-	oHint.m_vecTimelines.push_back({a_strId + u"Body", (1u << 16) | (Varen::XURXUIElementData::Prop_Opacity << 8), {{0, 0.0f}, {15, 1.0f}, {45, 1.0f}, {60, 0.0f}}});
+	oHint.m_vecTimelines.push_back({a_strId + u"Body", (1u << 16) | (Varen::XURXUIElementData::Prop_Opacity << 8),
+	                                {{0, 0.0f}, {1, 0.0f}, {16, 1.0f}, {46, 1.0f}, {61, 0.0f}}});
 	return oHint;
 }
 

@@ -17,6 +17,7 @@
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleEnvironment.h"
+#include "tools/sampledata/SampleExitDoor.h"
 #include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SampleStreetProps.h"
 #include "tools/sampledata/SampleStreetTextures.h"
@@ -131,7 +132,9 @@ constexpr float STREET_SOLDIER_Z = 70.0f;
 // to rest, the exit lies ahead of the camera, in the view that a lock searches.
 constexpr float STREET_EXIT_X = 4.0f;
 constexpr float STREET_EXIT_Z = 104.0f;
-constexpr float STREET_EXIT_DOOR_BEHIND = 3.0f;
+constexpr float STREET_EXIT_DOOR_BEHIND = EXIT_DOOR_GRATE_DISTANCE;
+// The exit's door sequence takes the hero on through the door into the dead end's building.
+static_assert(STREET_EXIT_Z + STREET_EXIT_DOOR_BEHIND + EXIT_DOOR_WALL_DISTANCE == STREET_ROAD_END);
 // Challenge flags: two stars, briefed on entering its sphere, painted while rolling.
 constexpr uint32_t STREET_CHALLENGE_FLAGS = 0x004 | 0x020 | 0x400;
 // "Paint the grey buildings to bring the city back".

@@ -542,6 +542,7 @@ XURBlockSpec Block(XURBuilder& a_rFile, const UIElement& a_rElement)
 		oProps.m_oPosition = a_rFile.Tables().Vector(a_rElement.m_oPosition->first, a_rElement.m_oPosition->second);
 	if (const std::optional<std::pair<float, float>> oScale = TextScale(a_rElement))
 		oProps.m_oScale = a_rFile.Tables().Vector(oScale->first, oScale->second);
+	oProps.m_oOpacity = a_rElement.m_oOpacity;
 	if (a_rElement.m_uiAnchor != 0) oProps.m_oAnchor = a_rElement.m_uiAnchor;
 	oBlock.m_vecLevels.push_back(MakeElementLevel(oProps));
 	const std::vector<XURLevelSpec> vecDerived = DerivedLevels(a_rFile, a_rElement);

@@ -118,6 +118,8 @@ struct UIElement
 	float m_fHeight = 30.0f;
 	std::optional<std::pair<float, float>> m_oPosition;
 	std::optional<std::pair<float, float>> m_oScale;
+	// Unset, the record's default (1): shown whole.
+	std::optional<float> m_oOpacity;
 	// Anchor bits: 1 left, 2 top, 4 right, 8 bottom (both of a pair: the element stretches with its
 	// parent), 16 and 32 centred; 0 keeps its place and size.
 	uint32_t m_uiAnchor = 0;

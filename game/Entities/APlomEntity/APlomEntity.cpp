@@ -691,7 +691,9 @@ void APlomEntity::Render()
 			DrawThreadQuad(static_cast<Varen::TSysMesh*>(rThread.m_pMesh), oQuad);
 		}
 	}
-	rNeighbours.RenderRibbonTrail(this);
+	// Carried by the exit's door, the hero shows no trail: its path, laid while the body is moved
+	// to the door's bone every frame, zigzags across the view.
+	if (m_eState != STATE_LEVEL_EXIT) rNeighbours.RenderRibbonTrail(this);
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->Render();
 }
 

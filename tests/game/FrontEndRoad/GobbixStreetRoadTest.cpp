@@ -7,8 +7,11 @@
 // dead end and inks the dead end's building it comes to rest against, and the pool turns to water
 // and washes the hero white; the building's ink fades back to its facade, which the view at rest
 // shows for half a minute. Then a lock (LCONTROL held) and a jump (SPACE) Z-jump into the exit.
-// The score screen, the reward screen's two pages, and RETURN on to the level selection, which
-// ends the run; the save holds the level as completed with its time and the pickup's points.
+// The exit's view from its door's camera (the hero going into the door), the score screen, the
+// reward screen's two pages, and RETURN on to the level selection, where the street's level panel
+// opens on play: RIGHT takes the focus to the sprint the silver unlocked and LEFT brings it back,
+// which ends the run. The save holds the level as completed with its time and the pickup's points,
+// and the HUD's count came to rest on them.
 //
 // The road into the level as the front end's road (RoadRun.h); then RETURN closes the
 // revolutionary's briefing and W and D held roll the hero north along the east side's podiums,
@@ -20,8 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,8 +35,11 @@
 #include "game/MemoryCard/EnSaveData.h"
 #include "tests/game/FrontEndRoad/RoadRun.h"
 #include "tools/sampledata/SampleEndScreens.h"
+#include "tools/sampledata/SampleLevelSelection.h"
 #include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleStreetProps.h"
+#include "tools/sampledata/SampleUI.h"
+#include "tools/sampledata/SampleUIBuild.h"
 
 namespace {
 
@@ -74,11 +83,16 @@ std::string StreetKeys()
 // The finishing run: after the challenge's end panel the roll goes on; a lock and a Z-jump onto
 // the soldier across the road (the hero just past the fourth building's start, the soldier some
 // 25 ahead, the exit beyond the lock's range); the roll ends at rest against the dead end; a lock
-// and a jump into the exit. RETURN passes the score screen and the reward screen's two pages; the
-// run is interrupted on the level selection that follows.
+// and a jump into the exit. RETURN passes the score screen and the reward screen's two pages; on
+// the level selection that follows RETURN opens the street's level panel, focused on play, and
+// RIGHT and LEFT, taps three seconds apart, go to the first sprint and back. The run is
+// interrupted a few seconds after LEFT.
 const char* const kStreetEndKeys =
     "W:0.2-32,D:0.2-32,LCONTROL:0.5-2.5,SPACE:1.3-1.45,LCONTROL:35-37,SPACE:35.8-35.95,@ScoreMenu,RETURN:3-3.5,"
-    "@APlomRewardScreen,RETURN:3-3.5,RETURN:6-6.5,@APlomLevelSelection";
+    "@APlomRewardScreen,RETURN:3-3.5,RETURN:6-6.5,@APlomLevelSelection,RETURN:3-3.5,@Play,RIGHT:2-2.05,LEFT:5-5.05";
+constexpr double kStreetAfterLeftSeconds = 3.0;
+// A shot named within this of a key may show the frame before it or after it.
+constexpr double kStreetKeyMargin = 0.5;
 // The exit's lock is the second LCONTROL of the run.
 constexpr size_t kStreetExitLock = 1;
 const char* const kStreetEndFrames = "20000";
@@ -96,6 +110,18 @@ constexpr int kStreetPanelTolerance = 10;
 std::string StreetEndKeys()
 {
 	return StreetRoadKeys() + "," + kStreetRollKeys + "," + kStreetEndKeys;
+}
+
+// The keys of a schedule: its entries that are not marks.
+size_t StreetKeyCount(const std::string& a_strKeys)
+{
+	size_t uiKeys = 0;
+	for (size_t uiStart = 0; uiStart <= a_strKeys.size();) {
+		const size_t uiEnd = std::min(a_strKeys.find(',', uiStart), a_strKeys.size());
+		uiKeys += uiEnd > uiStart && a_strKeys[uiStart] != '@' ? 1 : 0;
+		uiStart = uiEnd + 1;
+	}
+	return uiKeys;
 }
 
 // Interrupts the run once the schedule has reached a_szMark the second time (the road waits for
@@ -225,6 +251,112 @@ std::string StreetLookText(const StreetFacadeLook& a_rLook)
 	       std::to_string(a_rLook.m_dBlack) + ", coloured " + std::to_string(a_rLook.m_dColoured);
 }
 
+// ---- The exit, the HUD's count and the level panel ----
+
+// A box on the 1920 x 1080 UI canvas.
+struct StreetCanvasBox
+{
+	double m_dX, m_dY, m_dWidth, m_dHeight;
+};
+
+// The share of a box's pixels that a_fnTest accepts, the canvas scaled as the UI scales it: to
+// 1/256 above the display's ratio.
+template <typename PixelTest>
+double StreetCanvasShare(const RoadTest::ShotPixels& a_rShot, const StreetCanvasBox& a_rBox, PixelTest a_fnTest)
+{
+	if (a_rShot.m_iWidth == 0 || a_rShot.m_iHeight == 0) return 0.0;
+	const double dScaleX = std::ceil(a_rShot.m_iWidth / double(SampleData::UI_CANVAS_WIDTH) * 256.0) / 256.0;
+	const double dScaleY = std::ceil(a_rShot.m_iHeight / double(SampleData::UI_CANVAS_HEIGHT) * 256.0) / 256.0;
+	const auto fnFraction = [](double a_dCanvas, double a_dScale, int a_iPixels) {
+		return std::min(1.0, a_dCanvas * a_dScale / a_iPixels);
+	};
+	return StreetShareIn(a_rShot, fnFraction(a_rBox.m_dX, dScaleX, a_rShot.m_iWidth),
+	                     fnFraction(a_rBox.m_dY, dScaleY, a_rShot.m_iHeight),
+	                     fnFraction(a_rBox.m_dX + a_rBox.m_dWidth, dScaleX, a_rShot.m_iWidth),
+	                     fnFraction(a_rBox.m_dY + a_rBox.m_dHeight, dScaleY, a_rShot.m_iHeight), a_fnTest);
+}
+
+// The letterbox's hints stand here (SampleOverlayScenes.cpp): a white box there is a hint body
+// drawn while no hint plays.
+constexpr StreetCanvasBox kStreetHintBox = {760.0, 800.0, 400.0, 60.0};
+constexpr int kStreetWhiteLuminance = 230;
+constexpr double kStreetHintBoxMaxWhite = 0.5;
+// A flat view: this share of a shot or more within a few steps of its middle pixel's colour.
+constexpr double kStreetFlatShare = 0.9;
+constexpr int kStreetFlatTolerance = 12;
+// The faded-out view before the score screen.
+constexpr double kStreetBlackShare = 0.9;
+
+bool StreetIsBlack(const RoadTest::ShotPixels& a_rShot)
+{
+	return a_rShot.ColourShare(0x000000, kStreetFlatTolerance) >= kStreetBlackShare;
+}
+
+bool StreetIsFlat(const RoadTest::ShotPixels& a_rShot)
+{
+	if (a_rShot.m_vecRGB.empty()) return true;
+	const size_t uiMiddle = (size_t(a_rShot.m_iHeight / 2) * size_t(a_rShot.m_iWidth) + size_t(a_rShot.m_iWidth / 2)) * 3;
+	const uint32_t uiRGB = uint32_t(a_rShot.m_vecRGB[uiMiddle]) << 16 | uint32_t(a_rShot.m_vecRGB[uiMiddle + 1]) << 8 |
+	                       uint32_t(a_rShot.m_vecRGB[uiMiddle + 2]);
+	return a_rShot.ColourShare(uiRGB, kStreetFlatTolerance) >= kStreetFlatShare;
+}
+
+double StreetHintBoxWhite(const RoadTest::ShotPixels& a_rShot)
+{
+	return StreetCanvasShare(a_rShot, kStreetHintBox,
+	                         [](int r, int g, int b) { return StreetLuminance(r, g, b) >= kStreetWhiteLuminance; });
+}
+
+// The wall-clock second of the first "[devkeys] mark <name> at <s>" line after a_dAfter; -1 when
+// there is none.
+double StreetMarkAfter(const std::vector<std::string>& a_rLines, const std::string& a_strName, double a_dAfter)
+{
+	const std::regex oMark(R"(\[devkeys\] mark )" + a_strName + R"( at ([0-9.]+))");
+	for (const std::string& rLine : a_rLines) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, oMark) && std::stod(oMatch[1]) > a_dAfter) return std::stod(oMatch[1]);
+	}
+	return -1.0;
+}
+
+// The value the HUD's score count last came to rest on; -1 when it never did.
+int64_t StreetHudRestingScore(const std::vector<std::string>& a_rLines)
+{
+	const std::regex oShows(R"(Score HUD of player 0 shows (-?[0-9]+))");
+	int64_t iShown = -1;
+	for (const std::string& rLine : a_rLines) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, oShows)) iShown = std::stoll(oMatch[1]);
+	}
+	return iShown;
+}
+
+// The level panel's play and first sprint (SampleLevelSelection.h), and the share of a control's
+// box its focus frame takes when it shows (a band of the frame's width round the box) and when
+// it does not.
+constexpr StreetCanvasBox kStreetPlayBox = {SampleData::LEVELSELECTION_PANEL_X + SampleData::LEVELSELECTION_PLAY_X,
+                                            SampleData::LEVELSELECTION_Y + SampleData::LEVELSELECTION_PLAY_Y,
+                                            SampleData::LEVELSELECTION_PLAY_WIDTH,
+                                            SampleData::LEVELSELECTION_PANEL_BUTTON_HEIGHT};
+constexpr StreetCanvasBox kStreetSprint0Box = {
+    SampleData::LEVELSELECTION_PANEL_X + SampleData::LEVELSELECTION_PLAY_X + SampleData::LEVELSELECTION_PLAY_WIDTH + 20.0,
+    SampleData::LEVELSELECTION_Y + SampleData::LEVELSELECTION_PLAY_Y, SampleData::LEVELSELECTION_SPRINT_WIDTH,
+    SampleData::LEVELSELECTION_PANEL_BUTTON_HEIGHT};
+constexpr double kStreetFocusedFrameShare = 0.1;
+constexpr double kStreetUnfocusedFrameShare = 0.02;
+constexpr int kStreetFrameTolerance = 24;
+
+constexpr uint32_t kStreetFrameColour = SampleData::UI_CONTROL_FRAME_COLOUR;
+
+double StreetFocusFrameShare(const RoadTest::ShotPixels& a_rShot, const StreetCanvasBox& a_rBox)
+{
+	return StreetCanvasShare(a_rShot, a_rBox, [](int r, int g, int b) {
+		return std::abs(r - int(kStreetFrameColour >> 16 & 0xFF)) <= kStreetFrameTolerance &&
+		       std::abs(g - int(kStreetFrameColour >> 8 & 0xFF)) <= kStreetFrameTolerance &&
+		       std::abs(b - int(kStreetFrameColour & 0xFF)) <= kStreetFrameTolerance;
+	});
+}
+
 using GobbixStreetRoadTest = RoadTest::Fixture;
 
 } // namespace
@@ -293,7 +425,7 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	    "gobbix",
 	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery",
 	     kStreetEndShotEvery, "-devkeys", StreetEndKeys(), "-frames", kStreetEndFrames},
-	    StreetMarkWatch("APlomLevelSelection", 0.0, [](const std::string& a_rScreen) { return a_rScreen.rfind("LOOP_MAP", 0) == 0; }));
+	    RoadTest::AfterKeysWatch(StreetKeyCount(StreetEndKeys()), kStreetAfterLeftSeconds));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	const std::vector<std::string> vecLines = RoadTest::Log();
@@ -380,4 +512,52 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	EXPECT_LE(oFacade.m_dDark, kStreetWindowsMaxShare) << strRest << ": " << StreetLookText(oFacade);
 	EXPECT_LT(oFacade.m_dBlack, kStreetFacadeMaxNoise) << strRest << ": " << StreetLookText(oFacade);
 	EXPECT_LT(oFacade.m_dColoured, kStreetFacadeMaxNoise) << strRest << ": " << StreetLookText(oFacade);
+
+	// The exit, from the letterbox's push to the score screen, seen from the door's camera: the
+	// hero in the middle over the pool's water, then a view of the door and the pool with the hero
+	// gone into it, before the fade; never a flat view, never a hint's box while no hint plays.
+	const double dExit = StreetMarkAfter(vecLines, "LetterBox", dExitLock);
+	const double dScoreMenu = RoadTest::MarkSecond(vecLines, "ScoreMenu");
+	ASSERT_GT(dExit, dExitLock);
+	ASSERT_GT(dScoreMenu, dExit);
+	std::string strHeroAtExit, strHeroGone;
+	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
+		const double dSecond = oOutcome.m_vecShots[i].first;
+		if (dSecond <= dExit || dSecond >= dScoreMenu) continue;
+		const std::string& rFile = oOutcome.m_vecShotFiles[i];
+		const RoadTest::ShotPixels oShot(rFile);
+		if (StreetIsBlack(oShot)) continue;
+		EXPECT_FALSE(StreetIsFlat(oShot)) << rFile;
+		EXPECT_LT(StreetHintBoxWhite(oShot), kStreetHintBoxMaxWhite) << rFile;
+		if (StreetWaterShare(oShot) < kStreetWaterShare) continue;
+		if (RoadTest::CensusOf(oShot).m_dHeroMiddle >= kStreetHeroShare)
+			strHeroAtExit = strHeroAtExit.empty() ? rFile : strHeroAtExit;
+		else if (!strHeroAtExit.empty())
+			strHeroGone = rFile;
+	}
+	EXPECT_FALSE(strHeroAtExit.empty()) << "no shot of the exit shows the hero over the pool";
+	EXPECT_FALSE(strHeroGone.empty()) << "no shot of the exit shows the hero gone into the door";
+
+	// The HUD's count came to rest on the points the score screen showed and the save holds.
+	EXPECT_EQ(StreetHudRestingScore(vecLines), int64_t(uiPoints));
+
+	// The street's level panel: focused on play, RIGHT to the first sprint, LEFT back to play.
+	const std::vector<double> vecRight = RoadTest::KeyDownSeconds(vecLines, "RIGHT");
+	const std::vector<double> vecLeft = RoadTest::KeyDownSeconds(vecLines, "LEFT");
+	ASSERT_EQ(vecRight.size(), 1u);
+	ASSERT_EQ(vecLeft.size(), 1u);
+	std::string strOnSprint, strBackOnPlay;
+	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
+		const double dSecond = oOutcome.m_vecShots[i].first;
+		if (dSecond > vecRight[0] + kStreetKeyMargin && dSecond < vecLeft[0] - kStreetKeyMargin)
+			strOnSprint = oOutcome.m_vecShotFiles[i];
+		if (dSecond > vecLeft[0] + kStreetKeyMargin) strBackOnPlay = oOutcome.m_vecShotFiles[i];
+	}
+	ASSERT_FALSE(strOnSprint.empty());
+	ASSERT_FALSE(strBackOnPlay.empty());
+	const RoadTest::ShotPixels oOnSprint(strOnSprint), oBackOnPlay(strBackOnPlay);
+	EXPECT_GE(StreetFocusFrameShare(oOnSprint, kStreetSprint0Box), kStreetFocusedFrameShare) << strOnSprint;
+	EXPECT_LT(StreetFocusFrameShare(oOnSprint, kStreetPlayBox), kStreetUnfocusedFrameShare) << strOnSprint;
+	EXPECT_GE(StreetFocusFrameShare(oBackOnPlay, kStreetPlayBox), kStreetFocusedFrameShare) << strBackOnPlay;
+	EXPECT_LT(StreetFocusFrameShare(oBackOnPlay, kStreetSprint0Box), kStreetUnfocusedFrameShare) << strBackOnPlay;
 }

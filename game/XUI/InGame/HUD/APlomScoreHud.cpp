@@ -5,6 +5,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TStringManager.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIVisual.h"
 #include "game/Cheats/ACheatManager.h"
@@ -193,6 +194,8 @@ void APlomScoreHud::Count(TFLOAT a_fDeltaTime)
 		m_iShownScore += m_bCountingDown ? -iStep : iStep;
 	PrintScore();
 	if (m_iShownScore != m_iScore) return;
+	// Where the count comes to rest, for a reader of the log (the road tests).
+	Varen::TUtil::Log("Score HUD of player %u shows %d", unsigned(m_uiPlayer), m_iShownScore);
 	if (m_bCountingDown) {
 		ScoreHudPlay(GetVisual(), u"PulseDownBad", u"EndPulseDownBad");
 		m_bCountingDown = TFALSE;
