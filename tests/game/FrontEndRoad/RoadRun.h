@@ -93,8 +93,9 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 extern const char* const END_MARK;
 // A schedule that waits this many of the game's seconds for a mark of its own has lost its way
 // (a screen that never comes): the case fails at once, naming the mark, the last game state and
-// the scenes and controls noted after it, and the run is interrupted. No wait of the roads comes
-// near it; a frame cap or the wall clock would take many minutes more on a loaded machine.
+// the scenes and controls noted after it, and the run is interrupted. The longest wait of the
+// roads is some 12 (the street's roll to the challenge's end panel); the frame cap would come
+// some 25 minutes later on a loaded machine.
 constexpr double MARK_WAIT_LIMIT = 60.0;
 
 // How the runner ends a run that has a "-devkeys" schedule. The default does not: the program
