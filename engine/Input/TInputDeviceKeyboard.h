@@ -76,8 +76,13 @@ public:
 
 	static const TCHAR* GetKeyCodeName(TINT a_iCode);
 
+	// While a schedule waits for a mark, it says so when the wait starts and every this many of
+	// the game's seconds after.
+	static constexpr TFLOAT DEVKEY_WAIT_REPORT_SECONDS = 2.0f;
+
 	// Reads the schedule from the command line once, then queues the transitions that are due.
-	// a_fDeltaTime is the frame's step: keys after a mark count the game's own time from it.
+	// a_fDeltaTime is the frame's step: keys after a mark count the game's own time from it, and
+	// the game's clock runs whenever the schedule holds a key or a mark.
 	static void UpdateDevKeys(TFLOAT a_fDeltaTime);
 	// A game state or UI scene of that name became active: a schedule waiting for it goes on.
 	static void NoteDevMark(const TCHAR* a_szName);
@@ -125,6 +130,11 @@ private:
 	static TBOOL IsDevKeyMarkListening(TINT a_iMark);
 	// Lets go of the keys of the runs before a_iMark that are still held.
 	static void ReleaseDevKeysBefore(TINT a_iMark, TFLOAT a_fNow);
+	// The first mark not reached yet; the mark count when every mark was.
+	static TINT NextDevKeyMark();
+	// Logs the start of a wait for the next mark, and how long it has lasted every
+	// DEVKEY_WAIT_REPORT_SECONDS of the game's time.
+	static void ReportDevKeyWait(TFLOAT a_fNow);
 
 	TFLOAT m_fDirectionalX;
 	TFLOAT m_fDirectionalY;
@@ -138,6 +148,11 @@ private:
 	static TINT s_iDevKeyMarkCount;
 	// The sum of the frame steps the schedule was given.
 	static TFLOAT s_fDevKeyGameSeconds;
+	// The mark being waited for (0: none), the game's second its wait started at and the
+	// length of the wait last reported.
+	static TINT s_iDevKeyWaitMark;
+	static TFLOAT s_fDevKeyWaitStart;
+	static TFLOAT s_fDevKeyWaitReported;
 	static QueuedKey s_aDevKeyQueue[DEVKEY_MAX_QUEUED];
 	static TINT s_iDevKeyQueued;
 	static TBOOL s_bDevKeyMode;

@@ -2,7 +2,8 @@
 // into the keyboard. Keys before the first mark count wall-clock seconds since the process
 // started; a mark ("@Name") makes the keys after it wait until the game state or UI scene of
 // that name becomes active, and count the game's own seconds (the frame steps) from then, so
-// that a slower machine changes how long a run takes, not what it sees.
+// that a slower machine changes how long a run takes, not what it sees. While it waits for a
+// mark the schedule says which, and for how long, on the game's clock.
 
 #include "engine/Input/TInputDeviceKeyboard.h"
 
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "engine/File/TLogFile.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/input/InputBackend.h"
 #include "platform/win32/Win32Debug.h"
@@ -57,8 +57,7 @@ void LogDevKeys(TINT a_iLevel, const TCHAR* a_szFormat, ...)
 	std::vsnprintf(szLine, sizeof(szLine), a_szFormat, vargs);
 	va_end(vargs);
 	TUtil::Log(a_iLevel, "%s", szLine);
-	if (TLogFile* pLog = TUtil::GetLog())
-		pLog->Flush();
+	TUtil::FlushLog();
 }
 
 } // namespace
@@ -68,6 +67,9 @@ TINT TInputDeviceKeyboard::s_iDevKeyCount = -1;
 TInputDeviceKeyboard::DevKeyMark TInputDeviceKeyboard::s_aDevKeyMarks[DEVKEY_MAX_MARKS + 1];
 TINT TInputDeviceKeyboard::s_iDevKeyMarkCount = 0;
 TFLOAT TInputDeviceKeyboard::s_fDevKeyGameSeconds = 0.0f;
+TINT TInputDeviceKeyboard::s_iDevKeyWaitMark = 0;
+TFLOAT TInputDeviceKeyboard::s_fDevKeyWaitStart = 0.0f;
+TFLOAT TInputDeviceKeyboard::s_fDevKeyWaitReported = 0.0f;
 TInputDeviceKeyboard::QueuedKey TInputDeviceKeyboard::s_aDevKeyQueue[DEVKEY_MAX_QUEUED];
 TINT TInputDeviceKeyboard::s_iDevKeyQueued = 0;
 TBOOL TInputDeviceKeyboard::s_bDevKeyMode = TFALSE;
@@ -76,6 +78,11 @@ const TCHAR* TInputDeviceKeyboard::ParseDevKeyEntry(const TCHAR* a_pcText)
 {
 	TCHAR szName[DEVKEY_NAME_LENGTH + 1];
 	const TCHAR* p = ReadDevKeyName(a_pcText, szName);
+	if (s_iDevKeyCount >= DEVKEY_MAX_ENTRIES) {
+		LogDevKeys(TUtil::LOGLEVEL_WARNING, "[devkeys] key '%s' not kept (at most %d): the entries from it on are left out\n",
+		           szName, TINT(DEVKEY_MAX_ENTRIES));
+		return TNULL;
+	}
 
 	TFLOAT fPress = 0.0f;
 	TFLOAT fRelease = -1.0f;
@@ -132,9 +139,10 @@ void TInputDeviceKeyboard::ReadDevKeys()
 	p += std::strlen("-devkeys ");
 	while (*p == '"')
 		p++;
-	while (p != TNULL && !IsDevKeyEntryEnd(*p) && s_iDevKeyCount < DEVKEY_MAX_ENTRIES)
+	while (p != TNULL && !IsDevKeyEntryEnd(*p))
 		p = *p == '@' ? ParseDevKeyMark(p) : ParseDevKeyEntry(p);
-	if (s_iDevKeyCount > 0)
+	// A schedule of marks alone keys nothing, but its marks count the game's time.
+	if (s_iDevKeyCount > 0 || s_iDevKeyMarkCount > 1)
 		s_bDevKeyMode = TTRUE;
 }
 
@@ -142,7 +150,7 @@ void TInputDeviceKeyboard::UpdateDevKeys(TFLOAT a_fDeltaTime)
 {
 	if (s_iDevKeyCount < 0)
 		ReadDevKeys();
-	if (s_iDevKeyCount == 0)
+	if (s_iDevKeyCount == 0 && s_iDevKeyMarkCount <= 1)
 		return;
 	// Written so that a NaN adds nothing.
 	if (a_fDeltaTime > 0.0f && std::isfinite(a_fDeltaTime))
@@ -166,6 +174,7 @@ void TInputDeviceKeyboard::UpdateDevKeys(TFLOAT a_fDeltaTime)
 			LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s up at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(fNow));
 		}
 	}
+	ReportDevKeyWait(fNow);
 }
 
 TBOOL TInputDeviceKeyboard::IsDevKeyMarkListening(TINT a_iMark)
@@ -190,6 +199,36 @@ void TInputDeviceKeyboard::ReleaseDevKeysBefore(TINT a_iMark, TFLOAT a_fNow)
 	}
 }
 
+TINT TInputDeviceKeyboard::NextDevKeyMark()
+{
+	TINT iMark = 1;
+	while (iMark < s_iDevKeyMarkCount && s_aDevKeyMarks[iMark].m_bReached)
+		iMark++;
+	return iMark;
+}
+
+void TInputDeviceKeyboard::ReportDevKeyWait(TFLOAT a_fNow)
+{
+	const TINT iMark = NextDevKeyMark();
+	if (iMark >= s_iDevKeyMarkCount || !IsDevKeyMarkListening(iMark))
+		return;
+	const TCHAR* szMark = s_aDevKeyMarks[iMark].m_szName;
+	if (s_iDevKeyWaitMark != iMark) {
+		s_iDevKeyWaitMark = iMark;
+		s_fDevKeyWaitStart = s_fDevKeyGameSeconds;
+		s_fDevKeyWaitReported = 0.0f;
+		LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] waiting for %s at %.2f (game %.2f)\n", szMark, double(a_fNow),
+		           double(s_fDevKeyGameSeconds));
+		return;
+	}
+	const TFLOAT fWaited = s_fDevKeyGameSeconds - s_fDevKeyWaitStart;
+	if (fWaited < s_fDevKeyWaitReported + DEVKEY_WAIT_REPORT_SECONDS)
+		return;
+	s_fDevKeyWaitReported = std::floor(fWaited / DEVKEY_WAIT_REPORT_SECONDS) * DEVKEY_WAIT_REPORT_SECONDS;
+	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] still waiting for %s at %.2f (game %.2f): %.2f game seconds\n", szMark,
+	           double(a_fNow), double(s_fDevKeyGameSeconds), double(fWaited));
+}
+
 void TInputDeviceKeyboard::NoteDevMark(const TCHAR* a_szName)
 {
 	if (s_iDevKeyCount < 0)
@@ -197,15 +236,14 @@ void TInputDeviceKeyboard::NoteDevMark(const TCHAR* a_szName)
 	if (a_szName == TNULL)
 		return;
 	// Only the first mark not reached yet can be: the next one waits for a later note.
-	TINT iMark = 1;
-	while (iMark < s_iDevKeyMarkCount && s_aDevKeyMarks[iMark].m_bReached)
-		iMark++;
+	const TINT iMark = NextDevKeyMark();
 	const TFLOAT fNow = GetProcessSeconds();
 	if (iMark >= s_iDevKeyMarkCount || strcasecmp(s_aDevKeyMarks[iMark].m_szName, a_szName) != 0 ||
 	    !IsDevKeyMarkListening(iMark)) {
 		// The names a schedule could wait for, for the person writing one.
 		if (s_bDevKeyMode)
-			LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] mark %s at %.2f\n", a_szName, double(fNow));
+			LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] mark %s at %.2f (game %.2f)\n", a_szName, double(fNow),
+			           double(s_fDevKeyGameSeconds));
 		return;
 	}
 	ReleaseDevKeysBefore(iMark, fNow);
@@ -214,6 +252,8 @@ void TInputDeviceKeyboard::NoteDevMark(const TCHAR* a_szName)
 	rMark.m_fGameSeconds = s_fDevKeyGameSeconds;
 	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s reached at %.2f (game %.2f)\n", rMark.m_szName, double(fNow),
 	           double(s_fDevKeyGameSeconds));
+	// A mark that follows at once, with no key between, is waited for from now.
+	ReportDevKeyWait(fNow);
 }
 
 void TInputDeviceKeyboard::QueueDevKey(TINT a_iCode, TBOOL a_bDown)
@@ -244,6 +284,7 @@ void TInputDeviceKeyboard::ResetDevKeys()
 	s_iDevKeyCount = -1;
 	s_iDevKeyMarkCount = 0;
 	s_fDevKeyGameSeconds = 0.0f;
+	s_iDevKeyWaitMark = 0;
 	s_iDevKeyQueued = 0;
 	s_bDevKeyMode = TFALSE;
 }

@@ -222,6 +222,13 @@ void TUtil::LogUnindent()
 	if (pLog != TNULL) pLog->Unindent();
 }
 
+void TUtil::FlushLog()
+{
+	TLogLock oLock;
+	TLogFile* pLog = GetLog();
+	if (pLog != TNULL) pLog->Flush();
+}
+
 void TUtil::DebugPrint(const TCHAR* a_szFormat, ...)
 {
 	if (GetLog() == TNULL) return;

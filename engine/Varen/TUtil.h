@@ -83,6 +83,8 @@ public:
 	static void Log(TINT a_iLevel, const TCHAR* a_szFormat, ...) TFORMAT(2, 3);
 	static void LogIndent();
 	static void LogUnindent();
+	// Flushes the current log under the log's lock, so that no entry is written meanwhile.
+	static void FlushLog();
 	// To the debugger output and standard output, not to the log file; only while a log exists.
 	static void DebugPrint(const TCHAR* a_szFormat, ...) TFORMAT(1, 2);
 	// One system-manager update.

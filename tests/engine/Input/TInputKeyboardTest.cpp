@@ -4,6 +4,7 @@
 
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "tests/engine/Input/InputTestSupport.h"
+#include "tests/support/DevKeysLog.h"
 
 using namespace Varen;
 using VarenTest::InputTest;
@@ -334,4 +335,86 @@ TEST_F(KeyboardTest, AMarkLetsGoOfTheKeysHeldBeforeItAndANamelessMarkEndsTheSche
 	EXPECT_TRUE(EventsOf(TInputDeviceKeyboard::KEY_RETURN).empty());
 	Frame(0.05f);
 	EXPECT_TRUE(rKeyboard.IsDown(TInputDeviceKeyboard::KEY_RETURN));
+}
+
+// A schedule of marks alone keys nothing, yet runs the game's clock, even with the keyboard not
+// acquired: its marks say when they came by it. While it waits for a mark it says so, and how
+// long it has waited, every few of the game's seconds; the tests' reader of the log reads the same.
+TEST_F(KeyboardTest, AScheduleOfMarksAloneCountsTheGameTimeAndSaysWhatItWaitsFor)
+{
+	SetCommandLine("game -background -devkeys @AMenu,@APanel");
+	m_oBackend.m_fProcessSeconds = 1.0f;
+	Create();
+	EXPECT_TRUE(TInputDeviceKeyboard::IsDevKeyModeOn());
+	for (TINT i = 0; i < 10; i++)
+		Frame(0.5f);
+	TInputDeviceKeyboard::NoteDevMark("AMenu");
+
+	// The creating frame's step and ten of half a second; reports after two and four seconds.
+	const VarenTest::DevKeysLog oSchedule(m_oLog.Messages());
+	EXPECT_NEAR(oSchedule.MarkReached("AMenu").m_dGameSecond, 5.02, 0.005);
+	EXPECT_EQ(oSchedule.Waiting().m_strMark, "APanel");
+	EXPECT_EQ(oSchedule.Waiting().m_dGameSeconds, 0.0);
+	EXPECT_TRUE(LogHas("[devkeys] waiting for AMenu at 1.00 (game 0.00)"));
+	EXPECT_EQ(m_oLog.Count(TUtil::LOGLEVEL_INFO, "[devkeys] still waiting for AMenu"), 2u);
+	EXPECT_TRUE(LogHas("[devkeys] still waiting for AMenu at 1.00 (game 4.02): 4.02 game seconds"));
+
+	Frame(2.0f);
+	const VarenTest::DevKeysLog oLater(m_oLog.Messages());
+	EXPECT_EQ(oLater.Waiting().m_strMark, "APanel");
+	EXPECT_NEAR(oLater.Waiting().m_dGameSeconds, 2.0, 0.005);
+}
+
+// What the tests read of a run that waits for a mark that never comes: the keys after each mark,
+// the mark waited for, and the last game state with the scenes and controls noted after it.
+TEST_F(KeyboardTest, TheLogTellsTheMarkAScheduleWaitsForAndTheLastStateAndScenesNoted)
+{
+	SetCommandLine("game -devkeys @AMenu,RETURN:0.5-1.5,DOWN:1.5-1.55,@NoSuchScreen");
+	m_oBackend.m_fProcessSeconds = 0.0f;
+	Create();
+	TInputDeviceKeyboard::NoteDevMark("AXUIState");
+	TInputDeviceKeyboard::NoteDevMark("AMenu");
+	const struct
+	{
+		const char* m_szMark; // noted before the frame
+		TFLOAT m_fTime;
+		TFLOAT m_fStep;
+	} aSteps[] = {{nullptr, 3.0f, 1.0f},         {nullptr, 4.0f, 1.0f}, {nullptr, 5.0f, 1.0f},
+	              {"APlomMainMenu", 6.0f, 1.0f}, {"Story", 7.0f, 1.0f}, {nullptr, 8.0f, 1.5f}};
+	for (const auto& rStep : aSteps) {
+		if (rStep.m_szMark != nullptr) TInputDeviceKeyboard::NoteDevMark(rStep.m_szMark);
+		m_oBackend.m_fProcessSeconds = rStep.m_fTime;
+		Frame(rStep.m_fStep);
+	}
+
+	const VarenTest::DevKeysLog oSchedule(m_oLog.Messages());
+	EXPECT_EQ(oSchedule.KeyDownAfterMark("AMenu", "RETURN"), 3.0);
+	EXPECT_EQ(oSchedule.KeyDownAfterMark("AMenu", "DOWN"), 4.0);
+	EXPECT_EQ(oSchedule.KeyDownAfterMark("AMenu", "RETURN", 1), -1.0);
+	EXPECT_EQ(oSchedule.KeyUpSeconds("RETURN"), std::vector<double>{4.0});
+	// Waited for from DOWN's press on, for the steps of the four frames after.
+	EXPECT_EQ(oSchedule.Waiting().m_strMark, "NoSuchScreen");
+	EXPECT_NEAR(oSchedule.Waiting().m_dGameSeconds, 4.5, 0.005);
+	EXPECT_EQ(oSchedule.Waiting().m_dSecond, 8.0);
+	EXPECT_EQ(oSchedule.DescribeWait(),
+	          "waited 4.5 game seconds for the mark 'NoSuchScreen'; the last game state: AXUIState; then AMenu, "
+	          "APlomMainMenu, Story");
+}
+
+// Past 64 keys the reading stops with a Warning naming the first key left out; marks after the
+// 64th key are still kept.
+TEST_F(KeyboardTest, TheSixtyFifthKeyIsNamedAtWarningAndEndsTheSchedule)
+{
+	std::string strLine = "game -devkeys ";
+	for (TINT i = 0; i < TInputDeviceKeyboard::DEVKEY_MAX_ENTRIES; i++)
+		strLine += "A:100,";
+	strLine += "@AMenu,Z:1,@APanel";
+	SetCommandLine(strLine.c_str());
+	Create();
+	EXPECT_EQ(m_oLog.Count(TUtil::LOGLEVEL_INFO, "[devkeys] KEY_A (0x"), size_t(TInputDeviceKeyboard::DEVKEY_MAX_ENTRIES));
+	EXPECT_TRUE(LogHas("[devkeys] then wait for AMenu"));
+	EXPECT_EQ(m_oLog.Warnings(),
+	          std::vector<std::string>{"[devkeys] key 'Z' not kept (at most 64): the entries from it on are left out\n"});
+	EXPECT_FALSE(LogHas("KEY_Z (0x"));
+	EXPECT_FALSE(LogHas("wait for APanel"));
 }

@@ -37,6 +37,8 @@
 #include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/DevKeysLog.h"
+#include "tests/support/LogFollower.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGUIBackground.h"
@@ -268,31 +270,19 @@ std::string GobbixBootKeys(const char* a_szKeys)
 	return "@" + std::string(GOBBIXBOOT_LEGAL_MARK) + (a_szKeys[0] != '\0' ? "," : "") + a_szKeys + ",@" + GOBBIXBOOT_TITLE_MARK;
 }
 
-// The lines of the run's log so far; none before it exists.
-std::vector<std::string> ReadGobbixBootLog()
-{
-	const std::vector<std::string> vecLogs = FindLogs();
-	return vecLogs.size() == 1 ? ReadLines(vecLogs[0]) : std::vector<std::string>();
-}
-
-// The game's own second a mark was reached at, from its log line; -1 when it was not.
-double GobbixBootMarkSeconds(const std::vector<std::string>& a_rLines, const char* a_szMark)
-{
-	const std::regex oReached(R"(\[devkeys\] )" + std::string(a_szMark) + R"( reached at [0-9.]+ \(game ([0-9.]+)\))");
-	for (const std::string& rLine : a_rLines) {
-		std::smatch oMatch;
-		if (std::regex_search(rLine, oMatch, oReached)) return std::stod(oMatch[1]);
-	}
-	return -1.0;
-}
+// A schedule that waits this many of the game's seconds for a mark has lost its way (the boot
+// reaches the title in some 20): the case fails, naming the mark and the last state and scenes
+// noted, and the run is interrupted.
+constexpr double GOBBIXBOOT_MARK_WAIT_LIMIT = 60.0;
 
 // Runs "gobbix" on the sample data with a shot every second until a shot shows the title
 // screen, then interrupts it, which ends the run as a close of the window does: the run lasts
 // as long as the boot takes to reach its first menu, however fast the frames go. The developer
 // keys' marks of the legal screen's state and of the title are waited for, so that their log
 // lines say when the boot got there by the game's own clock; the interrupt waits for the
-// title's. a_rShots gets every shot in time order; the result is the wait status (that of
-// SIGKILL after RUN_SECONDS).
+// title's; a schedule that waits for a mark past GOBBIXBOOT_MARK_WAIT_LIMIT fails the case and has
+// the run interrupted. a_rShots gets every shot in time order; the result is the wait status
+// (that of SIGKILL after RUN_SECONDS).
 int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::string>& a_rExtraArguments,
                          std::vector<GobbixBootShot>& a_rShots, const char* a_szKeys = "")
 {
@@ -306,8 +296,10 @@ int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::
 	const std::string strStart = a_strPrefix + "_";
 	std::vector<std::string> vecRead;
 	bool bTitle = false, bInterrupted = false;
-	// Shots are written under another name and renamed when whole.
-	auto fnReadNewShots = [&]() {
+	LogFollower oLog;
+	DevKeysLog oSchedule;
+	// The new shots (written under another name and renamed when whole) and log lines.
+	auto fnLook = [&]() {
 		for (const std::string& rName : ListWorkingFolder()) {
 			if (rName.rfind(strStart, 0) != 0 || rName.size() < strStart.size() + 4 ||
 			    rName.compare(rName.size() - 4, 4, ".png") != 0 ||
@@ -326,7 +318,16 @@ int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::
 			bTitle = bTitle || oShot.m_eScreen == GOBBIXBOOT_Title;
 		}
 		// The schedule's lines are flushed as they are logged.
-		if (bTitle && !bInterrupted && GobbixBootMarkSeconds(ReadGobbixBootLog(), GOBBIXBOOT_TITLE_MARK) >= 0.0) {
+		const std::vector<std::string> vecLogs = FindLogs();
+		if (vecLogs.size() == 1)
+			for (const std::string& rLine : oLog.NewLines(vecLogs[0])) oSchedule.Add(rLine);
+		if (bInterrupted) return;
+		if (oSchedule.Waiting().m_dGameSeconds >= GOBBIXBOOT_MARK_WAIT_LIMIT) {
+			ADD_FAILURE() << "The schedule lost its way: it " << oSchedule.DescribeWait();
+			kill(iChild, SIGINT);
+			bInterrupted = true;
+		}
+		else if (bTitle && oSchedule.MarkReached(GOBBIXBOOT_TITLE_MARK).Happened()) {
 			kill(iChild, SIGINT);
 			bInterrupted = true;
 		}
@@ -339,10 +340,10 @@ int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::
 			waitpid(iChild, &iStatus, 0);
 			break;
 		}
-		fnReadNewShots();
+		fnLook();
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	}
-	fnReadNewShots();
+	fnLook();
 	std::sort(a_rShots.begin(), a_rShots.end(),
 	          [](const GobbixBootShot& a_rA, const GobbixBootShot& a_rB) { return a_rA.m_dTime < a_rB.m_dTime; });
 	return iStatus;
@@ -383,8 +384,9 @@ void ExpectGobbixBootPace(const std::vector<GobbixBootShot>& a_rShots, const std
 {
 	const double dSpan = FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Title) - FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Legal);
 	EXPECT_GE(dSpan, 12.0) << DescribeGobbixBootShots(a_rShots);
-	const double dLegal = GobbixBootMarkSeconds(a_rLines, GOBBIXBOOT_LEGAL_MARK);
-	const double dTitle = GobbixBootMarkSeconds(a_rLines, GOBBIXBOOT_TITLE_MARK);
+	const DevKeysLog oSchedule(a_rLines);
+	const double dLegal = oSchedule.MarkReached(GOBBIXBOOT_LEGAL_MARK).m_dGameSecond;
+	const double dTitle = oSchedule.MarkReached(GOBBIXBOOT_TITLE_MARK).m_dGameSecond;
 	ASSERT_GE(dLegal, 0.0) << JoinLines(a_rLines);
 	ASSERT_GE(dTitle, 0.0) << JoinLines(a_rLines);
 	// Room for the front end's load and the title's transition after the last clip.
@@ -413,15 +415,12 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExit
 	ExpectGobbixBootPace(vecShots, vecLines);
 	// The press and its release both fell between the legal screen's first shot and the first
 	// clip's.
-	const std::regex oKeyLine(R"([0-9]+ \[Info\]: \[devkeys\] KEY_RETURN (down|up) at ([0-9.]+)\s*)");
-	std::vector<double> vecKeyTimes;
-	for (const std::string& rLine : vecLines) {
-		std::smatch oKey;
-		if (std::regex_match(rLine, oKey, oKeyLine)) vecKeyTimes.push_back(std::stod(oKey[2]));
-	}
-	ASSERT_EQ(vecKeyTimes.size(), 2u) << JoinLines(vecLines);
-	EXPECT_LT(FirstGobbixBootShot(vecShots, GOBBIXBOOT_Legal), vecKeyTimes[0]) << DescribeGobbixBootShots(vecShots);
-	EXPECT_LT(vecKeyTimes[1], FirstGobbixBootShot(vecShots, GOBBIXBOOT_Clip1)) << DescribeGobbixBootShots(vecShots);
+	const DevKeysLog oSchedule(vecLines);
+	const std::vector<double> vecDowns = oSchedule.KeyDownSeconds("RETURN"), vecUps = oSchedule.KeyUpSeconds("RETURN");
+	ASSERT_EQ(vecDowns.size(), 1u) << JoinLines(vecLines);
+	ASSERT_EQ(vecUps.size(), 1u) << JoinLines(vecLines);
+	EXPECT_LT(FirstGobbixBootShot(vecShots, GOBBIXBOOT_Legal), vecDowns[0]) << DescribeGobbixBootShots(vecShots);
+	EXPECT_LT(vecUps[0], FirstGobbixBootShot(vecShots, GOBBIXBOOT_Clip1)) << DescribeGobbixBootShots(vecShots);
 	// Every shot has the display's size.
 	ASSERT_FALSE(vecShots.empty());
 	for (const GobbixBootShot& rShot : vecShots)

@@ -54,14 +54,11 @@ protected:
 	std::string m_strRuntime;
 };
 
-// Interrupts the run once the main menu, reached by the schedule, has shown in a_iShots shots.
-RoadTest::Watch MainMenuWatch(int a_iShots)
+// Ends the run once the main menu, the schedule's last mark, has shown in a_iShots shots.
+RoadTest::RunEnd MainMenuEnd(int a_iShots)
 {
-	return [a_iShots, iSeen = 0, dMenu = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
-		if (dMenu < 0.0) dMenu = RoadTest::MarkSecond(RoadTest::LogSoFar(), "APlomMainMenu");
-		if (dMenu >= 0.0 && a_dSecond >= dMenu && a_rScreen == "LOOP_MAINMENU") iSeen++;
-		return iSeen >= a_iShots;
-	};
+	return RoadTest::EndOnScreenAfterSchedule(0.0, [](const std::string& a_rScreen) { return a_rScreen == "LOOP_MAINMENU"; },
+	                                          a_iShots);
 }
 
 } // namespace
@@ -72,13 +69,13 @@ TEST_F(FirstRunRoadTest, TheRunCommandSavesInTheUsersDataFolderAndTheNextStartFi
 	    RoadTest::Run("gobbix",
 	                  {"-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", RoadTest::LEVEL_ROAD_KEYS,
 	                   "-frames", RoadTest::LEVEL_ROAD_FRAMES},
-	                  RoadTest::LevelWatch(), UserEnvironment());
+	                  RoadTest::EndInTheLevel(), UserEnvironment());
 	ASSERT_EQ(oFirst.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecFirst = RoadTest::Log();
 	ASSERT_FALSE(vecFirst.empty());
 	RoadTest::ExpectInterruptedInTheLevel(oFirst, vecFirst);
 	RoadTest::ExpectTheLevelRoad(oFirst);
-	EXPECT_EQ(RoadTest::Matching(vecFirst, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), RoadTest::LEVEL_ROAD_PRESSES);
+	EXPECT_EQ(oFirst.m_oSchedule.KeyDownSeconds("RETURN").size(), RoadTest::LEVEL_ROAD_PRESSES);
 	EXPECT_TRUE(RoadTest::Faults(vecFirst).empty()) << testing::PrintToString(RoadTest::Faults(vecFirst));
 
 	// The start names the folder; the splash's one save went there, into a folder of the user's
@@ -98,7 +95,7 @@ TEST_F(FirstRunRoadTest, TheRunCommandSavesInTheUsersDataFolderAndTheNextStartFi
 	    RoadTest::Run("gobbix",
 	                  {"-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", kFirstRunAgainKeys, "-frames",
 	                   kFirstRunAgainFrames},
-	                  MainMenuWatch(kFirstRunMenuShots), UserEnvironment());
+	                  MainMenuEnd(kFirstRunMenuShots), UserEnvironment());
 	ASSERT_EQ(oAgain.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecAgain = RoadTest::Log();
 	EXPECT_EQ(RoadTest::Loops(RoadTest::Screens(oAgain)), (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU"}))

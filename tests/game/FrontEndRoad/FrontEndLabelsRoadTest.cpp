@@ -260,40 +260,30 @@ std::vector<LabelsRoadKey> LabelsRoadToMainMenu()
 	        {"RETURN", kLabelsRoadStep, kLabelsRoadPress}, LabelsRoadMark("@APlomMainMenu")};
 }
 
-// The wall-clock second the schedule's entry a_uiEntry (a key) went down at, by the log: the
-// keys go down in the schedule's order.
-double LabelsRoadKeySecond(const std::vector<std::string>& a_rvecLines, const std::vector<LabelsRoadKey>& a_rvecKeys,
-                           size_t a_uiEntry)
+// The wall-clock second the a_uiKey-th press (from 0) of a_szKey after the a_uiTime-th reach of
+// the mark a_szMark went down at, by the log.
+double LabelsRoadKeySecond(const RoadTest::Outcome& a_rOutcome, const char* a_szMark, const char* a_szKey, size_t a_uiKey = 0,
+                           size_t a_uiTime = 0)
 {
-	const std::vector<double> vecDowns = RoadTest::KeyDownSeconds(a_rvecLines, "[A-Z0-9]+");
-	size_t uiKey = 0;
-	for (size_t i = 0; i < a_uiEntry; ++i) uiKey += IsLabelsRoadMark(a_rvecKeys[i]) ? 0 : 1;
-	EXPECT_FALSE(IsLabelsRoadMark(a_rvecKeys[a_uiEntry]));
-	EXPECT_LT(uiKey, vecDowns.size()) << "key " << a_uiEntry << " never went down";
-	return uiKey < vecDowns.size() ? vecDowns[uiKey] : 1e9;
+	const double dSecond = a_rOutcome.m_oSchedule.KeyDownAfterMark(a_szMark, a_szKey, a_uiKey, a_uiTime);
+	EXPECT_GE(dSecond, 0.0) << a_szKey << " " << a_uiKey << " after " << a_szMark << " " << a_uiTime << " never went down";
+	return dSecond >= 0.0 ? dSecond : 1e9;
 }
 
-// Runs the schedule; the run is interrupted (as a close of the window) once a shot comes
-// a_dAfterLast seconds after its last key went down.
+// Runs the schedule; the run is interrupted (as a close of the window) a_dAfterLast of the
+// game's seconds after its last key went down.
 RoadTest::Outcome LabelsRoadRun(const std::vector<LabelsRoadKey>& a_rvecKeys, double a_dAfterLast)
 {
-	const size_t uiKeys = size_t(std::count_if(a_rvecKeys.begin(), a_rvecKeys.end(),
-	                                           [](const LabelsRoadKey& a_rKey) { return !IsLabelsRoadMark(a_rKey); }));
 	return RoadTest::Run("gobbix",
 	                     {"-multiinstance", "-devsavedir", SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
 	                      "-devkeys", LabelsRoadKeys(a_rvecKeys), "-frames", "40000"},
-	                     RoadTest::AfterKeysWatch(uiKeys, a_dAfterLast));
+	                     RoadTest::EndAfterSchedule(a_dAfterLast));
 }
 
 // With a profile in the save, the title leads to the main menu, with the story button focused.
 // Down to free paint and up again, then the story button opens the level selection, focused on
 // level 0, and RETURN there opens the level panel of that completed level, focused on play, with
 // its best time.
-constexpr size_t kLabelsRoadTitleKey = 3;
-constexpr size_t kLabelsRoadDownKey = 5;
-constexpr size_t kLabelsRoadUpKey = 6;
-constexpr size_t kLabelsRoadStoryKey = 7;
-constexpr size_t kLabelsRoadLevelKey = 9;
 std::vector<LabelsRoadKey> LabelsRoadMenusKeys()
 {
 	std::vector<LabelsRoadKey> vecKeys = LabelsRoadToMainMenu();
@@ -307,10 +297,6 @@ std::vector<LabelsRoadKey> LabelsRoadMenusKeys()
 
 // As far as the level panel, then play, the first track, and the loading screen's "Continue";
 // ESCAPE in the level pauses it, two steps down reach quit, whose question focuses yes.
-constexpr size_t kLabelsRoadPauseKey = 15;
-constexpr size_t kLabelsRoadPauseDownKey = 17;
-constexpr size_t kLabelsRoadPauseSecondDownKey = 18;
-constexpr size_t kLabelsRoadQuitKey = 19;
 std::vector<LabelsRoadKey> LabelsRoadPauseKeys()
 {
 	std::vector<LabelsRoadKey> vecKeys = LabelsRoadToMainMenu();
@@ -341,9 +327,11 @@ TEST_F(FrontEndLabelsRoadTest, TheTitleMainMenuAndLevelSelectionShowTheirTextsAn
 	EXPECT_TRUE(oOutcome.m_bInterrupted);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
-	const auto fnKey = [&](size_t a_uiEntry) { return LabelsRoadKeySecond(vecLines, vecKeys, a_uiEntry); };
-	const double dTitleKey = fnKey(kLabelsRoadTitleKey), dDownKey = fnKey(kLabelsRoadDownKey), dUpKey = fnKey(kLabelsRoadUpKey);
-	const double dStoryKey = fnKey(kLabelsRoadStoryKey), dLevelKey = fnKey(kLabelsRoadLevelKey);
+	const double dTitleKey = LabelsRoadKeySecond(oOutcome, "APlomSplash", "RETURN");
+	const double dDownKey = LabelsRoadKeySecond(oOutcome, "APlomMainMenu", "DOWN");
+	const double dUpKey = LabelsRoadKeySecond(oOutcome, "APlomMainMenu", "UP");
+	const double dStoryKey = LabelsRoadKeySecond(oOutcome, "APlomMainMenu", "RETURN");
+	const double dLevelKey = LabelsRoadKeySecond(oOutcome, "APlomLevelSelection", "RETURN");
 
 	// The title: its prompt over the title loop.
 	const LabelsRoadShot* pTitle = LabelsRoadShotOf(vecShots, "LOOP_TITLE", 0.0, dTitleKey);
@@ -412,9 +400,10 @@ TEST_F(FrontEndLabelsRoadTest, ThePauseMenuAndItsQuestionShowTheirTextsAndTheFoc
 	EXPECT_EQ(RoadTest::Matching(vecLines, "Quit requested in game state AInGameState$").size(), 1u);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
-	const auto fnKey = [&](size_t a_uiEntry) { return LabelsRoadKeySecond(vecLines, vecKeys, a_uiEntry); };
-	const double dPauseKey = fnKey(kLabelsRoadPauseKey), dDownKey = fnKey(kLabelsRoadPauseDownKey);
-	const double dSecondDownKey = fnKey(kLabelsRoadPauseSecondDownKey), dQuitKey = fnKey(kLabelsRoadQuitKey);
+	const double dPauseKey = LabelsRoadKeySecond(oOutcome, "AInGameState", "ESCAPE");
+	const double dDownKey = LabelsRoadKeySecond(oOutcome, "PauseMenu", "DOWN");
+	const double dSecondDownKey = LabelsRoadKeySecond(oOutcome, "PauseMenu", "DOWN", 1);
+	const double dQuitKey = LabelsRoadKeySecond(oOutcome, "PauseMenu", "RETURN");
 
 	// The pause menu over the level: resume focused, quit not; then, after the second DOWN, quit focused.
 	const LabelsRoadShot* pPause = LabelsRoadLastShot(vecShots, dPauseKey, dDownKey);
@@ -448,13 +437,6 @@ namespace {
 // two down to "Done" name a profile, which the first free slot (1) takes and the main menu
 // follows; again to the profile choice, five down to the deletion, one down to slot 2 and yes.
 // Arrows whose screens no shot judges come a second apart.
-constexpr size_t kLabelsRoadNameKey = 18;
-constexpr size_t kLabelsRoadSecondLetterKey = 20;
-constexpr size_t kLabelsRoadDoneKey = 29;
-constexpr size_t kLabelsRoadDeletionKey = 43;
-constexpr size_t kLabelsRoadChosenKey = 45;
-constexpr size_t kLabelsRoadDeleteKey = 46;
-constexpr size_t kLabelsRoadYesKey = 48;
 
 // a_iCount taps of a_szArrow a second apart from a second on, then RETURN.
 void LabelsRoadStepsAndPress(std::vector<LabelsRoadKey>& a_rvecKeys, const char* a_szArrow, int a_iCount)
@@ -504,7 +486,15 @@ TEST_F(FrontEndLabelsRoadTest, TheProfileChoiceNamesASecondProfileOnTheNameEntry
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	EXPECT_TRUE(oOutcome.m_bInterrupted);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
-	const auto fnKey = [&](size_t a_uiEntry) { return LabelsRoadKeySecond(vecLines, vecKeys, a_uiEntry); };
+	// The name entry's RETURNs: the letters "A" and "B", then "Done"; the second profile choice's
+	// RETURN opens the deletion, which chooses slot 2 and deletes it; the question's yes.
+	const double dNameKey = LabelsRoadKeySecond(oOutcome, "APlomGermanicNameEntry", "RETURN");
+	const double dSecondLetterKey = LabelsRoadKeySecond(oOutcome, "APlomGermanicNameEntry", "RETURN", 1);
+	const double dDoneKey = LabelsRoadKeySecond(oOutcome, "APlomGermanicNameEntry", "RETURN", 2);
+	const double dDeletionKey = LabelsRoadKeySecond(oOutcome, "APlomChooseProfileMenu", "RETURN", 0, 1);
+	const double dChosenKey = LabelsRoadKeySecond(oOutcome, "APlomDeleteProfileMenu", "DOWN");
+	const double dDeleteKey = LabelsRoadKeySecond(oOutcome, "APlomDeleteProfileMenu", "RETURN");
+	const double dYesKey = LabelsRoadKeySecond(oOutcome, "Yes", "RETURN");
 	// The new profile's save and the deletion's.
 	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devsavedir\] write .*: 0$)").size(), 2u)
 	    << testing::PrintToString(RoadTest::Matching(vecLines, R"(\[devsavedir\])"));
@@ -524,16 +514,16 @@ TEST_F(FrontEndLabelsRoadTest, TheProfileChoiceNamesASecondProfileOnTheNameEntry
 
 	std::vector<LabelsRoadShot> vecShots = LabelsRoadShots(vecLines);
 	// The name entry shows the name typed so far in its box, and the focused letter's text.
-	ASSERT_LT(fnKey(kLabelsRoadNameKey), fnKey(kLabelsRoadSecondLetterKey));
-	const LabelsRoadShot* pTyped = LabelsRoadLastShot(vecShots, fnKey(kLabelsRoadSecondLetterKey), fnKey(kLabelsRoadDoneKey));
+	ASSERT_LT(dNameKey, dSecondLetterKey);
+	const LabelsRoadShot* pTyped = LabelsRoadLastShot(vecShots, dSecondLetterKey, dDoneKey);
 	ASSERT_NE(pTyped, nullptr);
 	EXPECT_GE(LabelsRoadCount(pTyped->Mask({600.0, 195.0, 720.0, 50.0}, {0x101820})), kLabelsRoadGlyphPixels) << pTyped->m_strFile;
 
 	// The deletion lists slot 2 with the new name, focused; once deleted it reads as empty.
 	const LabelsRoadBox oSlot2 = {720.0, 380.0, 480.0, 60.0};
-	const LabelsRoadShot* pChosen = LabelsRoadLastShot(vecShots, fnKey(kLabelsRoadChosenKey) + 1.0, fnKey(kLabelsRoadDeleteKey));
-	const LabelsRoadShot* pDeleted = LabelsRoadLastShot(vecShots, fnKey(kLabelsRoadYesKey) + 3.0, 1e9);
-	const LabelsRoadShot* pListed = LabelsRoadLastShot(vecShots, fnKey(kLabelsRoadDeletionKey) + 2.0, fnKey(kLabelsRoadChosenKey));
+	const LabelsRoadShot* pChosen = LabelsRoadLastShot(vecShots, dChosenKey + 1.0, dDeleteKey);
+	const LabelsRoadShot* pDeleted = LabelsRoadLastShot(vecShots, dYesKey + 3.0, 1e9);
+	const LabelsRoadShot* pListed = LabelsRoadLastShot(vecShots, dDeletionKey + 2.0, dChosenKey);
 	ASSERT_TRUE(pChosen != nullptr && pDeleted != nullptr && pListed != nullptr);
 	ExpectFocusedLabel(*pChosen, oSlot2, "slot 2");
 	ExpectUnfocusedLabel(*pListed, oSlot2, "slot 2");

@@ -52,7 +52,7 @@ TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSample
 	    RoadTest::Run("gobbix",
 	            {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
 	             "-devkeys", RoadTest::LEVEL_ROAD_KEYS, "-frames", RoadTest::LEVEL_ROAD_FRAMES},
-	            RoadTest::LevelWatch());
+	            RoadTest::EndInTheLevel());
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	ASSERT_FALSE(vecLines.empty());
@@ -63,7 +63,7 @@ TEST_F(GobbixFrontEndRoadTest, SixReturnsTakeANewPlayerFromTheTitleIntoTheSample
 	    << testing::PrintToString(RoadTest::Matching(vecLines, R"(\[devsavedir\])"));
 	RoadTest::ExpectNewPlayerSave(std::string(RoadTest::SAVE_FOLDER) + "/SaveData.dat");
 	RoadTest::ExpectTheLevelRoad(oOutcome);
-	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), RoadTest::LEVEL_ROAD_PRESSES);
+	EXPECT_EQ(oOutcome.m_oSchedule.KeyDownSeconds("RETURN").size(), RoadTest::LEVEL_ROAD_PRESSES);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 }
 
@@ -80,11 +80,11 @@ TEST_F(GobbixFrontEndRoadTest, TheCreditsRollToTheirEndAndCloseThenBackLeadsToTh
 	EXPECT_EQ(RoadTest::Loops(vecScreens), (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "LOOP_EXTRASa",
 	                                                            "LOOP_EXTRASb", "LOOP_EXTRASa", "LOOP_MAINMENU"}))
 	    << testing::PrintToString(vecScreens);
-	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?ESCAPE down at)").size(), 1u);
+	EXPECT_EQ(oOutcome.m_oSchedule.KeyDownSeconds("ESCAPE").size(), 1u);
 	// The clips, the splash, the extras, the credits, quit and yes; two steps down to the extras,
 	// four to the credits and five to quit.
-	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), 6u);
-	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?DOWN down at)").size(), 11u);
+	EXPECT_EQ(oOutcome.m_oSchedule.KeyDownSeconds("RETURN").size(), 6u);
+	EXPECT_EQ(oOutcome.m_oSchedule.KeyDownSeconds("DOWN").size(), 11u);
 	EXPECT_TRUE(RoadTest::Matching(vecLines, "Frame limit reached").empty()) << "the quit item ended the main loop";
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 }
@@ -95,7 +95,7 @@ TEST_F(GobbixFrontEndRoadTest, TheDevelopmentLevelListTakesTheMainMenuIntoTheTut
 	    RoadTest::Run("gobbix",
 	            {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
 	             "-devkeys", kRoadDebugKeys, "-frames", kRoadDebugFrames},
-	            RoadTest::LevelWatch());
+	            RoadTest::EndInTheLevel());
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	ASSERT_FALSE(vecLines.empty());
@@ -112,6 +112,6 @@ TEST_F(GobbixFrontEndRoadTest, TheDevelopmentLevelListTakesTheMainMenuIntoTheTut
 		if (!strStep.empty() && (vecRoad.empty() || vecRoad.back() != strStep)) vecRoad.push_back(strStep);
 	}
 	EXPECT_EQ(vecRoad, (std::vector<std::string>{"LOOP_TITLE", "LOOP_MAINMENU", "level"})) << testing::PrintToString(vecScreens);
-	EXPECT_EQ(RoadTest::Matching(vecLines, R"(\[devkeys\] (KEY_)?RETURN down at)").size(), kRoadDebugReturns);
+	EXPECT_EQ(oOutcome.m_oSchedule.KeyDownSeconds("RETURN").size(), kRoadDebugReturns);
 	EXPECT_TRUE(RoadTest::Faults(vecLines).empty()) << testing::PrintToString(RoadTest::Faults(vecLines));
 }

@@ -64,7 +64,7 @@ const char* const kStreetQuitKeys =
 // A cap only: a frame is at least a display refresh (1/60 s), and the run some 90 of the game's
 // seconds.
 const char* const kStreetFrames = "12000";
-// Seconds of the main menu's shots after the quit before the run is interrupted.
+// The game's seconds after the quit's main menu before the run is interrupted, at a shot of it.
 constexpr double kStreetMenuSeconds = 6.0;
 // Painted buildings of the east side put the hero's red into the upper right quarter of a shot.
 constexpr double kStreetPaintedShare = 0.03;
@@ -112,30 +112,9 @@ std::string StreetEndKeys()
 	return StreetRoadKeys() + "," + kStreetRollKeys + "," + kStreetEndKeys;
 }
 
-// The keys of a schedule: its entries that are not marks.
-size_t StreetKeyCount(const std::string& a_strKeys)
-{
-	size_t uiKeys = 0;
-	for (size_t uiStart = 0; uiStart <= a_strKeys.size();) {
-		const size_t uiEnd = std::min(a_strKeys.find(',', uiStart), a_strKeys.size());
-		uiKeys += uiEnd > uiStart && a_strKeys[uiStart] != '@' ? 1 : 0;
-		uiStart = uiEnd + 1;
-	}
-	return uiKeys;
-}
-
-// Interrupts the run once the schedule has reached a_szMark the second time (the road waits for
-// the main menu and the level selection once before) and a shot a_dSeconds later shows the screen
-// a_fnScreen accepts.
+// The second time the schedule reaches the main menu and the level selection: the road waits for
+// each once before.
 constexpr size_t kStreetAfterTheRoad = 1;
-RoadTest::Watch StreetMarkWatch(const char* a_szMark, double a_dSeconds, bool (*a_fnScreen)(const std::string&))
-{
-	return [strMark = std::string(a_szMark), a_dSeconds, a_fnScreen, dMark = -1.0](double a_dSecond,
-	                                                                                const std::string& a_rScreen) mutable {
-		if (dMark < 0.0) dMark = RoadTest::MarkSecond(RoadTest::LogSoFar(), strMark, kStreetAfterTheRoad);
-		return dMark >= 0.0 && a_dSecond >= dMark + a_dSeconds && a_fnScreen(a_rScreen);
-	};
-}
 
 // The medal a level's points earn, 0 to 2 for medals 1 to 3 (rank bits 1, 2 and 4); -1 for none.
 int StreetMedalFor(uint32_t a_uiPoints)
@@ -307,18 +286,6 @@ double StreetHintBoxWhite(const RoadTest::ShotPixels& a_rShot)
 	                         [](int r, int g, int b) { return StreetLuminance(r, g, b) >= kStreetWhiteLuminance; });
 }
 
-// The wall-clock second of the first "[devkeys] mark <name> at <s>" line after a_dAfter; -1 when
-// there is none.
-double StreetMarkAfter(const std::vector<std::string>& a_rLines, const std::string& a_strName, double a_dAfter)
-{
-	const std::regex oMark(R"(\[devkeys\] mark )" + a_strName + R"( at ([0-9.]+))");
-	for (const std::string& rLine : a_rLines) {
-		std::smatch oMatch;
-		if (std::regex_search(rLine, oMatch, oMark) && std::stod(oMatch[1]) > a_dAfter) return std::stod(oMatch[1]);
-	}
-	return -1.0;
-}
-
 // The value the HUD's score count last came to rest on; -1 when it never did.
 int64_t StreetHudRestingScore(const std::vector<std::string>& a_rLines)
 {
@@ -367,14 +334,14 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 	    "gobbix",
 	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
 	     StreetKeys(), "-frames", kStreetFrames},
-	    StreetMarkWatch("APlomMainMenu", kStreetMenuSeconds, [](const std::string& a_rScreen) { return a_rScreen == "LOOP_MAINMENU"; }));
+	    RoadTest::EndOnScreenAfterSchedule(kStreetMenuSeconds, [](const std::string& a_rScreen) { return a_rScreen == "LOOP_MAINMENU"; }));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	const std::vector<std::string> vecFaults = RoadTest::Faults(vecLines);
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
-	const double dContinue = RoadTest::MarkSecond(vecLines, "APlomLoadingScreen.Continue");
-	const double dPause = RoadTest::MarkSecond(vecLines, "PauseMenu");
+	const double dContinue = oOutcome.m_oSchedule.MarkReached("APlomLoadingScreen.Continue").m_dSecond;
+	const double dPause = oOutcome.m_oSchedule.MarkReached("PauseMenu").m_dSecond;
 	ASSERT_GE(dContinue, 0.0);
 	ASSERT_GE(dPause, 0.0);
 
@@ -387,7 +354,7 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 	// The first view of play: sky, ground and buildings round the white hero in the middle. The
 	// first shots may fall in the level's fade-in, which dims the hero below white; the roll's
 	// first key, six of the game's seconds on, comes after it on any machine.
-	const std::vector<double> vecRoll = RoadTest::KeyDownSeconds(vecLines, "W");
+	const std::vector<double> vecRoll = oOutcome.m_oSchedule.KeyDownSeconds("W");
 	ASSERT_FALSE(vecRoll.empty());
 	double dHeroMiddle = 0.0;
 	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i)
@@ -425,16 +392,16 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	    "gobbix",
 	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery",
 	     kStreetEndShotEvery, "-devkeys", StreetEndKeys(), "-frames", kStreetEndFrames},
-	    RoadTest::AfterKeysWatch(StreetKeyCount(StreetEndKeys()), kStreetAfterLeftSeconds));
+	    RoadTest::EndAfterSchedule(kStreetAfterLeftSeconds));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	const std::vector<std::string> vecFaults = RoadTest::Faults(vecLines);
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
-	const std::vector<double> vecLocks = RoadTest::KeyDownSeconds(vecLines, "LCONTROL");
+	const std::vector<double> vecLocks = oOutcome.m_oSchedule.KeyDownSeconds("LCONTROL");
 	ASSERT_GT(vecLocks.size(), kStreetExitLock);
 	const double dExitLock = vecLocks[kStreetExitLock];
-	const double dLevelSelection = RoadTest::MarkSecond(vecLines, "APlomLevelSelection", kStreetAfterTheRoad);
+	const double dLevelSelection = oOutcome.m_oSchedule.MarkReached("APlomLevelSelection", kStreetAfterTheRoad).m_dSecond;
 	ASSERT_GE(dLevelSelection, 0.0);
 
 	// The profile the splash made (slot 0) holds the street as completed, with its time, its
@@ -470,8 +437,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 
 	// The pickup hangs ahead of the hero before the briefing; the roll takes it: its points are
 	// the save's odd part.
-	const double dContinue = RoadTest::MarkSecond(vecLines, "APlomLoadingScreen.Continue");
-	const double dBriefing = RoadTest::MarkSecond(vecLines, "APlomChallengeScene");
+	const double dContinue = oOutcome.m_oSchedule.MarkReached("APlomLoadingScreen.Continue").m_dSecond;
+	const double dBriefing = oOutcome.m_oSchedule.MarkReached("APlomChallengeScene").m_dSecond;
 	ASSERT_GE(dBriefing, dContinue);
 	bool bPickup = false;
 	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
@@ -487,7 +454,7 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	// ink's colour) and the dead end's facade dark with the ink; the last view at rest, long after
 	// the ink's three seconds, shows the hero washed white in the pool's water and the facade back:
 	// light grey, its windows dark, neither black nor the invalid texture's coloured noise.
-	const double dHud = RoadTest::MarkSecond(vecLines, "APlomHud");
+	const double dHud = oOutcome.m_oSchedule.MarkReached("APlomHud").m_dSecond;
 	ASSERT_GE(dHud, 0.0);
 	bool bInkedHero = false, bInkedFacade = false;
 	std::string strRest;
@@ -516,8 +483,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	// The exit, from the letterbox's push to the score screen, seen from the door's camera: the
 	// hero in the middle over the pool's water, then a view of the door and the pool with the hero
 	// gone into it, before the fade; never a flat view, never a hint's box while no hint plays.
-	const double dExit = StreetMarkAfter(vecLines, "LetterBox", dExitLock);
-	const double dScoreMenu = RoadTest::MarkSecond(vecLines, "ScoreMenu");
+	const double dExit = oOutcome.m_oSchedule.NotedAfter("LetterBox", dExitLock);
+	const double dScoreMenu = oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dSecond;
 	ASSERT_GT(dExit, dExitLock);
 	ASSERT_GT(dScoreMenu, dExit);
 	std::string strHeroAtExit, strHeroGone;
@@ -542,8 +509,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	EXPECT_EQ(StreetHudRestingScore(vecLines), int64_t(uiPoints));
 
 	// The street's level panel: focused on play, RIGHT to the first sprint, LEFT back to play.
-	const std::vector<double> vecRight = RoadTest::KeyDownSeconds(vecLines, "RIGHT");
-	const std::vector<double> vecLeft = RoadTest::KeyDownSeconds(vecLines, "LEFT");
+	const std::vector<double> vecRight = oOutcome.m_oSchedule.KeyDownSeconds("RIGHT");
+	const std::vector<double> vecLeft = oOutcome.m_oSchedule.KeyDownSeconds("LEFT");
 	ASSERT_EQ(vecRight.size(), 1u);
 	ASSERT_EQ(vecLeft.size(), 1u);
 	std::string strOnSprint, strBackOnPlay;

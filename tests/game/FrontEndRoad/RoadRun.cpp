@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "game/MemoryCard/EnSaveData.h"
+#include "tests/support/LogFollower.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 
@@ -39,14 +40,15 @@ const char* const LEVEL_VIEW = "level view";
 const char* const LEVEL_ROAD_KEYS = "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,RETURN:3-3.5,"
                                     "@APlomLevelSelection,RETURN:3-3.5,@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,"
                                     "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
-const char* const LEVEL_MARK = "AInGameState";
 const char* const LEVEL_ROAD_FRAMES = "12000";
+const char* const END_MARK = "road-end";
 
 namespace {
 
 // A run that neither quits nor reaches its frame limit within this is killed.
 constexpr int kRoadRunSeconds = 1800;
-// The play a run into a level has after its mark, before a shot of the level interrupts it.
+// The game's seconds of play a run into a level has after its mark, before a shot of the level
+// interrupts it.
 constexpr double kRoadPlaySeconds = 2.0;
 
 // The run's shots that appeared since the last look, in time order, each with its file name.
@@ -156,48 +158,124 @@ ShotCensus CensusOf(const std::string& a_strFile)
 	return CensusOf(ShotPixels(a_strFile));
 }
 
-Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const Watch& a_fnWatch,
-            const Environment& a_rEnvironment)
+RunEnd EndAfterSchedule(double a_dGameSeconds)
 {
-	a_vecArguments.insert(a_vecArguments.begin(), ProgramPath(a_szProgram));
-	return RunCommand(std::move(a_vecArguments), a_fnWatch, a_rEnvironment);
+	RunEnd oEnd;
+	oEnd.m_dGameSeconds = a_dGameSeconds;
+	return oEnd;
 }
 
-Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch, const Environment& a_rEnvironment,
-                   const Interrupt& a_fnInterrupt)
+RunEnd EndOnScreenAfterSchedule(double a_dGameSeconds, ScreenTest a_fnScreen, int a_iShots)
+{
+	RunEnd oEnd = EndAfterSchedule(a_dGameSeconds);
+	oEnd.m_fnScreen = std::move(a_fnScreen);
+	oEnd.m_iShots = a_iShots;
+	return oEnd;
+}
+
+RunEnd EndInTheLevel()
+{
+	return EndOnScreenAfterSchedule(kRoadPlaySeconds,
+	                                [](const std::string& a_rScreen) { return a_rScreen == LEVEL_SCREEN || a_rScreen == LEVEL_VIEW; });
+}
+
+namespace {
+
+// The one log a run writes in the working folder; empty while there is none.
+std::string RoadLogName()
+{
+	static const std::regex s_oRoadLog(R"(gobbix_[0-9_]+\.log)");
+	std::string strLog;
+	size_t uiLogs = 0;
+	for (const std::string& rName : VarenTest::ListWorkingFolder())
+		if (std::regex_match(rName, s_oRoadLog)) {
+			strLog = rName;
+			++uiLogs;
+		}
+	return uiLogs == 1 ? strLog : std::string();
+}
+
+// Whether the run is to be interrupted at its end, which became due at a_dFrom (a second of the
+// run): at once, or once enough shots since show the screen the end waits for.
+bool RoadEndReached(const Outcome& a_rOutcome, const RunEnd& a_rEnd, double a_dFrom)
+{
+	if (!a_rEnd.m_fnScreen) return true;
+	int iShots = 0;
+	for (const auto& [dSecond, strScreen] : a_rOutcome.m_vecShots)
+		if (dSecond >= a_dFrom && a_rEnd.m_fnScreen(strScreen)) ++iShots;
+	return iShots >= a_rEnd.m_iShots;
+}
+
+// Starts the command in a process group of its own, its output going to OUTPUT_FILE; -1 when it
+// could not be started.
+pid_t StartRoadCommand(std::vector<std::string>& a_rvecCommand, const Environment& a_rEnvironment)
 {
 	std::vector<char*> vecArgv;
-	for (std::string& rArgument : a_vecCommand) vecArgv.push_back(rArgument.data());
+	for (std::string& rArgument : a_rvecCommand) vecArgv.push_back(rArgument.data());
 	vecArgv.push_back(nullptr);
-	Outcome oOutcome;
 	const pid_t iChild = fork();
+	if (iChild != 0) return iChild;
+	setpgid(0, 0);
+	const int iOutput = open(OUTPUT_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	const int iInput = open("/dev/null", O_RDONLY);
+	if (iOutput < 0 || iInput < 0 || dup2(iOutput, 1) < 0 || dup2(iOutput, 2) < 0 || dup2(iInput, 0) < 0) _exit(126);
+	signal(SIGINT, SIG_DFL);
+	signal(SIGTERM, SIG_DFL);
+	setenv("SDL_VIDEODRIVER", "offscreen", 1);
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	for (const auto& [strName, strValue] : a_rEnvironment) setenv(strName.c_str(), strValue.c_str(), 1);
+	execvp(vecArgv[0], vecArgv.data());
+	_exit(127);
+}
+
+// Runs the command and reads its shots and log as they come; interrupts it once a_fnWatch
+// answers true for a shot, or its schedule reaches a_rEnd, or loses its way.
+Outcome RunWatched(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch, const RunEnd& a_rEnd,
+                   const Environment& a_rEnvironment, const Interrupt& a_fnInterrupt)
+{
+	Outcome oOutcome;
+	const pid_t iChild = StartRoadCommand(a_vecCommand, a_rEnvironment);
 	if (iChild < 0) return oOutcome;
-	if (iChild == 0) {
-		setpgid(0, 0);
-		const int iOutput = open(OUTPUT_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		const int iInput = open("/dev/null", O_RDONLY);
-		if (iOutput < 0 || iInput < 0 || dup2(iOutput, 1) < 0 || dup2(iOutput, 2) < 0 || dup2(iInput, 0) < 0) _exit(126);
-		signal(SIGINT, SIG_DFL);
-		signal(SIGTERM, SIG_DFL);
-		setenv("SDL_VIDEODRIVER", "offscreen", 1);
-		setenv("SDL_AUDIODRIVER", "dummy", 1);
-		for (const auto& [strName, strValue] : a_rEnvironment) setenv(strName.c_str(), strValue.c_str(), 1);
-		execvp(vecArgv[0], vecArgv.data());
-		_exit(127);
-	}
 	// Also here, so that no signal can come before the child's own call.
 	setpgid(iChild, iChild);
+	bool bSignalled = false;
+	const auto fnInterrupt = [&]() {
+		if (a_fnInterrupt) a_fnInterrupt(iChild);
+		else kill(iChild, SIGINT);
+		bSignalled = true;
+	};
 	std::vector<std::string> vecSeen;
-	auto fnReadNewShots = [&]() {
+	VarenTest::LogFollower oLog;
+	// The second the run's end became due at; negative before.
+	double dEndFrom = -1.0;
+	auto fnLook = [&]() {
+		const std::string strLog = RoadLogName();
+		if (!strLog.empty())
+			for (const std::string& rLine : oLog.NewLines(strLog)) oOutcome.m_oSchedule.Add(rLine);
 		for (const auto& [dSecond, strFile] : NewShots(vecSeen)) {
 			const std::string strScreen = ShotScreen(strFile);
 			oOutcome.m_vecShots.push_back({dSecond, strScreen});
 			oOutcome.m_vecShotFiles.push_back(strFile);
-			if (!oOutcome.m_bInterrupted && a_fnWatch && a_fnWatch(dSecond, strScreen)) {
-				if (a_fnInterrupt) a_fnInterrupt(iChild);
-				else kill(iChild, SIGINT);
+			if (!bSignalled && a_fnWatch && a_fnWatch(dSecond, strScreen)) {
+				fnInterrupt();
 				oOutcome.m_bInterrupted = true;
 			}
+		}
+		if (bSignalled) return;
+		const VarenTest::DevKeysLog::Wait oWait = oOutcome.m_oSchedule.Waiting();
+		if (oWait.m_strMark == END_MARK) {
+			if (dEndFrom < 0.0 && a_rEnd.m_dGameSeconds >= 0.0 && oWait.m_dGameSeconds >= a_rEnd.m_dGameSeconds)
+				dEndFrom = oWait.m_dSecond;
+		}
+		else if (!oWait.m_strMark.empty() && oWait.m_dGameSeconds >= a_rEnd.m_dMarkWaitLimit) {
+			ADD_FAILURE() << "The schedule lost its way: it " << oOutcome.m_oSchedule.DescribeWait();
+			oOutcome.m_strLostMark = oWait.m_strMark;
+			fnInterrupt();
+			return;
+		}
+		if (dEndFrom >= 0.0 && RoadEndReached(oOutcome, a_rEnd, dEndFrom)) {
+			fnInterrupt();
+			oOutcome.m_bInterrupted = true;
 		}
 	};
 	const auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadRunSeconds);
@@ -208,86 +286,45 @@ Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch
 			waitpid(iChild, &iStatus, 0);
 			return oOutcome;
 		}
-		fnReadNewShots();
+		fnLook();
 		std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	}
-	fnReadNewShots();
+	fnLook();
 	oOutcome.m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 	return oOutcome;
 }
 
-Watch LevelWatch(const char* a_szMark)
-{
-	return [strMark = std::string(a_szMark), dMark = -1.0](double a_dSecond, const std::string& a_rScreen) mutable {
-		if (dMark < 0.0) dMark = MarkSecond(LogSoFar(), strMark);
-		return dMark >= 0.0 && a_dSecond >= dMark + kRoadPlaySeconds && (a_rScreen == LEVEL_SCREEN || a_rScreen == LEVEL_VIEW);
-	};
-}
-
-Watch AfterKeysWatch(size_t a_uiKeys, double a_dSeconds)
-{
-	return [a_uiKeys, a_dSeconds, dLast = -1.0](double a_dSecond, const std::string&) mutable {
-		if (dLast < 0.0) {
-			const std::vector<double> vecDowns = KeyDownSeconds(LogSoFar(), "[A-Z0-9]+");
-			if (vecDowns.size() >= a_uiKeys) dLast = vecDowns[a_uiKeys - 1];
-		}
-		return dLast >= 0.0 && a_dSecond >= dLast + a_dSeconds;
-	};
-}
-
-namespace {
-
-std::vector<std::string> RoadLogNames()
-{
-	std::vector<std::string> vecLogs;
-	for (const std::string& rName : VarenTest::ListWorkingFolder())
-		if (std::regex_match(rName, std::regex(R"(gobbix_[0-9_]+\.log)"))) vecLogs.push_back(rName);
-	return vecLogs;
-}
-
-std::vector<std::string> RoadLogLines(const std::string& a_strFile)
-{
-	std::vector<std::string> vecLines;
-	for (std::string& rLine : VarenTest::ReadLines(a_strFile))
-		if (!rLine.empty()) vecLines.push_back(std::move(rLine));
-	return vecLines;
-}
-
 } // namespace
 
-std::vector<std::string> LogSoFar()
+Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RunEnd& a_rEnd,
+            const Environment& a_rEnvironment)
 {
-	const std::vector<std::string> vecLogs = RoadLogNames();
-	return vecLogs.size() == 1 ? RoadLogLines(vecLogs.front()) : std::vector<std::string>();
+	if (a_rEnd.m_dGameSeconds >= 0.0) {
+		const auto itKeys = std::find(a_vecArguments.begin(), a_vecArguments.end(), "-devkeys");
+		if (itKeys == a_vecArguments.end() || itKeys + 1 == a_vecArguments.end()) {
+			ADD_FAILURE() << "a run ended on its schedule has none";
+			return Outcome();
+		}
+		*(itKeys + 1) += std::string(",@") + END_MARK;
+	}
+	a_vecArguments.insert(a_vecArguments.begin(), ProgramPath(a_szProgram));
+	return RunWatched(std::move(a_vecArguments), {}, a_rEnd, a_rEnvironment, {});
 }
 
-double MarkSecond(const std::vector<std::string>& a_rLines, const std::string& a_strMark, size_t a_uiTime)
+Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch, const Environment& a_rEnvironment,
+                   const Interrupt& a_fnInterrupt)
 {
-	const std::regex oReached(R"(\[devkeys\] )" + a_strMark + R"( reached at ([0-9.]+) )");
-	size_t uiSeen = 0;
-	for (const std::string& rLine : a_rLines) {
-		std::smatch oMatch;
-		if (std::regex_search(rLine, oMatch, oReached) && uiSeen++ == a_uiTime) return std::stod(oMatch[1]);
-	}
-	return -1.0;
-}
-
-std::vector<double> KeyDownSeconds(const std::vector<std::string>& a_rLines, const std::string& a_strKey)
-{
-	std::vector<double> vecSeconds;
-	const std::regex oDown(R"(\[devkeys\] (KEY_)?)" + a_strKey + R"( down at ([0-9.]+))");
-	for (const std::string& rLine : a_rLines) {
-		std::smatch oMatch;
-		if (std::regex_search(rLine, oMatch, oDown)) vecSeconds.push_back(std::stod(oMatch[2]));
-	}
-	return vecSeconds;
+	return RunWatched(std::move(a_vecCommand), a_fnWatch, {}, a_rEnvironment, a_fnInterrupt);
 }
 
 std::vector<std::string> Log()
 {
-	const std::vector<std::string> vecLogs = RoadLogNames();
-	EXPECT_EQ(vecLogs.size(), 1u);
-	return vecLogs.empty() ? std::vector<std::string>() : RoadLogLines(vecLogs.front());
+	std::vector<std::string> vecLines;
+	const std::string strLog = RoadLogName();
+	EXPECT_FALSE(strLog.empty()) << "one log";
+	for (std::string& rLine : VarenTest::ReadLines(strLog))
+		if (!rLine.empty()) vecLines.push_back(std::move(rLine));
+	return vecLines;
 }
 
 std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const std::string& a_strPattern)

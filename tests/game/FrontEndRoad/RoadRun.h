@@ -1,8 +1,10 @@
 // Runs the built program headless in the working folder, the way the front-end road tests do,
 // and reads what it left: its shots (each named by the backdrop loop it shows), its log and its
-// exit. The "-devkeys" schedules wait for the screens they press keys on (marks: a game state or
-// scene becoming active) and count the game's own seconds from them (docs/input.md), so a run
-// sees the same on any machine, however fast its frames.
+// exit. The "-devkeys" schedules wait for the screens they press keys on (marks: a game state,
+// scene or focused control becoming active) and count the game's own seconds from them
+// (docs/input.md), so a run sees the same on any machine, however fast its frames. A run ends by
+// itself or on the game's clock: at its schedule's end or some game seconds after it (RunEnd); a
+// mark that never comes fails the case within MARK_WAIT_LIMIT game seconds.
 
 #pragma once
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/support/DevKeysLog.h"
 
 namespace RoadTest {
 
@@ -33,11 +36,10 @@ extern const char* const LEVEL_VIEW;
 // The road from the boot into the sample level: RETURN a little into the first intro clip skips
 // the clips; then RETURN on the title, on the story button, on level 0, on play, on the track
 // field and on the loading screen once it shows "Continue"; the road ends when the in-game state
-// is active (LEVEL_MARK). The run's frame cap is only a cap: a frame is at least a display
+// is active (its last mark). The run's frame cap is only a cap: a frame is at least a display
 // refresh (1/60 s) and the road some 40 of the game's seconds.
 extern const char* const LEVEL_ROAD_KEYS;
 constexpr size_t LEVEL_ROAD_PRESSES = 7;
-extern const char* const LEVEL_MARK;
 extern const char* const LEVEL_ROAD_FRAMES;
 
 // The path of a program in the test program's own folder.
@@ -79,55 +81,76 @@ ShotCensus CensusOf(const std::string& a_strFile);
 
 // Sees each shot of a run as it appears (its second and what it shows); true interrupts the run.
 using Watch = std::function<bool(double, const std::string&)>;
+// Accepts what a shot shows (ShotScreen).
+using ScreenTest = std::function<bool(const std::string&)>;
 
 // Variables set in the program's environment besides the headless drivers.
 using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// The mark the runner adds at the end of a schedule whose run it ends (RunEnd): no state, scene or
+// control has that name, so once the rest of the schedule has played out, the schedule waits for
+// it and says for how long on the game's clock (docs/input.md).
+extern const char* const END_MARK;
+// A schedule that waits this many of the game's seconds for a mark of its own has lost its way
+// (a screen that never comes): the case fails at once, naming the mark, the last game state and
+// the scenes and controls noted after it, and the run is interrupted. The longest wait of the
+// roads is some 12 (the street's roll to the challenge's end panel); the frame cap would come
+// some 25 minutes later on a loaded machine.
+constexpr double MARK_WAIT_LIMIT = 60.0;
+
+// How the runner ends a run that has a "-devkeys" schedule. The default does not: the program
+// must end by itself (a quit in the menus), or at its frame cap.
+struct RunEnd
+{
+	// The game's seconds after the schedule has played out (its last mark reached, or its last
+	// key gone down) before the run is interrupted; negative: never.
+	double m_dGameSeconds = -1.0;
+	// When given, the run goes on from then until m_iShots shots show a screen it accepts.
+	ScreenTest m_fnScreen;
+	int m_iShots = 1;
+	double m_dMarkWaitLimit = MARK_WAIT_LIMIT;
+};
+// The run is interrupted a_dGameSeconds of the game's time after its schedule has played out:
+// past its last mark, or past its last key's press (0: at once).
+RunEnd EndAfterSchedule(double a_dGameSeconds);
+// The same, at the a_iShots-th shot from then on that shows a screen a_fnScreen accepts.
+RunEnd EndOnScreenAfterSchedule(double a_dGameSeconds, ScreenTest a_fnScreen, int a_iShots = 1);
+// A run into a level whose schedule ends on the in-game state's mark (LEVEL_ROAD_KEYS): a moment
+// of play after it, at a shot of the level.
+RunEnd EndInTheLevel();
 
 struct Outcome
 {
 	// The exit code; -1 when the program did not exit by itself within the limit.
 	int m_iExitCode = -1;
-	// Whether the watch had the run interrupted.
+	// Whether the runner interrupted the run at its end (RunEnd or a Watch).
 	bool m_bInterrupted = false;
+	// The mark the schedule waited for past its limit; empty when none.
+	std::string m_strLostMark;
 	// Every shot in time order, with what it shows, and its file.
 	std::vector<std::pair<double, std::string>> m_vecShots;
 	std::vector<std::string> m_vecShotFiles;
+	// The schedule's lines of the run's log, read as the run went: keys, marks and waits.
+	VarenTest::DevKeysLog m_oSchedule;
 };
 
 // Runs a program of the build folder in the working folder, headless, its output going to
-// OUTPUT_FILE, and reads its shots as they appear. Once a_fnWatch answers true for one, the
-// program gets SIGINT, which it takes as a close of the window.
-Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const Watch& a_fnWatch = {},
+// OUTPUT_FILE, and reads its shots and its log as they appear; ends it as a_rEnd says (a SIGINT,
+// which the program takes as a close of the window), or when its schedule loses its way.
+Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RunEnd& a_rEnd = {},
             const Environment& a_rEnvironment = {});
 // Sends the interrupt to the program, given the process the run started.
 using Interrupt = std::function<void(pid_t)>;
 
-// The same for a command found on the PATH (a wrapper that starts the program): it runs in a
-// process group of its own, which the kill at the limit reaches whole. a_fnInterrupt sends the
-// watch's interrupt (by default SIGINT to the process started).
+// The same for a command found on the PATH (a wrapper that starts the program), interrupted
+// once a_fnWatch answers true for a shot: it runs in a process group of its own, which the kill
+// at the limit reaches whole. a_fnInterrupt sends the interrupt (by default SIGINT to the process
+// started).
 Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch = {},
                    const Environment& a_rEnvironment = {}, const Interrupt& a_fnInterrupt = {});
 
-// Interrupts a run into a level once its schedule has reached a_szMark (by default the in-game
-// state's) and a shot a moment of play later shows the level.
-Watch LevelWatch(const char* a_szMark = LEVEL_MARK);
-
-// Interrupts a run once a shot comes a_dSeconds after the last of its schedule's a_uiKeys keys
-// went down.
-Watch AfterKeysWatch(size_t a_uiKeys, double a_dSeconds);
-
 // The non-empty lines of the one log the run left in the working folder.
 std::vector<std::string> Log();
-// The same while the run goes on: the lines so far, none before the log exists. The schedule's
-// lines are flushed as they are written.
-std::vector<std::string> LogSoFar();
-
-// The wall-clock second the schedule reached a mark at, from its log line (the a_uiTime-th time
-// the schedule waits for that name, from 0); -1 when it did not.
-double MarkSecond(const std::vector<std::string>& a_rLines, const std::string& a_strMark, size_t a_uiTime = 0);
-// The wall-clock seconds a key of the schedule went down at, in order; a_strKey is a pattern
-// ("[A-Z0-9]+" for every key).
-std::vector<double> KeyDownSeconds(const std::vector<std::string>& a_rLines, const std::string& a_strKey);
 
 std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const std::string& a_strPattern);
 
