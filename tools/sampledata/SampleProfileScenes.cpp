@@ -75,7 +75,14 @@ void AddSlotButtons(UIElement& a_rScene)
 
 } // namespace
 
-UIFile ChooseProfileSceneFile()
+const char16_t* NameEntryFileFor(const std::string& a_strLanguageCode)
+{
+	if (a_strLanguageCode == "JP") return u"nameentry_jpn.xur";
+	if (a_strLanguageCode == "KO") return u"nameselect_ko.xur";
+	return u"nameentry.xur";
+}
+
+UIFile ChooseProfileSceneFile(const std::string& a_strLanguageCode)
 {
 	UIElement oScene = ProfileScene(u"ChooseProfile", u"APlomChooseProfileMenu", u"Profile1");
 	oScene.m_vecChildren.push_back(UIRectangle(u"", 680.0f, 260.0f, 560.0f, 560.0f, kProfilePanelColour));
@@ -84,7 +91,8 @@ UIFile ChooseProfileSceneFile()
 	// Below the slots, the name entry for a new profile and the deletion, then back.
 	const float fY = 300.0f + 4.0f * (kProfileButtonHeight + kProfileButtonGap) + kProfileButtonGap;
 	oScene.m_vecChildren.back().m_oControl->m_vecControl.push_back(UIStringValue(ProfileControlData::Prop_NavDown, PROFILE_NAME_BUTTON));
-	oScene.m_vecChildren.push_back(ProfileNavButton(PROFILE_NAME_BUTTON, fY, u"Name a new profile", u"nameentry.xur",
+	oScene.m_vecChildren.push_back(ProfileNavButton(PROFILE_NAME_BUTTON, fY, u"Name a new profile",
+	                                                NameEntryFileFor(a_strLanguageCode),
 	                                                u"Profile4", PROFILE_DELETE_BUTTON));
 	oScene.m_vecChildren.push_back(ProfileNavButton(PROFILE_DELETE_BUTTON, fY + kProfileButtonHeight + kProfileButtonGap,
 	                                                u"Delete a profile", u"deleteprofile.xur", PROFILE_NAME_BUTTON, u"Back"));
@@ -172,6 +180,14 @@ UIFile KONameSelectSceneFile()
 	    ProfileBackButton(u"XuiBackButton1"),
 	};
 	return UICanvasFile("nameselect_ko.xur", std::move(oScene));
+}
+
+std::vector<UIPackage> WithLanguageNameEntry(std::vector<UIPackage> a_vecPackages, const std::string& a_strLanguageCode)
+{
+	for (UIPackage& rPackage : a_vecPackages)
+		for (UIFile& rFile : rPackage.m_vecFiles)
+			if (rFile.m_strResource == "chooseprofile.xur") rFile = ChooseProfileSceneFile(a_strLanguageCode);
+	return a_vecPackages;
 }
 
 std::vector<UIFile> ProfileSceneFiles()
