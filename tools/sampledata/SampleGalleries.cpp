@@ -39,7 +39,7 @@ constexpr uint8_t s_aauiGalleryDigits[10][5] = {
 constexpr int kGalleryDigitCell = 5;
 constexpr int kGalleryDigitGap = 5;
 // The dark edge round the digits, texels.
-constexpr int kGalleryDigitEdge = 2;
+constexpr int kGalleryDigitEdge = 1;
 constexpr int kGalleryMarkSize = 4;
 constexpr int kGalleryMarkStep = 7;
 // The bottom row's last eighth is not shown: the digits are centred on what is.
