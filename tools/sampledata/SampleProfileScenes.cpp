@@ -19,6 +19,8 @@ constexpr float kProfileButtonHeight = 60.0f;
 constexpr float kProfileButtonGap = 20.0f;
 constexpr uint32_t kProfilePanelColour = 0xFF203048;
 constexpr uint32_t kProfileNameBoxColour = 0xFF101820;
+// Rows of the kana keyboard's grid: its fifty cells.
+constexpr float kProfileKanaRows = 8.0f;
 
 UIElement ProfileButton(std::u16string a_strId, float a_fX, float a_fY, std::vector<UIValue> a_vecControl)
 {
@@ -146,8 +148,10 @@ UIFile JPNNameEntrySceneFile()
 	UIElement oScene = ProfileScene(u"NameEntryJPN", u"APlomJPNNameEntryScene", u"JPNAlphabet");
 	oScene.m_vecChildren.push_back(ProfileTitle(u"Title", u"Enter a name"));
 	oScene.m_vecChildren.push_back(
-	    UIPlacedControl(u"XuiList", u"JPNAlphabet", 460.0f, 300.0f, 300.0f, 400.0f,
+	    UIPlacedControl(u"XuiList", u"JPNAlphabet", 460.0f, 280.0f, UI_GRID_CELL * UI_GRID_COLUMNS,
+	                    UI_GRID_CELL * kProfileKanaRows,
 	                    {UIStringValue(ProfileControlData::Prop_ClassOverride, u"APlomJPNAlphabetList"),
+	                     UIStringValue(ProfileControlData::Prop_Visual, UI_GRID_LIST_VISUAL),
 	                     UIStringValue(ProfileControlData::Prop_NavRight, u"JPNModTenten")}));
 	const char16_t* const awszButtons[] = {u"JPNModTenten", u"JPNModCircle",  u"JPNModSmall",
 	                                       u"JPNModHira",   u"JPNModKata",    u"JPNModEnglish",
