@@ -81,10 +81,17 @@ TBOOL ADX11MoviePlayer::PlayMovie(const TCHAR* a_szName, TINT, TUINT32 a_uiFlags
 	snprintf(szPath, sizeof(szPath), "Data\\Movies\\%s.bik.ogv", szName);
 	m_oFileCallbacks.m_pFile = OpenMovieFile(szPath);
 	if (m_oFileCallbacks.m_pFile == TNULL) m_oFileCallbacks.m_pFile = OpenMovieFile(szName);
-	if (m_oFileCallbacks.m_pFile == TNULL) return TFALSE;
+	if (m_oFileCallbacks.m_pFile == TNULL) {
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "AMoviePlayer: movie \"%s\" not found; nothing plays", szPath);
+		return TFALSE;
+	}
 
 	m_pTheoraDecoder = StartTheoraDecode(m_oFileCallbacks, MOVIE_MAX_BUFFERED_FRAMES, THEORAPLAY_VIDFMT_IYUV);
-	if (m_pTheoraDecoder == TNULL) return TFALSE;
+	if (m_pTheoraDecoder == TNULL) {
+		// The kit has said why; this names the movie.
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "AMoviePlayer: \"%s\" does not play: no decoder", szPath);
+		return TFALSE;
+	}
 	AMovieStart oStart;
 	const AMovieStartResult eStart = WaitForMovieStart(m_pTheoraDecoder, oStart);
 	if (eStart != MOVIESTART_Ready) {

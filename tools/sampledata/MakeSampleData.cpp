@@ -31,7 +31,7 @@
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 // <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb, Data/font/plom.font.vrb
-//                             the 2D GUI fonts (SampleFonts.h)
+//                             the 2D GUI fonts, also in "JP", "KO" and "ZH" folders (SampleFonts.h)
 // <folder>/Data/Movies/*.bik.ogv  the front end's three opening movies (SampleMovies.h) and its
 //                             backdrop loops (SampleFrontEndScenes.h)
 // <folder>/Data/Locale/Subtitles/subs_ENG.vrb  the movies' English subtitles (SampleSubtitles.h)
@@ -67,6 +67,7 @@
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleLevelModels.h"
 #include "tools/sampledata/SampleMovies.h"
+#include "tools/sampledata/SampleProfileScenes.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleCrate.h"
 #include "tools/sampledata/SampleFonts.h"
@@ -895,7 +896,7 @@ int main(int argc, char** argv)
 	for (SampleData::UIPackage& rScreen : SampleData::UILoadingScreens()) vecUIPackages.push_back(std::move(rScreen));
 	vecUIPackages.push_back(SampleData::HelpTopicPackage());
 	for (const char* szCode : s_aLanguageCodes) {
-		for (const SampleData::UIPackage& rPackage : vecUIPackages)
+		for (const SampleData::UIPackage& rPackage : SampleData::WithLanguageNameEntry(vecUIPackages, szCode))
 			bWritten = WriteFile(oData / "xui" / szCode / rPackage.m_strFile, SampleData::WriteUIPackage(rPackage)) && bWritten;
 		bWritten = WriteFile(oData / "xui" / szCode / SampleData::UI_STRING_TABLE_FILE, SampleData::UIStringTable()) && bWritten;
 	}
@@ -912,9 +913,8 @@ int main(int argc, char** argv)
 	bWritten = WriteFile(oData / SampleData::BOOT_ASSETS_PATH, SampleData::BootAssetsContainer()) && bWritten;
 	bWritten = WriteFile(oRoot / SampleData::SAVE_FOLDER / "SaveData.dat", SampleData::SaveFile()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::SCORE_PROPERTIES_PATH, SampleData::ScoreProperties()) && bWritten;
-	bWritten = WriteFile(oData / SampleData::GUI_FONTS_PATH, SampleData::GUIFontsFile()) && bWritten;
-	bWritten = WriteFile(oData / SampleData::DEFAULT_FONT_PATH, SampleData::DefaultFontContainer()) && bWritten;
-	bWritten = WriteFile(oData / SampleData::GAME_FONT_PATH, SampleData::GameFontContainer()) && bWritten;
+	for (const SampleData::SampleFontFile& rFile : SampleData::SampleFontFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	const std::string strFontError = SampleData::SampleFontError();
 	if (!strFontError.empty()) std::fprintf(stderr, "makesampledata: %s\n", strFontError.c_str());
 	bWritten = strFontError.empty() && bWritten;

@@ -8,6 +8,7 @@
 #include "engine/XUI/XURXUISceneData.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
+#include "tools/sampledata/SampleGalleries.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SampleLevelSelection.h"
 #include "tools/sampledata/SampleUIBuild.h"
@@ -102,9 +103,9 @@ UIFile ExtrasMenuFile()
 	return UICanvasFile("extras.xur", ExtrasScene(u"ExtrasScene", u"APlomExtrasMenu", u"Galleries", std::move(vecNodes)));
 }
 
-// A carousel menu: back (3), carousel (4), field (5), next (6), previous (7), caption (8).
-UIFile ExtrasCarouselFile(const char* a_szResource, std::u16string a_strId, const char16_t* a_wszClass,
-                          std::u16string a_strHeading)
+// A carousel menu's parts: panel (1), heading (2), back (3), carousel (4), field (5), next (6),
+// previous (7), caption (8), in that order.
+std::vector<UINode> ExtrasCarouselParts(std::u16string a_strHeading)
 {
 	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 600.0f, 400.0f, 0xFF203040)});
@@ -120,7 +121,14 @@ UIFile ExtrasCarouselFile(const char* a_szResource, std::u16string a_strId, cons
 	vecNodes.push_back({7, UIPlacedControl(u"XuiButton", u"Prev", kExtrasX, kExtrasY + 150.0f, 60.0f, 40.0f,
 	                                       {UIStringValue(ExtrasControlData::Prop_Text, u"<")})});
 	vecNodes.push_back({8, UIPlacedControl(u"XuiLabel", u"Caption", kExtrasX, kExtrasY + 200.0f, 480.0f, 40.0f)});
-	return UICanvasFile(a_szResource, ExtrasScene(std::move(a_strId), a_wszClass, u"Field", std::move(vecNodes)));
+	return vecNodes;
+}
+
+UIFile ExtrasCarouselFile(const char* a_szResource, std::u16string a_strId, const char16_t* a_wszClass,
+                          std::u16string a_strHeading)
+{
+	return UICanvasFile(a_szResource,
+	                    ExtrasScene(std::move(a_strId), a_wszClass, u"Field", ExtrasCarouselParts(std::move(a_strHeading))));
 }
 
 UIFile ExtrasGalleryFile()
@@ -157,17 +165,24 @@ UIFile ExtrasConceptFile()
 	                    ExtrasScene(u"Concepts", u"APlomConceptsMenu", EXTRAS_CONCEPT_MOVIE_BUTTON, std::move(vecNodes)));
 }
 
-// The music selection: its heading, the track carousel (2, the default focus) and back (3).
+// The music selection: the carousel menu's parts, the track carousel (4) inside the scene
+// "MusicScene" (3), which makes its items show the tracks' names, and the back button (9) in the
+// place the scene takes.
 UIFile ExtrasTrackSelectionFile()
 {
-	std::vector<UINode> vecNodes;
-	vecNodes.push_back({1, ExtrasText(u"Heading", kExtrasX, kExtrasY - 140.0f, u"Music")});
-	vecNodes.push_back({2, UIPlacedControl(u"XuiList", u"Tracks", kExtrasX, kExtrasY, 480.0f, 120.0f,
-	                                       {UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomTrackList"),
-	                                        UIStringValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
-	vecNodes.push_back({3, ExtrasBackButton()});
+	std::vector<UINode> vecNodes = ExtrasCarouselParts(u"Music");
+	UINode& rBack = vecNodes[2];
+	UINode& rCarousel = vecNodes[3];
+	rBack.m_iId = 9;
+	rCarousel.m_oElement.m_strId = u"Tracks";
+	rCarousel.m_oElement.m_oControl->m_vecControl[0] = UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomTrackList");
+	UIElement oMusicScene = UIPlaced(u"XuiScene", EXTRAS_MUSIC_SCENE, 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT);
+	oMusicScene.m_oControl = UIControl{{}, {std::nullopt}};
+	std::vector<UINode> vecInScene;
+	vecInScene.push_back(std::move(rCarousel));
+	vecNodes[3] = UINode(3, std::move(oMusicScene), std::move(vecInScene));
 	return UICanvasFile("trackselection.xur",
-	                    ExtrasScene(u"MusicSelectMenu", u"APlomTrackSelection", u"Tracks", std::move(vecNodes)));
+	                    ExtrasScene(u"MusicSelectMenu", u"APlomTrackSelection", u"Field", std::move(vecNodes)));
 }
 
 // The mixer: its texts, the intensity bar and the seven colour buttons in a row.
@@ -187,8 +202,8 @@ UIFile ExtrasMixerFile()
 		std::vector<UIValue> vecControl = {UIStringValue(ExtrasControlData::Prop_Text, awszColours[i][1])};
 		if (i > 0) vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavLeft, awszColours[i - 1][0]));
 		if (i + 1 < kColours) vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavRight, awszColours[i + 1][0]));
-		vecNodes.push_back({5 + i, UIPlacedControl(u"XuiButton", awszColours[i][0], kExtrasX + float(i) * 160.0f, kExtrasY + 100.0f,
-		                                           140.0f, kExtrasButtonHeight, std::move(vecControl))});
+		vecNodes.push_back({5 + i, UIPlacedControl(u"XuiButton", awszColours[i][0], kExtrasX + float(i) * 166.0f, kExtrasY + 100.0f,
+		                                           156.0f, kExtrasButtonHeight, std::move(vecControl))});
 	}
 	UIElement oScene = ExtrasScene(u"MusicMixerScene", u"APlomMusicMixer", u"RedSelect", std::move(vecNodes));
 	// A beat's pulse of the panel, two seconds of timeline.
@@ -266,6 +281,9 @@ std::vector<ExtrasDataFile> ExtrasDataFiles()
 	                    ExtrasPictureLibrary(EXTRAS_CONCEPT_PICTURE, ++uiShade)});
 	for (const BackdropClip& rClip : EXTRAS_BACKDROP_CLIPS) vecFiles.push_back({BackdropClipPath(rClip), BackdropClipFile(rClip)});
 	for (const SampleMovie& rMovie : s_aExtrasMovies) vecFiles.push_back({SampleMoviePath(rMovie), SampleMovieClip(rMovie)});
+	for (const SampleMovie& rMovie : EXTRAS_MOVIE_CLIPS) vecFiles.push_back({SampleMoviePath(rMovie), SampleMovieClip(rMovie)});
+	for (const SampleMovie& rMovie : CUTSCENE_CLIPS) vecFiles.push_back({SampleMoviePath(rMovie), SampleMovieClip(rMovie)});
+	for (ExtrasDataFile& rFile : GalleryPictureFiles()) vecFiles.push_back(std::move(rFile));
 	return vecFiles;
 }
 

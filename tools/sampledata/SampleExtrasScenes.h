@@ -14,9 +14,11 @@
 // button (3) and the arrows (6 next, 7 previous); the scene's frames "169" to "End169".
 // "concept.xur": "Concepts", an APlomConceptsMenu: the back button (3), a button that plays
 // the concept movie (4, the default focus) and one that shows the concept picture (5).
-// "trackselection.xur": "MusicSelectMenu", an APlomTrackSelection: its heading, the track
-// carousel (an APlomTrackList of the skin's "TrackCarousel" visual, 2, the default focus), whose
-// choice opens the mixer, and the back button (3).
+// "trackselection.xur": "MusicSelectMenu", an APlomTrackSelection: the parts of the carousel
+// menus at their ids, the track carousel (an APlomTrackList of the skin's "TrackCarousel" visual,
+// 4) inside a scene "MusicScene" (3), so that its items show the tracks' names; its field (5,
+// the default focus), whose press opens the mixer with the current track, the arrows, the
+// caption and the back button (9).
 // "musicmixer.xur": "MusicMixerScene", an APlomMusicMixer: the track's mood ("TrackName"),
 // "LoadingText", the intensity bar "MusicIntensity" and the seven colour buttons in a row from
 // "RedSelect" (the default focus) to "BrownSelect"; the scene's frames "Pulse" to "EndPulse"
@@ -42,6 +44,8 @@ constexpr const char16_t* EXTRAS_CONCEPT_MOVIE_BUTTON = u"bik_ConceptReel";
 constexpr const char* EXTRAS_CONCEPT_MOVIE = "ConceptReel";
 constexpr const char16_t* EXTRAS_CONCEPT_PICTURE_BUTTON = u"bkg_concept1";
 constexpr const char* EXTRAS_CONCEPT_PICTURE = "bkg_concept1";
+// The scene round the track carousel: a carousel in a scene of this id lists music tracks.
+constexpr const char16_t* EXTRAS_MUSIC_SCENE = u"MusicScene";
 // The music selection the extras' music entry opens.
 constexpr const char16_t* EXTRAS_TRACK_SELECTION_FILE = u"trackselection.xur";
 // The extras' backdrop loops: the extras page's and the one behind the galleries and credits.
@@ -61,8 +65,8 @@ struct ExtrasDataFile
 // A picture's material library: six one-colour tiles "<name>_1.tga" to "<name>_6.tga", shaded
 // by a_uiShade.
 std::vector<uint8_t> ExtrasPictureLibrary(const std::string& a_strName, uint32_t a_uiShade);
-// The picture libraries ("matlibs/<name>.vrb": gallery 0's seven and the concept picture) and
-// the movie clips.
+// The picture libraries ("matlibs/<name>.vrb": gallery 0's seven, the concept picture and the
+// other galleries', SampleGalleries.h) and the movie clips.
 std::vector<ExtrasDataFile> ExtrasDataFiles();
 
 } // namespace SampleData

@@ -194,6 +194,27 @@ std::vector<uint8_t> BootAssetsContainer()
 	return PagesContainer({BuildAsciiFont(CHEAT_FONT_FACE)}, false, GameGUITextures());
 }
 
+std::string LanguageFontPath(const char* a_szPath, const char* a_szFolder)
+{
+	const std::string strPath(a_szPath);
+	if (a_szFolder[0] == '\0') return strPath;
+	const size_t uiSlash = strPath.rfind('/');
+	return strPath.substr(0, uiSlash + 1) + a_szFolder + "/" + strPath.substr(uiSlash + 1);
+}
+
+std::vector<SampleFontFile> SampleFontFiles()
+{
+	const std::pair<const char*, std::vector<uint8_t>> aFiles[] = {{GUI_FONTS_PATH, GUIFontsFile()},
+	                                                               {DEFAULT_FONT_PATH, DefaultFontContainer()},
+	                                                               {GAME_FONT_PATH, GameFontContainer()}};
+	std::vector<SampleFontFile> vecFiles;
+	for (const auto& [szPath, rBytes] : aFiles) {
+		vecFiles.push_back({szPath, rBytes});
+		for (const char* szFolder : FONT_LANGUAGE_FOLDERS) vecFiles.push_back({LanguageFontPath(szPath, szFolder), rBytes});
+	}
+	return vecFiles;
+}
+
 std::string SampleFontError()
 {
 	std::vector<SampleFontBuild> vecBuilds = {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont()};

@@ -15,7 +15,10 @@
 //     (GAME_FONT_FACES: "Plom_Font_<size>", pages "plom_font_<size>_0"), so that titles and
 //     labels are drawn from glyphs of their own size.
 // A container's textures are initialised before its fonts, so each font finds its pages when
-// it registers. No sample text uses kana: the fonts carry none.
+// it registers. No sample text uses kana: the fonts carry none. Japanese, Korean and simplified
+// Chinese runs read the three font files from a folder of their language ("data/gui/JP/...",
+// "data/font/JP/..."); the sample's texts are ASCII in every language, so those hold the same
+// fonts.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +40,8 @@ constexpr const char* BOOT_ASSETS_PATH = "BootAssets/BootAssets.vrb";
 constexpr const char* GAME_FONT = "Plom_Font_24";
 constexpr const char* CHEAT_FONT = "SHAG_LOUNGE_30";
 constexpr const char* DEFAULT_FONT = "Arial_Unicode_MS_14";
+// The languages whose font files lie in a folder of their own, beside the files' own folder.
+constexpr const char* FONT_LANGUAGE_FOLDERS[] = {"JP", "KO", "ZH"};
 
 // A sample font's face and its size, pixels to the em.
 struct SampleFontFace
@@ -86,5 +91,18 @@ std::vector<uint8_t> GameFontContainer();
 std::vector<uint8_t> BootAssetsContainer();
 // Empty when every sample font is drawn; otherwise why one is not.
 std::string SampleFontError();
+
+// A font file's path in a language's folder: "gui/JP/fonts.vrb" for GUI_FONTS_PATH and "JP";
+// the path itself for an empty folder.
+std::string LanguageFontPath(const char* a_szPath, const char* a_szFolder);
+// A file below the data folder.
+struct SampleFontFile
+{
+	std::string m_strPath;
+	std::vector<uint8_t> m_vecBytes;
+};
+// The fonts file and the two font containers, in their own folders and in each of
+// FONT_LANGUAGE_FOLDERS; each is drawn once. Empty containers when a face does not open.
+std::vector<SampleFontFile> SampleFontFiles();
 
 } // namespace SampleData

@@ -17,10 +17,10 @@ std::vector<uint8_t> SampleMovieClip(const SampleMovie& a_rMovie)
 	oSpec.m_uiWidth = SAMPLE_MOVIE_WIDTH;
 	oSpec.m_uiHeight = SAMPLE_MOVIE_HEIGHT;
 	oSpec.m_uiFps = SAMPLE_MOVIE_FPS;
-	oSpec.m_uiFrames = static_cast<uint32_t>(std::lround(SAMPLE_MOVIE_SECONDS * SAMPLE_MOVIE_FPS));
+	oSpec.m_uiFrames = static_cast<uint32_t>(std::lround(a_rMovie.m_fSeconds * SAMPLE_MOVIE_FPS));
 	oSpec.m_uiColourRGB = a_rMovie.m_uiColourRGB;
 	oSpec.m_bDrawFrameNumber = false;
-	oSpec.m_fToneSeconds = SAMPLE_MOVIE_SECONDS;
+	oSpec.m_fToneSeconds = a_rMovie.m_fSeconds;
 	oSpec.m_fToneHz = a_rMovie.m_fToneHz;
 	return VarenFormats::WriteOggClip(oSpec);
 }

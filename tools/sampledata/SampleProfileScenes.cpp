@@ -19,6 +19,8 @@ constexpr float kProfileButtonHeight = 60.0f;
 constexpr float kProfileButtonGap = 20.0f;
 constexpr uint32_t kProfilePanelColour = 0xFF203048;
 constexpr uint32_t kProfileNameBoxColour = 0xFF101820;
+// Rows of the kana keyboard's grid: its fifty cells.
+constexpr float kProfileKanaRows = 8.0f;
 
 UIElement ProfileButton(std::u16string a_strId, float a_fX, float a_fY, std::vector<UIValue> a_vecControl)
 {
@@ -75,7 +77,14 @@ void AddSlotButtons(UIElement& a_rScene)
 
 } // namespace
 
-UIFile ChooseProfileSceneFile()
+const char16_t* NameEntryFileFor(const std::string& a_strLanguageCode)
+{
+	if (a_strLanguageCode == "JP") return u"nameentry_jpn.xur";
+	if (a_strLanguageCode == "KO") return u"nameselect_ko.xur";
+	return u"nameentry.xur";
+}
+
+UIFile ChooseProfileSceneFile(const std::string& a_strLanguageCode)
 {
 	UIElement oScene = ProfileScene(u"ChooseProfile", u"APlomChooseProfileMenu", u"Profile1");
 	oScene.m_vecChildren.push_back(UIRectangle(u"", 680.0f, 260.0f, 560.0f, 560.0f, kProfilePanelColour));
@@ -84,7 +93,8 @@ UIFile ChooseProfileSceneFile()
 	// Below the slots, the name entry for a new profile and the deletion, then back.
 	const float fY = 300.0f + 4.0f * (kProfileButtonHeight + kProfileButtonGap) + kProfileButtonGap;
 	oScene.m_vecChildren.back().m_oControl->m_vecControl.push_back(UIStringValue(ProfileControlData::Prop_NavDown, PROFILE_NAME_BUTTON));
-	oScene.m_vecChildren.push_back(ProfileNavButton(PROFILE_NAME_BUTTON, fY, u"Name a new profile", u"nameentry.xur",
+	oScene.m_vecChildren.push_back(ProfileNavButton(PROFILE_NAME_BUTTON, fY, u"Name a new profile",
+	                                                NameEntryFileFor(a_strLanguageCode),
 	                                                u"Profile4", PROFILE_DELETE_BUTTON));
 	oScene.m_vecChildren.push_back(ProfileNavButton(PROFILE_DELETE_BUTTON, fY + kProfileButtonHeight + kProfileButtonGap,
 	                                                u"Delete a profile", u"deleteprofile.xur", PROFILE_NAME_BUTTON, u"Back"));
@@ -138,8 +148,10 @@ UIFile JPNNameEntrySceneFile()
 	UIElement oScene = ProfileScene(u"NameEntryJPN", u"APlomJPNNameEntryScene", u"JPNAlphabet");
 	oScene.m_vecChildren.push_back(ProfileTitle(u"Title", u"Enter a name"));
 	oScene.m_vecChildren.push_back(
-	    UIPlacedControl(u"XuiList", u"JPNAlphabet", 460.0f, 300.0f, 300.0f, 400.0f,
+	    UIPlacedControl(u"XuiList", u"JPNAlphabet", 460.0f, 280.0f, UI_GRID_CELL * UI_GRID_COLUMNS,
+	                    UI_GRID_CELL * kProfileKanaRows,
 	                    {UIStringValue(ProfileControlData::Prop_ClassOverride, u"APlomJPNAlphabetList"),
+	                     UIStringValue(ProfileControlData::Prop_Visual, UI_GRID_LIST_VISUAL),
 	                     UIStringValue(ProfileControlData::Prop_NavRight, u"JPNModTenten")}));
 	const char16_t* const awszButtons[] = {u"JPNModTenten", u"JPNModCircle",  u"JPNModSmall",
 	                                       u"JPNModHira",   u"JPNModKata",    u"JPNModEnglish",
@@ -172,6 +184,14 @@ UIFile KONameSelectSceneFile()
 	    ProfileBackButton(u"XuiBackButton1"),
 	};
 	return UICanvasFile("nameselect_ko.xur", std::move(oScene));
+}
+
+std::vector<UIPackage> WithLanguageNameEntry(std::vector<UIPackage> a_vecPackages, const std::string& a_strLanguageCode)
+{
+	for (UIPackage& rPackage : a_vecPackages)
+		for (UIFile& rFile : rPackage.m_vecFiles)
+			if (rFile.m_strResource == "chooseprofile.xur") rFile = ChooseProfileSceneFile(a_strLanguageCode);
+	return a_vecPackages;
 }
 
 std::vector<UIFile> ProfileSceneFiles()

@@ -2,8 +2,8 @@
 // The sample's profile scenes (front-end package):
 // "chooseprofile.xur": "ChooseProfile", an APlomChooseProfileMenu: the four slot buttons
 //   "Profile1".."Profile4" in a column (the first focused), below them the navigation buttons
-//   "NameProfile" to the name entry and "DeleteProfiles" to the deletion, and a back button. The
-//   main menu's "Profiles" opens it.
+//   "NameProfile" to the name entry of the language's script (NameEntryFileFor) and
+//   "DeleteProfiles" to the deletion, and a back button. The main menu's "Profiles" opens it.
 // "deleteprofile.xur": "DeleteProfile", an APlomDeleteProfileMenu: the same four buttons and
 //   a back button.
 // "nameentry.xur": "NameEntry", an APlomGermanicNameEntry: the alphabet "Alphabet" (1, rows of
@@ -15,6 +15,7 @@
 // "nameselect_ko.xur": "NameSelectKO", an APlomKONameSelect: "lblSaveDisplay", "btnOK" and the
 //   back button "XuiBackButton1".
 
+#include <string>
 #include <vector>
 
 #include "tools/sampledata/SampleUI.h"
@@ -24,7 +25,12 @@ namespace SampleData {
 constexpr const char16_t* PROFILE_NAME_BUTTON = u"NameProfile";
 constexpr const char16_t* PROFILE_DELETE_BUTTON = u"DeleteProfiles";
 
-UIFile ChooseProfileSceneFile();
+// The name entry of a language's script, by its UI folder's code: the kana keyboard for "JP",
+// the prepared name for "KO", the Latin alphabet for the others.
+const char16_t* NameEntryFileFor(const std::string& a_strLanguageCode);
+UIFile ChooseProfileSceneFile(const std::string& a_strLanguageCode = "");
+// The packages with the profile choice of the language whose UI folder has that code.
+std::vector<UIPackage> WithLanguageNameEntry(std::vector<UIPackage> a_vecPackages, const std::string& a_strLanguageCode);
 UIFile DeleteProfileSceneFile();
 UIFile GermanicNameEntrySceneFile();
 UIFile JPNNameEntrySceneFile();

@@ -133,7 +133,8 @@ const SampleGameString s_aSampleGameStrings[] = {
     {457, "Player"},
     {465, "Ready"},
     {469, "New profile"},
-    {472, "Profile %d"},
+    // The Korean prepared name: with a language's tag it still fits a name's 12 characters.
+    {472, "Name %d"},
     {473, "Delete"},
     {475, "Empty slot"},
     {492, "Swing"},

@@ -23,6 +23,14 @@ namespace {
 // The front end keeps the pointer of the profile text it shows, so the text outlives the menu.
 TWCHAR s_wszChooseProfileShownName[APlomChooseProfileMenu::NAME_SIZE + 1];
 
+// The front end shows the current profile's name.
+void ChooseProfileShowCurrentName(APlomFrontEnd& a_rFrontEnd, APlayerProfileManager& a_rProfiles)
+{
+	const TString16 strName = a_rProfiles.GetCurrentProfileName();
+	T2String16::CopySafe(s_wszChooseProfileShownName, strName.GetString(), APlomChooseProfileMenu::NAME_SIZE + 1);
+	a_rFrontEnd.SetProfileNameText(s_wszChooseProfileShownName);
+}
+
 // a_wszPrefix followed by the number 1..9.
 void ChooseProfileNumbered(TWCHAR* a_pOut, TINT a_iSize, const TWCHAR* a_wszPrefix, TINT a_iNumber)
 {
@@ -121,11 +129,7 @@ TBOOL APlomChooseProfileMenu::OnPress(TXUIControl* a_pControl, TINT a_iControlle
 		CreateProfile(iSlot);
 		return TFALSE;
 	}
-	if (APlomFrontEnd* pFrontEnd = GetActiveFrontEnd()) {
-		const TString16 strName = pProfiles->GetCurrentProfileName();
-		T2String16::CopySafe(s_wszChooseProfileShownName, strName.GetString(), NAME_SIZE + 1);
-		pFrontEnd->SetProfileNameText(s_wszChooseProfileShownName);
-	}
+	if (APlomFrontEnd* pFrontEnd = GetActiveFrontEnd()) ChooseProfileShowCurrentName(*pFrontEnd, *pProfiles);
 	EnterMainMenu();
 	return TTRUE;
 }
@@ -225,6 +229,11 @@ TBOOL APlomChooseProfileMenu::HandleButtonDown(TINT a_iButton, TINT a_iControlle
 {
 	if (ChooseProfileInputBlocked()) return TFALSE;
 	if (a_iButton == BUTTON_BACK) {
+		// The menu it was opened from goes on with the current profile: its name shows again.
+		APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
+		APlomFrontEnd* pFrontEnd = GetActiveFrontEnd();
+		if (pProfiles != TNULL && pFrontEnd != TNULL && pProfiles->GetCurrentProfile() != TNULL)
+			ChooseProfileShowCurrentName(*pFrontEnd, *pProfiles);
 		TXUI::GetSingleton()->PopScene(this);
 		return TTRUE;
 	}
@@ -251,11 +260,12 @@ void APlomChooseProfileMenu::TransFrom()
 
 void APlomChooseProfileMenu::TransBackTo()
 {
-	if (APlomFrontEnd* pFrontEnd = GetActiveFrontEnd()) {
+	// Back from the main menu leaves the profile; back from the name entry or the deletion keeps it.
+	APlomFrontEnd* pFrontEnd = GetActiveFrontEnd();
+	if (pFrontEnd != TNULL && GetTransitionVariant() == TRANSITION_MAIN_MENU) {
 		pFrontEnd->SetProfileNameText(u"");
-		if (GetTransitionVariant() == TRANSITION_MAIN_MENU)
-			pFrontEnd->PlayBackgroundMovie(APlomFrontEnd::PickBackMovie(APlomFrontEnd::MOVIE_GENERIC_BACK),
-			                               BACKGROUND_MOVIE, TFALSE, TFALSE, TFALSE);
+		pFrontEnd->PlayBackgroundMovie(APlomFrontEnd::PickBackMovie(APlomFrontEnd::MOVIE_GENERIC_BACK), BACKGROUND_MOVIE,
+		                               TFALSE, TFALSE, TFALSE);
 	}
 	UpdateSlotTexts();
 	TXUIScene::TransBackTo();
@@ -263,7 +273,8 @@ void APlomChooseProfileMenu::TransBackTo()
 
 void APlomChooseProfileMenu::OnTransBackToComplete()
 {
-	if (APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton())
+	APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
+	if (pProfiles != TNULL && GetTransitionVariant() == TRANSITION_MAIN_MENU)
 		pProfiles->SetCurrentSaveSlot(APlayerProfileManager::NO_PROFILE);
 	APlomMenu::OnTransBackToComplete();
 }

@@ -110,7 +110,11 @@ void APlomCutscenes::PlayCutscene(TINT a_iItem)
 	if (pFrontEnd != TNULL) pFrontEnd->StopBackgroundMovie();
 	CutscenesPauseMusic(TTRUE);
 	AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton();
-	if (pPlayer == TNULL || !pPlayer->PlayMovie(s_aszMovies[a_iItem], 0, 0)) return;
+	if (pPlayer == TNULL || !pPlayer->PlayMovie(s_aszMovies[a_iItem], 0, 0)) {
+		// The player has named the movie; the menu gets its backdrop and music back.
+		Restore();
+		return;
+	}
 
 	TXUIPointerInputListener* pListener = CutscenesPointerListener();
 	if (pListener != TNULL) pListener->SetActive(TFALSE);

@@ -1,7 +1,9 @@
 #include "game/XUI/FrontEnd/APlomTrackSelection.h"
 
 #include "engine/GUI/T2GUIElement.h"
+#include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIListItem.h"
 #include "engine/XUI/TXUIScene.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
@@ -47,6 +49,33 @@ void APlomTrackSelection::OnCreated()
 {
 	APlomMenu::OnCreated();
 	TrackSelectionOpenMixers(this);
+	m_oParts.Find(this);
+}
+
+APlomTrackList* APlomTrackSelection::GetTrackList() const
+{
+	APlomCarouselList* pCarousel = m_oParts.m_pCarousel;
+	return pCarousel != TNULL && pCarousel->IsA(&TGetClass(APlomTrackList)) ? static_cast<APlomTrackList*>(pCarousel) : TNULL;
+}
+
+TBOOL APlomTrackSelection::OnPress(TXUIControl* a_pControl, TINT a_iController)
+{
+	m_oParts.FocusFieldForDevicePress(this, a_pControl, a_iController);
+	if (m_oParts.ScrollForArrow(a_pControl)) return APlomMenu::OnPress(a_pControl, a_iController);
+	APlomTrackList* pTracks = GetTrackList();
+	if (a_pControl != TNULL && a_pControl == m_oParts.m_pField && pTracks != TNULL) {
+		// A choice during a scroll would take the item the carousel is leaving.
+		if (!pTracks->IsMoving()) pTracks->OnItemChosen(pTracks->GetItem(pTracks->GetFocussedItem()));
+		return TTRUE;
+	}
+	return APlomMenu::OnPress(a_pControl, a_iController);
+}
+
+TBOOL APlomTrackSelection::HandleButtonDown(TINT a_iButton, TINT a_iController)
+{
+	if (m_oParts.IsScrolling()) return TXUIScene::HandleButtonDown(a_iButton, a_iController);
+	if (m_oParts.HandleDirection(this, a_iButton, a_iController)) return TTRUE;
+	return TXUIScene::HandleButtonDown(a_iButton, a_iController);
 }
 
 void APlomTrackSelection::DeleteMixerScene()

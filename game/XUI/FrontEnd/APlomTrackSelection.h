@@ -3,9 +3,14 @@
 // the music mixer: when the mixer's popup sends the player back here, the mixer scene goes and
 // the extras scene is this screen's previous scene again. Leaving it silences the previews.
 // Its track lists open the mixer on a choice: this screen is the way into the mixer.
+// The carousel is driven as the other extras carousels are (APlomCarouselMenuParts): left and
+// right scroll it, the caption names the current track, and a press on the field chooses it.
 
 #include "engine/Core/TTypes.h"
 #include "game/XUI/APlomMenu.h"
+#include "game/XUI/FrontEnd/APlomCarouselMenuParts.h"
+
+class APlomTrackList;
 
 class APlomTrackSelection : public APlomMenu
 {
@@ -20,12 +25,19 @@ public:
 	~APlomTrackSelection() override;
 
 	// ---- TXUIElement ----
-	// The menu base's step; every track list of the screen opens the mixer on a choice.
+	// The menu base's step; every track list of the screen opens the mixer on a choice; the
+	// carousel's parts are found.
 	void OnCreated() override;
+	// The arrows scroll; the field chooses the current track.
+	TBOOL OnPress(Varen::TXUIControl* a_pControl, TINT a_iController) override;
 
 	// ---- TXUIScene ----
+	// Left and right scroll the carousel, up focuses the field.
+	TBOOL HandleButtonDown(TINT a_iButton, TINT a_iController) override;
 	void TransTo() override;
 	void TransFrom() override;
+
+	const APlomCarouselMenuParts& GetParts() const { return m_oParts; }
 
 	// Called by the mixer's popup before it sends the player back here.
 	void SetReturnFromMixer() { m_bReturnFromMixer = TTRUE; }
@@ -33,6 +45,9 @@ public:
 
 private:
 	void DeleteMixerScene();
+	// The carousel as a track list; null when it is none.
+	APlomTrackList* GetTrackList() const;
 
+	APlomCarouselMenuParts m_oParts;
 	TBOOL m_bReturnFromMixer;
 };

@@ -203,13 +203,16 @@ protected:
 
 		Varen::T2GUIFontManager::Open();
 		const std::filesystem::path oData = s_oSampleFontFolder / "Data";
-		for (const char* szPath : {SampleData::DEFAULT_FONT_PATH, SampleData::GAME_FONT_PATH, SampleData::BOOT_ASSETS_PATH}) {
-			Varen::TVRB* pVRB = m_oContainers.Load(ReadSampleFontFile(oData / szPath));
-			ASSERT_NE(pVRB, nullptr) << szPath;
+		const char* szFolder = LanguageFolder();
+		for (const std::string& strPath : {SampleData::LanguageFontPath(SampleData::DEFAULT_FONT_PATH, szFolder),
+		                                   SampleData::LanguageFontPath(SampleData::GAME_FONT_PATH, szFolder),
+		                                   std::string(SampleData::BOOT_ASSETS_PATH)}) {
+			Varen::TVRB* pVRB = m_oContainers.Load(ReadSampleFontFile(oData / strPath));
+			ASSERT_NE(pVRB, nullptr) << strPath;
 			Varen::TAssetInit::InitAssets(pVRB, TTRUE, 0);
 			m_vecInitialised.push_back(pVRB);
 		}
-		s_vecSampleFontsFile = ReadSampleFontFile(oData / SampleData::GUI_FONTS_PATH);
+		s_vecSampleFontsFile = ReadSampleFontFile(oData / SampleData::LanguageFontPath(SampleData::GUI_FONTS_PATH, szFolder));
 		s_pSampleFontFiles = &m_oContainers.Files();
 		Varen::TVRB::SetReadFunc(&ReadFontsFile);
 		ASSERT_TRUE(Varen::T2GUIFontManager::LoadFontFile(kSampleFontsFile));
@@ -238,6 +241,11 @@ protected:
 		Varen::TRenderDX11::ReleaseAndClear(m_pContext);
 		Varen::TRenderDX11::ReleaseAndClear(m_pDevice);
 	}
+
+	// The folder of the language whose font files the case loads; empty for the files' own.
+	virtual const char* LanguageFolder() const { return ""; }
+	// Every sample font is registered, each page a texture of its name, not the invalid one.
+	void ExpectEveryPageLoadedBeforeItsFont();
 
 	static TINT ReadFontsFile(Varen::TVRB& a_rVRB, const TCHAR* a_szFileName)
 	{
@@ -312,6 +320,25 @@ std::vector<SampleData::SampleFontFace> SampleFontFaces()
 }
 
 TEST_F(SampleFontTest, EveryPageIsATextureLoadedBeforeItsFont)
+{
+	ExpectEveryPageLoadedBeforeItsFont();
+}
+
+// A Japanese, Korean or simplified Chinese run reads the font files of its language's folder.
+class SampleLanguageFontTest : public SampleFontTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+	const char* LanguageFolder() const override { return GetParam(); }
+};
+
+TEST_P(SampleLanguageFontTest, EveryPageIsATextureLoadedBeforeItsFont)
+{
+	ExpectEveryPageLoadedBeforeItsFont();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SampleLanguageFontTest, ::testing::ValuesIn(SampleData::FONT_LANGUAGE_FOLDERS));
+
+void SampleFontTest::ExpectEveryPageLoadedBeforeItsFont()
 {
 	for (const SampleData::SampleFontFace& rFace : SampleFontFaces()) {
 		SCOPED_TRACE(rFace.m_szFont);

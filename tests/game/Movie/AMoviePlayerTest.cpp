@@ -52,6 +52,15 @@ TEST_F(AMoviePlayerTest, PlayMovieOpensOnlyMoviesWithPicturesAndRefusesTheRest)
 	}
 }
 
+// A movie that does not start is named in the log: a missing file by one Warning line.
+TEST_F(AMoviePlayerTest, AMissingMovieIsNamedInOneWarning)
+{
+	LogCapture oLog;
+	EXPECT_FALSE(m_pPlayer->PlayMovie("no_such_movie", 0, 0));
+	EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"AMoviePlayer: movie \"Data\\Movies\\no_such_movie.bik.ogv\" not found; nothing plays"});
+}
+
 // No damaged clip holds the open: each is refused with one Error line saying why, and the
 // caller goes on as after a movie's end, or it plays to its end.
 TEST_F(AMoviePlayerTest, DamagedClipsAreRefusedWithOneErrorOrPlayToTheirEnd)

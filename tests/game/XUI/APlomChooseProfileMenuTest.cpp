@@ -135,3 +135,26 @@ TEST_F(APlomChooseProfileMenuTest, ComingBackFromTheMainMenuLeavesNoCurrentProfi
 	EXPECT_EQ(m_pProfiles->GetCurrentProfile(), nullptr);
 	EXPECT_EQ(TextOf(pMenu->GetSlotButton(0)), u"Game 1");
 }
+
+// Opened from the main menu with a profile current: a visit to the deletion (or the name entry)
+// keeps the profile, and back shows its name again for the menu underneath.
+TEST_F(APlomChooseProfileMenuTest, TheDeletionKeepsTheCurrentProfileAndBackShowsItsName)
+{
+	UseSlot(0, u"Ola");
+	m_pProfiles->SetCurrentSaveSlot(0);
+	APlomChooseProfileMenu* pMenu = EnterChoice();
+	ASSERT_NE(pMenu, nullptr);
+	EXPECT_EQ(ProfileText(), u"");
+	Varen::TXUIScene* pDelete = CreateUnderRoot("deleteprofile.xur");
+	ASSERT_NE(pDelete, nullptr);
+	Varen::TXUI::GetSingleton()->PushScene(pMenu, pDelete);
+	ASSERT_TRUE(TickUntilSettled());
+	Varen::TXUI::GetSingleton()->PopScene(pDelete);
+	ASSERT_TRUE(TickUntilSettled());
+	EXPECT_EQ(m_pProfiles->GetCurrentSaveSlot(), 0);
+
+	EXPECT_TRUE(pMenu->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0));
+	EXPECT_EQ(ProfileText(), u"Ola");
+	ASSERT_TRUE(TickUntilSettled());
+	EXPECT_EQ(m_pProfiles->GetCurrentSaveSlot(), 0);
+}

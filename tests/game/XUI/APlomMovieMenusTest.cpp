@@ -102,7 +102,7 @@ TEST_F(APlomMovieMenusTest, EachCutsceneItemPlaysItsMovieAndItemsFourAndFiveAreS
 	}
 }
 
-TEST_F(APlomMovieMenusTest, ALockedCutsceneOpensNothingAndARefusedOneLeavesTheInterfaceAndPausedMusic)
+TEST_F(APlomMovieMenusTest, ALockedCutsceneOpensNothingAndARefusedOneGivesTheMenuItsBackdropAndMusicBack)
 {
 	APlomCutscenes* pMenu = EnterCutscenes();
 	ASSERT_NE(pMenu, nullptr);
@@ -113,9 +113,7 @@ TEST_F(APlomMovieMenusTest, ALockedCutsceneOpensNothingAndARefusedOneLeavesTheIn
 	m_oMovies.m_setMissing.insert("00_TintraCity");
 	EXPECT_TRUE(PlayCutscene(*pMenu, 0));
 	EXPECT_FALSE(pMenu->IsPlayingCutscene());
-	EXPECT_TRUE(CanvasVisible());
-	EXPECT_TRUE(pMenu->IsVisible());
-	EXPECT_TRUE(m_oMusic.m_bPaused);
+	ExpectRestored(*pMenu);
 }
 
 // How a cut-scene ends: each way brings back the same menu.

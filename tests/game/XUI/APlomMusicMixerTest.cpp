@@ -21,6 +21,8 @@
 #include "game/XUI/FrontEnd/APlomMusicMixer.h"
 #include "game/XUI/FrontEnd/APlomPopupMusicMixer.h"
 #include "game/XUI/FrontEnd/APlomTrackList.h"
+#include "game/XUI/FrontEnd/APlomTrackSelection.h"
+#include "game/Sound/AMusicManager.h"
 #include "tests/game/XUI/ExtrasScenesTestFixture.h"
 
 using ExtrasScenesTest::ExtrasScenesFixture;
@@ -197,11 +199,28 @@ TEST_F(APlomMusicMixerTest, TheExtrasMusicEntryLeadsToATrackSelectionWhoseChoice
 	ASSERT_TRUE(pTracks != nullptr && pTracks->IsA(&TGetClass(APlomTrackList)));
 	APlomTrackList* pList = static_cast<APlomTrackList*>(pTracks);
 	EXPECT_TRUE(pList->IsOpensMixer());
+	// The carousel's field has the focus and the caption names the track, as its item does.
+	const APlomCarouselMenuParts& rParts = static_cast<APlomTrackSelection*>(pSelection)->GetParts();
+	ASSERT_NE(rParts.m_pField, nullptr);
+	ASSERT_NE(rParts.m_pTitleText, nullptr);
+	EXPECT_EQ(pSelection->GetFocusElement(0), rParts.m_pField);
+	const std::u16string strFirst = AMusicManager::GetTrackMoodName(pList->GetTrackName(0));
+	EXPECT_FALSE(strFirst.empty());
+	EXPECT_EQ(std::u16string(rParts.m_pTitleText->GetText()), strFirst);
+	EXPECT_EQ(std::u16string(pList->GetItem(0)->GetText()), strFirst);
 
-	// The random item: some track is always available to a new profile. (The recording music
-	// manager answers the override query from its own flag.)
+	// Left wraps to the random item (some track is always available to a new profile), up
+	// gives the field the focus again and accept chooses. (The recording music manager answers
+	// the override query from its own flag.)
 	m_oMusic.m_bOverride = TTRUE;
-	pList->OnItemChosen(pList->GetItem(pList->GetRandomIndex()));
+	pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_LEFT, 0);
+	Tick(60);
+	EXPECT_EQ(pList->GetFocussedItem(), pList->GetRandomIndex());
+	EXPECT_EQ(std::u16string(rParts.m_pTitleText->GetText()), std::u16string(pList->GetItemText(pList->GetRandomIndex())));
+	pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_UP, 0);
+	EXPECT_EQ(pSelection->GetFocusElement(0), rParts.m_pField);
+	pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_ACCEPT, 0);
+	Tick(60);
 	ASSERT_NE(m_oMusic.GetMusicOverrideName(), nullptr);
 	Tick();
 	ASSERT_TRUE(TickUntilSettled());
