@@ -501,13 +501,13 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		// row of no thresholds at all would be given at once.
 		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) {
 			const ALevelInformation::LevelProperties* pLevel = oLevels.GetLevel(i);
-			if (std::strncmp(pLevel->m_name.Get(), "mp_", 3) == 0 || std::strncmp(pLevel->m_name.Get(), "MP_", 3) == 0) continue;
+			if (std::strncmp(pLevel->m_name.Get(), "MP_", 3) == 0) continue;
 			for (TINT m = 0; m < 3; ++m) {
 				EXPECT_GT(pLevel->m_aiMedalPoints[m], m == 0 ? 0 : pLevel->m_aiMedalPoints[m - 1]) << pLevel->m_name.Get() << " medal " << m;
 				EXPECT_EQ(pLevel->m_aiMedalSeconds[m], -1) << pLevel->m_name.Get() << " medal " << m;
 			}
 		}
-		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex("mp_yard"))->m_directory.Get(), "Yard");
+		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex(SampleData::MP_YARD_LEVEL))->m_directory.Get(), "Yard");
 		// The first arena of the multiplayer level selection plays on the yard.
 		EXPECT_STREQ(APlomMPLevelSelection::s_aArenas[0].m_szFileName, SampleData::MP_YARD_ARENA_LEVEL);
 		const TINT iArena = oLevels.GetLevelIndex(SampleData::MP_YARD_ARENA_LEVEL);
