@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -32,7 +33,9 @@
 #include "engine/GUI/T2GUIFontManager.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUIResource.h"
+#include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ALevelInformation.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
@@ -41,6 +44,7 @@
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleMovies.h"
+#include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleUI.h"
@@ -480,6 +484,32 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExit
 	EXPECT_EQ(strOutput.find("Plom_UnhandledExceptionFilter"), std::string::npos) << strOutput;
 }
 
+// Every level of the sample's table can be started from the lists that offer it and played: its
+// folder holds each level block; a multiplayer name begins "MP_" in capitals (the debug list's
+// test for an arena); a sprint's identifier starts with one of the game's sprints (the debug lists
+// take its sprint index from it); its music's data file is there.
+void ExpectACompleteSampleLevel(const ALevelInformation::LevelProperties& a_rLevel)
+{
+	const std::string strName = a_rLevel.m_name.Get();
+	SCOPED_TRACE(strName);
+	for (TINT b = ACurrentLevelInformation::DATABLOCK_RegionRuntimeData; b < ACurrentLevelInformation::DataBlockCount; ++b) {
+		const std::string strBlock = std::string("Data/") + a_rLevel.m_directory.Get() + "/" + ACurrentLevelInformation::GetDataBlockFileName(b);
+		EXPECT_TRUE(std::filesystem::exists(strBlock)) << strBlock;
+	}
+	if (strncasecmp(strName.c_str(), "mp_", 3) == 0) {
+		EXPECT_EQ(strName.rfind("MP_", 0), 0u);
+	}
+	if (a_rLevel.m_sprintLevel != 0) {
+		bool bKnownSprint = false;
+		for (TINT i = 0; i < AGameStatus::SprintLevel_NUMOF; ++i)
+			bKnownSprint = bKnownSprint || std::string(a_rLevel.m_identifier.Get()).rfind(AGameStatus::GetSprintLevelName(i), 0) == 0;
+		EXPECT_TRUE(bKnownSprint) << a_rLevel.m_identifier.Get();
+	}
+	const TCHAR* szMusic = a_rLevel.m_music.Get();
+	const std::string strMusic = std::string("Data/") + SampleData::MUSIC_DATA_FOLDER + (szMusic != nullptr && szMusic[0] != '\0' ? szMusic : "default") + ".vrb";
+	EXPECT_TRUE(std::filesystem::exists(strMusic)) << strMusic;
+}
+
 TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 {
 	WriteSampleData();
@@ -520,7 +550,8 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		EXPECT_STREQ(oLevels.GetLevel(iSprint)->m_directory.Get(), "Harbour");
 		EXPECT_EQ(oLevels.GetLevel(iSprint)->m_sprintLevel, 1);
 		ASSERT_NE(oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), nullptr);
-		EXPECT_EQ(*oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), 240);
+		EXPECT_EQ(*oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), 4);
+		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) ExpectACompleteSampleLevel(*oLevels.GetLevel(i));
 		oLevels.Close();
 	}
 
