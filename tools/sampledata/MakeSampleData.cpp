@@ -140,8 +140,8 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
                                         "DA", "NO", "SW", "FI", "JP", "KO", "PT", "ZH"};
 
 // Level folders, each once.
-const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, SampleData::ROOFTOPS_FOLDER, SampleData::MP_YARD_FOLDER,
-                                       SampleData::STREET_FOLDER};
+const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, SampleData::ROOFTOPS_FOLDER,
+                                       SampleData::MP_YARD_FOLDER, SampleData::STREET_FOLDER};
 // The containers every region loads besides its own: the effects pack (SampleFXPack.h) and this.
 const char* const COMPOSED_FX_PACK = "ComposedFX/AssetPack.vrb";
 // The region's own pack, in its level's folder.
