@@ -32,6 +32,7 @@ namespace Varen {
 class TMatrix44;
 class TVector4;
 class TVRB;
+class TWorldMaterialHAL;
 class TXUIElement;
 class TXUITimelineControl;
 } // namespace Varen
@@ -519,6 +520,9 @@ public:
 	static TBOOL AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iProjUDataNum, TBOOL a_bReset);
 	// The old slot, -1 when it had none; the glint passes are removed.
 	static TINT DetachGlint(ABuildingInstance* a_pBuilding);
+	// Takes the glint pass (its last stage) off a material that wears one, its user-data index 0
+	// a glint slot: true when it did. Its blend mode is left to the caller.
+	static TBOOL RemoveGlintPass(Varen::TWorldMaterialHAL* a_pMaterial);
 	// The sweep of the building's slot follows the phase.
 	static void UpdateGlint(ABuildingInstance* a_pInstance, TFLOAT a_fDeltaTime);
 	// Aims the building's glint from the camera in a colour of the colour table (its alpha

@@ -108,20 +108,12 @@ void AddGlintPass(const TerrainTypes::InstanceMaterialList* a_pList, TINT a_iSlo
 }
 
 // Undoes AddGlintPass on every material that carries a glint slot.
-void RemoveGlintPass(const TerrainTypes::InstanceMaterialList* a_pList)
+void RemoveGlintPasses(const TerrainTypes::InstanceMaterialList* a_pList)
 {
 	if (!HasMaterials(a_pList)) return;
 	for (TINT i = 0; i < a_pList->count; i++) {
 		TWorldMaterialHAL* pMaterial = EntryMaterial(*a_pList, i);
-		if (pMaterial == TNULL || pMaterial->GetUserDataIndex(TWorldMaterialHAL::UData_0) < AGameStatus::GLINT_FIRST_SLOT) continue;
-		const TINT iPass = pMaterial->GetTextureNum() - 1;
-		if (iPass < 0) continue;
-		pMaterial->SetTexCoordGen(iPass, TWorldMaterialHAL::TEXCOORDGEN_STREAM);
-		pMaterial->SetTexture(iPass, TNULL);
-		pMaterial->SetUserDataIndex(TWorldMaterialHAL::UData_0, -1);
-		pMaterial->SetMultiPassBlendType(iPass, TWorldShaderPrograms::MULTIPASSBLENDTYPE_MODULATE);
-		pMaterial->SetTextureNum(iPass);
-		if (!IsWindowOrSticker(pMaterial->GetName())) pMaterial->SetBlendMode(0);
+		if (AGameStatus::RemoveGlintPass(pMaterial) && !IsWindowOrSticker(pMaterial->GetName())) pMaterial->SetBlendMode(0);
 	}
 }
 
@@ -316,6 +308,19 @@ TBOOL AGameStatus::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iProjUData
 	return TTRUE;
 }
 
+TBOOL AGameStatus::RemoveGlintPass(TWorldMaterialHAL* a_pMaterial)
+{
+	if (a_pMaterial == TNULL || a_pMaterial->GetUserDataIndex(TWorldMaterialHAL::UData_0) < GLINT_FIRST_SLOT) return TFALSE;
+	const TINT iPass = a_pMaterial->GetTextureNum() - 1;
+	if (iPass < 0) return TFALSE;
+	a_pMaterial->SetTexCoordGen(iPass, TWorldMaterialHAL::TEXCOORDGEN_STREAM);
+	a_pMaterial->SetTexture(iPass, TNULL);
+	a_pMaterial->SetUserDataIndex(TWorldMaterialHAL::UData_0, -1);
+	a_pMaterial->SetMultiPassBlendType(iPass, TWorldShaderPrograms::MULTIPASSBLENDTYPE_MODULATE);
+	a_pMaterial->SetTextureNum(iPass);
+	return TTRUE;
+}
+
 TINT AGameStatus::DetachGlint(ABuildingInstance* a_pBuilding)
 {
 	if (a_pBuilding == TNULL || a_pBuilding->m_iGlintIndex == -1) return -1;
@@ -323,14 +328,14 @@ TINT AGameStatus::DetachGlint(ABuildingInstance* a_pBuilding)
 	a_pBuilding->m_iGlintIndex = -1;
 	TerrainTypes::Instance* pInstance = a_pBuilding->GetTerrainInstance();
 	if (pInstance == TNULL) return iSlot;
-	RemoveGlintPass(pInstance->materials.Get());
+	RemoveGlintPasses(pInstance->materials.Get());
 	const TerrainTypes::InstanceLinks* pLinks = pInstance->links.Get();
 	if (pInstance->GetType() == TerrainTypes::InstanceType_Building && pLinks != TNULL && pLinks->entities.Get() != TNULL) {
 		for (TINT i = 0; i < pLinks->entityCount; i++) {
 			ABuildingInstance* pSpawnerBuilding = AGlintNeighbours::Get().GetSpawnerBuilding(pLinks->entities.Get()[i]);
 			if (pSpawnerBuilding == TNULL || pSpawnerBuilding->GetTerrainInstance() == TNULL) continue;
 			pSpawnerBuilding->m_iGlintIndex = -1;
-			RemoveGlintPass(pSpawnerBuilding->GetTerrainInstance()->materials.Get());
+			RemoveGlintPasses(pSpawnerBuilding->GetTerrainInstance()->materials.Get());
 		}
 	}
 	return iSlot;

@@ -117,13 +117,16 @@ struct SampleLevel
 
 const SampleLevel s_aLevels[] = {
     {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
-    {"harbour", SampleData::SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 600, {2000, 5000, 10000}},
-    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900, {2000, 5000, 10000}},
-    {"harbour_sprint", SampleData::SPRINT_FOLDER, "LVL_HARBOUR_SPRINT", "calm", 1, 0, 240, {1000, 2500, 5000}},
+    {"harbour", SampleData::SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
+    {"rooftops", SampleData::ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
+    // The sprint's identifier names the game's first sprint, whose loading texts the sample has:
+    // the debug lists take its sprint index from it.
+    {"harbour_sprint", SampleData::SPRINT_FOLDER, "Plom_In_Venice_Sprint", "calm", 1, 0, 4, {1000, 2500, 5000}},
     {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
     // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
-    // silver (3100 to 3400 points): the buildings it paints, the challenge and the soldier.
-    {"LastResort", SampleData::STREET_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
+    // silver (3100 to 3400 points): the buildings it paints, the challenge and the soldier. Its
+    // identifier is the story level's name, from which the debug lists take its level index.
+    {"LastResort", SampleData::STREET_FOLDER, "LastResort", "calm", 0, 0, 10,
      {SampleData::STREET_MEDAL_POINTS[0], SampleData::STREET_MEDAL_POINTS[1], SampleData::STREET_MEDAL_POINTS[2]},
      SampleData::STREET_ENVIRONMENT},
     // The first arena's name over the yard's data.
@@ -139,8 +142,8 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
                                         "DA", "NO", "SW", "FI", "JP", "KO", "PT", "ZH"};
 
 // Level folders, each once.
-const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, "Rooftops", SampleData::MP_YARD_FOLDER,
-                                       SampleData::STREET_FOLDER};
+const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, SampleData::ROOFTOPS_FOLDER,
+                                       SampleData::MP_YARD_FOLDER, SampleData::STREET_FOLDER};
 // The containers every region loads besides its own: the effects pack (SampleFXPack.h) and this.
 const char* const COMPOSED_FX_PACK = "ComposedFX/AssetPack.vrb";
 // The region's own pack, in its level's folder.

@@ -711,8 +711,9 @@ TerrainBuilder Terrain()
 }
 
 // City blocks over the buildings of cell 5 (instances 0, 1 and 3; 2 is its Z-jump node) and
-// of cell 7 (instance 13): two blocks and a chain block.
-std::vector<uint8_t> PaintableBlocks()
+// of cell 7 (instance 13): two blocks and a chain block, the first with the civilians' door
+// spawner when the level places it.
+std::vector<uint8_t> PaintableBlocks(bool a_bCivSpawner)
 {
 	PaintableBlockWriter::Block oFirst, oSecond, oChain;
 	oFirst.m_vecBuildings = {0, 2};
@@ -720,7 +721,7 @@ std::vector<uint8_t> PaintableBlocks()
 	oSecond.m_uiType = 1;
 	oChain.m_vecBuildings = {0, 13};
 	oChain.m_uiType = 7;
-	oFirst.m_vecSpawners = {ID_CIV_SPAWNER};
+	if (a_bCivSpawner) oFirst.m_vecSpawners = {ID_CIV_SPAWNER};
 	return PaintableBlockWriter::Write({oFirst, oSecond, oChain}).ToVRB();
 }
 
@@ -1325,8 +1326,8 @@ std::vector<uint8_t> MPYardEntities()
 	return oBuilder.Build().ToVRB();
 }
 
-// "mp_yard": the tutorial's level blocks in a folder of its own, with its multiplayer starts and
-// entities.
+// "MP_Yard": the tutorial's level blocks in a folder of its own, with its multiplayer starts and
+// entities, and city blocks without the civilians' spawner it does not place.
 void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutorial)
 {
 	const std::string strYard = std::string(MP_YARD_FOLDER) + "/";
@@ -1338,21 +1339,20 @@ void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutoria
 		if (strName == IO_OBJECTS_FILE) continue;
 		if (strName == "PointData.vrb") a_rFiles.push_back({strYard + strName, MPYardPointData().ToVRB()});
 		else if (strName == "entities.vrb") a_rFiles.push_back({strYard + strName, MPYardEntities()});
+		else if (strName == "PaintableBlockData.vrb") a_rFiles.push_back({strYard + strName, PaintableBlocks(false)});
 		else a_rFiles.push_back({strYard + strName, a_rFiles[i].m_vecBytes});
 	}
 }
 
-// The sample sprint's folder: the tutorial's level blocks, its entities but the one of an unknown
-// class, so that the sprint loads without a warning.
-void AddSprintFiles(std::vector<File>& a_rFiles, const std::string& a_strTutorial)
+// A level folder holding the tutorial's level blocks as they are: the sample sprint's, and the
+// rooftops' until they have a level of their own.
+void AddTutorialCopy(std::vector<File>& a_rFiles, const std::string& a_strTutorial, const char* a_szFolder)
 {
-	const std::string strSprint = std::string(SPRINT_FOLDER) + "/";
+	const std::string strCopy = std::string(a_szFolder) + "/";
 	const size_t uiCount = a_rFiles.size();
 	for (size_t i = 0; i < uiCount; i++) {
 		if (a_rFiles[i].m_strPath.rfind(a_strTutorial, 0) != 0) continue;
-		const std::string strName = a_rFiles[i].m_strPath.substr(a_strTutorial.size());
-		if (strName == "entities.vrb") a_rFiles.push_back({strSprint + strName, Entities()});
-		else a_rFiles.push_back({strSprint + strName, a_rFiles[i].m_vecBytes});
+		a_rFiles.push_back({strCopy + a_rFiles[i].m_strPath.substr(a_strTutorial.size()), a_rFiles[i].m_vecBytes});
 	}
 }
 
@@ -1406,13 +1406,14 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "SSCamera.vrb", SSCamera()});
 	vecFiles.push_back({"Common/CameraShakeCommon.vrb", CommonCameraShakes()});
 	vecFiles.push_back({strLevel + "CameraShake.vrb", LevelCameraShakes()});
-	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
+	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks(true)});
 	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
 	vecFiles.push_back({IO_TEMPLATES_PATH, IOTemplates()});
 	vecFiles.push_back({strLevel + IO_OBJECTS_FILE, IOObjects()});
 	// The street's first: readers that take the last file of a name keep taking the tutorial's.
 	AddStreetFiles(vecFiles, strLevel);
-	AddSprintFiles(vecFiles, strLevel);
+	AddTutorialCopy(vecFiles, strLevel, SPRINT_FOLDER);
+	AddTutorialCopy(vecFiles, strLevel, ROOFTOPS_FOLDER);
 	AddMPYardFiles(vecFiles, strLevel);
 	return vecFiles;
 }

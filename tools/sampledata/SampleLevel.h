@@ -170,9 +170,9 @@ struct File
 	std::vector<uint8_t> m_vecBytes;
 };
 
-// The sample sprint's level folder, which holds the tutorial's level blocks (its entities without
-// the one of an unknown class).
+// The sample sprint's level folder and the rooftops' folder: each holds the tutorial's level blocks.
 constexpr const char* SPRINT_FOLDER = "Harbour";
+constexpr const char* ROOFTOPS_FOLDER = "Rooftops";
 
 std::vector<File> LevelFiles();
 // Writes the level files whose path contains a_strPart (all for an empty part) below a_strFolder,

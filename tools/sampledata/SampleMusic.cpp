@@ -54,7 +54,7 @@ void DrainSampleMusic(vorbis_dsp_state& a_rDsp, vorbis_block& a_rBlock, ogg_stre
 
 std::vector<std::string> MusicNames()
 {
-	std::vector<std::string> vecNames = {"FrontEnd", "calm"};
+	std::vector<std::string> vecNames = {"FrontEnd", "calm", "default"};
 	vecNames.insert(vecNames.end(), std::begin(s_aszSampleMusicTracks), std::end(s_aszSampleMusicTracks));
 	return vecNames;
 }

@@ -148,6 +148,8 @@ void AEnemyWrapper::SpawnEnemy(TUINT8 a_uiDropType, TUINT16 a_uiDropCount, TBOOL
 	if (m_uiFlags & WFLAG_SPAWNED) return;
 	// A refused type was logged when it was read.
 	if (!AEnemyManager::IsValidType(m_iEnemyType)) return;
+	// A mode that pools none of the type wants none: no pool has run dry.
+	if (!AEnemyManager::IsPooledInLevelMode(m_iEnemyType)) return;
 	AEnemyManager* pManager = AEnemyManager::GetSingleton();
 	if (pManager == TNULL) return;
 

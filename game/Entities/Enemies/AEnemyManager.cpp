@@ -121,6 +121,11 @@ void AEnemyManager::DeleteListNode(AEnemyListNode* a_pNode)
 
 // ---- Level load ------------------------------------------------------------------------------
 
+TBOOL AEnemyManager::IsPooledInLevelMode(TINT a_eType)
+{
+	return !(AEntityNeighbours::Get().GetLevelMode() == ENEMY_MANAGER_LEVELMODE_FreePaint && IsSoldierType(a_eType));
+}
+
 TINT AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 {
 	if (!IsValidType(a_eType) || a_iCount < 0 || a_iCount > MAX_POOLED_ENEMIES - m_iNumPooled) {
@@ -128,7 +133,7 @@ TINT AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 		                  a_eType, a_iCount, MAX_POOLED_ENEMIES - m_iNumPooled, MAX_POOLED_ENEMIES);
 		return 0;
 	}
-	if (AEntityNeighbours::Get().GetLevelMode() == ENEMY_MANAGER_LEVELMODE_FreePaint && IsSoldierType(a_eType)) return 0;
+	if (!IsPooledInLevelMode(a_eType)) return 0;
 	TASSERT(m_aFreeLists[a_eType].IsEmpty());
 	AEntityFactory* pFactory = AEntityFactory::GetSingleton();
 	if (pFactory == TNULL) return 0;

@@ -95,6 +95,8 @@ public:
 	// The class of a type's enemies; null for a type outside 0 to ENEMYTYPE_COUNT - 1.
 	static const TCHAR* GetTypeName(TINT a_eType);
 	static TBOOL IsValidType(TINT a_eType) { return a_eType >= 0 && a_eType < ENEMYTYPE_COUNT; }
+	// Whether the current level mode pools a type's enemies at all: free paint pools no soldiers.
+	static TBOOL IsPooledInLevelMode(TINT a_eType);
 
 	// Level load, for each (type, count) pair of the level's region: the type's enemies made
 	// through the entity factory and kept in its free list; the number made. A type outside the

@@ -14,6 +14,7 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Cameras/ACamera.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Platform/DX11/AJellyShader_DX11.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/ARenderer.h"
@@ -104,10 +105,13 @@ void CopyMaterial(TMaterial* a_pDest, const TMaterial* a_pSource)
 			pDest->SetMultiPassBlendType(i, pSource->GetMultiPassBlendType(i));
 			pDest->SetTexCoordGen(i, pSource->GetTexCoordGen(i));
 		}
-		TASSERT(pSource->m_iUserDataIndices[TWorldMaterialHAL::UData_0] == -1);
 		pDest->m_iUserDataIndices[TWorldMaterialHAL::UData_0] = pSource->m_iUserDataIndices[TWorldMaterialHAL::UData_0];
 		pDest->m_iUserDataIndices[TWorldMaterialHAL::UData_1] = pSource->m_iUserDataIndices[TWorldMaterialHAL::UData_1];
 		pDest->SetName(pSource->GetName());
+		// A glint (a target's mark, which some paints leave on) is none of the building's look: the
+		// copy leaves its pass out, and the building shows it again with its own materials.
+		AGameStatus::RemoveGlintPass(pDest);
+		TASSERT(pDest->m_iUserDataIndices[TWorldMaterialHAL::UData_0] == -1);
 	}
 	a_pDest->SetUserData(a_pSource->GetUserData());
 }

@@ -37,7 +37,7 @@ const TINT APlomLoadingScreen::sm_aiDefaultTexts[NUM_DEFAULT_LAYERS] = {166, 170
 const TINT APlomLoadingScreen::sm_aiFreePaintOrder[NUM_ORDERED_LAYERS] = {2, 3, 0, 1};
 const TINT APlomLoadingScreen::sm_aiFreePaintTexts[NUM_ORDERED_LAYERS] = {303, 304, 305, 306};
 const TINT APlomLoadingScreen::sm_aiMultiplayerTexts[NUM_MP_GAME_TYPES][NUM_ORDERED_LAYERS] = {
-    {830, 831, 832, 833}, {838, 839, 840, 841}, {834, 835, 836, 837}};
+    {830, 831, 832, 833}, {838, 839, 840, 841}, {834, 835, 836, 837}, {-1, -1, -1, -1}};
 
 const TINT APlomLoadingScreen::sm_aiSprintOrder[NUM_SPRINTS][NUM_ORDERED_LAYERS] = {
     {2, 1, 0, 3}, {3, 2, 1, 0}, {2, 0, 1, 3}, {2, 0, 3, 1}, {2, 3, 1, 0}, {2, 1, 0, 3}, {2, 1, 0, 3},

@@ -25,7 +25,8 @@ class APlomLoadingScreen : public Varen::TXUIScene
 public:
 	static constexpr TINT NUM_STORY_LEVELS = 10;
 	static constexpr TINT NUM_SPRINTS = 20;
-	static constexpr TINT NUM_MP_GAME_TYPES = 3;
+	// Rows of the multiplayer texts, one per game type; the last type's row has no texts.
+	static constexpr TINT NUM_MP_GAME_TYPES = 4;
 	// Layers of a sprint, free-paint and multiplayer screen, and of the default screen.
 	static constexpr TINT NUM_ORDERED_LAYERS = 4;
 	static constexpr TINT NUM_DEFAULT_LAYERS = 5;

@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -32,7 +33,9 @@
 #include "engine/GUI/T2GUIFontManager.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUIResource.h"
+#include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ALevelInformation.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
@@ -43,6 +46,7 @@
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleMovies.h"
+#include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleUI.h"
@@ -479,6 +483,32 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExit
 	EXPECT_EQ(strOutput.find("Plom_UnhandledExceptionFilter"), std::string::npos) << strOutput;
 }
 
+// Every level of the sample's table can be started from the lists that offer it and played: its
+// folder holds each level block; a multiplayer name begins "MP_" in capitals (the debug list's
+// test for an arena); a sprint's identifier starts with one of the game's sprints (the debug lists
+// take its sprint index from it); its music's data file is there.
+void ExpectACompleteSampleLevel(const ALevelInformation::LevelProperties& a_rLevel)
+{
+	const std::string strName = a_rLevel.m_name.Get();
+	SCOPED_TRACE(strName);
+	for (TINT b = ACurrentLevelInformation::DATABLOCK_RegionRuntimeData; b < ACurrentLevelInformation::DataBlockCount; ++b) {
+		const std::string strBlock = std::string("Data/") + a_rLevel.m_directory.Get() + "/" + ACurrentLevelInformation::GetDataBlockFileName(b);
+		EXPECT_TRUE(std::filesystem::exists(strBlock)) << strBlock;
+	}
+	if (strncasecmp(strName.c_str(), "mp_", 3) == 0) {
+		EXPECT_EQ(strName.rfind("MP_", 0), 0u);
+	}
+	if (a_rLevel.m_sprintLevel != 0) {
+		bool bKnownSprint = false;
+		for (TINT i = 0; i < AGameStatus::SprintLevel_NUMOF; ++i)
+			bKnownSprint = bKnownSprint || std::string(a_rLevel.m_identifier.Get()).rfind(AGameStatus::GetSprintLevelName(i), 0) == 0;
+		EXPECT_TRUE(bKnownSprint) << a_rLevel.m_identifier.Get();
+	}
+	const TCHAR* szMusic = a_rLevel.m_music.Get();
+	const std::string strMusic = std::string("Data/") + SampleData::MUSIC_DATA_FOLDER + (szMusic != nullptr && szMusic[0] != '\0' ? szMusic : "default") + ".vrb";
+	EXPECT_TRUE(std::filesystem::exists(strMusic)) << strMusic;
+}
+
 TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 {
 	WriteSampleData();
@@ -500,13 +530,13 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		// row of no thresholds at all would be given at once.
 		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) {
 			const ALevelInformation::LevelProperties* pLevel = oLevels.GetLevel(i);
-			if (std::strncmp(pLevel->m_name.Get(), "mp_", 3) == 0 || std::strncmp(pLevel->m_name.Get(), "MP_", 3) == 0) continue;
+			if (std::strncmp(pLevel->m_name.Get(), "MP_", 3) == 0) continue;
 			for (TINT m = 0; m < 3; ++m) {
 				EXPECT_GT(pLevel->m_aiMedalPoints[m], m == 0 ? 0 : pLevel->m_aiMedalPoints[m - 1]) << pLevel->m_name.Get() << " medal " << m;
 				EXPECT_EQ(pLevel->m_aiMedalSeconds[m], -1) << pLevel->m_name.Get() << " medal " << m;
 			}
 		}
-		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex("mp_yard"))->m_directory.Get(), "Yard");
+		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex(SampleData::MP_YARD_LEVEL))->m_directory.Get(), "Yard");
 		// The first arena of the multiplayer level selection plays on the yard.
 		EXPECT_STREQ(APlomMPLevelSelection::s_aArenas[0].m_szFileName, SampleData::MP_YARD_ARENA_LEVEL);
 		const TINT iArena = oLevels.GetLevelIndex(SampleData::MP_YARD_ARENA_LEVEL);
@@ -519,7 +549,8 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		EXPECT_STREQ(oLevels.GetLevel(iSprint)->m_directory.Get(), "Harbour");
 		EXPECT_EQ(oLevels.GetLevel(iSprint)->m_sprintLevel, 1);
 		ASSERT_NE(oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), nullptr);
-		EXPECT_EQ(*oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), 240);
+		EXPECT_EQ(*oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), 4);
+		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) ExpectACompleteSampleLevel(*oLevels.GetLevel(i));
 		oLevels.Close();
 	}
 

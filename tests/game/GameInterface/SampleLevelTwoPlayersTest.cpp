@@ -1,4 +1,4 @@
-// The multiplayer sample level "mp_yard" played by two players: the booted application on the
+// The multiplayer sample level "MP_Yard" played by two players: the booted application on the
 // sample data set loads it through the level road with two players chosen, and the player
 // manager splits the screen between their heroes.
 

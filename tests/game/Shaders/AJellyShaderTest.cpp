@@ -15,6 +15,7 @@
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Platform/DX11/TWorldMeshDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Platform/DX11/TWorldShaderProgramsDX11.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TModelManager.h"
@@ -25,6 +26,7 @@
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Cameras/ACamera.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Shaders/AJellyShader.h"
@@ -583,6 +585,36 @@ TEST_F(JellyShaderTest, EveryDrawReturnsTheLentMaterialsAndSplatFramesAdvancePer
 	Draw(0.05f, 1);
 	EXPECT_EQ(rConfig.m_iCurSplatTex, 2);
 	EXPECT_EQ(m_pJelly->GetNumFreeMaterials(), 440);
+}
+
+// A glinted wall (a target's mark that a paint left on) lends copies without the glint's pass,
+// the splat taking the copy's projection index; the wall keeps its glint through the draw.
+TEST_F(JellyShaderTest, AGlintedBuildingLendsCopiesWithoutTheGlintAndKeepsIt)
+{
+	Building* pBuilding = NewBuilding();
+	TWorldMaterialHAL* pWall = pBuilding->m_apOwn[0];
+	pWall->SetTextureNum(3);
+	pWall->SetTexture(2, m_pGrown);
+	pWall->SetTexCoordGen(2, TWorldMaterialHAL::TEXCOORDGEN_PROJECTED);
+	pWall->SetMultiPassBlendType(2, TWorldShaderPrograms::MULTIPASSBLENDTYPE_BLENDWRITEALPHA);
+	pWall->SetUserDataIndex(TWorldMaterialHAL::UData_0, AGameStatus::GLINT_SPECIAL_SLOT);
+	Paint(pBuilding);
+	m_pJelly->Update(0.05f);
+	const J::BuildingConfig& rConfig = m_pJelly->GetConfig(0);
+	const TWorldMaterialHAL* pPlainWall = rConfig.m_aPassLists[0].Front()->m_pWorldMat;
+	EXPECT_EQ(pPlainWall->GetTextureNum(), 2);
+	EXPECT_EQ(pPlainWall->GetUserDataIndex(TWorldMaterialHAL::UData_0), -1);
+	EXPECT_EQ(pPlainWall->GetTexCoordGen(2), TWorldMaterialHAL::TEXCOORDGEN_STREAM);
+	const TWorldMaterialHAL* pSplatWall = rConfig.m_aPassLists[2].Front()->m_pWorldMat;
+	EXPECT_EQ(pSplatWall->GetTextureNum(), 3);
+	EXPECT_EQ(pSplatWall->GetTexture(2), m_apSplats[0]);
+	EXPECT_EQ(pSplatWall->GetUserDataIndex(TWorldMaterialHAL::UData_0), 0);
+	m_pJelly->Render(0.05f, &m_oCamera, 0);
+	FlushTables();
+	EXPECT_EQ(pBuilding->Mesh(0), pWall);
+	EXPECT_EQ(pWall->GetTextureNum(), 3);
+	EXPECT_EQ(pWall->GetTexture(2), m_pGrown);
+	EXPECT_EQ(pWall->GetUserDataIndex(TWorldMaterialHAL::UData_0), AGameStatus::GLINT_SPECIAL_SLOT);
 }
 
 TEST_F(JellyShaderTest, DripsWaitForTheFourthSplatFrameGrassMovesAtOnceAndSolidsOncePerFrame)

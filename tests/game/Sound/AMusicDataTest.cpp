@@ -372,9 +372,9 @@ TEST_F(AMusicDataTest, SampleMusicLoadsWithFourStemStreams)
 	std::map<std::string, std::vector<uint8_t>> mapFiles;
 	for (SampleData::File& rFile : SampleData::MusicFiles()) mapFiles[rFile.m_strPath] = std::move(rFile.m_vecBytes);
 	const std::vector<std::string> vecNames = SampleData::MusicNames();
-	EXPECT_EQ(vecNames.size(), 15u);
+	EXPECT_EQ(vecNames.size(), 16u);
 	EXPECT_EQ(mapFiles.size(), 2 * vecNames.size());
-	for (const char* szName : {"FrontEnd", "calm", "M05_lounge", "M09_Samba", "M12_Boss"}) {
+	for (const char* szName : {"FrontEnd", "calm", "default", "M05_lounge", "M09_Samba", "M12_Boss"}) {
 		SCOPED_TRACE(szName);
 		const std::string strName(szName);
 		AMusicData oData;

@@ -338,6 +338,8 @@ TEST_F(APlomLoadingScreenTest, EachKindOfLevelHasItsLayersAndHints)
 	    {"multiplayer type 0", {false, true, -1, 0}, false, 4, false, 0, HintRange(830, 4)},
 	    {"multiplayer type 1", {false, true, -1, 1}, false, 4, false, 0, HintRange(838, 4)},
 	    {"multiplayer type 2", {false, true, -1, 2}, false, 4, false, 0, HintRange(834, 4)},
+	    // The last game type's row has no texts: the bubbles keep the scene's (none).
+	    {"multiplayer type 3", {false, true, -1, 3}, false, 4, false, 0, {u"<null>", u"<null>", u"<null>", u"<null>"}},
 	    // Hints go by position to the layer of the order: order 2, 3, 0, 1.
 	    {"free paint", {false, false, -1, -1, 3, AGameStatus::Mode_FreePaint}, true, 4, true, 2,
 	     {u"s305", u"s306", u"s303", u"s304"}},
@@ -370,7 +372,7 @@ TEST_F(APlomLoadingScreenTest, LevelsTheTablesDoNotHoldShowTheDefaultLayers)
 	    {"sprint index -1", {true, false, -1}, true, 5, false, 0, {}},
 	    {"sprint index 20", {true, false, 20}, true, 5, false, 0, {}},
 	    {"game type -1", {false, true, -1, -1}, false, 5, false, 0, {}},
-	    {"game type 3", {false, true, -1, 3}, false, 5, false, 0, {}},
+	    {"game type 4", {false, true, -1, 4}, false, 5, false, 0, {}},
 	    // Free paint outside the story keeps five layers, which the order cannot walk.
 	    {"free paint without story index", {false, false, -1, -1, -1, AGameStatus::Mode_FreePaint}, true, 5, false, 0, {}},
 	    {"story level 10", {false, false, -1, -1, 10}, false, 5, false, 0, {}},

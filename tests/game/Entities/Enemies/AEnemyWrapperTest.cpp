@@ -146,6 +146,24 @@ TEST(AEnemyWrapper, SpawnsAtMediumDetailAndAgainAfterGoingOutOfRange)
 	EXPECT_NE(pOther->GetSpawnedEnemy(), nullptr);
 }
 
+// Free paint pools no soldiers: their wrappers stay empty by detail and by trigger, and that is no
+// pool run dry (no report); a leech bot's wrapper still spawns.
+TEST(AEnemyWrapper, FreePaintLeavesSoldierWrappersEmptyWithoutAReport)
+{
+	EnemyLevel oLevel;
+	oLevel.m_oWorld.m_iLevelMode = 1;
+	oLevel.CreatePools({{0, 1}, {2, 1}});
+	Records oRecords(oLevel.m_oFiles);
+	auto pSoldier = MakeWrapper(oRecords, 1, ENEMYTYPE_Baton, 0.0f);
+	auto pLeechBot = MakeWrapper(oRecords, 2, ENEMYTYPE_LeechBot, 4.0f);
+	ChangeLOD(*pSoldier, MEDIUM);
+	pSoldier->SpawnForTrigger(AEnemyWrapper::DROP_NONE, 0);
+	ChangeLOD(*pLeechBot, MEDIUM);
+	EXPECT_EQ(pSoldier->GetSpawnedEnemy(), nullptr);
+	EXPECT_FALSE(pSoldier->GetWrapperFlags() & AEnemyWrapper::WFLAG_SPAWNED);
+	EXPECT_NE(pLeechBot->GetSpawnedEnemy(), nullptr);
+}
+
 TEST(AEnemyWrapper, ADealtWithEnemyReturnsOnlyForAPersistentWrapper)
 {
 	for (TBOOL bPersistent : {TFALSE, TTRUE}) {
