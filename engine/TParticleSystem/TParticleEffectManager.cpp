@@ -531,9 +531,11 @@ void TParticleEffectManager::Update(TFLOAT a_fDeltaTime)
 			continue;
 		}
 		pInstance->m_uiUpdatePass = m_uiUpdatePass;
+		const TUINT32 uiUse = pInstance->m_uiUse;
 		const TUINT32 uiNextUse = pNext != TNULL ? pNext->m_uiUse : 0;
+		// An instance whose finish callback killed it is free already.
 		if (pInstance->m_uiFlags & TParticleEffectInstance::FLAG_KILL) pInstance->Kill();
-		else if (!pInstance->Update(a_fDeltaTime)) Free(pInstance);
+		else if (!pInstance->Update(a_fDeltaTime) && pInstance->m_uiUse == uiUse) Free(pInstance);
 		// A finish callback that ended the next instance took it out of the used list (it may be
 		// playing again at the tail): walk again from the oldest, past those this pass has seen.
 		pInstance = pNext != TNULL && pNext->m_uiUse != uiNextUse ? m_pUsedInstances : pNext;

@@ -372,6 +372,14 @@ TEST_F(EffectInstanceTest, AFinishCallbackThatEndsTheNextInstanceLeavesTheOthers
 		}
 		m_pManager->KillAll();
 	}
+
+	// A finish callback that kills its own instance leaves it free once.
+	TParticleEffectInstance* pSelf = m_pManager->CreateInstance(m_pShort);
+	pSelf->SetCallback([](TParticleEffectInstance* a_pInstance, void*) { a_pInstance->Kill(); }, nullptr);
+	m_pManager->Update(0.2f);
+	m_pManager->Update(0.2f);
+	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 0);
+	EXPECT_EQ(m_pManager->GetNumFreeInstances(), m_pManager->GetNumInstances());
 }
 
 TEST_F(EffectInstanceTest, RemovingAForeignEffectChangesNothing)
