@@ -93,7 +93,9 @@ TEST_F(APlomConfirmationKeysTest, EveryAnswerByCommandClosesTheDialogAndReachesT
 		APlomConfirmationMenu* pDialog = Ask(rRow.m_bNotice);
 		ASSERT_NE(pDialog, nullptr);
 		ASSERT_TRUE(m_pXUI->IsPopup());
-		if (rRow.m_bNotice) EXPECT_EQ(pDialog->GetFocusElement(0), pDialog->GetNoButton());
+		if (rRow.m_bNotice) {
+			EXPECT_EQ(pDialog->GetFocusElement(0), pDialog->GetNoButton());
+		}
 		for (TINT iCommand : rRow.m_vecCommands) {
 			m_pXUI->HandleButtonDown(iCommand, 0);
 			Frames(30);
