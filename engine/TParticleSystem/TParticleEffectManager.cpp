@@ -105,8 +105,15 @@ void TParticleEffectInstance::ReleaseSystemParticles(TINT a_iSystem)
 	if (TParticleSystem* pSystem = TParticleSystem::GetSingleton()) pSystem->ReleaseParticles(pParticles);
 }
 
+TBOOL TParticleEffectInstance::CheckPlaying() const
+{
+	TASSERT_SITE(m_pEffect != TNULL, "an ended effect instance is still held", "TASSERT");
+	return m_pEffect != TNULL;
+}
+
 TBOOL TParticleEffectInstance::Update(TFLOAT a_fDeltaTime)
 {
+	if (!CheckPlaying()) return TFALSE;
 	s_pCurrentInstance = this;
 	TASSERT(m_pEffect->GetNumSystems() < TParticleEffect::s_iMaxSettings);
 	TBOOL bAlive = TFALSE;
@@ -158,6 +165,7 @@ TBOOL TParticleEffectInstance::Update(TFLOAT a_fDeltaTime)
 
 void TParticleEffectInstance::Stop()
 {
+	if (!CheckPlaying()) return;
 	for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
 		TGenericParticles* pParticles = m_apParticles[i];
 		if (pParticles == TNULL) {
@@ -174,6 +182,8 @@ void TParticleEffectInstance::Stop()
 
 void TParticleEffectInstance::Kill()
 {
+	// Freeing a free instance again would link the free list into the used one.
+	if (!CheckPlaying()) return;
 	for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
 		ReleaseSystemParticles(i);
 		m_auiSystemFlags[i] |= SYSTEM_FINISHED;
@@ -214,7 +224,7 @@ void TParticleEffectInstance::SetHeld(TBOOL a_bHeld)
 TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
     : m_iNumInstances(a_iNumInstances > 0 ? a_iNumInstances : 0), m_pSettings(TNULL), m_pEffects(TNULL),
       m_pInstances(TNULL), m_pFreeInstances(TNULL), m_pUsedInstances(TNULL), m_pUsedTail(TNULL),
-      m_bHasStealable(TFALSE)
+      m_bHasStealable(TFALSE), m_uiUpdatePass(0)
 {
 	if (m_iNumInstances == 0) return;
 	m_pInstances = new TParticleEffectInstance[m_iNumInstances];
@@ -226,6 +236,8 @@ TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
 		rInstance.m_pCallbackData = TNULL;
 		rInstance.m_uiFlags = 0;
 		rInstance.m_pManager = this;
+		rInstance.m_uiUse = 0;
+		rInstance.m_uiUpdatePass = 0;
 		rInstance.m_pPrev = i > 0 ? &m_pInstances[i - 1] : TNULL;
 		rInstance.m_pNext = i + 1 < m_iNumInstances ? &m_pInstances[i + 1] : TNULL;
 	}
@@ -496,6 +508,7 @@ TParticleEffectInstance* TParticleEffectManager::StealInstance()
 
 void TParticleEffectManager::Free(TParticleEffectInstance* a_pInstance)
 {
+	a_pInstance->m_uiUse++;
 	if (a_pInstance->m_pPrev != TNULL) a_pInstance->m_pPrev->m_pNext = a_pInstance->m_pNext;
 	else m_pUsedInstances = a_pInstance->m_pNext;
 	if (a_pInstance->m_pNext != TNULL) a_pInstance->m_pNext->m_pPrev = a_pInstance->m_pPrev;
@@ -509,12 +522,23 @@ void TParticleEffectManager::Free(TParticleEffectInstance* a_pInstance)
 
 void TParticleEffectManager::Update(TFLOAT a_fDeltaTime)
 {
+	m_uiUpdatePass++;
 	TParticleEffectInstance* pInstance = m_pUsedInstances;
 	while (pInstance != TNULL) {
 		TParticleEffectInstance* pNext = pInstance->m_pNext;
+		if (pInstance->m_uiUpdatePass == m_uiUpdatePass) {
+			pInstance = pNext;
+			continue;
+		}
+		pInstance->m_uiUpdatePass = m_uiUpdatePass;
+		const TUINT32 uiUse = pInstance->m_uiUse;
+		const TUINT32 uiNextUse = pNext != TNULL ? pNext->m_uiUse : 0;
+		// An instance whose finish callback killed it is free already.
 		if (pInstance->m_uiFlags & TParticleEffectInstance::FLAG_KILL) pInstance->Kill();
-		else if (!pInstance->Update(a_fDeltaTime)) Free(pInstance);
-		pInstance = pNext;
+		else if (!pInstance->Update(a_fDeltaTime) && pInstance->m_uiUse == uiUse) Free(pInstance);
+		// A finish callback that ended the next instance took it out of the used list (it may be
+		// playing again at the tail): walk again from the oldest, past those this pass has seen.
+		pInstance = pNext != TNULL && pNext->m_uiUse != uiNextUse ? m_pUsedInstances : pNext;
 	}
 }
 

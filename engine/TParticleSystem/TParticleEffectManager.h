@@ -43,6 +43,7 @@ public:
 	// Emission ends; the instance ends once its systems have no particles left.
 	void Stop();
 	// Ends at once: the particles are released, the callback runs and the instance is free.
+	// Stopping or killing an instance that has already ended is reported and does nothing.
 	void Kill();
 	// Every system's timeline plays past its loop end and ends.
 	void EndLoops();
@@ -83,6 +84,9 @@ private:
 	};
 
 	void Init(TParticleEffect* a_pEffect);
+	// False, reported, for a free instance: a holder kept it past its end. Nothing may act on
+	// it then; freeing it again would link the free list into the used one.
+	TBOOL CheckPlaying() const;
 	void CallFinish();
 	// Releases a system's particles at once (none left to fade).
 	void ReleaseSystemParticles(TINT a_iSystem);
@@ -101,6 +105,11 @@ private:
 	TParticleEffectManager* m_pManager;
 	TParticleEffectInstance* m_pNext;
 	TParticleEffectInstance* m_pPrev;
+	// Counts the instance's returns to the free list, so the manager's update sees that a
+	// finish callback ended another instance.
+	TUINT32 m_uiUse;
+	// The manager's update pass that last stepped the instance.
+	TUINT32 m_uiUpdatePass;
 };
 
 class TParticleEffectManager
@@ -142,7 +151,8 @@ public:
 	// null when none plays.
 	TParticleEffectInstance* StealInstance();
 	TBOOL HasStealable() const { return m_bHasStealable; }
-	// Ends instances marked for kill and those whose systems have ended, oldest first.
+	// Ends instances marked for kill and those whose systems have ended, oldest first; each
+	// used instance is stepped once, whatever the finish callbacks end or start meanwhile.
 	void Update(TFLOAT a_fDeltaTime);
 	void KillAll();
 	// Kills every playing instance of the effect; the others go on.
@@ -174,6 +184,7 @@ private:
 	TParticleEffectInstance* m_pUsedInstances;
 	TParticleEffectInstance* m_pUsedTail;
 	TBOOL m_bHasStealable;
+	TUINT32 m_uiUpdatePass;
 };
 
 } // namespace Varen

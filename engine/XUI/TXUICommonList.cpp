@@ -144,7 +144,8 @@ void TXUICommonList::OnItemPress(TXUIListItem* a_pItem)
 {
 	const TWCHAR* wszPath = GetItemNavPath(GetItemIndex(a_pItem));
 	TXUI* pXUI = TXUI::GetSingleton();
-	if (wszPath == TNULL || pXUI == TNULL) return;
+	// An empty line is an item without a path: the lines of the items before a later path.
+	if (wszPath == TNULL || wszPath[0] == 0 || pXUI == TNULL) return;
 
 	TCHAR szName[XUICOMMONLIST_PATH_SIZE];
 	TINT iLength = T2String16::Length(wszPath);

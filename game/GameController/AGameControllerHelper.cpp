@@ -45,16 +45,17 @@ void AGameControllerHelper::TearDown()
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WaitForGPUAndFlush();
 }
 
-void AGameControllerHelper::LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName)
+TBOOL AGameControllerHelper::LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName)
 {
 	ALevelInformation* pLevels = ALevelInformation::GetSingleton();
 	TINT iLevelIndex = pLevels != TNULL && a_szName != TNULL ? pLevels->GetLevelIndex(a_szName) : -1;
-	TASSERT(iLevelIndex >= 0);
 	if (iLevelIndex < 0) {
-		Varen::TUtil::Log(2, "Level '%s' is not in the level table", a_szName != TNULL ? a_szName : "");
-		return;
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Level '%s' is not in the level table; not loaded",
+		                  a_szName != TNULL ? a_szName : "");
+		return TFALSE;
 	}
 	LoadLevel(iLevelIndex, a_wszDisplayName);
+	return TTRUE;
 }
 
 void AGameControllerHelper::LoadLevel(TINT a_iLevelIndex, const TWCHAR* a_wszDisplayName)

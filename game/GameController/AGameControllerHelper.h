@@ -16,9 +16,9 @@ public:
 	// The main menu's transition suffix when the front end opens on it.
 	static constexpr TINT MAINMENU_TRANSITION = 6;
 
-	// Nothing (reported) for a name the level table does not hold. The display name is kept,
-	// not copied.
-	static void LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName);
+	// False, with one Error line and nothing else changed, for a name the level table does not
+	// hold. The display name is kept, not copied.
+	static TBOOL LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName);
 	// Behind the level's intro movie when it names one and the level mode is -1 or 0.
 	static void LoadLevel(TINT a_iLevelIndex, const TWCHAR* a_wszDisplayName);
 	static void LoadFirstLevel() { LoadLevel(0, TNULL); }

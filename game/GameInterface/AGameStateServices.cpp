@@ -403,7 +403,7 @@ void AGameStateServices::GoTo(ROUTE a_eRoute)
 	}
 }
 
-void AGameStateServices::LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName)
+TBOOL AGameStateServices::LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName)
 {
-	AGameControllerHelper::LoadLevelByName(a_szName, a_wszDisplayName);
+	return AGameControllerHelper::LoadLevelByName(a_szName, a_wszDisplayName);
 }

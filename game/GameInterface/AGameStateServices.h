@@ -162,8 +162,8 @@ public:
 
 	// AGameControllerHelper::GoToFrontEnd (main menu or level selection) or GoToBossEnd.
 	virtual void GoTo(ROUTE a_eRoute);
-	// AGameControllerHelper::LoadLevelByName.
-	virtual void LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName);
+	// AGameControllerHelper::LoadLevelByName: false when the level table does not hold the name.
+	virtual TBOOL LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName);
 	// AGameStatus::OnLevelComplete, before the boss ending.
 	virtual void EndLevel();
 	// APositionalSoundManager::SetPaused.

@@ -70,6 +70,14 @@ void AXUIState::SetExitAction(TINT a_iExitAction)
 	if (m_bWaitForFade) AGameStateController::GetSingleton()->FadeOut(EXIT_FADE_OUT, FADE_VIEWPORT);
 }
 
+void AXUIState::CancelExitAction()
+{
+	m_iExitAction = EXITACTION_None;
+	m_bWaitForFade = TFALSE;
+	m_bFadeSeen = TFALSE;
+	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
+}
+
 void AXUIState::SetLevelToLoad(const TCHAR* a_szLevel, TINT a_iStringId, TINT a_iLevelIndex)
 {
 	m_szLevelName = a_szLevel;
@@ -82,7 +90,9 @@ TINT AXUIState::HandleExitAction()
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
 	switch (m_iExitAction) {
-	case EXITACTION_LoadLevel: rServices.LoadLevelByName(m_szLevelName, m_wszLevelDisplayText); return 0;
+	case EXITACTION_LoadLevel:
+		if (!rServices.LoadLevelByName(m_szLevelName, m_wszLevelDisplayText)) CancelExitAction();
+		return 0;
 	case EXITACTION_FrontEnd: rServices.GoTo(AGameStateServices::ROUTE_FrontEndMainMenu); return 0;
 	default: return 1;
 	}

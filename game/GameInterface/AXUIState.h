@@ -71,7 +71,8 @@ public:
 	// The level handed over last (null before any) and its index (-1 none).
 	const TCHAR* GetLevelNameToLoad() const { return m_szLevelName; }
 	TINT GetLevelIndexToLoad() const { return m_iLevelIndex; }
-	// Loads the level or goes to the front end and answers 0; any other action answers 1.
+	// Loads the level or goes to the front end and answers 0; any other action answers 1. A
+	// level the table does not hold is refused: the menu fades back in and takes input again.
 	TINT HandleExitAction();
 
 	Varen::TXUIScene* GetScene() const { return m_pScene; }
@@ -86,6 +87,7 @@ public:
 	static TBOOL LoadFrontEndPackage(const TCHAR* a_szFileName, TBOOL a_bStreamed);
 
 private:
+	void CancelExitAction();
 	void CreateDeferredScene();
 	void ShowDeferredScene();
 

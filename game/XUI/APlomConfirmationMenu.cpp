@@ -23,6 +23,13 @@ void SetPointerInput(TBOOL a_bEnabled)
 	if (pGUI != TNULL) pGUI->SetPointerInputEnabled(a_bEnabled);
 }
 
+// The controller that drives the user interface.
+TINT ConfirmationDefaultController()
+{
+	const TXUI* pXUI = TXUI::GetSingleton();
+	return pXUI != TNULL ? pXUI->GetDefaultController() : 0;
+}
+
 // Gives a save/load panel's "XuiNineGrid1" its tint.
 void TintSaveLoadPanel(TXUIScene* a_pScene)
 {
@@ -84,6 +91,12 @@ void APlomConfirmationMenu::SetSingleButton()
 	if (m_pNoButton == TNULL) return;
 	m_pNoButton->ClearNavLink(XURXUIControlData::NAV_UP);
 	m_pNoButton->ClearNavLink(XURXUIControlData::NAV_DOWN);
+	for (TINT iDirection = XURXUIControlData::NAV_LEFT; iDirection <= XURXUIControlData::NAV_DOWN; ++iDirection)
+		if (m_pYesButton != TNULL && m_pNoButton->GetNavLink(iDirection) == m_pYesButton) m_pNoButton->ClearNavLink(iDirection);
+	// The one button has the focus, whatever the scene file gave it.
+	SetDefaultFocus(m_pNoButton);
+	for (TINT i = 0; i < MAXCONTROLLERS; ++i)
+		if (GetFocusElement(i) != TNULL || i == ConfirmationDefaultController()) SetFocusElement(m_pNoButton, i);
 	T2Locale* pLocale = T2Locale::GetSingleton();
 	if (pLocale != TNULL && pLocale->GetStringTable() != TNULL)
 		m_pNoButton->SetText(pLocale->GetString(STRING_SINGLEBUTTON), -1);
@@ -98,6 +111,7 @@ TBOOL APlomConfirmationMenu::OnPress(TXUIControl* a_pControl, TINT /*a_iControll
 {
 	PlayPressSound(a_pControl);
 	const TBOOL bYes = a_pControl != TNULL && a_pControl == m_pYesButton;
+	const TBOOL bNo = a_pControl != TNULL && a_pControl == m_pNoButton;
 	if (m_pOwner != TNULL) {
 		AGameStateController* pStates = AGameStateController::GetSingleton();
 		if (m_bFadeOnYes && bYes && pStates != TNULL) {
@@ -108,15 +122,27 @@ TBOOL APlomConfirmationMenu::OnPress(TXUIControl* a_pControl, TINT /*a_iControll
 			m_bAnswerPending = TTRUE;
 		} else {
 			m_pOwner->OnConfirm(bYes);
-			if (!m_bCloseOnAnswer) return TTRUE;
+			if (bYes && !m_bCloseOnAnswer) return TTRUE;
 		}
 	}
-	if (!m_bFadeOnYes && m_bCloseOnAnswer && bYes) {
+	// No owner acts on No by closing the dialog: it closes itself, or the question would stay.
+	if (bNo || (!m_bFadeOnYes && m_bCloseOnAnswer && bYes)) {
 		TXUI* pXUI = TXUI::GetSingleton();
 		if (pXUI != TNULL) pXUI->PopScene(this);
 		return TTRUE;
 	}
 	return TFALSE;
+}
+
+TBOOL APlomConfirmationMenu::HandleButtonDown(TINT a_iButton, TINT a_iController)
+{
+	const TUINT32 uiState = GetState();
+	const TBOOL bSettled = uiState < STATE_TRANSFROM || uiState > STATE_TRANSBACKTO;
+	const TBOOL bOurs = AcceptsAnyController() || a_iController == ConfirmationDefaultController();
+	if (a_iButton == BUTTON_BACK && bSettled && bOurs && !m_bAnswerPending && m_pNoButton != TNULL &&
+	    m_pNoButton->IsVisible())
+		return OnPress(m_pNoButton, a_iController);
+	return APlomMenu::HandleButtonDown(a_iButton, a_iController);
 }
 
 void APlomConfirmationMenu::Tick(TFLOAT a_fDeltaTime)

@@ -2,7 +2,8 @@
 // Dialogs that ask a question or show a notice and hand the answer to the menu that opened
 // them through APlomMenu::OnConfirm.
 // APlomConfirmationMenu: the yes/no dialog of "confirmation.xur". Yes can first fade the screen
-// to black (the owner hears once the fade has ended) and closes the dialog unless told not to.
+// to black (the owner hears once the fade has ended) and closes the dialog unless told not to;
+// No, or back, closes it always.
 // APlomSaveLoadConfirm: a save/load question answered with accept (yes) and, when the scene has
 // a "Cancel" control, back (no); the owner closes it.
 // APlomSaveLoadMessage: a save/load panel without input of its own.
@@ -42,13 +43,18 @@ public:
 	void OnCreated() override;
 	TBOOL OnPress(Varen::TXUIControl* a_pControl, TINT a_iController) override;
 
+	// ---- TXUIControl ----
+	// Back answers as the No button, unless a faded Yes is under way.
+	TBOOL HandleButtonDown(TINT a_iButton, TINT a_iController) override;
+
 	void SetOwner(APlomMenu* a_pOwner) { m_pOwner = a_pOwner; }
 	APlomMenu* GetOwner() const { return m_pOwner; }
 	void SetTitle(const TWCHAR* a_wszText);
 	void SetMessage(const TWCHAR* a_wszText);
 	void SetFadeOnYes(TBOOL a_bFade) { m_bFadeOnYes = a_bFade; }
 	void SetCloseOnAnswer(TBOOL a_bClose) { m_bCloseOnAnswer = a_bClose; }
-	// A one-button notice: Yes hidden, No keeps the focus and takes locale string 3.
+	// A one-button notice: Yes hidden, No takes the focus and locale string 3, and no move leads
+	// to the hidden Yes. Called before the dialog is shown.
 	void SetSingleButton();
 	void HideFirstElement();
 	TBOOL IsAnswerPending() const { return m_bAnswerPending; }

@@ -120,7 +120,7 @@ APlomZJumpComponent::~APlomZJumpComponent()
 	delete[] m_aGroups;
 	DestroyArrows();
 	delete[] m_aTargets;
-	if (m_pScreenEffectInstance != TNULL) m_pScreenEffectInstance->Kill();
+	KillScreenEffect();
 	delete m_pFreeTargets;
 	delete m_pCandidates;
 	delete m_pActiveGroups;
@@ -152,10 +152,7 @@ void APlomZJumpComponent::Reset()
 	ResetVector(m_vAimPos);
 	ResetVector(m_vLaunchPos);
 	m_fFlightTime = m_fFlightDuration = 0.0f;
-	if (m_pScreenEffectInstance != TNULL) {
-		m_pScreenEffectInstance->Kill();
-		m_pScreenEffectInstance = TNULL;
-	}
+	KillScreenEffect();
 }
 
 void APlomZJumpComponent::OnEntityRemoved(ABaseEntity* a_pEntity)

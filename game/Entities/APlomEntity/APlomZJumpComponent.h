@@ -333,6 +333,8 @@ private:
 	void SetPointMarker(const AZJumpData::Point* a_pPoint, TBOOL a_bOn);
 	void PlaceScreenEffect(const AZJumpData::Node* a_pNode);
 	void KillScreenEffect();
+	// Finish callback of the screen effect: an effect that ends by itself is forgotten.
+	static void OnScreenEffectEnded(Varen::TParticleEffectInstance* a_pInstance, void* a_pComponent);
 	TBOOL LockEntityNode();
 	TBOOL StartLockAttack();
 	void RecordFlightPositions();

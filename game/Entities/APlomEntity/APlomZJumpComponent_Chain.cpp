@@ -148,8 +148,10 @@ void APlomZJumpComponent::PlaceScreenEffect(const AZJumpData::Node* a_pNode)
 	TMatrix44 oInstance;
 	TParticleSystem* pParticles = TParticleSystem::GetSingleton();
 	if (!GetInstanceMatrix(a_pNode->m_pStandOn.Get(), oInstance)) return;
-	if (m_pScreenEffectInstance == TNULL && m_pScreenEffect != TNULL && pParticles != TNULL)
+	if (m_pScreenEffectInstance == TNULL && m_pScreenEffect != TNULL && pParticles != TNULL) {
 		m_pScreenEffectInstance = pParticles->GetEffectManager()->CreateInstance(m_pScreenEffect);
+		if (m_pScreenEffectInstance != TNULL) m_pScreenEffectInstance->SetCallback(&OnScreenEffectEnded, this);
+	}
 	if (m_pScreenEffectInstance == TNULL) return;
 	const TMatrix44& rInstance = oInstance;
 	TASSERT_SITE(rInstance.AsBasisVector4(0).w == 0.0f, "rInstance.m_f14 == 0.0f", "TASSERT");
@@ -164,9 +166,14 @@ void APlomZJumpComponent::PlaceScreenEffect(const AZJumpData::Node* a_pNode)
 
 void APlomZJumpComponent::KillScreenEffect()
 {
-	if (m_pScreenEffectInstance == TNULL) return;
-	m_pScreenEffectInstance->Kill();
-	m_pScreenEffectInstance = TNULL;
+	// The finish callback forgets the instance.
+	if (m_pScreenEffectInstance != TNULL) m_pScreenEffectInstance->Kill();
+}
+
+void APlomZJumpComponent::OnScreenEffectEnded(TParticleEffectInstance* a_pInstance, void* a_pComponent)
+{
+	APlomZJumpComponent* pComponent = static_cast<APlomZJumpComponent*>(a_pComponent);
+	if (pComponent->m_pScreenEffectInstance == a_pInstance) pComponent->m_pScreenEffectInstance = TNULL;
 }
 
 TBOOL APlomZJumpComponent::StartAttack(TFLOAT a_fDuration)

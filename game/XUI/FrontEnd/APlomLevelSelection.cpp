@@ -166,6 +166,12 @@ TINT APlomLevelSelection::GetMapStage(TINT a_iLevelMode, TUINT32 a_uiLevelsUnloc
 	return iUnlocked;
 }
 
+TBOOL APlomLevelSelection::IsInLevelTable(const TCHAR* a_szFileName)
+{
+	ALevelInformation* pLevels = ALevelInformation::GetSingleton();
+	return pLevels != TNULL && a_szFileName != TNULL && pLevels->GetLevelIndex(a_szFileName) >= 0;
+}
+
 void APlomLevelSelection::FormatTime(TWCHAR* a_wszOut, TINT a_iOutSize, TFLOAT a_fSeconds, TBOOL a_bTenths)
 {
 	if (a_wszOut == TNULL || a_iOutSize <= 0) return;
@@ -296,6 +302,8 @@ TINT APlomLevelSelection::SelectedLevel() const
 
 TUINT32 APlomLevelSelection::LevelNewFlag(TINT a_iLevel) const
 {
+	// A level that is not offered shows no new marker.
+	if (!IsInLevelTable(s_aLevels[a_iLevel].m_szFileName)) return 0;
 	return (IsFreePaint() ? NEWFLAG_FREEPAINT_LEVEL : NEWFLAG_STORY_LEVEL) << a_iLevel;
 }
 
@@ -366,7 +374,8 @@ void APlomLevelSelection::ShowLevelButtons()
 	for (TINT i = 0; i < NUM_LEVELS; ++i) {
 		TXUIControl* pButton = m_apLevelButtons[i];
 		const TINT iBit = bFreePaint ? i + 1 : i;
-		if (pButton != TNULL) pButton->SetVisible(((uiUnlocked >> iBit) & 1u) != 0);
+		const TBOOL bOffered = ((uiUnlocked >> iBit) & 1u) != 0 && IsInLevelTable(s_aLevels[i].m_szFileName);
+		if (pButton != TNULL) pButton->SetVisible(bOffered);
 		const TBOOL bCompleted = IsLevelCompleted(i);
 		TXUIElement* pGrey = LevelSelectionVisualChild(pButton, u"Grey");
 		TXUIElement* pClr = LevelSelectionVisualChild(pButton, u"Clr");
@@ -518,7 +527,8 @@ void APlomLevelSelection::ShowSprintButton(TINT a_iLevel, TINT a_iIndex)
 	TXUIControl* pButton = m_apSprintButtons[a_iIndex];
 	const TINT iSprint = SPRINTS_PER_LEVEL * a_iLevel + a_iIndex;
 	const EnSaveData::ProfileData* pData = LevelSelectionProfile();
-	const TBOOL bUnlocked = pData != TNULL && ((pData->m_uiSprintsUnlocked >> iSprint) & 1u) != 0;
+	const TBOOL bUnlocked = pData != TNULL && ((pData->m_uiSprintsUnlocked >> iSprint) & 1u) != 0 &&
+	                        IsInLevelTable(s_aSprints[iSprint].m_szFileName);
 	if (pButton != TNULL) {
 		pButton->SetText(LevelSelectionString(s_aSprints[iSprint].m_iNameString), -1);
 		pButton->SetImagePath(GetSprintIcon(iSprint, bUnlocked));
@@ -531,7 +541,7 @@ void APlomLevelSelection::ShowSprintButton(TINT a_iLevel, TINT a_iIndex)
 	if (m_pPlayButton != TNULL) m_pPlayButton->SetNavLink(iFromPlay, bUnlocked ? pButton : TNULL);
 	if (pOther != TNULL) pOther->SetNavLink(iFromOther, bUnlocked ? pButton : TNULL);
 	LevelSelectionSetVisible(m_apSprintMarkers[a_iIndex],
-	                         pData != TNULL && ((pData->m_uiSprintNewFlags >> iSprint) & 1u) != 0);
+	                         bUnlocked && ((pData->m_uiSprintNewFlags >> iSprint) & 1u) != 0);
 }
 
 void APlomLevelSelection::OpenMusicPanel(MOOD a_eMood)
@@ -609,8 +619,7 @@ AXUIState* APlomLevelSelection::MenuState()
 
 TBOOL APlomLevelSelection::HandOver(const Destination& a_rDestination)
 {
-	ALevelInformation* pLevels = ALevelInformation::GetSingleton();
-	if (pLevels == TNULL || pLevels->GetLevelIndex(a_rDestination.m_szFileName) < 0) {
+	if (!IsInLevelTable(a_rDestination.m_szFileName)) {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Level selection: the level table has no level \"%s\"; it cannot be started",
 		           a_rDestination.m_szFileName);
 		return TFALSE;

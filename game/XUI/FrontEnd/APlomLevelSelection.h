@@ -93,6 +93,9 @@ public:
 	};
 	static const Destination s_aLevels[NUM_LEVELS];
 	static const Destination s_aSprints[NUM_SPRINTS];
+	// The level table holds the file: only such a level or sprint is offered, whatever the
+	// profile unlocked, so that no menu leads to a level that cannot load.
+	static TBOOL IsInLevelTable(const TCHAR* a_szFileName);
 
 	APlomLevelSelection();
 

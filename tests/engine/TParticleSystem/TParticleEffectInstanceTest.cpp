@@ -310,6 +310,78 @@ TEST_F(EffectInstanceTest, CurrentInstanceSystemAndMatrixArePublishedOnlyDuringI
 	EXPECT_EQ(m_pSystem->GetNumUsedGenericSystems(), 0);
 }
 
+// A holder that keeps an instance past its end and then stops or kills it: before, the kill
+// freed the free instance again, linking the free list into the used one, and the next update
+// stepped an instance without an effect.
+TEST_F(EffectInstanceTest, StoppingOrKillingAnEndedInstanceIsReportedAndLeavesBothListsWhole)
+{
+	TParticleEffectInstance* pEnded = m_pManager->CreateInstance(m_pShort);
+	TParticleEffectInstance* pPlaying = m_pManager->CreateInstance(m_pLooping);
+	m_pManager->Update(0.2f);
+	m_pManager->Update(0.2f);
+	ASSERT_EQ(pEnded->GetEffect(), nullptr);
+	{
+		VarenTest::AssertCapture oAsserts;
+		pEnded->Stop();
+		pEnded->Kill();
+		pEnded->Kill();
+		EXPECT_TRUE(oAsserts.Saw("an ended effect instance is still held"));
+	}
+	EXPECT_EQ(m_pManager->GetFirstUsedInstance(), pPlaying);
+	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 1);
+	EXPECT_EQ(m_pManager->GetNumFreeInstances(), m_pManager->GetNumInstances() - 1);
+	EXPECT_EQ(m_pManager->GetFirstFreeInstance(), pEnded);
+	for (int i = 0; i < 3; i++) m_pManager->Update(0.2f);
+	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 1);
+	EXPECT_EQ(m_pManager->CreateInstance(m_pLooping), pEnded);
+}
+
+// The update takes the next instance before it steps one; a finish callback that ends that next
+// instance (and may start another in its place) must not send the walk into the free list, and
+// every instance still playing is stepped once.
+TEST_F(EffectInstanceTest, AFinishCallbackThatEndsTheNextInstanceLeavesTheOthersSteppedOnce)
+{
+	struct EffectInstanceChain
+	{
+		TParticleEffectManager* m_pManager;
+		TParticleEffectInstance* m_pVictim;
+		TParticleEffect* m_pRestart;
+		TParticleEffectInstance* m_pRestarted = nullptr;
+	};
+	for (const bool bRestart : {false, true}) {
+		TParticleEffectInstance* pEnding = m_pManager->CreateInstance(m_pShort);
+		TParticleEffectInstance* pVictim = m_pManager->CreateInstance(m_pLooping);
+		TParticleEffectInstance* pLast = m_pManager->CreateInstance(m_pLooping);
+		EffectInstanceChain oChain{m_pManager, pVictim, bRestart ? m_pLooping : nullptr};
+		pEnding->SetCallback(
+		    [](TParticleEffectInstance*, void* a_pChain) {
+			    auto* pChain = static_cast<EffectInstanceChain*>(a_pChain);
+			    pChain->m_pVictim->Kill();
+			    if (pChain->m_pRestart != nullptr) pChain->m_pRestarted = pChain->m_pManager->CreateInstance(pChain->m_pRestart);
+		    },
+		    &oChain);
+		m_pManager->Update(0.2f);
+		m_pManager->Update(0.2f);
+		EXPECT_EQ(pLast->GetSystemState(0)->m_fTime, 0.4f) << bRestart;
+		EXPECT_EQ(m_pManager->GetNumUsedInstances(), bRestart ? 2 : 1);
+		EXPECT_EQ(m_pManager->GetNumFreeInstances(), m_pManager->GetNumInstances() - m_pManager->GetNumUsedInstances());
+		if (bRestart) {
+			// The victim's instance, handed out again at the tail, is stepped at most once.
+			ASSERT_EQ(oChain.m_pRestarted, pVictim);
+			EXPECT_LE(pVictim->GetSystemState(0)->m_fTime, 0.2f);
+		}
+		m_pManager->KillAll();
+	}
+
+	// A finish callback that kills its own instance leaves it free once.
+	TParticleEffectInstance* pSelf = m_pManager->CreateInstance(m_pShort);
+	pSelf->SetCallback([](TParticleEffectInstance* a_pInstance, void*) { a_pInstance->Kill(); }, nullptr);
+	m_pManager->Update(0.2f);
+	m_pManager->Update(0.2f);
+	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 0);
+	EXPECT_EQ(m_pManager->GetNumFreeInstances(), m_pManager->GetNumInstances());
+}
+
 TEST_F(EffectInstanceTest, RemovingAForeignEffectChangesNothing)
 {
 	TParticleEffect oForeign{};

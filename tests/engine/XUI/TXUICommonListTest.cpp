@@ -15,6 +15,7 @@
 #include "engine/XUI/TXUIReader.h"
 #include "tests/engine/XUI/UiDriver.h"
 #include "tests/engine/XUI/XURTestRecords.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/XURWriter.h"
 
 using namespace Varen;
@@ -172,7 +173,9 @@ TEST_F(TXUICommonListTest, PressingAnItemWithANavigationPathMovesToThatScene)
 	const float fPress = UiDriver::StandardFrameTime(u"EndPress") - UiDriver::StandardFrameTime(u"Press") +
 	                     UI_FRAME_SECONDS;
 
-	// An empty path and a path naming no resource only press the item.
+	// An empty path and a path naming no resource only press the item; only the second is a
+	// scene that is missing.
+	VarenTest::LogCapture oMissing;
 	for (int iItem : {0, 2}) {
 		SCOPED_TRACE(iItem);
 		pList->SetFocussedItem(iItem);
@@ -181,6 +184,7 @@ TEST_F(TXUICommonListTest, PressingAnItemWithANavigationPathMovesToThatScene)
 		EXPECT_EQ(pXUI->GetActiveScene(), pMenu);
 		EXPECT_EQ(pXUI->GetTransToScene(), nullptr);
 	}
+	EXPECT_EQ(oMissing.Warnings(), (std::vector<std::string>{"TXUICommonList: scene 'missing.xur' not found; no scene is shown"}));
 
 	pList->SetFocussedItem(1);
 	EXPECT_TRUE(rDriver.Command(TXUIScene::BUTTON_ACCEPT));

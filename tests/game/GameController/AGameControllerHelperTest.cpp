@@ -162,14 +162,10 @@ TEST_F(AGameControllerHelperTest, AnUnknownLevelNameIsRefusedAndTheStackLeftAlon
 	PushLevelState();
 	m_oServices.Take();
 	VarenTest::LogCapture oLog;
-	{
-		AssertCapture oCapture;
-		AGameControllerHelper::LoadLevelByName("NoSuchLevel", nullptr);
-		EXPECT_TRUE(oCapture.Saw("iLevelIndex >= 0"));
-	}
-	int iNamed = 0;
-	for (const std::string& rLine : oLog.Errors()) iNamed += rLine.find("'NoSuchLevel' is not in the level table") != std::string::npos;
-	EXPECT_EQ(iNamed, 1);
+	EXPECT_FALSE(AGameControllerHelper::LoadLevelByName("NoSuchLevel", nullptr));
+	// One line says it all: no assertion report beside it.
+	EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+	          (std::vector<std::string>{"Level 'NoSuchLevel' is not in the level table; not loaded"}));
 	EXPECT_EQ(m_oServices.Take(), Trace{});
 	EXPECT_EQ(m_oController->GetNumStates(), 2);
 }

@@ -133,7 +133,11 @@ public:
 		static const char* const s_aszRoutes[] = {"goto mainmenu", "goto levelselection", "goto bossend"};
 		Note(s_aszRoutes[a_eRoute]);
 	}
-	void LoadLevelByName(const TCHAR* a_szName, const TWCHAR*) override { Note(std::string("load ") + a_szName); }
+	TBOOL LoadLevelByName(const TCHAR* a_szName, const TWCHAR*) override
+	{
+		Note(std::string("load ") + a_szName);
+		return m_strUnknownLevel != a_szName;
+	}
 	void EndLevel() override { Note("endlevel"); }
 	void SetPositionalSoundsPaused(TBOOL) override { Note("pausepositional"); }
 
@@ -158,6 +162,8 @@ public:
 	Varen::TXUIScene* m_pActiveScene = TNULL;
 	SCENEKIND m_eSceneKind = SCENEKIND_None;
 	std::vector<std::string> m_vecScenes;
+	// A level name the level table does not hold: its load is refused.
+	std::string m_strUnknownLevel;
 
 private:
 	AGameStateServices* m_pPrevious;

@@ -97,6 +97,34 @@ TEST_F(AXUIStateTest, LevelLoadsOneUpdateAfterTheFadeEnded)
 	EXPECT_EQ(m_oServices.Take(), (Trace{"load L03"}));
 }
 
+// A level the table does not hold is asked for once: the menu fades back in and takes input
+// again, and a later choice loads.
+TEST_F(AXUIStateTest, AnUnknownLevelIsAskedForOnceAndTheMenuComesBack)
+{
+	AXUIState* pState = PushMenu("levelselect.xur");
+	m_oServices.Take();
+	m_oServices.m_strUnknownLevel = "Bridge";
+	pState->SetLevelToLoad("Bridge", -1, 1);
+	pState->SetExitAction(AXUIState::EXITACTION_LoadLevel);
+	FinishFades(m_oController.Get());
+	pState->OnUpdate(0.1f);
+	m_oServices.Take();
+	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"load Bridge"}));
+	EXPECT_EQ(pState->GetExitAction(), AXUIState::EXITACTION_None);
+	EXPECT_EQ(RunningFade(m_oController.Get()), "fadein 0.5");
+	FinishFades(m_oController.Get());
+	for (int i = 0; i < 3; i++) EXPECT_EQ(pState->OnUpdate(0.1f), 0);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"uiinput", "popup", "uiinput", "popup", "uiinput", "popup"}));
+
+	pState->SetLevelToLoad("L03", -1, 2);
+	pState->SetExitAction(AXUIState::EXITACTION_LoadLevel);
+	FinishFades(m_oController.Get());
+	pState->OnUpdate(0.1f);
+	pState->OnUpdate(0.1f);
+	EXPECT_EQ(m_oServices.Take().back(), "load L03");
+}
+
 TEST_F(AXUIStateTest, CoveringHidesTheSceneAndUncoveringRestoresIt)
 {
 	PushMenu("menu.xur");

@@ -94,15 +94,16 @@ struct APlomConfirmationCase
 	TBOOL m_bCloses;
 };
 
+// No closes the dialog whatever the flags: no owner closes it on No.
 const APlomConfirmationCase kAPlomConfirmationCases[] = {
     // fade  close  yes    handled closes
-    {TFALSE, TFALSE, TFALSE, TTRUE, TFALSE},
+    {TFALSE, TFALSE, TFALSE, TTRUE, TTRUE},
     {TFALSE, TFALSE, TTRUE, TTRUE, TFALSE},
-    {TFALSE, TTRUE, TFALSE, TFALSE, TFALSE},
+    {TFALSE, TTRUE, TFALSE, TTRUE, TTRUE},
     {TFALSE, TTRUE, TTRUE, TTRUE, TTRUE},
-    {TTRUE, TFALSE, TFALSE, TTRUE, TFALSE},
+    {TTRUE, TFALSE, TFALSE, TTRUE, TTRUE},
     {TTRUE, TFALSE, TTRUE, TFALSE, TFALSE},
-    {TTRUE, TTRUE, TFALSE, TFALSE, TFALSE},
+    {TTRUE, TTRUE, TFALSE, TTRUE, TTRUE},
     {TTRUE, TTRUE, TTRUE, TFALSE, TFALSE},
 };
 
@@ -160,32 +161,60 @@ TEST_F(APlomConfirmationTest, FadedYesStaysPendingWhenTheFadeIsResetShortOfBlack
 	EXPECT_TRUE(m_oOwner.m_vecAnswers.empty());
 }
 
-TEST_F(APlomConfirmationTest, SingleButtonKeepsTheFocusOnNo)
+// A dialog that opens on Yes (the sample's, whose No lies right of Yes and below it): as a notice
+// the focus is on No, and no move leads back to the hidden Yes.
+TEST_F(APlomConfirmationTest, SingleButtonMovesTheFocusToNoAndKeepsItThere)
 {
 	APlomConfirmationMenu* pDialog = MakeDialog();
 	TXUIControl* pNo = pDialog->GetNoButton();
-	pDialog->ResolveNavLinks(pDialog);
+	TXUIControl* pYes = pDialog->GetYesButton();
+	pNo->SetNavLink(XURXUIControlData::NAV_LEFT, pYes);
+	pNo->SetNavLink(XURXUIControlData::NAV_UP, pYes);
+	pYes->SetNavLink(XURXUIControlData::NAV_RIGHT, pNo);
+	pDialog->SetDefaultFocus(pYes);
+	pDialog->SetFocusElement(pYes, 0);
 	pDialog->SetSingleButton();
-	EXPECT_FALSE(pDialog->GetYesButton()->IsVisible());
+	EXPECT_FALSE(pYes->IsVisible());
 	EXPECT_TRUE(pNo->IsVisible());
-	for (TINT iDirection : {XURXUIControlData::NAV_UP, XURXUIControlData::NAV_DOWN}) {
-		EXPECT_EQ(pNo->GetNavLink(iDirection), nullptr);
-		EXPECT_EQ(pNo->GetNavName(iDirection), nullptr);
-	}
-	pDialog->SetFocusElement(pNo, 0);
-	for (TINT iButton : {TXUIScene::BUTTON_UP, TXUIScene::BUTTON_DOWN}) {
+	EXPECT_EQ(pDialog->GetDefaultFocus(), pNo);
+	EXPECT_EQ(pDialog->GetFocusElement(0), pNo);
+	for (TINT iDirection : {XURXUIControlData::NAV_UP, XURXUIControlData::NAV_DOWN}) EXPECT_EQ(pNo->GetNavName(iDirection), nullptr);
+	for (TINT iButton : {TXUIScene::BUTTON_UP, TXUIScene::BUTTON_DOWN, TXUIScene::BUTTON_LEFT, TXUIScene::BUTTON_RIGHT}) {
 		pDialog->HandleButtonDown(iButton, 0);
-		EXPECT_EQ(pDialog->GetFocusElement(0), pNo);
+		EXPECT_EQ(pDialog->GetFocusElement(0), pNo) << iButton;
 	}
 }
 
-TEST_F(APlomConfirmationTest, WithoutOwnerYesStillClosesAndNoDoesNot)
+TEST_F(APlomConfirmationTest, WithoutOwnerYesAndNoStillClose)
+{
+	for (const TBOOL bYes : {TFALSE, TTRUE}) {
+		APlomConfirmationMenu* pDialog = MakeDialog();
+		EXPECT_TRUE(pDialog->OnPress(bYes ? pDialog->GetYesButton() : pDialog->GetNoButton(), 0));
+		EXPECT_TRUE(IsClosing(pDialog)) << bYes;
+		TXUI::GetSingleton()->Reset();
+	}
+}
+
+// Back (ESC, a pad's back button) answers No, as the dialog's No button and the save/load
+// question's Cancel do; while a faded Yes is under way it does nothing.
+TEST_F(APlomConfirmationTest, BackAnswersNoAndClosesUnlessAFadedYesIsUnderWay)
 {
 	APlomConfirmationMenu* pDialog = MakeDialog();
-	EXPECT_FALSE(pDialog->OnPress(pDialog->GetNoButton(), 0));
-	EXPECT_FALSE(IsClosing(pDialog));
-	EXPECT_TRUE(pDialog->OnPress(pDialog->GetYesButton(), 0));
+	pDialog->SetOwner(&m_oOwner);
+	pDialog->SetCloseOnAnswer(TFALSE);
+	EXPECT_TRUE(pDialog->HandleButtonDown(TXUIScene::BUTTON_BACK, 0));
+	EXPECT_EQ(m_oOwner.m_vecAnswers, std::vector<TBOOL>{TFALSE});
 	EXPECT_TRUE(IsClosing(pDialog));
+	TXUI::GetSingleton()->Reset();
+
+	m_oOwner.m_vecAnswers.clear();
+	pDialog = MakeDialog();
+	pDialog->SetOwner(&m_oOwner);
+	pDialog->SetFadeOnYes(TTRUE);
+	pDialog->OnPress(pDialog->GetYesButton(), 0);
+	EXPECT_FALSE(pDialog->HandleButtonDown(TXUIScene::BUTTON_BACK, 0));
+	EXPECT_TRUE(m_oOwner.m_vecAnswers.empty());
+	EXPECT_FALSE(IsClosing(pDialog));
 }
 
 TEST_F(APlomConfirmationTest, MissingControlsAreSkipped)

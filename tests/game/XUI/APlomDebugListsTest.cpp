@@ -106,19 +106,27 @@ TEST(APlomDebugLevelSelectMenuTest, AStoredArenaAsksForPlayersOtherLevelsLoad)
 		    << (rCase.m_szName != nullptr ? rCase.m_szName : "(none)") << " " << rCase.m_bTester;
 }
 
-TEST_F(APlomDebugListsTest, TheDebugMenuChoosesWhatTheLevelListShows)
+// The story, sprint, race and arena lists offer only the levels the level table holds, in their
+// lists' order; the table lists its listed records.
+TEST_F(APlomDebugListsTest, TheDebugMenuChoosesWhatTheLevelListShowsOfTheLevelsTheTableHolds)
 {
-	LoadLevels({{"tutorial", "tutorial", 1}});
+	LoadLevels({{"Dam", "Dam", 1},
+	            {APlomLevelSelection::s_aSprints[8].m_szFileName, "race", 1},
+	            {"MP_Coliseum", "arena", 1},
+	            {"LastResort", "LastResort", 0},
+	            {APlomLevelSelection::s_aSprints[3].m_szFileName, "sprint", 1}});
 	const struct
 	{
 		TINT m_iMenuItem;
 		TINT m_iCount;
 		const char* m_szFirst;
 	} kDebugMenuTypes[] = {
-	    {3, 4, APlomLevelSelection::s_aSprints[4].m_szFileName},
-	    {4, APlomMPLevelSelection::NUM_LEVELS, "MP_Test_Walkways"},
-	    {0, APlomLevelSelection::NUM_LEVELS, APlomLevelSelection::s_aLevels[0].m_szFileName},
-	    {5, 1, "tutorial"},
+	    {0, 2, "LastResort"},
+	    {1, 1, APlomLevelSelection::s_aSprints[3].m_szFileName},
+	    {2, 0, ""},
+	    {3, 1, APlomLevelSelection::s_aSprints[8].m_szFileName},
+	    {4, 2, "MP_Coliseum"},
+	    {5, 4, "Dam"},
 	};
 	for (const auto& rCase : kDebugMenuTypes) {
 		APlomDebugMenuList oMenu;
@@ -133,7 +141,13 @@ TEST_F(APlomDebugListsTest, TheDebugMenuChoosesWhatTheLevelListShows)
 
 TEST_F(APlomDebugListsTest, TheLevelListStoresIndicesByType)
 {
-	LoadLevels({{"Bridge_Test", "Bridge", 1}, {"hidden", "hidden", 0}, {"tutorial", "tutorial", 1}});
+	LoadLevels({{"Bridge_Test", "Bridge", 1},
+	            {"hidden", "hidden", 0},
+	            {"tutorial", "tutorial", 1},
+	            {"MP_Coliseum", "MP_Coliseum", 0},
+	            {"Dam", "Dam", 0},
+	            {APlomLevelSelection::s_aSprints[3].m_szFileName, "sprint", 0},
+	            {APlomLevelSelection::s_aSprints[5].m_szFileName, "sprint", 0}});
 	AXUIState* pState = PushMenuState();
 	const struct
 	{
@@ -145,7 +159,9 @@ TEST_F(APlomDebugListsTest, TheLevelListStoresIndicesByType)
 	    {DebugList::LISTTYPE_TABLE, 1, "tutorial", -1},
 	    {DebugList::LISTTYPE_TABLE_INDEXED, 1, "tutorial", 2},
 	    {DebugList::LISTTYPE_TABLE_OTHER, 0, "Bridge_Test", -1},
-	    {DebugList::LISTTYPE_ARENAS, 7, "MP_Coliseum", 7},
+	    {DebugList::LISTTYPE_ARENAS, 1, "MP_Coliseum", 7},
+	    // A story level keeps its own number.
+	    {DebugList::LISTTYPE_STORY, 0, "Dam", 3},
 	};
 	for (const auto& rCase : kDebugStores) {
 		DebugList::s_eListType = rCase.m_eType;
@@ -166,8 +182,8 @@ TEST_F(APlomDebugListsTest, TheLevelListStoresIndicesByType)
 	EXPECT_EQ(DebugListsNarrow(oSprints.GetItemText(1)), APlomLevelSelection::s_aSprints[3].m_szFileName);
 	ASSERT_TRUE(oSprints.ChooseItem(1));
 	EXPECT_EQ(m_pStatus->GetSprintLevel(), 2);
-	// An item beyond the list is refused.
-	EXPECT_FALSE(oSprints.ChooseItem(12));
+	// An item beyond the levels the table holds is refused.
+	EXPECT_FALSE(oSprints.ChooseItem(2));
 }
 
 TEST_F(APlomDebugListsTest, ItemEightUnlocksEverythingAndSavesAtOnce)
@@ -210,7 +226,7 @@ TEST_F(APlomDebugListsTest, PlayerCountAndGameTypeRefuseWhatDoesNotExist)
 
 TEST_F(APlomDebugListsTest, TheSampleDebugMenuSetsTheMusicTesterAndAStoredArenaAsksForPlayers)
 {
-	LoadLevels({{"tutorial", "tutorial", 1}});
+	LoadLevels({{"tutorial", "tutorial", 1}, {"MP_Coliseum", "MP_Coliseum", 1}});
 	TXUIScene* pMenuScene = CreateUnder(m_pRoot, "debugmenu.xur");
 	ASSERT_NE(pMenuScene, nullptr);
 	TXUIElement* pElement = pMenuScene->FindChildElementByID(2);
@@ -233,8 +249,8 @@ TEST_F(APlomDebugListsTest, TheSampleDebugMenuSetsTheMusicTesterAndAStoredArenaA
 	auto* pLevels = Enter<APlomDebugLevelSelectMenu>("debuglevelselect.xur");
 	ASSERT_NE(pLevels, nullptr);
 	ASSERT_NE(pLevels->GetList(), nullptr);
-	EXPECT_EQ(TINT(pLevels->GetList()->GetNumItems()), APlomMPLevelSelection::NUM_LEVELS);
-	ASSERT_TRUE(pLevels->GetList()->ChooseItem(6));
+	EXPECT_EQ(TINT(pLevels->GetList()->GetNumItems()), 2);
+	ASSERT_TRUE(pLevels->GetList()->ChooseItem(0));
 	EXPECT_TRUE(pLevels->OnPress(pLevels->GetList(), 0));
 	Settle();
 	ASSERT_NE(Current(), nullptr);

@@ -73,8 +73,8 @@ TEST_F(APlomDeleteProfileMenuTest, NoLeavesEverythingAndAllowsANewChoiceAtOnce)
 	EXPECT_EQ(pMenu->GetPendingProfile(), APlomDeleteProfileMenu::NO_PROFILE);
 	EXPECT_EQ(std::memcmp(&Slot(0), &oBefore, sizeof(oBefore)), 0);
 	EXPECT_TRUE(m_pProfiles->IsProfileInUse(0));
-	// The question closes as its back command closes it.
-	Varen::TXUI::GetSingleton()->PopScene(pQuestion);
+	// No closes the question.
+	EXPECT_EQ(Varen::TXUI::GetSingleton()->GetTransBackFromScene(), pQuestion);
 	ASSERT_TRUE(TickUntilSettled());
 	EXPECT_EQ(Writes(), 0);
 	EXPECT_TRUE(pMenu->OnPress(pMenu->GetSlotButton(2), 0));

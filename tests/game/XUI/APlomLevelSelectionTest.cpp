@@ -371,13 +371,19 @@ protected:
 
 } // namespace
 
-TEST_F(APlomLevelSelectionMissingTest, ALevelTheTableLacksIsRefusedBeforeTheHandOver)
+// Unlocked or not, a level or sprint the table lacks is not offered: its button stays hidden or
+// disabled, and a press that reaches it anyway is refused before the hand-over.
+TEST_F(APlomLevelSelectionMissingTest, ALevelTheTableLacksIsNotOfferedAndRefusedBeforeTheHandOver)
 {
 	AXUIState* pState = PushMenuState();
 	Profile().m_uiSprintsUnlocked = 0x3;
-	APlomLevelSelection* pScene = Enter(0, 0x001);
+	APlomLevelSelection* pScene = Enter(0, 0x003);
 	ASSERT_NE(pScene, nullptr);
+	EXPECT_FALSE(pScene->GetLevelButton(0)->IsVisible());
+	EXPECT_TRUE(pScene->GetLevelButton(1)->IsVisible());
 	pScene->OnPress(pScene->GetLevelButton(0), 0);
+	EXPECT_FALSE(pScene->GetSprintButton(0)->IsEnabled());
+	EXPECT_TRUE(pScene->GetSprintButton(1)->IsEnabled());
 	VarenTest::LogCapture oLog;
 	pScene->OnPress(pScene->GetSprintButton(0), 0);
 	pScene->OnPress(pScene->GetPlayButton(), 0);

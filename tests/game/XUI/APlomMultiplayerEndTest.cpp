@@ -379,6 +379,9 @@ TEST_F(APlomMultiplayerEndTest, QuitAsksFirstAndOnlyYesRequestsTheExit)
 	Answer(pDialog, TFALSE);
 	EXPECT_FALSE(State()->IsExitRequested());
 	EXPECT_FALSE(pPage->IsRestarting());
+	// No closes the question.
+	EXPECT_EQ(Varen::TXUI::GetSingleton()->GetTransBackFromScene(), pDialog);
+	for (int i = 0; i < 120 && Varen::TXUI::GetSingleton()->GetTransBackFromScene() != nullptr; ++i) m_oDriver.Tick();
 
 	EXPECT_TRUE(pPage->OnPress(pPage->GetQuit(), 0));
 	pDialog = AwaitDialog(pPage);

@@ -246,6 +246,14 @@ protected:
 			m_oDriver.Tick();
 		return pDialog;
 	}
+	// Ticks until the dialog that closes has gone.
+	void TickDialogClosed()
+	{
+		TXUI* pXUI = TXUI::GetSingleton();
+		for (int i = 0; i < 120 && (pXUI->GetTransBackFromScene() != nullptr || pXUI->GetTransToScene() != nullptr); ++i)
+			m_oDriver.Tick();
+		EXPECT_EQ(pXUI->GetTransBackFromScene(), nullptr);
+	}
 	// Answers the dialog; a faded yes waits for the fade's end.
 	void Answer(APlomConfirmationMenu* a_pDialog, TBOOL a_bYes)
 	{
@@ -390,6 +398,7 @@ TEST_F(APlomPauseMenuTest, QuitAsksFadesAndRequestsTheExitWithTheMenuOpen)
 	EXPECT_EQ(pDialog->GetParent(), pMenu->GetParent()) << "the dialog lives beside the menu";
 	Answer(pDialog, TFALSE);
 	EXPECT_FALSE(m_pState->IsExitRequested());
+	TickDialogClosed();
 	EXPECT_TRUE(Press(pMenu, u"Quit"));
 	pDialog = Dialog(pMenu);
 	ASSERT_NE(pDialog, nullptr);
@@ -440,9 +449,19 @@ TEST_F(APlomPauseMenuTest, AChallengeThatMayNotBeAbandonedOnlyShowsAMessage)
 	APlomConfirmationMenu* pDialog = Dialog(pMenu);
 	ASSERT_NE(pDialog, nullptr);
 	EXPECT_FALSE(pDialog->GetYesButton()->IsVisible()) << "one button";
+	EXPECT_EQ(pDialog->GetFocusElement(0), pDialog->GetNoButton()) << "the one button has the focus";
 	pMenu->OnConfirm(TTRUE);
 	EXPECT_EQ(m_pChallenges->GetCurrentChallenge(), pChallenge);
 	EXPECT_EQ(TXUI::GetSingleton()->GetTransBackFromScene(), nullptr) << "the menu stays";
+	// Its one button closes the notice; the menu and the challenge go on.
+	Answer(pDialog, TFALSE);
+	EXPECT_EQ(TXUI::GetSingleton()->GetTransBackFromScene(), pDialog);
+	TickDialogClosed();
+	EXPECT_NE(TXUI::GetSingleton()->GetActiveScene(), pDialog);
+	EXPECT_EQ(m_pChallenges->GetCurrentChallenge(), pChallenge);
+	EXPECT_TRUE(Press(pMenu, u"Resume"));
+	TickClosed();
+	EXPECT_FALSE(m_pState->IsPaused());
 }
 
 TEST_F(APlomPauseMenuTest, MultiplayerHasNoChallengeEntryAndNoVisionExit)

@@ -27,43 +27,69 @@ const TINT APlomDebugLevelSelect::s_aiRaces[4] = {4, 14, 19, 8};
 
 namespace {
 
-// A level of the lists: its file name, its name string (-1 none) and what the choice stores.
+// A level of the lists: its file name, its name string (-1 none), what the choice stores and
+// its entry in the story, sprint or arena table (its level number for a story level).
 struct DebugLevelSelectEntry
 {
 	const TCHAR* m_szFileName;
 	TINT m_iNameString;
 	TINT m_iStoryLevel;
 	TINT m_iSprint;
+	TINT m_iEntry;
 };
 
-TBOOL DebugLevelSelectEntryOf(APlomDebugLevelSelect::LISTTYPE a_eType, TINT a_iItem, DebugLevelSelectEntry& a_rEntry)
+// The entries of the story, sprint, race or arena table of a type (0 for the table types).
+TINT DebugLevelSelectCountEntries(APlomDebugLevelSelect::LISTTYPE a_eType)
 {
-	if (a_iItem < 0 || a_iItem >= APlomDebugLevelSelect::CountItems(a_eType)) return TFALSE;
-	a_rEntry = {TNULL, -1, -1, -1};
+	switch (a_eType) {
+		case APlomDebugLevelSelect::LISTTYPE_STORY: return APlomLevelSelection::NUM_LEVELS;
+		case APlomDebugLevelSelect::LISTTYPE_SPRINTS_A: return TINT(TARRAYSIZE(APlomDebugLevelSelect::s_aiSprintsA));
+		case APlomDebugLevelSelect::LISTTYPE_SPRINTS_B: return TINT(TARRAYSIZE(APlomDebugLevelSelect::s_aiSprintsB));
+		case APlomDebugLevelSelect::LISTTYPE_ARENAS: return APlomMPLevelSelection::NUM_LEVELS;
+		case APlomDebugLevelSelect::LISTTYPE_RACES: return TINT(TARRAYSIZE(APlomDebugLevelSelect::s_aiRaces));
+		default: return 0;
+	}
+}
+
+// Entry a_iEntry of the type's table, listed or not.
+void DebugLevelSelectEntryAt(APlomDebugLevelSelect::LISTTYPE a_eType, TINT a_iEntry, DebugLevelSelectEntry& a_rEntry)
+{
+	a_rEntry = {TNULL, -1, -1, -1, a_iEntry};
 	const TINT* piShown = TNULL;
 	const TINT* piStored = TNULL;
 	switch (a_eType) {
 		case APlomDebugLevelSelect::LISTTYPE_STORY:
-			a_rEntry.m_szFileName = APlomLevelSelection::s_aLevels[a_iItem].m_szFileName;
-			a_rEntry.m_iNameString = APlomLevelSelection::s_aLevels[a_iItem].m_iNameString;
-			a_rEntry.m_iStoryLevel = a_iItem;
-			return TTRUE;
+			a_rEntry.m_szFileName = APlomLevelSelection::s_aLevels[a_iEntry].m_szFileName;
+			a_rEntry.m_iNameString = APlomLevelSelection::s_aLevels[a_iEntry].m_iNameString;
+			a_rEntry.m_iStoryLevel = a_iEntry;
+			return;
 		case APlomDebugLevelSelect::LISTTYPE_ARENAS:
-			a_rEntry.m_szFileName = APlomMPLevelSelection::s_aArenas[a_iItem].m_szFileName;
-			a_rEntry.m_iNameString = APlomMPLevelSelection::s_aArenas[a_iItem].m_iNameString;
-			return TTRUE;
+			a_rEntry.m_szFileName = APlomMPLevelSelection::s_aArenas[a_iEntry].m_szFileName;
+			a_rEntry.m_iNameString = APlomMPLevelSelection::s_aArenas[a_iEntry].m_iNameString;
+			return;
 		case APlomDebugLevelSelect::LISTTYPE_SPRINTS_A:
 			piShown = APlomDebugLevelSelect::s_aiSprintsA;
 			piStored = APlomDebugLevelSelect::s_aiStoredSprintsA;
 			break;
 		case APlomDebugLevelSelect::LISTTYPE_SPRINTS_B: piShown = piStored = APlomDebugLevelSelect::s_aiSprintsB; break;
-		case APlomDebugLevelSelect::LISTTYPE_RACES: piShown = piStored = APlomDebugLevelSelect::s_aiRaces; break;
-		default: return TFALSE;
+		default: piShown = piStored = APlomDebugLevelSelect::s_aiRaces; break;
 	}
-	a_rEntry.m_szFileName = APlomLevelSelection::s_aSprints[piShown[a_iItem]].m_szFileName;
-	a_rEntry.m_iNameString = APlomLevelSelection::s_aSprints[piShown[a_iItem]].m_iNameString;
-	a_rEntry.m_iSprint = piStored[a_iItem];
-	return TTRUE;
+	a_rEntry.m_szFileName = APlomLevelSelection::s_aSprints[piShown[a_iEntry]].m_szFileName;
+	a_rEntry.m_iNameString = APlomLevelSelection::s_aSprints[piShown[a_iEntry]].m_iNameString;
+	a_rEntry.m_iSprint = piStored[a_iEntry];
+}
+
+// Item a_iItem of a story, sprint, race or arena list: the a_iItem-th entry whose level the
+// level table holds. False for the table types and past the items.
+TBOOL DebugLevelSelectEntryOf(APlomDebugLevelSelect::LISTTYPE a_eType, TINT a_iItem, DebugLevelSelectEntry& a_rEntry)
+{
+	if (a_iItem < 0) return TFALSE;
+	TINT iListed = 0;
+	for (TINT i = 0; i < DebugLevelSelectCountEntries(a_eType); ++i) {
+		DebugLevelSelectEntryAt(a_eType, i, a_rEntry);
+		if (APlomLevelSelection::IsInLevelTable(a_rEntry.m_szFileName) && iListed++ == a_iItem) return TTRUE;
+	}
+	return TFALSE;
 }
 
 AXUIState* DebugLevelSelectMenuState()
@@ -84,21 +110,17 @@ TBOOL DebugLevelSelectStartsWith(const TCHAR* a_szText, const TCHAR* a_szPrefix)
 
 TINT APlomDebugLevelSelect::CountItems(LISTTYPE a_eType)
 {
-	switch (a_eType) {
-		case LISTTYPE_STORY: return APlomLevelSelection::NUM_LEVELS;
-		case LISTTYPE_SPRINTS_A: return TINT(TARRAYSIZE(s_aiSprintsA));
-		case LISTTYPE_SPRINTS_B: return TINT(TARRAYSIZE(s_aiSprintsB));
-		case LISTTYPE_ARENAS: return APlomMPLevelSelection::NUM_LEVELS;
-		case LISTTYPE_RACES: return TINT(TARRAYSIZE(s_aiRaces));
-		case LISTTYPE_TABLE:
-		case LISTTYPE_TABLE_INDEXED:
-		case LISTTYPE_TABLE_OTHER: {
-			TINT iCount = 0;
-			while (FindListedRecord(iCount) >= 0) ++iCount;
-			return iCount;
-		}
-		default: return 0;
+	TINT iCount = 0;
+	if (a_eType >= LISTTYPE_TABLE && a_eType <= LISTTYPE_TABLE_OTHER) {
+		while (FindListedRecord(iCount) >= 0) ++iCount;
+		return iCount;
 	}
+	DebugLevelSelectEntry oEntry;
+	for (TINT i = 0; i < DebugLevelSelectCountEntries(a_eType); ++i) {
+		DebugLevelSelectEntryAt(a_eType, i, oEntry);
+		if (APlomLevelSelection::IsInLevelTable(oEntry.m_szFileName)) ++iCount;
+	}
+	return iCount;
 }
 
 TINT APlomDebugLevelSelect::FindListedRecord(TINT a_iListed)
@@ -169,7 +191,7 @@ TBOOL APlomDebugLevelSelect::ChooseItem(TINT a_iItem)
 			if (pStatus != TNULL) pStatus->SetSprintLevel(oEntry.m_iSprint);
 		}
 		if (pState == TNULL) return TFALSE;
-		pState->SetLevelToLoad(oEntry.m_szFileName, oEntry.m_iNameString, a_iItem);
+		pState->SetLevelToLoad(oEntry.m_szFileName, oEntry.m_iNameString, oEntry.m_iEntry);
 		return TTRUE;
 	}
 	if (s_eListType < LISTTYPE_TABLE || s_eListType > LISTTYPE_TABLE_OTHER) return TFALSE;

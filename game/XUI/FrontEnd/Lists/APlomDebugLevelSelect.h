@@ -1,7 +1,8 @@
 #pragma once
 // The development menus' level list: by the list type the debug menu chose, the story levels,
-// the sprints of a kind, the multiplayer arenas or the level table's listed records. Choosing an
-// item hands that level to the menu state; the menu holding the list starts it.
+// the sprints of a kind or the multiplayer arenas that the level table holds, or the level
+// table's listed records. Choosing an item hands that level to the menu state; the menu holding
+// the list starts it.
 
 #include "engine/Core/TTypes.h"
 #include "engine/XUI/TXUIList.h"
@@ -37,11 +38,14 @@ public:
 	const TWCHAR* GetItemText(TINT a_iItemIndex) override;
 	void OnItemPress(Varen::TXUIListItem* a_pItem) override;
 
-	// Hands item a_iItem of the current type to the menu state; false (logged) when the item or
-	// its level does not exist or the current state is no menu state.
+	// Hands item a_iItem of the current type to the menu state, for the story, sprint and arena
+	// types with its entry's place in that table as the level index (a story level's number);
+	// false (logged) when the item or its level does not exist or the current state is no menu
+	// state.
 	TBOOL ChooseItem(TINT a_iItem);
 
-	// The items of a type (0 for a type outside the list).
+	// The items of a type: of its story, sprint or arena table the entries whose level the level
+	// table holds, or the table's listed records (0 for a type outside the list).
 	static TINT CountItems(LISTTYPE a_eType);
 	// Sprint table entries of types 1, 2 and 4, shown and stored.
 	static const TINT s_aiSprintsA[12];

@@ -12,6 +12,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpChainSupport.h"
@@ -141,6 +142,29 @@ TEST_F(ZJumpChainTest, AHopLandingFarFromItsNodeEndsTheChainUnlessTheHeroTouches
 		}
 	}
 	EXPECT_TRUE(Calls("SetCompleted").empty()) << "a chain that ends early is not completed";
+}
+
+// The screen effect at the next node may run out by itself while the hero waits there; its
+// instance goes back to the pool and the next effect started takes it. The component forgets it
+// then and kills nothing when the chain ends.
+TEST_F(ZJumpChainTest, AScreenEffectThatRunsOutIsForgottenAndTheInstanceThatTookItsPlaceLivesOn)
+{
+	TParticleEffectManager& rManager = m_oEffects.Manager();
+	TParticleEffect* pScreen = rManager.FindEffect("Plom_Env_ZJump_Screen");
+	TParticleEffect* pOther = rManager.FindEffect(AZJumpData::MARKER_EFFECT);
+	HopToMiddleNode();
+	ASSERT_EQ(rManager.GetNumInstancesOfEffect(pScreen), 1);
+	rManager.KillInstancesOfEffect(pScreen);
+	const TINT iOthers = rManager.GetNumInstancesOfEffect(pOther);
+	ASSERT_NE(rManager.CreateInstance(pOther), nullptr);
+	m_pZ->Reset();
+	EXPECT_EQ(rManager.GetNumInstancesOfEffect(pOther), iOthers + 1);
+	EXPECT_EQ(rManager.GetNumUsedInstances() + rManager.GetNumFreeInstances(), rManager.GetNumInstances());
+	// A new chain shows the effect again, and the reset ends it.
+	HopToMiddleNode();
+	EXPECT_EQ(rManager.GetNumInstancesOfEffect(pScreen), 1);
+	m_pZ->Reset();
+	EXPECT_EQ(rManager.GetNumInstancesOfEffect(pScreen), 0);
 }
 
 TEST_F(ZJumpChainTest, AnEntryPointAtTheLandingNodeCompletesTheSetOnce)
