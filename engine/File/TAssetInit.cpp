@@ -217,8 +217,10 @@ TBOOL TAssetInit::SetReducedInitHandler(TUINT32 a_uiTag, t_Handler a_fnInit)
 	return TFALSE;
 }
 
-void TAssetInit::InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8)
+void TAssetInit::InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8, const TCHAR* a_szRequester)
 {
+	const TCHAR* szOuterRequester = ms_szInitialisingRequester;
+	ms_szInitialisingRequester = a_szRequester;
 	ms_pInitialisingVRB = a_pVRB;
 	ClaimScope oClaims(a_pVRB);
 	if (a_bFullList) {
@@ -234,6 +236,7 @@ void TAssetInit::InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8)
 		if (pSecInfo != TNULL && (pSecInfo->m_uiFlags & TVRB::SECFLAG_FREEAFTERINIT) != 0) a_pVRB->DeleteSection(i);
 	}
 	ms_pInitialisingVRB = TNULL;
+	ms_szInitialisingRequester = szOuterRequester;
 }
 
 TBOOL TAssetInit::ClaimRecord(const Claim* a_pClaims, TINT a_iCount)

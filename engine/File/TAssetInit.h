@@ -32,8 +32,10 @@ public:
 	static TBOOL SetReducedInitHandler(TUINT32 a_uiTag, t_Handler a_fnInit);
 
 	// Makes the container the initialising one, runs the chosen list, then frees every section
-	// flagged TVRB::SECFLAG_FREEAFTERINIT. a_uiUnused has no effect.
-	static void InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8 a_uiUnused);
+	// flagged TVRB::SECFLAG_FREEAFTERINIT. a_uiUnused has no effect. a_szRequester, the class
+	// that asked for the container (the caller's file by default), is the one the handlers name
+	// when a record's lookup misses (TMissingAssets).
+	static void InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8 a_uiUnused, const TCHAR* a_szRequester = __builtin_FILE());
 	// Runs the deinitialise handlers in reverse type order.
 	static void DeinitAssets(TVRB* a_pVRB);
 	// Calls the handler (when not null) for each record of the type, in symbol-table order. A
@@ -44,6 +46,8 @@ public:
 
 	// The container being initialised; null outside InitAssets.
 	static TVRB* GetInitialisingVRB() { return ms_pInitialisingVRB; }
+	// The requester of the InitAssets running on this thread; null outside one.
+	static const TCHAR* GetInitialisingRequester() { return ms_szInitialisingRequester; }
 
 	// Bytes a record's handler relies on once the record is initialised.
 	struct Claim
@@ -111,6 +115,7 @@ private:
 	static TypeEntry ms_aTypes[NUM_TYPES];
 	static ReducedEntry ms_aReducedTypes[NUM_REDUCED_TYPES];
 	static inline TVRB* ms_pInitialisingVRB = TNULL;
+	static inline thread_local const TCHAR* ms_szInitialisingRequester = TNULL;
 };
 
 } // namespace Varen

@@ -19,7 +19,7 @@ constexpr TUINT64 MISS_FREE_SLOT = 0;
 constexpr TINT MISS_ID_NAME_SIZE = 16;
 
 const TCHAR* const s_aszMissingAssetKinds[TMissingAssets::NUM_KINDS] = {
-    "texture", "model", "scene", "particle effect", "string",
+    "texture", "model", "scene", "particle effect", "string", "sound event", "sound group",
 };
 
 // Hashes of the kind and lower-cased name of every miss reported: a fixed table, so that it

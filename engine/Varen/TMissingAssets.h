@@ -1,6 +1,6 @@
 #pragma once
 // The one report of a lookup by name that found nothing and goes on with a stand-in (the
-// invalid texture, no model, no scene, no effect, an empty text): a Warning line
+// invalid texture, no model, no scene, no effect, an empty text, no sound): a Warning line
 // "<Requester>: <kind> '<name>' not found; <stand-in>", written the first time a name of a kind
 // misses, so that a name looked up again during play is named once.
 //
@@ -23,6 +23,8 @@ public:
 		KIND_SCENE,
 		KIND_PARTICLE_EFFECT,
 		KIND_STRING,
+		KIND_SOUND_EVENT,
+		KIND_SOUND_GROUP,
 		NUM_KINDS,
 	};
 
@@ -36,7 +38,8 @@ public:
 	static TBOOL Report(KIND a_eKind, const TCHAR* a_szName, const TCHAR* a_szRequester, const TCHAR* a_szStandIn);
 	// The same for a numbered name (a string id).
 	static TBOOL Report(KIND a_eKind, TINT a_iId, const TCHAR* a_szRequester, const TCHAR* a_szStandIn);
-	// Every name is reported again at its next miss (a new run of the engine, or a test).
+	// Every name is reported again at its next miss. The engine's start calls it, so a second
+	// boot in one process names its misses again; the test harness calls it before every case.
 	static void Forget();
 
 	// The class a requester names: its text after the last folder separator and before the last

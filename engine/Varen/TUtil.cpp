@@ -11,6 +11,7 @@
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TErrorTable.h"
 #include "engine/Varen/TFreeList.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TRegion.h"
 #include "engine/Varen/TSystemManager.h"
 #include "platform/win32/Win32Debug.h"
@@ -72,6 +73,7 @@ TBOOL TUtil::CreateEngine(TINT, TCHAR**, const TMemory::InitParams* a_pParams)
 	TSystemManager::Create();
 	TFileManager::Create();
 	LogInitialise();
+	TMissingAssets::Forget();
 	TErrorTable::CreateSingleton(ERRORTABLE_BUFFER_SIZE, ERRORTABLE_MAX_ENTRIES);
 
 	TASSERT(ms_poStringPool == TNULL);

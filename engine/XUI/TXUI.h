@@ -133,7 +133,10 @@ public:
 	// in the requester's name (TMissingAssets; a null resource was reported by its lookup).
 	TXUIScene* CreateScene(TXUIResource* a_pResource, const TWCHAR* a_wszName, TBOOL a_bPersistent,
 	                       const TCHAR* a_szRequester = __builtin_FILE());
-	TXUIScene* CreateSceneByIndex(TXUIResource* a_pResource, TINT a_iIndex);
+	// A new scene of the resource by its place (see TXUIResource::CreateSceneByIndex), put on the
+	// canvas. Null when the resource has no scene, reported as "<resource>#<index>" in the
+	// requester's name (a null resource was reported by its lookup).
+	TXUIScene* CreateSceneByIndex(TXUIResource* a_pResource, TINT a_iIndex, const TCHAR* a_szRequester = __builtin_FILE());
 	// The persistent scene whose id equals the name (case-sensitive), or null.
 	TXUIScene* FindScene(const TWCHAR* a_wszName);
 	void AddPersistentScene(TXUIScene* a_pScene);
@@ -195,6 +198,7 @@ private:
 	// Unlinks and deletes the canvas's children, first to last.
 	void DeleteCanvasScenes();
 	static void ReportMissingScene(const TWCHAR* a_wszName, const TCHAR* a_szRequester);
+	static void ReportMissingScene(const TXUIResource* a_pResource, TINT a_iIndex, const TCHAR* a_szRequester);
 	// Every navigation step ends here.
 	void EndNavigationStep();
 	template <class HANDLER>

@@ -882,4 +882,11 @@ TXUIResource* TXUIResource::FindResource(const TCHAR* a_szName)
 	return TNULL;
 }
 
+const TCHAR* TXUIResource::FindResourceName(const TXUIResource* a_pResource)
+{
+	for (TXUIResourceAsset* pAsset = s_pXUIAssets; pAsset != TNULL; pAsset = pAsset->m_pNext)
+		if (pAsset->m_pResource == a_pResource) return pAsset->m_pszName;
+	return TNULL;
+}
+
 } // namespace Varen

@@ -133,6 +133,8 @@ public:
 	static void DeinitResourceAsset(void* a_pAsset);
 	// The resource of the newest registered asset of that name (case ignored), or null.
 	static TXUIResource* FindResource(const TCHAR* a_szName);
+	// The name the resource is registered under; null for one outside the asset lists.
+	static const TCHAR* FindResourceName(const TXUIResource* a_pResource);
 
 	// ---- Records and creation ----
 	// Root children whose type is "XuiScene" or "XuiVisual" and whose id equals the name

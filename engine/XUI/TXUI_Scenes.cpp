@@ -2,6 +2,8 @@
 
 #include "engine/XUI/TXUI.h"
 
+#include <cstdio>
+
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/TMissingAssets.h"
@@ -35,11 +37,23 @@ void TXUI::ReportMissingScene(const TWCHAR* a_wszName, const TCHAR* a_szRequeste
 	TMissingAssets::Report(TMissingAssets::KIND_SCENE, szName, a_szRequester, "no scene is shown");
 }
 
-TXUIScene* TXUI::CreateSceneByIndex(TXUIResource* a_pResource, TINT a_iIndex)
+void TXUI::ReportMissingScene(const TXUIResource* a_pResource, TINT a_iIndex, const TCHAR* a_szRequester)
 {
-	if (a_pResource == TNULL || a_iIndex < 0) return TNULL;
-	TXUIScene* pScene = a_pResource->CreateSceneByIndex(TUINT32(a_iIndex));
-	if (pScene != TNULL) m_pCanvas->AddChild(pScene);
+	const TCHAR* szResource = TXUIResource::FindResourceName(a_pResource);
+	TCHAR szName[SCENE_NAME_SIZE];
+	snprintf(szName, sizeof(szName), "%s#%d", szResource != TNULL ? szResource : "", a_iIndex);
+	TMissingAssets::Report(TMissingAssets::KIND_SCENE, szName, a_szRequester, "no scene is shown");
+}
+
+TXUIScene* TXUI::CreateSceneByIndex(TXUIResource* a_pResource, TINT a_iIndex, const TCHAR* a_szRequester)
+{
+	if (a_pResource == TNULL) return TNULL;
+	TXUIScene* pScene = a_iIndex >= 0 ? a_pResource->CreateSceneByIndex(TUINT32(a_iIndex)) : TNULL;
+	if (pScene == TNULL) {
+		ReportMissingScene(a_pResource, a_iIndex, a_szRequester);
+		return TNULL;
+	}
+	m_pCanvas->AddChild(pScene);
 	return pScene;
 }
 

@@ -252,8 +252,8 @@ void APaintNeighbours::PlaySwapSound(const TCHAR* a_szTexture, const Varen::TVec
 	const ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton();
 	const Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
 	if (pSwapSounds == TNULL || pTextures == TNULL) return;
-	// A name the manager lacks finds the invalid texture, which unresolved entries hold.
-	const Varen::TTexture* pTexture = pTextures->FindTexture(a_szTexture);
+	// A probe: a name the manager lacks finds the invalid texture, which unresolved entries hold.
+	const Varen::TTexture* pTexture = pTextures->FindTexture(a_szTexture, TNULL);
 	if (pTexture != pTextures->GetInvalidTexture()) pSwapSounds->OnTextureSwapped(pTexture, a_rvPosition);
 }
 
@@ -749,14 +749,14 @@ constexpr TINT PAINT_XUI_NAME_SIZE = 64;
 
 } // namespace
 
-void* APaintNeighbours::CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene)
+void* APaintNeighbours::CreateXUISceneFor(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR* a_szRequester)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-	Varen::TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(a_szResource) : TNULL;
+	Varen::TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(a_szResource, a_szRequester) : TNULL;
 	if (pResource == TNULL || a_szScene == TNULL) return TNULL;
 	TWCHAR wszScene[PAINT_XUI_NAME_SIZE];
 	Varen::T2String16::CharToUnicode(wszScene, a_szScene, PAINT_XUI_NAME_SIZE - 1);
-	return pXUI->CreateScene(pResource, wszScene, TFALSE);
+	return pXUI->CreateScene(pResource, wszScene, TFALSE, a_szRequester);
 }
 
 // Compares the canvas's scenes with the handle, which is never followed: it may be gone.

@@ -238,9 +238,16 @@ public:
 	virtual void PopScene();
 	// The HUD's scenes and elements as opaque handles, for the triggers' markers. A scene of a
 	// loaded scene resource made on the canvas (TXUI::CreateScene, not persistent): null without
-	// the UI system, the resource or the scene. TXUI::Reset deletes every scene of the canvas:
-	// whether a scene is still there, and one still there taken off and deleted.
-	virtual void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene);
+	// the UI system, the resource or the scene (the last two reported in the requester's name,
+	// TMissingAssets). TXUI::Reset deletes every scene of the canvas: whether a scene is still
+	// there, and one still there taken off and deleted.
+	void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return CreateXUISceneFor(a_szResource, a_szScene, a_szRequester);
+	}
+	// What CreateXUIScene does; the requester's default stays on the entry above, since a
+	// virtual's default would follow the caller's static type.
+	virtual void* CreateXUISceneFor(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR* a_szRequester);
 	virtual TBOOL IsXUISceneOnCanvas(void* a_pScene);
 	virtual void DestroyXUIScene(void* a_pScene);
 	// The descendant of a scene by name (TXUIElement::FindChildElement; null when missing), and

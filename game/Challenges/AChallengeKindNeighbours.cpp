@@ -434,7 +434,7 @@ const AWaypointSet* AChallengeKindNeighbours::GetWaypointSet(TINT a_iIndex)
 
 // ---- Race markers and sounds ----------------------------------------------------------------
 
-Varen::TParticleEffect* AChallengeKindNeighbours::FindEffect(const TCHAR* a_szName, const TCHAR* a_szRequester)
+Varen::TParticleEffect* AChallengeKindNeighbours::FindEffectFor(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	return pEffects != TNULL ? pEffects->FindEffect(a_szName, a_szRequester) : TNULL;

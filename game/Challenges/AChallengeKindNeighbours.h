@@ -130,7 +130,13 @@ public:
 
 	// --- Race markers and sounds ---
 	// Null when the effect is not loaded (reported in the requester's name, TMissingAssets).
-	virtual Varen::TParticleEffect* FindEffect(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE());
+	Varen::TParticleEffect* FindEffect(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return FindEffectFor(a_szName, a_szRequester);
+	}
+	// What FindEffect does; the requester's default stays on the entry above, since a virtual's
+	// default would follow the caller's static type.
+	virtual Varen::TParticleEffect* FindEffectFor(const TCHAR* a_szName, const TCHAR* a_szRequester);
 	// Null without the environment particles.
 	virtual AEnvEmitter* CreateMarker(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rmPlacement);
 	virtual void DestroyMarker(AEnvEmitter* a_pMarker);

@@ -64,10 +64,10 @@ APlayerManager::PlomData* APickupNeighbours::GetPlayerRecord(ABaseEntity* a_pHer
 	return iPlayer >= 0 ? APlayerManager::GetSingleton()->GetPlomData(TUINT8(iPlayer)) : TNULL;
 }
 
-const TWCHAR* APickupNeighbours::GetString(TINT a_iStringId)
+const TWCHAR* APickupNeighbours::GetStringFor(TINT a_iStringId, const TCHAR* a_szRequester)
 {
 	Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	return pLocale != TNULL ? pLocale->GetString(a_iStringId) : TNULL;
+	return pLocale != TNULL ? pLocale->GetString(a_iStringId, a_szRequester) : TNULL;
 }
 
 namespace {

@@ -77,8 +77,15 @@ public:
 	virtual void PlayMusicEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition);
 	// APropTriggerHelp::ShowTutorialHelp.
 	virtual void ShowTutorialHelp(TINT a_iTopic);
-	// The locale's string, or null when there is no locale or no such string.
-	virtual const TWCHAR* GetString(TINT a_iStringId);
+	// The locale's string (T2Locale::GetString: a missing text is reported in the requester's
+	// name), or null when there is no locale.
+	const TWCHAR* GetString(TINT a_iStringId, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return GetStringFor(a_iStringId, a_szRequester);
+	}
+	// What GetString does; the requester's default stays on the entry above, since a virtual's
+	// default would follow the caller's static type.
+	virtual const TWCHAR* GetStringFor(TINT a_iStringId, const TCHAR* a_szRequester);
 
 private:
 	static APickupNeighbours* ms_pInstalled;

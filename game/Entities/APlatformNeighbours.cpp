@@ -99,7 +99,7 @@ TBOOL APlatformNeighbours::IsEventLooping(TINT a_iGroup, TINT a_iSound)
 	return ASoundInterface::IsEventLooping(a_iGroup, a_iSound);
 }
 
-Varen::TParticleEffect* APlatformNeighbours::FindParticleEffect(const TCHAR* a_szName, const TCHAR* a_szRequester)
+Varen::TParticleEffect* APlatformNeighbours::FindParticleEffectFor(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	return pEffects != TNULL ? pEffects->FindEffect(a_szName, a_szRequester) : TNULL;

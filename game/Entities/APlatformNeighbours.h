@@ -45,8 +45,13 @@ public:
 	virtual TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound);
 	// The particle effect manager's effect of a name, null when none is loaded (reported in the
 	// requester's name, TMissingAssets).
-	virtual Varen::TParticleEffect* FindParticleEffect(const TCHAR* a_szName,
-	                                                   const TCHAR* a_szRequester = __builtin_FILE());
+	Varen::TParticleEffect* FindParticleEffect(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return FindParticleEffectFor(a_szName, a_szRequester);
+	}
+	// What FindParticleEffect does; the requester's default stays on the entry above, since a
+	// virtual's default would follow the caller's static type.
+	virtual Varen::TParticleEffect* FindParticleEffectFor(const TCHAR* a_szName, const TCHAR* a_szRequester);
 	// An instance of the effect placed at the transform; nothing without an effect manager.
 	virtual void CreateEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rTransform);
 	// The hero's size index (0 smallest); 0 for an entity that is no hero.

@@ -79,10 +79,10 @@ public:
 		pShader->EndRendering();
 	}
 
-	TTexture* FindTexture(const TCHAR* a_szName) override
+	TTexture* FindTexture(const TCHAR* a_szName, const TCHAR* a_szRequester) override
 	{
 		TTextureManager* pTextures = TTextureManager::GetSingleton();
-		return pTextures != TNULL ? pTextures->FindTexture(a_szName) : TNULL;
+		return pTextures != TNULL ? pTextures->FindTexture(a_szName, a_szRequester) : TNULL;
 	}
 };
 
@@ -111,6 +111,11 @@ const T2GUITransform& A2GUIRenderer::GetTopTransform() const
 
 TTexture* A2GUIRenderer::GetTexture(const TCHAR* a_szTextureName)
 {
+	return GetTexture(a_szTextureName, "T2GUIRenderer");
+}
+
+TTexture* A2GUIRenderer::GetTexture(const TCHAR* a_szTextureName, const TCHAR* a_szRequester)
+{
 	TCHAR szLowerCaseTexName[TEXTURE_NAME_SIZE];
 	const TBOOL bFits = a_szTextureName != TNULL && T2String8::Length(a_szTextureName) < TINT(sizeof(szLowerCaseTexName));
 	TASSERT_SITE(bFits, "T2String8::Length( a_szTextureName ) < sizeof( szLowerCaseTexName )", "TASSERT");
@@ -123,7 +128,7 @@ TTexture* A2GUIRenderer::GetTexture(const TCHAR* a_szTextureName)
 	const TCHAR* szFileName = szLowerCaseTexName;
 	for (const TCHAR* p = szLowerCaseTexName; *p != '\0'; p++)
 		if (*p == '\\' || *p == '/') szFileName = p + 1;
-	return m_pDevice->FindTexture(szFileName);
+	return m_pDevice->FindTexture(szFileName, a_szRequester);
 }
 
 void A2GUIRenderer::BeginScene()
@@ -322,9 +327,9 @@ void A2GUIRenderer::EndClip(TFLOAT, TFLOAT, TFLOAT, TFLOAT)
 	m_pDevice->SetOrthographic(TVector2(fWidth * 0.5f, fHeight * 0.5f), TVector2(1.0f, -1.0f));
 }
 
-T2GUIMaterial* A2GUIRenderer::CreateMaterial(const TCHAR* a_szTextureName)
+T2GUIMaterial* A2GUIRenderer::CreateMaterial(const TCHAR* a_szTextureName, const TCHAR* a_szRequester)
 {
-	return CreateMaterial(GetTexture(a_szTextureName));
+	return CreateMaterial(GetTexture(a_szTextureName, a_szRequester));
 }
 
 T2GUIMaterial* A2GUIRenderer::CreateMaterial(TTexture* a_pTexture)

@@ -49,8 +49,9 @@ public:
 		virtual void SetTexture(Varen::TTexture* a_pTexture) = 0;
 		// One batch of the primitive shader (a TPrimShader::PRIMTYPE).
 		virtual void Draw(TUINT32 a_ePrimType, const Varen::TPrimShader::Vertex* a_pVertices, TINT a_iCount) = 0;
-		// The texture manager's texture of that (lower-case) name, or its invalid texture.
-		virtual Varen::TTexture* FindTexture(const TCHAR* a_szName) = 0;
+		// The texture manager's texture of that (lower-case) name, or its invalid texture; a miss
+		// is reported in the requester's name (TMissingAssets).
+		virtual Varen::TTexture* FindTexture(const TCHAR* a_szName, const TCHAR* a_szRequester) = 0;
 	};
 
 	// Draws through the primitive shader and the Direct3D 11 renderer.
@@ -59,8 +60,11 @@ public:
 	explicit A2GUIRenderer(Device* a_pDevice);
 	~A2GUIRenderer() override;
 
-	// The lower-cased file name after the last '\' or '/'; a name that does not fit the buffer
-	// is reported and gives null.
+	// The lower-cased file name after the last '\' or '/', found in the requester's name; a name
+	// that does not fit the buffer is reported and gives null.
+	Varen::TTexture* GetTexture(const TCHAR* a_szTextureName, const TCHAR* a_szRequester);
+	// The GUI renderer's slot: a caller through T2GUIRenderer names no class, so its misses name
+	// the interface it called.
 	Varen::TTexture* GetTexture(const TCHAR* a_szTextureName) override;
 	void BeginScene() override;
 	void EndScene() override;
@@ -97,8 +101,10 @@ public:
 	// The whole display again; the rectangle is not used.
 	void EndClip(TFLOAT a_fX1, TFLOAT a_fY1, TFLOAT a_fX2, TFLOAT a_fY2) override;
 
-	// A new T2GUIMaterial of the texture GetTexture finds for the name.
-	virtual Varen::T2GUIMaterial* CreateMaterial(const TCHAR* a_szTextureName);
+	// A new T2GUIMaterial of the texture GetTexture finds for the name in the requester's name.
+	// Not virtual, so that the requester's default is the caller's file whatever the static type;
+	// the texture form below is the one to override.
+	Varen::T2GUIMaterial* CreateMaterial(const TCHAR* a_szTextureName, const TCHAR* a_szRequester = __builtin_FILE());
 	// A new, created T2GUIMaterial of the texture, from the frequent-allocations pool.
 	virtual Varen::T2GUIMaterial* CreateMaterial(Varen::TTexture* a_pTexture);
 	// OnDestroy, then delete; null is ignored.

@@ -215,14 +215,14 @@ TBOOL AGameStateServices::GetUIFact(UIFACT a_eFact)
 	}
 }
 
-Varen::TXUIScene* AGameStateServices::CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
-                                                  const TCHAR* a_szRequester)
+Varen::TXUIScene* AGameStateServices::CreateSceneFor(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+                                                     const TCHAR* a_szRequester)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	Varen::TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(a_szResource, a_szRequester) : TNULL;
 	if (pResource == TNULL) return TNULL;
 	return a_wszScene != TNULL ? pXUI->CreateScene(pResource, a_wszScene, TFALSE, a_szRequester)
-	                           : pXUI->CreateSceneByIndex(pResource, 0);
+	                           : pXUI->CreateSceneByIndex(pResource, 0, a_szRequester);
 }
 
 void AGameStateServices::PushScene(Varen::TXUIScene* a_pScene)
@@ -293,8 +293,8 @@ void AGameStateServices::EnterFrontEndScene(Varen::TXUIScene* a_pFrontEnd, Varen
 		static_cast<APlomMainMenu*>(a_pScene)->EnterAfterLevel(static_cast<APlomFrontEnd*>(a_pFrontEnd));
 }
 
-Varen::TXUIScene* AGameStateServices::CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
-                                                          const TCHAR* a_szRequester)
+Varen::TXUIScene* AGameStateServices::CreateDetachedSceneFor(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+                                                             const TCHAR* a_szRequester)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	if (pXUI == TNULL) return TNULL;

@@ -118,8 +118,15 @@ public:
 	// TXUI scenes; without TXUI there are none. CreateScene answers null when the resource or
 	// the scene is missing (reported in the requester's name, TMissingAssets); a_wszScene null
 	// means the resource's first scene. Pushing or popping a null scene does nothing.
-	virtual Varen::TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
-	                                      const TCHAR* a_szRequester = __builtin_FILE());
+	Varen::TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+	                              const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return CreateSceneFor(a_szResource, a_wszScene, a_szRequester);
+	}
+	// What CreateScene does; the requester's default stays on the entry above, since a virtual's
+	// default would follow the caller's static type.
+	virtual Varen::TXUIScene* CreateSceneFor(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+	                                         const TCHAR* a_szRequester);
 	virtual void PushScene(Varen::TXUIScene* a_pScene);
 	virtual void PopScene(Varen::TXUIScene* a_pScene);
 	// TXUI::Reset.
@@ -140,8 +147,13 @@ public:
 	// The persistent scene of that id, made from the resource the first time and found after
 	// that, taken off the canvas; null when the resource or the scene is missing (reported as
 	// CreateScene's).
-	virtual Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
-	                                              const TCHAR* a_szRequester = __builtin_FILE());
+	Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+	                                      const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return CreateDetachedSceneFor(a_szResource, a_wszScene, a_szRequester);
+	}
+	virtual Varen::TXUIScene* CreateDetachedSceneFor(const TCHAR* a_szResource, const TWCHAR* a_wszScene,
+	                                                 const TCHAR* a_szRequester);
 	// The persistent scene of that id (TXUI::FindScene) taken off its parent; null when none.
 	virtual Varen::TXUIScene* DetachPersistentScene(const TWCHAR* a_wszScene);
 	// a_pScene appended under a_pParent (T2GUIElement::AddChildTail); nothing when either is null.

@@ -1,7 +1,10 @@
 #include "game/Sound/ASoundInterface.h"
 
+#include <cstdio>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Sound/TSound.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/ASoundMap.h"
@@ -36,6 +39,30 @@ TBOOL KitEventResult(FMOD_RESULT a_eResult)
 	return !TSound::ErrorCheck(a_eResult);
 }
 
+// Characters of a group path and event name reported together.
+constexpr TINT SOUND_EVENT_PATH_SIZE = 256;
+constexpr const TCHAR* SOUND_STAND_IN = "no sound plays";
+
+// A group lookup's result: a path nothing carries is named once in the requester's name, any
+// other failure goes to the error check. True on success.
+TBOOL SoundGroupResult(FMOD_RESULT a_eResult, const TCHAR* a_szGroupPath, const TCHAR* a_szRequester)
+{
+	if (a_eResult != FMOD_ERR_EVENT_NOTFOUND) return !TSound::ErrorCheck(a_eResult);
+	Varen::TMissingAssets::Report(Varen::TMissingAssets::KIND_SOUND_GROUP, a_szGroupPath, a_szRequester, SOUND_STAND_IN);
+	return TFALSE;
+}
+
+// The same for an event of a group, named "<group path>/<event>". The kit answers "not found"
+// only for a name it was given.
+TBOOL SoundEventResult(FMOD_RESULT a_eResult, const TCHAR* a_szGroupPath, const TCHAR* a_szEvent, const TCHAR* a_szRequester)
+{
+	if (a_eResult != FMOD_ERR_EVENT_NOTFOUND) return !TSound::ErrorCheck(a_eResult);
+	TCHAR szPath[SOUND_EVENT_PATH_SIZE];
+	std::snprintf(szPath, sizeof(szPath), "%s/%s", a_szGroupPath, a_szEvent);
+	Varen::TMissingAssets::Report(Varen::TMissingAssets::KIND_SOUND_EVENT, szPath, a_szRequester, SOUND_STAND_IN);
+	return TFALSE;
+}
+
 FMOD::EventCategory* KitCategory(TINT a_iSystemCategory)
 {
 	FMOD::EventSystem* pEventSystem = KitEventSystem();
@@ -52,9 +79,10 @@ class AKitSoundEventSystem : public ASoundEventSystem
 public:
 	TBOOL IsInitialised() override { return IsKitInitialised(); }
 
-	ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode, TBOOL a_bMuted, TBOOL a_bReportErrors) override
+	ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode, TBOOL a_bMuted, TBOOL a_bReportErrors,
+	                      const TCHAR* a_szRequester) override
 	{
-		ASoundEvent oEvent = ASoundInterface::GetEvent(a_iGroup, a_iSound, TUINT32(a_iMode));
+		ASoundEvent oEvent = ASoundInterface::GetEvent(a_iGroup, a_iSound, TUINT32(a_iMode), a_szRequester);
 		if (oEvent.IsNull()) return ASoundEvent();
 		FMOD::Event oKit = ASoundInterface::KitEvent(oEvent);
 		FMOD_EVENT_STATE uiState = 0;
@@ -91,9 +119,9 @@ public:
 		a_ruiState = uiState;
 		return TTRUE;
 	}
-	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound) override
+	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester) override
 	{
-		ASoundEvent oEvent = ASoundInterface::GetEvent(a_iGroup, a_iSound, FMOD_EVENT_INFOONLY);
+		ASoundEvent oEvent = ASoundInterface::GetEvent(a_iGroup, a_iSound, FMOD_EVENT_INFOONLY, a_szRequester);
 		if (oEvent.IsNull()) return TFALSE;
 		FMOD_EVENT_INFO oInfo {};
 		if (ASoundInterface::KitEvent(oEvent).getInfo(TNULL, TNULL, &oInfo) != FMOD_OK) return TFALSE;
@@ -142,52 +170,62 @@ void ASoundInterface::SetMediaPath()
 	TSound::ErrorCheck(KitEventSystem()->setMediaPath(MEDIA_PATH));
 }
 
-ASoundEvent ASoundInterface::PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode, TBOOL a_bReportErrors)
+ASoundEvent ASoundInterface::PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode, TBOOL a_bReportErrors,
+                                       const TCHAR* a_szRequester)
 {
 	if (!IsInitialised()) return ASoundEvent();
-	return s_pSoundEventSystem->PlayEvent(a_iGroup, a_iSound, a_iMode, g_oSoundMuteAll.GetBool(), a_bReportErrors);
+	return s_pSoundEventSystem->PlayEvent(a_iGroup, a_iSound, a_iMode, g_oSoundMuteAll.GetBool(), a_bReportErrors,
+	                                      a_szRequester);
 }
 
-ASoundEvent ASoundInterface::PlaySound(TINT a_iSound)
+ASoundEvent ASoundInterface::PlaySound(TINT a_iSound, const TCHAR* a_szRequester)
 {
 	TASSERT(ASoundMap::SOUNDID_INVALID < a_iSound && ASoundMap::SOUNDID_COUNT >= a_iSound);
 	if (!IsInitialised()) return ASoundEvent();
 	const TINT iGroup = ASoundMap::GetSoundGroup(a_iSound);
 	if (iGroup == ASoundMap::GROUPID_INVALID) return ASoundEvent();
-	return PlayEvent(iGroup, a_iSound, 0, TTRUE);
+	return PlayEvent(iGroup, a_iSound, 0, TTRUE, a_szRequester);
 }
 
-ASoundEvent ASoundInterface::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, TINT a_iMode)
+ASoundEvent ASoundInterface::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, TINT a_iMode,
+                                         const TCHAR* a_szRequester)
 {
-	ASoundEvent oEvent = PlayEvent(a_iGroup, a_iSound, a_iMode, TTRUE);
+	ASoundEvent oEvent = PlayEvent(a_iGroup, a_iSound, a_iMode, TTRUE, a_szRequester);
 	SetEventPosition(oEvent, a_rvPosition);
 	return oEvent;
 }
 
-ASoundEvent ASoundInterface::GetEvent(TINT a_iGroup, TINT a_iSound, TUINT32 a_uiMode)
+ASoundEvent ASoundInterface::GetEvent(TINT a_iGroup, TINT a_iSound, TUINT32 a_uiMode, const TCHAR* a_szRequester)
 {
 	if (!IsKitInitialised()) return ASoundEvent();
 	const TINT iIndex = ASoundMap::GetEventIndex(a_iSound);
 	if (iIndex < 0) return ASoundEvent();
-	FMOD::EventGroup* pGroup = GetEventGroup(a_iGroup, 0);
+	FMOD::EventGroup* pGroup = GetEventGroup(a_iGroup, 0, a_szRequester);
 	if (pGroup == TNULL) return ASoundEvent();
 	FMOD::Event oEvent;
 	if (TSound::ErrorCheck(pGroup->getEventByIndex(iIndex, a_uiMode, &oEvent))) return ASoundEvent();
 	return ASoundEvent {oEvent.GetHandle()};
 }
 
-ASoundEvent ASoundInterface::PlayEventByName(const TCHAR* a_szGroupPath, const TCHAR* a_szEvent, const TCHAR* a_szProject)
+ASoundEvent ASoundInterface::PlayEventByName(const TCHAR* a_szGroupPath, const TCHAR* a_szEvent, const TCHAR* a_szProject,
+                                             const TCHAR* a_szRequester)
 {
 	FMOD::EventSystem* pEventSystem = KitEventSystem();
 	TASSERT(TNULL != pEventSystem);
 	if (pEventSystem == TNULL) return ASoundEvent();
+	// A project that is not loaded holds none of its groups: the group is what is named.
 	FMOD::EventProject* pProject = TNULL;
-	if (TSound::ErrorCheck(pEventSystem->getProject(a_szProject != TNULL ? a_szProject : MAIN_PROJECT, &pProject)) || pProject == TNULL)
+	if (!SoundGroupResult(pEventSystem->getProject(a_szProject != TNULL ? a_szProject : MAIN_PROJECT, &pProject), a_szGroupPath,
+	                      a_szRequester) ||
+	    pProject == TNULL)
 		return ASoundEvent();
 	FMOD::EventGroup* pGroup = TNULL;
-	if (TSound::ErrorCheck(pProject->getGroup(a_szGroupPath, false, &pGroup)) || pGroup == TNULL) return ASoundEvent();
+	if (!SoundGroupResult(pProject->getGroup(a_szGroupPath, false, &pGroup), a_szGroupPath, a_szRequester) || pGroup == TNULL)
+		return ASoundEvent();
 	FMOD::Event oEvent;
-	if (TSound::ErrorCheck(pGroup->getEvent(a_szEvent, FMOD_EVENT_ERROR_ON_DISKACCESS, &oEvent))) return ASoundEvent();
+	if (!SoundEventResult(pGroup->getEvent(a_szEvent, FMOD_EVENT_ERROR_ON_DISKACCESS, &oEvent), a_szGroupPath, a_szEvent,
+	                      a_szRequester))
+		return ASoundEvent();
 	oEvent.start();
 	return ASoundEvent {oEvent.GetHandle()};
 }
@@ -254,9 +292,9 @@ TBOOL ASoundInterface::TestEventState(ASoundEvent a_oEvent, TUINT32 a_uiMask)
 	return !a_oEvent.IsNull() && s_pSoundEventSystem->GetEventState(a_oEvent, uiState) && (uiState & a_uiMask) != 0;
 }
 
-TBOOL ASoundInterface::IsEventLooping(TINT a_iGroup, TINT a_iSound)
+TBOOL ASoundInterface::IsEventLooping(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester)
 {
-	return IsInitialised() && s_pSoundEventSystem->IsEventLooping(a_iGroup, a_iSound);
+	return IsInitialised() && s_pSoundEventSystem->IsEventLooping(a_iGroup, a_iSound, a_szRequester);
 }
 
 void ASoundInterface::ToFMODVector(const Varen::TVector4& a_rvIn, FMOD_VECTOR& a_rOut)
@@ -293,21 +331,24 @@ TBOOL ASoundInterface::SetCategoryVolume(TINT a_iCategory, TFLOAT a_fVolume)
 	return SystemCategory(a_iCategory, iIndex) && s_pSoundEventSystem->SetCategoryVolume(iIndex, a_fVolume);
 }
 
-FMOD::EventGroup* ASoundInterface::GetEventGroup(TINT a_iGroup, TINT a_iProjectIndex)
+FMOD::EventGroup* ASoundInterface::GetEventGroup(TINT a_iGroup, TINT a_iProjectIndex, const TCHAR* a_szRequester)
 {
 	const TCHAR* szPath = ASoundMap::GetGroupPath(a_iGroup);
-	return szPath != TNULL ? GetEventGroupByName(szPath, a_iProjectIndex) : TNULL;
+	return szPath != TNULL ? GetEventGroupByName(szPath, a_iProjectIndex, a_szRequester) : TNULL;
 }
 
-FMOD::EventGroup* ASoundInterface::GetEventGroupByName(const TCHAR* a_szGroupPath, TINT a_iProjectIndex)
+FMOD::EventGroup* ASoundInterface::GetEventGroupByName(const TCHAR* a_szGroupPath, TINT a_iProjectIndex,
+                                                        const TCHAR* a_szRequester)
 {
 	FMOD::EventSystem* pEventSystem = KitEventSystem();
 	TASSERT(TNULL != pEventSystem);
 	if (pEventSystem == TNULL) return TNULL;
 	FMOD::EventProject* pProject = TNULL;
-	TSound::ErrorCheck(pEventSystem->getProjectByIndex(a_iProjectIndex, &pProject));
 	FMOD::EventGroup* pEventGroup = TNULL;
-	if (pProject != TNULL) TSound::ErrorCheck(pProject->getGroup(a_szGroupPath, true, &pEventGroup));
+	// No project at the index holds none of its groups: the group is what is named.
+	if (pEventSystem->getProjectByIndex(a_iProjectIndex, &pProject) != FMOD_OK || pProject == TNULL)
+		SoundGroupResult(FMOD_ERR_EVENT_NOTFOUND, a_szGroupPath, a_szRequester);
+	else SoundGroupResult(pProject->getGroup(a_szGroupPath, true, &pEventGroup), a_szGroupPath, a_szRequester);
 	TASSERT(TNULL != pEventGroup);
 	return pEventGroup;
 }

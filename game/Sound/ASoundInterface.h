@@ -12,6 +12,11 @@
 // A handle is the kit's 32-bit event handle (instance slot and generation). The kit retires an
 // instance when it is stolen by a newer play, its data is freed or its project unloaded, so a kept
 // handle of such an event answers "invalid handle" and every operation on it does nothing.
+//
+// A group or event looked up by name or id that no loaded project carries is reported once in the
+// name of the class that asked (TMissingAssets: "sound group '<path>'", "sound event
+// '<path>/<event>'"): the lookups take the requester as their last argument, the caller's source
+// file by default; a null requester is a probe. Other failures go to TSound::ErrorCheck.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
@@ -40,8 +45,9 @@ public:
 	virtual ~ASoundEventSystem() = default;
 	virtual TBOOL IsInitialised() = 0;
 	// Gets the group's sound, starts it when it is ready and mutes it to a_bMuted; null when the
-	// event is missing, not ready or does not start.
-	virtual ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode, TBOOL a_bMuted, TBOOL a_bReportErrors) = 0;
+	// event is missing (reported in the requester's name), not ready or does not start.
+	virtual ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode, TBOOL a_bMuted, TBOOL a_bReportErrors,
+	                              const TCHAR* a_szRequester) = 0;
 	virtual void StartEvent(ASoundEvent a_oEvent) = 0;
 	// Immediate: cut at once; otherwise the event fades out as its settings say.
 	virtual void StopEvent(ASoundEvent a_oEvent, TBOOL a_bImmediate) = 0;
@@ -51,7 +57,7 @@ public:
 	// The event's state bits (1 ready, 8 playing); false for a stale handle.
 	virtual TBOOL GetEventState(ASoundEvent a_oEvent, TUINT32& a_ruiState) = 0;
 	// Whether the group's sound has no end (a loop).
-	virtual TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound) = 0;
+	virtual TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester) = 0;
 	// Event-system category index (-1 the master); true when it was set.
 	virtual TBOOL SetCategoryVolume(TINT a_iSystemCategory, TFLOAT a_fVolume) = 0;
 	virtual TBOOL SetCategoryPaused(TINT a_iSystemCategory, TBOOL a_bPaused) = 0;
@@ -80,16 +86,19 @@ public:
 
 	// Plays the group's sound, muted to "sound_mute_all"; null when sound is off or the event is
 	// missing or not ready (logged with a_bReportErrors).
-	static ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode = 0, TBOOL a_bReportErrors = TTRUE);
+	static ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT a_iMode = 0, TBOOL a_bReportErrors = TTRUE,
+	                             const TCHAR* a_szRequester = __builtin_FILE());
 	// The sound id alone, its group from the sound map; asserts on a negative id.
-	static ASoundEvent PlaySound(TINT a_iSound);
+	static ASoundEvent PlaySound(TINT a_iSound, const TCHAR* a_szRequester = __builtin_FILE());
 	// PlayEvent, then the started event's 3D position (no velocity).
-	static ASoundEvent PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, TINT a_iMode = 0);
+	static ASoundEvent PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, TINT a_iMode = 0,
+	                               const TCHAR* a_szRequester = __builtin_FILE());
 	// The event of a group's sound, not started (MODE_INFOONLY: a description for queries).
-	static ASoundEvent GetEvent(TINT a_iGroup, TINT a_iSound, TUINT32 a_uiMode);
+	static ASoundEvent GetEvent(TINT a_iGroup, TINT a_iSound, TUINT32 a_uiMode, const TCHAR* a_szRequester = __builtin_FILE());
 	// Starts a group's event by name (for events without a sound id); mode 2 refuses an event
 	// whose data is not in memory. Null project: the main one.
-	static ASoundEvent PlayEventByName(const TCHAR* a_szGroupPath, const TCHAR* a_szEvent, const TCHAR* a_szProject = TNULL);
+	static ASoundEvent PlayEventByName(const TCHAR* a_szGroupPath, const TCHAR* a_szEvent, const TCHAR* a_szProject = TNULL,
+	                                   const TCHAR* a_szRequester = __builtin_FILE());
 	// The kit's event behind a handle.
 	static FMOD::Event KitEvent(ASoundEvent a_oEvent);
 
@@ -108,7 +117,7 @@ public:
 	// Playing (fading out included).
 	static TBOOL IsEventLive(ASoundEvent a_oEvent) { return TestEventState(a_oEvent, STATE_PLAYING); }
 	// Whether the group's sound has an endless length; false when sound is off.
-	static TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound);
+	static TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester = __builtin_FILE());
 	static void ToFMODVector(const Varen::TVector4& a_rvIn, FMOD_VECTOR& a_rOut);
 
 	// Stop and clear a held handle; nothing for a null one.
@@ -127,8 +136,9 @@ public:
 
 	// Groups and projects of the kit, for the group loader and the music manager. Groups by id
 	// are looked up in the loaded project of the index (0: the first loaded).
-	static FMOD::EventGroup* GetEventGroup(TINT a_iGroup, TINT a_iProjectIndex = 0);
-	static FMOD::EventGroup* GetEventGroupByName(const TCHAR* a_szGroupPath, TINT a_iProjectIndex = 0);
+	static FMOD::EventGroup* GetEventGroup(TINT a_iGroup, TINT a_iProjectIndex = 0, const TCHAR* a_szRequester = __builtin_FILE());
+	static FMOD::EventGroup* GetEventGroupByName(const TCHAR* a_szGroupPath, TINT a_iProjectIndex = 0,
+	                                             const TCHAR* a_szRequester = __builtin_FILE());
 	static FMOD::EventProject* GetProject(const TCHAR* a_szProject);
 	// Starts loading the group's event data; the group, or null without a log line.
 	static FMOD::EventGroup* LoadEventGroup(const TCHAR* a_szProject, const TCHAR* a_szGroupPath, TINT a_iResource, TUINT32 a_uiMode);

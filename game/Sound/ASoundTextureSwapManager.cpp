@@ -75,16 +75,17 @@ void ASoundTextureSwapManager::QueueSoundGroups() const
 	for (TINT i = 0; i < m_pHeader->m_iNumGroups; i++) pLoader->AddSoundGroupToLoad(GetString(m_pHeader->m_pGroups.Get()[i]));
 }
 
-Varen::TTexture* ASoundTextureSwapManager::FindManagedTexture(const TCHAR* a_szName)
+Varen::TTexture* ASoundTextureSwapManager::FindManagedTexture(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	const Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
-	return pTextures != TNULL ? pTextures->FindTexture(a_szName) : TNULL;
+	return pTextures != TNULL ? pTextures->FindTexture(a_szName, a_szRequester) : TNULL;
 }
 
-void ASoundTextureSwapManager::ResolveTextures(t_FindTexture a_fnFind)
+void ASoundTextureSwapManager::ResolveTextures(t_FindTexture a_fnFind, const TCHAR* a_szRequester)
 {
 	if (m_pHeader == TNULL) return;
-	for (TINT i = 0; i < m_pHeader->m_iNumEntries; i++) m_ppTextures[i] = a_fnFind(GetString(m_pHeader->m_pEntries.Get()[i].m_iTexture));
+	for (TINT i = 0; i < m_pHeader->m_iNumEntries; i++)
+		m_ppTextures[i] = a_fnFind(GetString(m_pHeader->m_pEntries.Get()[i].m_iTexture), a_szRequester);
 }
 
 void ASoundTextureSwapManager::OnTextureSwapped(const Varen::TTexture* a_pTexture, const Varen::TVector4& a_rvPosition) const

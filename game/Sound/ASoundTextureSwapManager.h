@@ -42,8 +42,9 @@ public:
 	};
 	static_assert(sizeof(Header) == 20);
 
-	// A texture by name; the texture manager's lookup by default.
-	using t_FindTexture = Varen::TTexture* (*)(const TCHAR* a_szName);
+	// A texture by name, a miss reported in the requester's name; the texture manager's lookup
+	// by default.
+	using t_FindTexture = Varen::TTexture* (*)(const TCHAR* a_szName, const TCHAR* a_szRequester);
 
 	explicit ASoundTextureSwapManager(const TCHAR* a_szPath = DATA_PATH);
 	~ASoundTextureSwapManager();
@@ -54,11 +55,12 @@ public:
 	TBOOL IsLoaded() const { return m_pHeader != TNULL; }
 	// Each group of the table to the sound loader, in order.
 	void QueueSoundGroups() const;
-	void ResolveTextures(t_FindTexture a_fnFind = &FindManagedTexture);
+	// Every entry's texture by its name, looked up for the class that asked.
+	void ResolveTextures(t_FindTexture a_fnFind = &FindManagedTexture, const TCHAR* a_szRequester = __builtin_FILE());
 	// Every entry of the texture, in table order, plays its event at the position.
 	void OnTextureSwapped(const Varen::TTexture* a_pTexture, const Varen::TVector4& a_rvPosition) const;
 
-	static Varen::TTexture* FindManagedTexture(const TCHAR* a_szName);
+	static Varen::TTexture* FindManagedTexture(const TCHAR* a_szName, const TCHAR* a_szRequester);
 
 private:
 	// The string at a checked index.

@@ -208,7 +208,7 @@ FMOD_RESULT EventGroup::getEvent(const char* a_szName, FMOD_EVENT_MODE a_uiMode,
 	if (a_szName == nullptr) return FMOD_ERR_INVALID_PARAM;
 	for (size_t e = 0; e < m_pState->m_vecEvents.size(); ++e)
 		if (strcasecmp(a_szName, m_pState->m_vecEvents[e].m_strName.c_str()) == 0) return GetInstance(*m_pState, static_cast<int>(e), a_uiMode, a_pEvent);
-	return FMOD_ERR_INVALID_PARAM;
+	return FMOD_ERR_EVENT_NOTFOUND;
 }
 
 FMOD_RESULT EventProject::getInfo(FMOD_EVENT_PROJECTINFO* a_pInfo)
@@ -233,7 +233,7 @@ FMOD_RESULT EventProject::getGroup(const char* a_szPath, bool, EventGroup** a_pp
 			*a_ppGroup = &pGroup->m_oApi;
 			return FMOD_OK;
 		}
-	return FMOD_ERR_INVALID_PARAM;
+	return FMOD_ERR_EVENT_NOTFOUND;
 }
 
 FMOD_RESULT EventProject::getNumGroups(int* a_piCount)

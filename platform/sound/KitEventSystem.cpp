@@ -316,7 +316,7 @@ FMOD_RESULT EventSystem::getProject(const char* a_szName, EventProject** a_ppPro
 			*a_ppProject = &pProject->m_oApi;
 			return FMOD_OK;
 		}
-	return FMOD_ERR_INVALID_PARAM;
+	return FMOD_ERR_EVENT_NOTFOUND;
 }
 
 FMOD_RESULT EventSystem::getProjectByIndex(int a_iIndex, EventProject** a_ppProject)

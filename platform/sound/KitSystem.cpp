@@ -333,6 +333,7 @@ const char* FMOD_ErrorString(FMOD_RESULT a_eResult)
 	case FMOD_ERR_INVALID_HANDLE: return "stale or invalid handle";
 	case FMOD_ERR_INVALID_PARAM: return "invalid parameter or data";
 	case FMOD_ERR_MEMORY: return "out of memory";
+	case FMOD_ERR_EVENT_NOTFOUND: return "no project, group or event of that name";
 	}
 	return "unknown result";
 }

@@ -18,6 +18,9 @@ enum FMOD_RESULT
 	FMOD_ERR_INVALID_HANDLE = 36,
 	FMOD_ERR_INVALID_PARAM = 37,
 	FMOD_ERR_MEMORY = 43,
+	// No project, group or event carries the name asked for (a lookup's miss, which callers
+	// report as such: the arguments were sound).
+	FMOD_ERR_EVENT_NOTFOUND = 74,
 };
 
 // Text of a result code, for logging.

@@ -246,7 +246,7 @@ Varen::TTexture* FuzzSwapTexture(int a_iIndex)
 }
 
 // Names share the stand-ins by their first letter.
-Varen::TTexture* FindFuzzSwapTexture(const TCHAR* a_szName)
+Varen::TTexture* FindFuzzSwapTexture(const TCHAR* a_szName, const TCHAR*)
 {
 	return FuzzSwapTexture(static_cast<unsigned char>(a_szName[0]) % std::size(s_aFuzzSwapTextures));
 }

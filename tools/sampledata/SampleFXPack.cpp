@@ -9,6 +9,7 @@
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleMeshes.h"
+#include "tools/sampledata/SampleStreetTextures.h"
 
 namespace SampleData {
 
@@ -67,16 +68,6 @@ SkinModelWriter::Texture FXPackDisc(const char* a_szName, uint32_t a_uiColour, f
 	return oTexture;
 }
 
-// A value from 0 to 1 for a lattice point of a noise, the same for every run.
-float FXPackLattice(uint32_t a_uiX, uint32_t a_uiY, uint32_t a_uiSeed)
-{
-	uint32_t uiHash = a_uiX * 73856093u ^ a_uiY * 19349663u ^ a_uiSeed * 83492791u;
-	uiHash ^= uiHash >> 13;
-	uiHash *= 0x5BD1E995u;
-	uiHash ^= uiHash >> 15;
-	return float(uiHash & 0xFFFFu) / 65535.0f;
-}
-
 // Soft grey noise that tiles: random values on a lattice of a_uiCells x a_uiCells, smoothly
 // blended between, from a_uiLow to a_uiHigh.
 SkinModelWriter::Texture FXPackNoise(const char* a_szName, uint32_t a_uiCells, uint32_t a_uiSeed, uint32_t a_uiLow,
@@ -87,19 +78,9 @@ SkinModelWriter::Texture FXPackNoise(const char* a_szName, uint32_t a_uiCells, u
 	oTexture.m_strName = a_szName;
 	oTexture.m_uiWidth = kSize;
 	oTexture.m_uiHeight = kSize;
-	const float fCell = float(kSize) / float(a_uiCells);
-	const auto Smooth = [](float a_fT) { return a_fT * a_fT * (3.0f - 2.0f * a_fT); };
 	for (uint32_t y = 0; y < kSize; y++) {
 		for (uint32_t x = 0; x < kSize; x++) {
-			const uint32_t uiX0 = uint32_t(float(x) / fCell);
-			const uint32_t uiY0 = uint32_t(float(y) / fCell);
-			const float fU = Smooth(float(x) / fCell - float(uiX0));
-			const float fV = Smooth(float(y) / fCell - float(uiY0));
-			const uint32_t uiX1 = (uiX0 + 1) % a_uiCells;
-			const uint32_t uiY1 = (uiY0 + 1) % a_uiCells;
-			const float fTop = FXPackLattice(uiX0, uiY0, a_uiSeed) * (1.0f - fU) + FXPackLattice(uiX1, uiY0, a_uiSeed) * fU;
-			const float fBottom = FXPackLattice(uiX0, uiY1, a_uiSeed) * (1.0f - fU) + FXPackLattice(uiX1, uiY1, a_uiSeed) * fU;
-			const float fValue = fTop * (1.0f - fV) + fBottom * fV;
+			const float fValue = StreetNoise(float(x) / float(kSize), float(y) / float(kSize), int(a_uiCells), a_uiSeed);
 			oTexture.m_vecPixels.push_back(FXPackGrey(a_uiLow + uint32_t(std::lround(fValue * float(a_uiHigh - a_uiLow)))));
 		}
 	}

@@ -5,6 +5,31 @@
 
 namespace SampleData {
 
+// A repeatable hash of a lattice point, 0..1.
+float StreetHash(int a_iX, int a_iY, uint32_t a_uiSeed)
+{
+	uint32_t h = uint32_t(a_iX) * 374761393u + uint32_t(a_iY) * 668265263u + a_uiSeed * 2246822519u;
+	h = (h ^ (h >> 13)) * 1274126177u;
+	return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+float StreetNoise(float a_fU, float a_fV, int a_iPeriod, uint32_t a_uiSeed)
+{
+	const float fX = a_fU * float(a_iPeriod);
+	const float fY = a_fV * float(a_iPeriod);
+	const int iX = int(std::floor(fX));
+	const int iY = int(std::floor(fY));
+	const float fTX = fX - float(iX);
+	const float fTY = fY - float(iY);
+	const auto Smooth = [](float a_f) { return a_f * a_f * (3.0f - 2.0f * a_f); };
+	const auto At = [&](int a_iDX, int a_iDY) {
+		return StreetHash((iX + a_iDX) % a_iPeriod, (iY + a_iDY) % a_iPeriod, a_uiSeed);
+	};
+	const float fTop = At(0, 0) + (At(1, 0) - At(0, 0)) * Smooth(fTX);
+	const float fBottom = At(0, 1) + (At(1, 1) - At(0, 1)) * Smooth(fTX);
+	return fTop + (fBottom - fTop) * Smooth(fTY);
+}
+
 namespace {
 
 using VarenFormats::SkinModelWriter;
@@ -24,32 +49,6 @@ SkinModelWriter::Texture StreetTexture(const std::string& a_strName, uint32_t a_
 	oTexture.m_uiFormat = SkinModelWriter::FORMAT_R8G8B8A8;
 	oTexture.m_vecPixels.assign(size_t(a_uiWidth) * a_uiHeight, 0xFFFFFFFFu);
 	return oTexture;
-}
-
-// A repeatable hash of a lattice point, 0..1.
-float StreetHash(int a_iX, int a_iY, uint32_t a_uiSeed)
-{
-	uint32_t h = uint32_t(a_iX) * 374761393u + uint32_t(a_iY) * 668265263u + a_uiSeed * 2246822519u;
-	h = (h ^ (h >> 13)) * 1274126177u;
-	return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-}
-
-// Value noise over a lattice of a_iPeriod cells that wraps, so that the texture tiles; 0..1.
-float StreetNoise(float a_fU, float a_fV, int a_iPeriod, uint32_t a_uiSeed)
-{
-	const float fX = a_fU * float(a_iPeriod);
-	const float fY = a_fV * float(a_iPeriod);
-	const int iX = int(std::floor(fX));
-	const int iY = int(std::floor(fY));
-	const float fTX = fX - float(iX);
-	const float fTY = fY - float(iY);
-	const auto Smooth = [](float a_f) { return a_f * a_f * (3.0f - 2.0f * a_f); };
-	const auto At = [&](int a_iDX, int a_iDY) {
-		return StreetHash((iX + a_iDX) % a_iPeriod, (iY + a_iDY) % a_iPeriod, a_uiSeed);
-	};
-	const float fTop = At(0, 0) + (At(1, 0) - At(0, 0)) * Smooth(fTX);
-	const float fBottom = At(0, 1) + (At(1, 1) - At(0, 1)) * Smooth(fTX);
-	return fTop + (fBottom - fTop) * Smooth(fTY);
 }
 
 // Two octaves and a grain: -0.5..0.5 around 0.

@@ -49,6 +49,12 @@ constexpr uint32_t STREET_GROUND_LIGHTMAP_TEXELS = 96;
 // A building's light map: one square of texels per face, side by side in the faces' order.
 constexpr uint32_t STREET_FACE_TEXELS = 16;
 
+// A repeatable hash of a lattice point, 0..1.
+float StreetHash(int a_iX, int a_iY, uint32_t a_uiSeed);
+// Value noise over a lattice of a_iPeriod cells that wraps, so that a texture of it tiles; 0..1.
+// The street's textures and the effects' noise textures use it.
+float StreetNoise(float a_fU, float a_fV, int a_iPeriod, uint32_t a_uiSeed);
+
 // The road (one tile spans the road's width: kerb lines at its edges, a dashed middle line),
 // the paving slabs and the grass.
 VarenFormats::SkinModelWriter::Texture StreetAsphalt(const std::string& a_strName);

@@ -19,10 +19,10 @@ namespace {
 
 const TMaterialPass s_oEmptyPass = {};
 
-TTexture* FindTexture(const TCHAR* a_szName)
+TTexture* FindRecordTexture(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	TTextureManager* pManager = TTextureManager::GetSingleton();
-	return pManager != TNULL ? pManager->FindTexture(a_szName) : TNULL;
+	return pManager != TNULL ? pManager->FindTexture(a_szName, a_szRequester) : TNULL;
 }
 
 TBOOL IsMissing(const TTexture* a_pTexture)
@@ -37,10 +37,10 @@ void AddError(const TCHAR* a_szFormat, const TCHAR* a_szMaterial, const TCHAR* a
 
 } // namespace
 
-void TTextureRef::Resolve(const TCHAR* a_szOwner)
+void TTextureRef::Resolve(const TCHAR* a_szOwner, const TCHAR* a_szRequester)
 {
 	if (m_szName == TNULL) return;
-	TTexture* pTexture = FindTexture(m_szName);
+	TTexture* pTexture = FindRecordTexture(m_szName, a_szRequester);
 	if (IsMissing(pTexture))
 	{
 		pTexture = TNULL;
@@ -91,7 +91,7 @@ TBOOL TMaterialRecord::ClaimBytes() const
 	return bClaimed;
 }
 
-TMaterialRecord* TMaterialRecord::Init()
+TMaterialRecord* TMaterialRecord::Init(const TCHAR* a_szRequester)
 {
 	if (!IsSound())
 	{
@@ -106,7 +106,7 @@ TMaterialRecord* TMaterialRecord::Init()
 	m_pNext = TNULL;
 	m_pPrev = TNULL;
 
-	ResolveTextures();
+	ResolveTextures(a_szRequester);
 
 	T2ResourceManager* pResources = T2ResourceManager::GetSingleton();
 	if (m_iResourceId != T2ResourcePtr::IDINVALID)
@@ -155,15 +155,15 @@ void TMaterialRecord::Deinit()
 	m_iResourceId = T2ResourcePtr::IDINVALID;
 }
 
-void TMaterialRecord::ResolveTextures()
+void TMaterialRecord::ResolveTextures(const TCHAR* a_szRequester)
 {
 	for (TINT i = 0; i < m_iNumTex; i++)
-		m_pTextures[i].m_pTexture = FindTexture(m_pTextures[i].m_szName);
+		m_pTextures[i].m_pTexture = FindRecordTexture(m_pTextures[i].m_szName, a_szRequester);
 	for (TINT i = 0; i < m_iNumPasses; i++)
 	{
 		TTextureRef* pRef = m_pPasses[i].m_pTextureRef;
 		if (pRef == TNULL) continue;
-		pRef->m_pTexture = FindTexture(pRef->m_szName);
+		pRef->m_pTexture = FindRecordTexture(pRef->m_szName, a_szRequester);
 		if (IsMissing(pRef->m_pTexture)) AddError("Material '%s' Couldn't find texture '%s'", m_szName, pRef->m_szName);
 	}
 }
@@ -191,7 +191,7 @@ void* TMaterialRecord::OnResourceReload(void* a_pUserData, TVRB* a_pVRB, TBOOL a
 
 void TMaterialRecord::InitHandler(void* a_pRecord)
 {
-	static_cast<TMaterialRecord*>(a_pRecord)->Init();
+	static_cast<TMaterialRecord*>(a_pRecord)->Init(TAssetInit::GetInitialisingRequester());
 }
 
 void TMaterialRecord::DeinitHandler(void* a_pRecord)
@@ -205,8 +205,9 @@ void TMaterialRecord::ReducedInitHandler(void* a_pRecord)
 	TMaterialRecord* pManaged = TVRBSpan::IsRecord(pRecord, sizeof(TMaterialRecord)) && TVRBSpan::IsString(pRecord->m_szName)
 	                                ? TMaterialManager::GetSingleton()->FindMaterial(pRecord->m_szName)
 	                                : TNULL;
-	if (pManaged != TNULL) pManaged->ResolveTextures();
-	else pRecord->Init();
+	const TCHAR* szRequester = TAssetInit::GetInitialisingRequester();
+	if (pManaged != TNULL) pManaged->ResolveTextures(szRequester);
+	else pRecord->Init(szRequester);
 }
 
 TTexture* TMaterialRecord::GetTexture(TUINT32 a_iId) const

@@ -24,8 +24,8 @@ class TVRB;
 struct TTextureRef
 {
 	// For single references the game keeps: the named texture, or null (with a message
-	// naming a_szOwner) when it is missing.
-	void Resolve(const TCHAR* a_szOwner);
+	// naming a_szOwner, and the miss reported in the requester's name) when it is missing.
+	void Resolve(const TCHAR* a_szOwner, const TCHAR* a_szRequester = __builtin_FILE());
 
 	TPtr32<TTexture> m_pTexture;
 	TPtr32<const TCHAR> m_szName;
@@ -58,17 +58,19 @@ public:
 
 	// The "tmat" handler: resolves the textures, registers the resource and joins the manager
 	// unless the name is managed already. Returns the managed record of the name (or what the
-	// creation hook gives); null for a refused record.
-	TMaterialRecord* Init();
+	// creation hook gives); null for a refused record. A missing texture is reported in the
+	// requester's name: the handlers pass on the class that asked for the container.
+	TMaterialRecord* Init(const TCHAR* a_szRequester = __builtin_FILE());
 	// Calls the destruction hook, leaves the manager when this record joined it, clears every
 	// texture pointer and releases the resource id; nothing for a record Init refused.
 	void Deinit();
 	// Texture entries and pass references get their textures by name (the invalid texture
-	// when missing; a missing pass texture also leaves a message in the error table).
-	void ResolveTextures();
+	// when missing, reported in the requester's name; a missing pass texture also leaves a
+	// message in the error table).
+	void ResolveTextures(const TCHAR* a_szRequester = __builtin_FILE());
 	// Entries and pass references holding a_pTexture hold null instead.
 	void ForgetTexture(const TTexture* a_pTexture);
-	void Reload() { ResolveTextures(); }
+	void Reload(const TCHAR* a_szRequester = __builtin_FILE()) { ResolveTextures(a_szRequester); }
 	// Resource callback: the container's "tmat" record, resolved, while it is loaded.
 	static void* OnResourceReload(void* a_pUserData, TVRB* a_pVRB, TBOOL a_bLoaded);
 

@@ -9,6 +9,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIResource.h"
@@ -128,8 +129,8 @@ TBOOL AEnemyNeighbours::IsHeroUntargetable(ABaseEntity* a_pHero)
 	return GetHeroUntouchableTime(a_pHero) > 0.0f;
 }
 
-TBOOL AEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition,
-                                   const TCHAR* a_szRequester)
+TBOOL AEnemyNeighbours::PlayEffectFor(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition,
+                                      const TCHAR* a_szRequester)
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
@@ -772,13 +773,20 @@ constexpr TINT ENEMY_ELEMENT_NAME_SIZE = 64;
 
 } // namespace
 
-void* AEnemyNeighbours::CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene)
+void* AEnemyNeighbours::CreateXUISceneFor(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR* a_szRequester)
 {
+	if (a_szResource == TNULL || a_szScene == TNULL) return TNULL;
 	Varen::TXUIResource* pResource = Varen::TXUIResource::FindResource(a_szResource);
-	if (pResource == TNULL || a_szScene == TNULL) return TNULL;
+	if (pResource == TNULL) {
+		Varen::TMissingAssets::Report(Varen::TMissingAssets::KIND_SCENE, a_szResource, a_szRequester, "no scene is shown");
+		return TNULL;
+	}
 	TWCHAR wszScene[ENEMY_ELEMENT_NAME_SIZE];
 	Varen::T2String16::CharToUnicode(wszScene, a_szScene, ENEMY_ELEMENT_NAME_SIZE - 1);
-	return pResource->CreateScene(wszScene);
+	Varen::TXUIScene* pScene = pResource->CreateScene(wszScene);
+	if (pScene == TNULL)
+		Varen::TMissingAssets::Report(Varen::TMissingAssets::KIND_SCENE, a_szScene, a_szRequester, "no scene is shown");
+	return pScene;
 }
 
 void AEnemyNeighbours::BindXUIText(void* a_pScene, const TWCHAR* a_pwszText)

@@ -78,8 +78,13 @@ public:
 
 	// TParticleEffectManager: the named effect started at a position; false when the effect is
 	// not loaded (reported in the requester's name, TMissingAssets) or no effect instance is free.
-	virtual TBOOL PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition,
-	                         const TCHAR* a_szRequester = __builtin_FILE());
+	TBOOL PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return PlayEffectFor(a_szName, a_rvPosition, a_szRequester);
+	}
+	// What PlayEffect does; the requester's default stays on the entry above, since a virtual's
+	// default would follow the caller's static type.
+	virtual TBOOL PlayEffectFor(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester);
 
 	// ARandom's TRandom::GetFloat: a uniform float in [0, 1); 0 without the game's generator.
 	virtual TFLOAT GetRandomFloat();
@@ -266,9 +271,16 @@ public:
 	// ARenderer::WorldToGUI in the current viewport; the point stays as it is without a renderer.
 	virtual void WorldToGUI(Varen::TVector4& a_rvPoint);
 	// The HUD's scenes and elements, as opaque handles. A scene of a registered scene resource
-	// (TXUIResource::FindResource, TXUIResource::CreateScene, not persistent): null while the
-	// resource is not loaded or lacks the scene.
-	virtual void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene);
+	// (TXUIResource::FindResource, TXUIResource::CreateScene, not persistent, not on the canvas):
+	// null while the resource is not loaded or lacks the scene, which is reported in the
+	// requester's name (TMissingAssets).
+	void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return CreateXUISceneFor(a_szResource, a_szScene, a_szRequester);
+	}
+	// What CreateXUIScene does; the requester's default stays on the entry above, since a
+	// virtual's default would follow the caller's static type.
+	virtual void* CreateXUISceneFor(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR* a_szRequester);
 	// The elements are TXUIElements (null does nothing): the descendant of a scene by name
 	// (TXUIElement::FindChildElement; null when missing), visibility, width and height (0 for
 	// none), position.

@@ -12,6 +12,7 @@
 #include "engine/File/TFileManager.h"
 #include "engine/File/TLogFile.h"
 #include "engine/Varen/TErrorTable.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TRegion.h"
 #include "engine/Varen/TScheduler.h"
 #include "engine/Varen/TSystemManager.h"
@@ -350,6 +351,8 @@ struct ChildChecks
 {
 	ChildChecks oCheck;
 	TDebug_SetAssertHook(&CountAssertion);
+	// A miss named before this boot, as by an earlier run in the same process.
+	TMissingAssets::Report(TMissingAssets::KIND_TEXTURE, "earlier.tga", "AEarlierRun", "x");
 	TMemory::Deinitialise();
 
 	oCheck(TUtil::CreateEngine(0, nullptr, &ENGINE_PARAMS), "CreateEngine returns true");
@@ -360,6 +363,8 @@ struct ChildChecks
 	oCheck(TErrorTable::GetSingleton() != nullptr, "error table");
 	oCheck(TUtil::CRC32("abc", 3) == 0x359A672Fu, "CRC table");
 
+	oCheck(TMissingAssets::Report(TMissingAssets::KIND_TEXTURE, "earlier.tga", "AThisRun", "x"),
+	       "a miss named before the boot is named again");
 	TUtil::Log("engine up");
 	TRegion::SetRegion(TRegion::GetRegion());
 	oCheck(s_iChildAssertions == 1, "the region is locked");
@@ -387,10 +392,10 @@ TEST(TUtilEngineDeathTest, StartUpAndShutdownRunInOrder)
 	std::vector<std::string> vecLogs = EngineLogs();
 	ASSERT_EQ(vecLogs.size(), 1u);
 	ExpectLinesMatch(ReadLines(vecLogs[0]),
-	                 {Header(vecLogs[0]), COMPILATION, "0 \\[Info\\]: engine up",
-	                  "1 \\[Error\\]: Assertion \\(!s_bRegionLocked\\) failed \\('.*TRegion\\.cpp', at line [0-9]+\\)",
+	                 {Header(vecLogs[0]), COMPILATION, "0 \\[Warning\\]: AThisRun: texture 'earlier\\.tga' not found; x",
+	                  "1 \\[Info\\]: engine up", "2 \\[Error\\]: Assertion \\(!s_bRegionLocked\\) failed \\('.*TRegion\\.cpp', at line [0-9]+\\)",
 	                  // The assertion's text ends in a line end of its own.
-	                  "", "Info count = 1", "Warning count = 0", "Error count = 1"});
+	                  "", "Info count = 1", "Warning count = 1", "Error count = 1"});
 }
 
 TEST(TUtilEngineDeathTest, FailedMemoryStartIsFatal)

@@ -225,10 +225,12 @@ TEST_F(TXUISystemTest, TheDefaultFontIsSetOnceAndAContainerThatFailsLeavesNoName
 
 // A container of "txui" assets: each a resource name and a scene file with one scene "Menu".
 // A broken one carries a file that is not a scene file.
-std::vector<uint8_t> TXUISystemSkinContainer(const std::vector<std::string>& a_rvecNames, bool a_bBroken = false)
+// Each resource holds the scene "Menu", or none with a_bSceneless.
+std::vector<uint8_t> TXUISystemSkinContainer(const std::vector<std::string>& a_rvecNames, bool a_bBroken = false,
+                                             bool a_bSceneless = false)
 {
 	XURSceneBuilder oScene;
-	oScene.AddScene(u"Menu", {});
+	if (!a_bSceneless) oScene.AddScene(u"Menu", {});
 	std::vector<uint8_t> vecFile = oScene.Build();
 	if (a_bBroken) vecFile[0] = 'Y';
 	VRBBuilder oBuilder;
@@ -290,13 +292,16 @@ TEST_F(TXUISystemTest, SkinsComeFromTheirContainersAndResourcesAreFoundWithoutRe
 	EXPECT_EQ(TXUIResource::FindResource("commonskin.xur"), nullptr);
 }
 
-// A scene file or a named scene of a resource that is not there is named once, with the class
-// that asked; a skin's own lookup (which fails with an Error line of its own) and a probe are not.
+// A scene file or a scene of a resource (by name or by place) that is not there is named once,
+// with the class that asked; a skin's own lookup (which fails with an Error line of its own) and a
+// probe are not.
 TEST_F(TXUISystemTest, AMissingSceneFileOrSceneIsNamedWithTheClassThatAsked)
 {
 	VarenFormatsTest::MemoryFiles oFiles;
 	oFiles.System().Bytes("common.vrb") = TXUISystemSkinContainer({"commonskin.xur", "extra.xur"});
+	oFiles.System().Bytes("bare.vrb") = TXUISystemSkinContainer({"bare.xur"}, false, true);
 	ASSERT_TRUE(XUI().LoadCommonSkin("mem:common.vrb", "commonskin.xur"));
+	ASSERT_TRUE(XUI().LoadSecondSkin("mem:bare.vrb", "bare.xur"));
 	VarenTest::LogCapture oLog;
 	EXPECT_EQ(XUI().FindResource("black.xur", "game/GameInterface/ASaveLoadStartAppState.cpp"), nullptr);
 	EXPECT_EQ(XUI().FindResource("black.xur"), nullptr);
@@ -306,8 +311,15 @@ TEST_F(TXUISystemTest, AMissingSceneFileOrSceneIsNamedWithTheClassThatAsked)
 	EXPECT_EQ(XUI().CreateScene(pExtra, u"ControllerPopup", TTRUE, "ALoadLevelState.cpp"), nullptr);
 	EXPECT_EQ(XUI().CreateScene(nullptr, u"Gone", TFALSE), nullptr);
 	EXPECT_NE(XUI().CreateScene(pExtra, u"Menu", TFALSE), nullptr);
+	EXPECT_EQ(XUI().CreateSceneByIndex(XUI().FindResource("bare.xur"), 0, "game/XUI/FrontEnd/APlomSplash.cpp"), nullptr);
+	EXPECT_EQ(XUI().CreateSceneByIndex(XUI().FindResource("bare.xur"), 0), nullptr);
+	EXPECT_EQ(XUI().CreateSceneByIndex(pExtra, -1), nullptr);
+	EXPECT_EQ(XUI().CreateSceneByIndex(nullptr, 0), nullptr);
+	EXPECT_NE(XUI().CreateSceneByIndex(pExtra, 0), nullptr);
 	EXPECT_EQ(oLog.Warnings(), TXUISystemLines({"ASaveLoadStartAppState: scene 'black.xur' not found; no scene is shown",
-	                                            "ALoadLevelState: scene 'ControllerPopup' not found; no scene is shown"}));
+	                                            "ALoadLevelState: scene 'ControllerPopup' not found; no scene is shown",
+	                                            "APlomSplash: scene 'bare.xur#0' not found; no scene is shown",
+	                                            "TXUISystemTest: scene 'extra.xur#-1' not found; no scene is shown"}));
 	oLog.Clear();
 	EXPECT_FALSE(XUI().LoadSecondSkin("mem:common.vrb", "frontendskin.xur"));
 	EXPECT_EQ(oLog.Warnings(), TXUISystemLines());

@@ -73,7 +73,7 @@ public:
 	// "LowLOD" at 0.25 and 1.25 s. GUI space is the world's x and z times 10.
 	static constexpr float HUD_HIGH_LOD_TIME = 0.25f;
 	static constexpr float HUD_LOW_LOD_TIME = 1.25f;
-	void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene) override
+	void* CreateXUISceneFor(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR*) override
 	{
 		if (!m_bHud || std::string(a_szResource) != "hud.xur" || std::string(a_szScene) != "LandmarkTarget") return nullptr;
 		FakeHudElement* pScene = &m_dqHud.emplace_back();

@@ -60,7 +60,7 @@ public:
 	{
 		return a_eFact == UIFACT_TransitionPending ? m_bTransition : AGameStateServices::GetUIFact(a_eFact);
 	}
-	Varen::TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*, const TCHAR*) override
+	Varen::TXUIScene* CreateSceneFor(const TCHAR* a_szFile, const TWCHAR*, const TCHAR*) override
 	{
 		m_vecCalls.push_back(std::string("create ") + a_szFile);
 		return &m_oEndScene;

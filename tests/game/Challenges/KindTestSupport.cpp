@@ -121,7 +121,7 @@ const AWaypointSet* RecordingKinds::GetWaypointSet(TINT a_iIndex)
 	return it != m_mapPaths.end() ? it->second : nullptr;
 }
 
-Varen::TParticleEffect* RecordingKinds::FindEffect(const TCHAR* a_szName, const TCHAR*)
+Varen::TParticleEffect* RecordingKinds::FindEffectFor(const TCHAR* a_szName, const TCHAR*)
 {
 	if (m_setMissingEffects.count(a_szName) != 0) return nullptr;
 	// The effect stands for its name: the marker log reads it back.

@@ -81,7 +81,7 @@ public:
 	TBOOL AreAllTanksDestroyed(ABaseEntity* a_pSpawner) override { return m_setDone.count(a_pSpawner) != 0; }
 	const AZJumpData::Set* GetZJumpSet(TINT a_iIndex) override;
 	const AWaypointSet* GetWaypointSet(TINT a_iIndex) override;
-	Varen::TParticleEffect* FindEffect(const TCHAR* a_szName, const TCHAR* a_szRequester) override;
+	Varen::TParticleEffect* FindEffectFor(const TCHAR* a_szName, const TCHAR* a_szRequester) override;
 	AEnvEmitter* CreateMarker(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rmPlacement) override;
 	void DestroyMarker(AEnvEmitter*) override { m_iMarkers--; }
 	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override;

@@ -93,7 +93,7 @@ public:
 	void PlayLifeChange(TINT a_iPlayer) override { Note("life hud " + std::to_string(a_iPlayer)); }
 	void PlayMusicEffect(const TCHAR* a_szName, const TVector4&) override { Note(std::string("music ") + a_szName); }
 	void ShowTutorialHelp(TINT a_iTopic) override { Note("help " + std::to_string(a_iTopic)); }
-	const TWCHAR* GetString(TINT a_iStringId) override
+	const TWCHAR* GetStringFor(TINT a_iStringId, const TCHAR*) override
 	{
 		auto it = m_mapStrings.find(a_iStringId);
 		return it == m_mapStrings.end() ? nullptr : it->second.c_str();

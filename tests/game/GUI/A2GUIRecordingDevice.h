@@ -50,9 +50,10 @@ public:
 		m_vecBatches.push_back({a_ePrimType, std::vector<Varen::TPrimShader::Vertex>(a_pVertices, a_pVertices + a_iCount),
 		                        m_pTexture});
 	}
-	Varen::TTexture* FindTexture(const TCHAR* a_szName) override
+	Varen::TTexture* FindTexture(const TCHAR* a_szName, const TCHAR* a_szRequester) override
 	{
 		m_vecTextureNames.push_back(a_szName);
+		m_vecTextureRequesters.push_back(a_szRequester != nullptr ? a_szRequester : "(probe)");
 		return &m_oFound;
 	}
 
@@ -68,6 +69,7 @@ public:
 	std::vector<Viewport> m_vecViewports;
 	std::vector<Batch> m_vecBatches;
 	std::vector<std::string> m_vecTextureNames;
+	std::vector<std::string> m_vecTextureRequesters;
 	Varen::TTexture* m_pTexture = nullptr;
 	// Only its address is used.
 	Varen::TTexture m_oFound = {};

@@ -246,6 +246,8 @@ TEST_F(A2GUIRendererTest, TextureNamesAreLowerCasedFileNames)
 	ASSERT_EQ(m_oDevice.m_vecTextureNames.size(), std::size(aCases));
 	for (size_t i = 0; i < std::size(aCases); i++)
 		EXPECT_EQ(m_oDevice.m_vecTextureNames[i], aCases[i].m_szLookedUp);
+	// A caller through the GUI's renderer interface names no class: the interface is named.
+	EXPECT_EQ(m_oDevice.m_vecTextureRequesters.back(), "T2GUIRenderer");
 
 	const std::string strLongest(A2GUIRenderer::TEXTURE_NAME_SIZE - 1, 'A');
 	EXPECT_NE(m_oRenderer.GetTexture(strLongest.c_str()), nullptr);
@@ -334,6 +336,7 @@ TEST_F(A2GUIRendererTest, MaterialsCarryTheirTextureAndSize)
 	T2GUIMaterial* pNamed = m_oRenderer.CreateMaterial("UI\\LoadIcon.tga");
 	EXPECT_EQ(pNamed->GetTexture(), &m_oDevice.m_oFound);
 	EXPECT_EQ(m_oDevice.m_vecTextureNames.back(), "loadicon.tga");
+	EXPECT_EQ(m_oDevice.m_vecTextureRequesters.back(), __FILE__) << "the class that asked for the material";
 	m_oRenderer.DestroyMaterial(pNamed);
 	T2GUIMaterial oEmpty;
 	EXPECT_EQ(m_oRenderer.GetMaterialWidth(&oEmpty), 0u);

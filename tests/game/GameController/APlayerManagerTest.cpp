@@ -45,7 +45,7 @@ public:
 	PlayerManagerServices() : m_pPrevious(Install(this)) {}
 	~PlayerManagerServices() override { Install(m_pPrevious); }
 
-	Varen::TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*, const TCHAR*) override
+	Varen::TXUIScene* CreateSceneFor(const TCHAR* a_szFile, const TWCHAR*, const TCHAR*) override
 	{
 		m_vecCalls.push_back(std::string("Create ") + a_szFile);
 		for (const std::string& rFile : m_vecFiles)

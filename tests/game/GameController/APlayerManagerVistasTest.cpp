@@ -411,7 +411,7 @@ public:
 	~RecordingVistaServices() override { Install(m_pPrevious); }
 
 	// The vista HUD registers itself when its scene is made.
-	Varen::TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*, const TCHAR*) override
+	Varen::TXUIScene* CreateSceneFor(const TCHAR* a_szFile, const TWCHAR*, const TCHAR*) override
 	{
 		m_vecCalls.push_back(std::string("Create ") + a_szFile);
 		Varen::TXUIScene* pScene = reinterpret_cast<Varen::TXUIScene*>(&m_iSceneTag);

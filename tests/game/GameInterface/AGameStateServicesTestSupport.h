@@ -60,7 +60,7 @@ public:
 		m_bCameraSequencePlaying = TFALSE;
 	}
 
-	Varen::TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR*, const TCHAR* = __builtin_FILE()) override
+	Varen::TXUIScene* CreateSceneFor(const TCHAR* a_szResource, const TWCHAR*, const TCHAR*) override
 	{
 		Note(std::string("create ") + a_szResource);
 		m_vecScenes.push_back(a_szResource);
@@ -83,7 +83,7 @@ public:
 	// The recorded scenes are tokens, never front ends.
 	void SetFrontEndTrailsVisible(Varen::TXUIScene*, TBOOL) override {}
 	void EnterFrontEndScene(Varen::TXUIScene*, Varen::TXUIScene*) override {}
-	Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR*, const TCHAR* = __builtin_FILE()) override
+	Varen::TXUIScene* CreateDetachedSceneFor(const TCHAR* a_szResource, const TWCHAR*, const TCHAR*) override
 	{
 		Note(std::string("detached ") + a_szResource);
 		m_vecScenes.push_back(a_szResource);

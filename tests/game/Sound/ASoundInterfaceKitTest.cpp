@@ -257,6 +257,38 @@ TEST_F(SoundInterfaceKit, GroupsLoadByNameAndFree)
 	EXPECT_EQ(oLog.Count(), 2u) << "the failed frees are logged, the failed load is not";
 }
 
+// A group or event that no loaded project carries is named once, in the name of the class that
+// asked, as every lookup that falls back is; data not yet in memory is no miss.
+TEST_F(SoundInterfaceKit, AGroupOrEventNotFoundIsNamedOnceWithTheClassThatAsked)
+{
+	VarenTest::LogCapture oLog;
+	VarenTest::AssertCapture oAsserts;
+	const TINT iCommonSound = ASoundMap::GetFirstSound(ASoundMap::GROUPID_LEVELS_COMMON_LEVELS);
+	for (int iRound = 0; iRound < 2; iRound++) {
+		SCOPED_TRACE(iRound);
+		if (iRound > 0) {
+			ASSERT_NE(m_pProject = m_oKit.Load("Plom07.fev"), nullptr);
+		}
+		EXPECT_TRUE(ASoundInterface::PlayEventByName("SFX/PLOM_SFX", "plom_sfx_99", nullptr,
+		                                             "game/Sound/ASoundBreakpointComponent.cpp")
+		                .IsNull());
+		EXPECT_TRUE(ASoundInterface::PlayEventByName("SFX/PLOM_SFX", "plom_sfx_03", "Harbour07", "ASoundLoadHelper.cpp").IsNull());
+		EXPECT_EQ(ASoundInterface::GetEventGroupByName("SFX/LEVELS/NO_SUCH_LEVEL"), nullptr);
+		EXPECT_TRUE(ASoundInterface::PlayEventByName("SFX/LOADING_LOOP_2", "loading_loop_2").IsNull()) << "not loaded";
+		// Without a loaded project the sound map's groups are missing: a play names its group.
+		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->unload());
+		EXPECT_TRUE(ASoundInterface::PlaySound(iCommonSound, "game/Entities/APropWater.cpp").IsNull());
+	}
+	EXPECT_EQ(oLog.Warnings(),
+	          (std::vector<std::string>{
+	              "ASoundBreakpointComponent: sound event 'SFX/PLOM_SFX/plom_sfx_99' not found; no sound plays",
+	              "ASoundLoadHelper: sound group 'SFX/PLOM_SFX' not found; no sound plays",
+	              "ASoundInterfaceKitTest: sound group 'SFX/LEVELS/NO_SUCH_LEVEL' not found; no sound plays",
+	              "APropWater: sound group 'SFX/LEVELS/COMMON_LEVELS' not found; no sound plays"}));
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_INFO, "FMOD Error"), 2u) << "only the event whose data is not in memory";
+	EXPECT_TRUE(oAsserts.Saw("TNULL != pEventGroup"));
+}
+
 TEST_F(SoundInterfaceKit, TheMediaPathIsTheEnglishSoundFolder)
 {
 	const std::filesystem::path oPrevious = std::filesystem::current_path();

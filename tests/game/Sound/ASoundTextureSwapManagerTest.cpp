@@ -37,8 +37,12 @@ Varen::TTexture* TextureSwapSoundFake(int a_iIndex)
 	return reinterpret_cast<Varen::TTexture*>(s_aTextureSwapSoundFakes[a_iIndex]);
 }
 
-Varen::TTexture* FindTextureSwapSoundFake(const TCHAR* a_szName)
+// The requesters the fake was asked for.
+std::vector<std::string> s_vecTextureSwapSoundRequesters;
+
+Varen::TTexture* FindTextureSwapSoundFake(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
+	s_vecTextureSwapSoundRequesters.push_back(a_szRequester);
 	if (std::strcmp(a_szName, "swap_red") == 0) return TextureSwapSoundFake(0);
 	if (std::strcmp(a_szName, "swap_blue") == 0) return TextureSwapSoundFake(1);
 	return TextureSwapSoundFake(2);
@@ -128,7 +132,10 @@ TEST_F(TextureSwapSoundTest, ASwappedTexturePlaysEveryOneShotEntryOfIt)
 	m_pManager->OnTextureSwapped(TextureSwapSoundFake(0), vHero);
 	EXPECT_EQ((std::vector<int> {0, 0, 0}), PlayingEvents()); // textures not resolved yet
 
+	s_vecTextureSwapSoundRequesters.clear();
 	m_pManager->ResolveTextures(&FindTextureSwapSoundFake);
+	ASSERT_FALSE(s_vecTextureSwapSoundRequesters.empty());
+	EXPECT_EQ(s_vecTextureSwapSoundRequesters[0], __FILE__) << "the class that asked, not the manager";
 	m_pManager->OnTextureSwapped(TextureSwapSoundFake(0), vHero);
 	EXPECT_EQ((std::vector<int> {1, 1, 0}), PlayingEvents()); // the loop entry is not started
 	m_pManager->OnTextureSwapped(TextureSwapSoundFake(1), vHero);

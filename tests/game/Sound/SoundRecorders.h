@@ -48,7 +48,7 @@ public:
 
 	// A play is recorded as its create and start (and its mute when "sound_mute_all" is set);
 	// null while m_bReady is false.
-	ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT, TBOOL a_bMuted, TBOOL) override
+	ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT, TBOOL a_bMuted, TBOOL, const TCHAR*) override
 	{
 		if (!m_bReady) return ASoundEvent();
 		const ASoundEvent oEvent{++m_uiLastHandle};
@@ -122,7 +122,7 @@ public:
 	}
 
 	// Looping events are the ones listed as "group/sound".
-	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound) override
+	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound, const TCHAR*) override
 	{
 		const std::string strEvent = std::to_string(a_iGroup) + "/" + std::to_string(a_iSound);
 		for (const std::string& rLooping : m_vecLooping)

@@ -239,6 +239,14 @@ TEST_F(KitEventSystemTest, EventModesAgainstUnloadedData)
 	FMOD::Event oEvent;
 	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, pGroup->getEvent("loop", FMOD_EVENT_ERROR_ON_DISKACCESS, &oEvent));
 	EXPECT_EQ(oEvent, FMOD::Event());
+	// A name nothing carries is a miss of its own, told apart from data that is not in memory.
+	EXPECT_EQ(FMOD_ERR_EVENT_NOTFOUND, pGroup->getEvent("gone", FMOD_EVENT_ERROR_ON_DISKACCESS, &oEvent));
+	FMOD::EventGroup* pMissing = nullptr;
+	EXPECT_EQ(FMOD_ERR_EVENT_NOTFOUND, m_pProject->getGroup("SFX/GONE", false, &pMissing));
+	FMOD::EventProject* pMissingProject = nullptr;
+	EXPECT_EQ(FMOD_ERR_EVENT_NOTFOUND, m_pEventSystem->getProject("Gone", &pMissingProject));
+	EXPECT_EQ(pMissing, nullptr);
+	EXPECT_EQ(pMissingProject, nullptr);
 
 	// Information only: no data needed, nothing to start.
 	FMOD::Event oInfoOnly;

@@ -2,6 +2,7 @@
 #include "engine/File/TAssetInit.h"
 #include "tests/engine/Platform/DX11/TextureTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -36,7 +37,12 @@ TEST_F(MaterialRecord, TexturesResolveByNameAndMissingPassTexturesAreRecorded)
 	ASSERT_NE(pVRB, nullptr);
 	const TINT iErrors = TErrorTable::GetSingleton()->GetErrorCount();
 
-	TAssetInit::InitAssets(pVRB, TTRUE, 0);
+	VarenTest::LogCapture oLog;
+	TAssetInit::InitAssets(pVRB, TTRUE, 0, "game/Terrain2/ACellBucket.cpp");
+	// Each missing name once, in the name of the class that asked for the container.
+	EXPECT_EQ(oLog.Warnings(),
+	          (std::vector<std::string>{"ACellBucket: texture 'moss' not found; the invalid texture stands in",
+	                                    "ACellBucket: texture 'gone' not found; the invalid texture stands in"}));
 	TMaterialRecord* pWall = Record<TMaterialRecord>(pVRB, "tmat_wall");
 	TTexture* pRock = m_pTextures->FindTexture("rock");
 	TTexture* pInvalid = m_pTextures->GetInvalidTexture();

@@ -99,7 +99,7 @@ public:
 		m_dqRandom.pop_front();
 		return fValue;
 	}
-	TBOOL PlayEffect(const TCHAR* a_szName, const TVector4& a_rvPosition, const TCHAR*) override
+	TBOOL PlayEffectFor(const TCHAR* a_szName, const TVector4& a_rvPosition, const TCHAR*) override
 	{
 		m_vecEffects.push_back(a_szName);
 		m_vecEffectPositions.push_back(a_rvPosition);

@@ -95,7 +95,7 @@ Varen::TVector4 BossPoint(const ABoss& a_rBoss, const float a_afPoint[3])
 	return vOut;
 }
 
-void* FxNeighbours::CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene)
+void* FxNeighbours::CreateXUISceneFor(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR*)
 {
 	Log(std::string("scene ") + a_szResource + " " + a_szScene);
 	if (!m_bHudLoaded) return nullptr;

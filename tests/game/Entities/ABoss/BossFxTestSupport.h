@@ -68,7 +68,7 @@ struct FakeElement
 class FxNeighbours : public BossTest::BossNeighbours
 {
 public:
-	void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene) override;
+	void* CreateXUISceneFor(const TCHAR* a_szResource, const TCHAR* a_szScene, const TCHAR* a_szRequester) override;
 	void* FindXUIElement(void* a_pScene, const TCHAR* a_szName) override;
 	TBOOL IsXUIFigure(void* a_pElement) override { return Element(a_pElement).m_bFigure; }
 	void SetXUIVisible(void* a_pElement, TBOOL a_bVisible) override { Element(a_pElement).m_bVisible = a_bVisible; }

@@ -153,7 +153,7 @@ void FakeEnemyNeighbours::OnEnemyDestroyed(TINT a_iID)
 	Record("OnEnemyDestroyed " + std::to_string(a_iID));
 }
 
-TBOOL FakeEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const TVector4&, const TCHAR*)
+TBOOL FakeEnemyNeighbours::PlayEffectFor(const TCHAR* a_szName, const TVector4&, const TCHAR*)
 {
 	if (m_bNoFreeInstance) {
 		Record(std::string("no free effect ") + a_szName);

@@ -99,7 +99,7 @@ public:
 	void AddComboScore(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints) override;
 	void OnEnemyDestroyed(TINT a_iID) override;
 	// False, recorded as "no free effect", while m_bNoFreeInstance is set.
-	TBOOL PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester) override;
+	TBOOL PlayEffectFor(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester) override;
 	// The scripted values in order, then 0.
 	TFLOAT GetRandomFloat() override;
 

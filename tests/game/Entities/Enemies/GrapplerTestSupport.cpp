@@ -79,7 +79,7 @@ void GrappleNeighbours::RemoveEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iS
 	Record(Line("loop off", a_iGroup, a_iSound));
 }
 
-TBOOL GrappleNeighbours::PlayEffect(const TCHAR* a_szName, const TVector4& a_rvPosition, const TCHAR*)
+TBOOL GrappleNeighbours::PlayEffectFor(const TCHAR* a_szName, const TVector4& a_rvPosition, const TCHAR*)
 {
 	Record(std::string("effect ") + a_szName);
 	m_vecEffectPositions.push_back(a_rvPosition);

@@ -53,7 +53,7 @@ public:
 	void RemoveEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override;
 	TINT GetScoringInt(TINT a_iIndex) override { return 1000 + a_iIndex; }
 	void SetOverlayWeight(ABaseEntity*, TFLOAT a_fWeight) override { m_fOverlayWeight = a_fWeight; }
-	TBOOL PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester) override;
+	TBOOL PlayEffectFor(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester) override;
 
 	void GetHeroBodyMatrix(ABaseEntity* a_pHero, Varen::TMatrix44& a_rOut) override { a_rOut = a_pHero->GetTransform(); }
 	Varen::TVector4 GetHeroBodyVelocity(ABaseEntity* a_pHero) override { return Hero(a_pHero)->m_vVelocity; }

@@ -38,7 +38,7 @@ public:
 	{
 		return std::find(m_vecOneShots.begin(), m_vecOneShots.end(), Pair(a_iGroup, a_iSound)) == m_vecOneShots.end();
 	}
-	Varen::TParticleEffect* FindParticleEffect(const TCHAR* a_szName, const TCHAR*) override
+	Varen::TParticleEffect* FindParticleEffectFor(const TCHAR* a_szName, const TCHAR*) override
 	{
 		Log(std::string("find ") + a_szName);
 		return m_pEffect;

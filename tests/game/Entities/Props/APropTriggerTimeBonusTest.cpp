@@ -47,7 +47,7 @@ public:
 	void SetLevelTimeLeft(TFLOAT a_fSeconds) override { m_fLevelLeft = a_fSeconds; }
 	TFLOAT GetChallengeTimeLeft() override { return m_fChallengeLeft; }
 	void AddChallengeTime(TINT a_iSeconds) override { m_fChallengeLeft += TFLOAT(a_iSeconds); }
-	const TWCHAR* GetString(TINT a_iStringId) override { return a_iStringId == 27 ? m_strText.c_str() : nullptr; }
+	const TWCHAR* GetStringFor(TINT a_iStringId, const TCHAR*) override { return a_iStringId == 27 ? m_strText.c_str() : nullptr; }
 	using APropNeighbours::ShowHudMessage;
 	void ShowHudMessage(TINT a_iType, const TWCHAR* a_szText, const Varen::TVector4* a_pvPosition) override
 	{
