@@ -150,13 +150,13 @@ float FXPackSplatAlpha(float a_fX, float a_fY, uint32_t a_uiSplat)
 	const float fDistance = std::sqrt(a_fX * a_fX + a_fY * a_fY);
 	float fWave = 1.0f;
 	for (uint32_t k = 0; k < 4; k++)
-		fWave += afWaves[k][1] * std::sin(afWaves[k][0] * fAngle + kTurn * StreetHash(int(a_uiSplat), int(k), 7));
-	const float fBlobRadius = 0.42f + 0.08f * StreetHash(int(a_uiSplat), int(0), 11);
+		fWave += afWaves[k][1] * std::sin(afWaves[k][0] * fAngle + kTurn * StreetHash(int(k), int(a_uiSplat), 7));
+	const float fBlobRadius = 0.42f + 0.08f * StreetHash(0, int(a_uiSplat), 11);
 	float fAlpha = (fBlobRadius * fWave - fDistance) / kBlobRim;
 	for (uint32_t d = 0; d < kDrops; d++) {
-		const float fDropAngle = kTurn * (float(d) + StreetHash(int(a_uiSplat), int(d), 8)) / float(kDrops);
-		const float fDropDistance = 0.6f + 0.2f * StreetHash(int(a_uiSplat), int(d), 9);
-		const float fDropRadius = 0.04f + 0.05f * StreetHash(int(a_uiSplat), int(d), 10);
+		const float fDropAngle = kTurn * (float(d) + StreetHash(int(d), int(a_uiSplat), 8)) / float(kDrops);
+		const float fDropDistance = 0.6f + 0.2f * StreetHash(int(d), int(a_uiSplat), 9);
+		const float fDropRadius = 0.04f + 0.05f * StreetHash(int(d), int(a_uiSplat), 10);
 		const float fDX = a_fX - fDropDistance * std::cos(fDropAngle), fDY = a_fY - fDropDistance * std::sin(fDropAngle);
 		fAlpha = std::max(fAlpha, (fDropRadius - std::sqrt(fDX * fDX + fDY * fDY)) / kDropRim);
 	}
