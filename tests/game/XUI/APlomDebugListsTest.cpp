@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/App/ALevelInformation.h"
 #include "game/XUI/FrontEnd/APlomDebugLevelSelectMenu.h"
 #include "game/XUI/FrontEnd/APlomLevelSelection.h"
 #include "game/XUI/FrontEnd/Lists/APlomDebugLevelSelect.h"
@@ -17,7 +16,6 @@
 #include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
 #include "tests/game/XUI/MultiplayerScenesTestSupport.h"
 #include "tests/support/AssertCapture.h"
-#include "tools/formats/RecordImage.h"
 
 using namespace Varen;
 using namespace MultiplayerTest;
@@ -25,16 +23,6 @@ using namespace MultiplayerTest;
 namespace {
 
 using DebugList = APlomDebugLevelSelect;
-
-constexpr uint32_t kDebugListsRecordSize = 100;
-
-// A level table of these (name, identifier, listed) records.
-struct DebugListsRecord
-{
-	const char* m_szName;
-	const char* m_szIdentifier;
-	uint32_t m_uiListed;
-};
 
 class APlomDebugListsTest : public MultiplayerScenesFixture
 {
@@ -48,33 +36,9 @@ protected:
 	{
 		DebugList::s_eListType = m_eSavedType;
 		APlomDebugMenuList::s_bMusicTester = TFALSE;
-		if (m_pLevels != nullptr) m_pLevels->Close();
-		m_pLevels.reset();
 		MultiplayerScenesFixture::TearDown();
 	}
 
-	void LoadLevels(const std::vector<DebugListsRecord>& a_rvecRecords)
-	{
-		VarenFormats::RecordImage oImage;
-		const uint32_t uiHeader = oImage.AppendWord(uint32_t(a_rvecRecords.size()));
-		const uint32_t uiRecordsField = oImage.AppendWord(0);
-		const uint32_t uiRecords = oImage.AppendZeros(a_rvecRecords.size() * kDebugListsRecordSize);
-		oImage.PatchPointer(uiRecordsField, uiRecords);
-		for (size_t i = 0; i < a_rvecRecords.size(); ++i) {
-			const uint32_t uiRecord = uiRecords + uint32_t(i) * kDebugListsRecordSize;
-			oImage.PatchPointer(uiRecord, oImage.AppendText(a_rvecRecords[i].m_szName));
-			oImage.PatchPointer(uiRecord + 4, oImage.AppendText("lvl"));
-			oImage.PatchPointer(uiRecord + 8, oImage.AppendText(a_rvecRecords[i].m_szIdentifier));
-			oImage.PatchPointer(uiRecord + 24, oImage.AppendText("M01_Funk1"));
-			oImage.PatchWord(uiRecord + 40, a_rvecRecords[i].m_uiListed);
-		}
-		oImage.Symbol("LevelsMain", uiHeader);
-		m_oFiles.System().Bytes("debuglevels.vrb") = oImage.ToVRB();
-		m_pLevels = std::make_unique<ALevelInformation>();
-		ASSERT_TRUE(m_pLevels->Load("mem:debuglevels.vrb"));
-	}
-
-	std::unique_ptr<ALevelInformation> m_pLevels;
 	DebugList::LISTTYPE m_eSavedType = DebugList::LISTTYPE_STORY;
 };
 

@@ -23,6 +23,15 @@ namespace {
 
 class APlomMultiplayerSetUpTest : public MultiplayerScenesFixture
 {
+protected:
+	void SetUp() override
+	{
+		MultiplayerScenesFixture::SetUp();
+		LoadLevels({{"MP_Test_Walkways", "MP_Test_Walkways", 1},
+		            {"MP_Test_Oneway", "MP_Test_Oneway", 1},
+		            {"MP_Coliseum", "MP_Coliseum", 1},
+		            {"MP_Tower_of_Power", "MP_Tower_of_Power", 1}});
+	}
 };
 
 std::u16string SetUpText(TXUIControl* a_pControl)
@@ -254,6 +263,25 @@ TEST_F(APlomMultiplayerSetUpTest, ALockedArenaPulsesAndInTheGameTheInGameStateTa
 	// An entry outside the table starts nothing.
 	VarenTest::AssertCapture oOutside;
 	EXPECT_FALSE(pMenu->StartLevel(APlomMPLevelSelection::NUM_LEVELS));
+}
+
+TEST_F(APlomMultiplayerSetUpTest, AnUnlockedArenaMissingFromTheLevelTableIsLocked)
+{
+	LoadLevels({{"MP_Test_Walkways", "MP_Test_Walkways", 1}});
+	Profile().m_uiMPLevelsUnlocked = 0x1FF;
+	AXUIState* pState = PushMenuState();
+	auto* pMenu = Enter<APlomMPLevelSelection>(APlomMPLevelSelection::RESOURCE);
+	ASSERT_NE(pMenu, nullptr);
+
+	pMenu->GetCarousel()->SetFocussedItem(7);
+	EXPECT_TRUE(pMenu->OnPress(pMenu->GetSelection(), 0));
+	EXPECT_EQ(pState->GetExitAction(), AXUIState::EXITACTION_None);
+	EXPECT_EQ(pState->GetLevelNameToLoad(), nullptr);
+
+	pMenu->GetCarousel()->SetFocussedItem(1);
+	EXPECT_TRUE(pMenu->OnPress(pMenu->GetSelection(), 0));
+	EXPECT_STREQ(pState->GetLevelNameToLoad(), "MP_Test_Walkways");
+	EXPECT_EQ(pState->GetExitAction(), APlomMPLevelSelection::EXIT_LOAD_LEVEL);
 }
 
 TEST_F(APlomMultiplayerSetUpTest, AMatchTypeInTheGameRestartsTheLevelAndDropsTheMenusBelow)

@@ -17,6 +17,7 @@
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
+#include "game/App/ALevelInformation.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AInGameState.h"
@@ -34,6 +35,7 @@
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleLevelSelection.h"
 #include "tools/sampledata/SampleMultiplayerScenes.h"
+#include "tools/formats/RecordImage.h"
 
 namespace MultiplayerTest {
 
@@ -53,6 +55,14 @@ inline std::u16string MPString(int a_iId)
 	for (char c : std::to_string(a_iId)) str += char16_t(c);
 	return str;
 }
+
+// A record of a level table: its name, identifier and whether the debug lists list it.
+struct MPLevelRecord
+{
+	const char* m_szName;
+	const char* m_szIdentifier;
+	uint32_t m_uiListed;
+};
 
 inline std::u16string MPNumber(int a_iNumber)
 {
@@ -114,6 +124,8 @@ protected:
 
 	void TearDown() override
 	{
+		if (m_pLevels != nullptr) m_pLevels->Close();
+		m_pLevels.reset();
 		if (m_pXUI != nullptr) m_pXUI->Reset();
 		m_pController.reset();
 		if (m_pProfiles != nullptr) m_pProfiles->SetCurrentSaveSlot(APlayerProfileManager::NO_PROFILE);
@@ -126,6 +138,30 @@ protected:
 		Varen::TInputDevice::SetAssignmentLocked(TFALSE);
 		Varen::TInputDevice::ResetPlayerDevices();
 		InputTest::TearDown();
+	}
+
+	// Loads a level table of these records as the game's.
+	void LoadLevels(const std::vector<MPLevelRecord>& a_rvecRecords)
+	{
+		constexpr uint32_t kRecordSize = 100;
+		VarenFormats::RecordImage oImage;
+		const uint32_t uiHeader = oImage.AppendWord(uint32_t(a_rvecRecords.size()));
+		const uint32_t uiRecordsField = oImage.AppendWord(0);
+		const uint32_t uiRecords = oImage.AppendZeros(a_rvecRecords.size() * kRecordSize);
+		oImage.PatchPointer(uiRecordsField, uiRecords);
+		for (size_t i = 0; i < a_rvecRecords.size(); ++i) {
+			const uint32_t uiRecord = uiRecords + uint32_t(i) * kRecordSize;
+			oImage.PatchPointer(uiRecord, oImage.AppendText(a_rvecRecords[i].m_szName));
+			oImage.PatchPointer(uiRecord + 4, oImage.AppendText("lvl"));
+			oImage.PatchPointer(uiRecord + 8, oImage.AppendText(a_rvecRecords[i].m_szIdentifier));
+			oImage.PatchPointer(uiRecord + 24, oImage.AppendText("M01_Funk1"));
+			oImage.PatchWord(uiRecord + 40, a_rvecRecords[i].m_uiListed);
+		}
+		oImage.Symbol("LevelsMain", uiHeader);
+		if (m_pLevels != nullptr) m_pLevels->Close();
+		m_oFiles.System().Bytes("mplevels.vrb") = oImage.ToVRB();
+		m_pLevels = std::make_unique<ALevelInformation>();
+		ASSERT_TRUE(m_pLevels->Load("mem:mplevels.vrb"));
 	}
 
 	// Scene 0 of a resource made a child of a_pParent.
@@ -239,6 +275,7 @@ protected:
 	std::unique_ptr<AGameStatus> m_pStatus;
 	std::unique_ptr<APlayerProfileManager> m_pProfiles;
 	std::unique_ptr<VarenTest::ControllerScope> m_pController;
+	std::unique_ptr<ALevelInformation> m_pLevels;
 };
 
 } // namespace MultiplayerTest

@@ -19,6 +19,7 @@
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/XUI/ElementTypes/APlomCarouselList.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
+#include "game/XUI/FrontEnd/APlomLevelSelection.h"
 
 using namespace Varen;
 
@@ -198,10 +199,8 @@ TBOOL APlomMPLevelSelection::OnPress(TXUIControl* a_pControl, TINT a_iController
 	}
 	if (a_pControl != TNULL && a_pControl == m_pSelection) {
 		const TINT iLevel = CurrentEntry();
-		EnSaveData::ProfileData* pData = MPLevelSelectionProfile();
-		const TBOOL bInTable = iLevel >= 0 && iLevel < NUM_LEVELS;
-		if (pData != TNULL && bInTable && (pData->m_uiMPLevelsUnlocked & (1u << TUINT32(iLevel))) != 0) {
-			pData->m_uiNewFlagsExtended &= ~(1u << TUINT32(iLevel));
+		if (IsOffered(iLevel)) {
+			MPLevelSelectionProfile()->m_uiNewFlagsExtended &= ~(1u << TUINT32(iLevel));
 			StartLevel(iLevel);
 		}
 		else if (m_pCarousel != TNULL) {
@@ -210,6 +209,14 @@ TBOOL APlomMPLevelSelection::OnPress(TXUIControl* a_pControl, TINT a_iController
 		return TTRUE;
 	}
 	return APlomMenu::OnPress(a_pControl, a_iController);
+}
+
+TBOOL APlomMPLevelSelection::IsOffered(TINT a_iLevel)
+{
+	const EnSaveData::ProfileData* pData = MPLevelSelectionProfile();
+	return pData != TNULL && a_iLevel >= 0 && a_iLevel < NUM_LEVELS &&
+	       (pData->m_uiMPLevelsUnlocked & (1u << TUINT32(a_iLevel))) != 0 &&
+	       APlomLevelSelection::IsInLevelTable(s_aArenas[a_iLevel].m_szFileName);
 }
 
 void APlomMPLevelSelection::Scroll(TBOOL a_bForward, TINT a_iController)

@@ -1,9 +1,9 @@
 #pragma once
 // The last step of the local multiplayer set-up ("multiplayerlevelselection.xur", scene 0): a
 // carousel of nine arenas, each entry an arena with a game type, its name and the game type's
-// description beneath, and a marker for new entries. The selection on an unlocked entry sets the
-// game type and starts the arena: in the front end through the menu state's fade, inside a
-// running game through the in-game state.
+// description beneath, and a marker for new entries. The selection on an unlocked entry whose
+// arena is in the level table sets the game type and starts the arena: in the front end through
+// the menu state's fade, inside a running game through the in-game state.
 
 #include "engine/Core/TTypes.h"
 #include "game/XUI/APlomMenu.h"
@@ -67,6 +67,9 @@ public:
 	void TransBackFrom() override;
 	void OnTransBackFromComplete() override;
 
+	// Entry a_iLevel can be started: the profile has it unlocked and its arena is in the level
+	// table (a selection on any other pulses the carousel's lock).
+	static TBOOL IsOffered(TINT a_iLevel);
 	// Starts arena entry a_iLevel; false (logged) for an entry outside the table or without the
 	// state that takes the level.
 	TBOOL StartLevel(TINT a_iLevel);
