@@ -119,9 +119,10 @@ const SampleLevel s_aLevels[] = {
     {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
     {"harbour", SampleData::SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
     {"rooftops", SampleData::ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
-    // The sprint's identifier names the game's first sprint, whose loading texts the sample has:
-    // the debug lists take its sprint index from it.
-    {"harbour_sprint", SampleData::SPRINT_FOLDER, "Plom_In_Venice_Sprint", "calm", 1, 0, 4, {1000, 2500, 5000}},
+    // The game's first sprint, whose loading texts the sample has, played on the harbour: the
+    // first story level's panel starts it by this name, and the debug lists take its sprint
+    // index from its identifier.
+    {SampleData::SPRINT_LEVEL, SampleData::SPRINT_FOLDER, SampleData::SPRINT_LEVEL, "calm", 1, 0, 4, {1000, 2500, 5000}},
     {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
     // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
     // silver (3100 to 3400 points): the buildings it paints, the challenge and the soldier. Its

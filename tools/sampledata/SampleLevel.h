@@ -172,6 +172,9 @@ struct File
 
 // The sample sprint's level folder and the rooftops' folder: each holds the tutorial's level blocks.
 constexpr const char* SPRINT_FOLDER = "Harbour";
+// The sample sprint's level: the game's first sprint, the one the first story level's panel
+// offers right of play.
+constexpr const char* SPRINT_LEVEL = "Plom_In_Venice_Sprint";
 constexpr const char* ROOFTOPS_FOLDER = "Rooftops";
 
 std::vector<File> LevelFiles();

@@ -37,6 +37,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/Locale/ALocaleManager.h"
+#include "game/XUI/FrontEnd/APlomLevelSelection.h"
 #include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -45,6 +46,7 @@
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGUIBackground.h"
+#include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SamplePointData.h"
@@ -544,7 +546,9 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		EXPECT_STREQ(oLevels.GetLevel(iArena)->m_directory.Get(), "Yard");
 		// Every record is listed for the development level list, the tutorial first.
 		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) EXPECT_NE(oLevels.GetLevel(i)->m_debugListed, 0) << i;
-		TINT iSprint = oLevels.GetLevelIndex("harbour_sprint");
+		// The first story level's sprint 0 plays on the harbour.
+		EXPECT_STREQ(APlomLevelSelection::s_aSprints[0].m_szFileName, SampleData::SPRINT_LEVEL);
+		TINT iSprint = oLevels.GetLevelIndex(SampleData::SPRINT_LEVEL);
 		ASSERT_EQ(iSprint, 3);
 		EXPECT_STREQ(oLevels.GetLevel(iSprint)->m_directory.Get(), "Harbour");
 		EXPECT_EQ(oLevels.GetLevel(iSprint)->m_sprintLevel, 1);

@@ -19,6 +19,7 @@
 #include "game/XUI/InGame/APlomSprintSummaryMenu.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/sampledata/SampleLevel.h"
 
 namespace VarenTest {
 namespace SampleLevel {
@@ -78,7 +79,7 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 	AssertCapture oReports;
 	// As the level selection names the sprint before the load.
 	pStatus->SetSprintLevel(kSprintEndStageSprint);
-	AGameStateServices::Get().LoadLevelByName("harbour_sprint", u"Harbour");
+	AGameStateServices::Get().LoadLevelByName(SampleData::SPRINT_LEVEL, u"Harbour");
 	ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(pController->GetCurrentGameState());
 	ASSERT_NE(pLoad, nullptr);
 	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames,

@@ -1,8 +1,8 @@
 #pragma once
-// Sample-level stage: the sample sprint "harbour_sprint" loaded through the level road and won
-// with a medal ends on the sprint summary over the in-game root, which the frame shows (saved as
-// "harbour_sprint_summary.png") once it has faded in, committed and played to its end; then the
-// level is left. From the load on no Warning, Error or assertion is reported.
+// Sample-level stage: the sample sprint ("Plom_In_Venice_Sprint", on the harbour) loaded through
+// the level road and won with a medal ends on the sprint summary over the in-game root, which the
+// frame shows (saved as "harbour_sprint_summary.png") once it has faded in, committed and played
+// to its end; then the level is left. From the load on no Warning, Error or assertion is reported.
 
 #include <functional>
 
