@@ -508,13 +508,14 @@ TBOOL APaintNeighbours::GetPatternSize(ABuildingInstance* a_pBuilding, TFLOAT& a
 	return AJellyShader::FindLevelPatternSize(pInstance->m_szModel.Get(), a_rfWidth, a_rfHeight);
 }
 
-void APaintNeighbours::PlayHeroSound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TBOOL a_bOnce)
+void APaintNeighbours::PlayHeroSoundFor(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TBOOL a_bOnce,
+                                        const TCHAR* a_szRequester)
 {
 	APlomEntity* pHero = AsHero(a_pEntity);
 	APlomSoundComponent* pSound = pHero != TNULL ? pHero->GetSoundComponent() : TNULL;
 	if (pSound == TNULL) return;
 	if (a_bOnce) pSound->PlayBlockedContactSound();
-	else ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, pHero->GetBodyPosition(), 0);
+	else ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, pHero->GetBodyPosition(), 0, a_szRequester);
 }
 
 void APaintNeighbours::PlayBuildingColourSound(TINT a_iColour, TINT a_iPlayer, const Varen::TVector4& a_rvPosition)
@@ -533,9 +534,10 @@ void APaintNeighbours::PlayStinger(const TCHAR* a_szName, TINT a_iKind, const Va
 	pMusic->PlayMusicSFX(a_szName, TUINT32(a_iKind), vPosition, TNULL);
 }
 
-void APaintNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+void APaintNeighbours::PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+                                      const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0, a_szRequester);
 }
 
 void APaintNeighbours::ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, const TWCHAR* a_szText)

@@ -97,9 +97,15 @@ public:
 	virtual TUINT32 GetHeroARGB(ABaseEntity* a_pEntity);
 	virtual TINT GetMPColour(ABaseEntity* a_pEntity);
 	virtual void SpendPaint(ABaseEntity* a_pEntity, TINT a_iPoints);
-	// The hero's sound component playing a sound of a group at the hero. With a_bOnce it is the
-	// component's blocked-contact sound, held and not started again while it still sounds.
-	virtual void PlayHeroSound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TBOOL a_bOnce);
+	// The hero's sound component playing a sound of a group at the hero, a miss reported in the
+	// requester's name. With a_bOnce it is the component's blocked-contact sound, held and not
+	// started again while it still sounds.
+	void PlayHeroSound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TBOOL a_bOnce,
+	                   const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlayHeroSoundFor(a_pEntity, a_iGroup, a_iSound, a_bOnce, a_szRequester);
+	}
+	virtual void PlayHeroSoundFor(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TBOOL a_bOnce, const TCHAR* a_szRequester);
 
 	// APlomColourComponent's colour tables: bright and dark shade of a colour index 0..16, a
 	// random basic colour 1..7 (1 without the game's random source); from the hero's loaded
@@ -162,8 +168,13 @@ public:
 	// effect (a_iKind its flags) in time with the music.
 	virtual void PlayBuildingColourSound(TINT a_iColour, TINT a_iPlayer, const Varen::TVector4& a_rvPosition);
 	virtual void PlayStinger(const TCHAR* a_szName, TINT a_iKind, const Varen::TVector4* a_pvPosition);
-	// ASoundInterface::PlayEvent3D.
-	virtual void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// ASoundInterface::PlayEvent3D, a miss reported in the requester's name.
+	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                 const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlayEvent3DFor(a_iGroup, a_iSound, a_rvPosition, a_szRequester);
+	}
+	virtual void PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester);
 	virtual void PlayEvent(TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
 
 	// AJellyShader, when it exists: a building's colour-change transition (mode: the solid type

@@ -452,7 +452,8 @@ void AChallengeKindNeighbours::DestroyMarker(AEnvEmitter* a_pMarker)
 	if (AEnvParticles* pParticles = AEnvParticles::GetSingleton()) pParticles->DestroyEmitter(a_pMarker, TTRUE);
 }
 
-void AChallengeKindNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const TVector4& a_rvPosition)
+void AChallengeKindNeighbours::PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const TVector4& a_rvPosition,
+                                              const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition);
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0, a_szRequester);
 }

@@ -140,7 +140,13 @@ public:
 	// Null without the environment particles.
 	virtual AEnvEmitter* CreateMarker(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rmPlacement);
 	virtual void DestroyMarker(AEnvEmitter* a_pMarker);
-	virtual void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// ASoundInterface::PlayEvent3D, a miss reported in the requester's name.
+	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                 const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlayEvent3DFor(a_iGroup, a_iSound, a_rvPosition, a_szRequester);
+	}
+	virtual void PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester);
 
 private:
 	static AChallengeKindNeighbours* ms_pInstalled;

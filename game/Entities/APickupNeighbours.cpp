@@ -113,12 +113,12 @@ Varen::TVector4 APickupNeighbours::GetHeroFootPosition(ABaseEntity* a_pHero)
 	return pHero != TNULL ? pHero->GetFootPosition() : Varen::TVector4(0, 0, 0, 1);
 }
 
-void APickupNeighbours::PlayHeroSound(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound,
-                                      const Varen::TVector4& a_rvPosition)
+void APickupNeighbours::PlayHeroSoundFor(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound,
+                                         const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester)
 {
 	const APlomEntity* pHero = AsHero(a_pHero);
 	if (pHero != TNULL && pHero->GetSoundComponent() != TNULL)
-		ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+		ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0, a_szRequester);
 }
 
 void APickupNeighbours::PlayMusicEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition)

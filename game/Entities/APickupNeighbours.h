@@ -58,9 +58,15 @@ public:
 	// The hero leaving its lost-life state: the end of its electrocution
 	// (APlomEntity::EndElectrocution); nothing for an entity that is no hero.
 	virtual void LeaveLostLifeState(ABaseEntity* a_pHero);
-	// The hero's sound: a sound of a group at a position; nothing for a hero without a sound
-	// component.
-	virtual void PlayHeroSound(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// The hero's sound: a sound of a group at a position, a miss reported in the requester's
+	// name; nothing for a hero without a sound component.
+	void PlayHeroSound(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                   const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlayHeroSoundFor(a_pHero, a_iGroup, a_iSound, a_rvPosition, a_szRequester);
+	}
+	virtual void PlayHeroSoundFor(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                              const TCHAR* a_szRequester);
 
 	// AGameStatus::LevelData::AddPoints (player, points, bonus -1) and the level data's counters
 	// (patterns placed and collected, bonuses collected; the level keeps no count of bonuses

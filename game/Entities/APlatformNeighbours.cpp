@@ -89,14 +89,15 @@ void APlatformNeighbours::RemoveSound(APropPlatform* a_pPlatform, TINT a_iGroup,
 	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->RemoveSound(a_pPlatform, a_iGroup, a_iSound);
 }
 
-void APlatformNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+void APlatformNeighbours::PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+                                         const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition);
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0, a_szRequester);
 }
 
-TBOOL APlatformNeighbours::IsEventLooping(TINT a_iGroup, TINT a_iSound)
+TBOOL APlatformNeighbours::IsEventLoopingFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester)
 {
-	return ASoundInterface::IsEventLooping(a_iGroup, a_iSound);
+	return ASoundInterface::IsEventLooping(a_iGroup, a_iSound, a_szRequester);
 }
 
 Varen::TParticleEffect* APlatformNeighbours::FindParticleEffectFor(const TCHAR* a_szName, const TCHAR* a_szRequester)

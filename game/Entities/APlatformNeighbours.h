@@ -39,10 +39,19 @@ public:
 	virtual void AddEntitySound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound);
 	// APositionalSoundManager::RemoveSound of the platform's loop of that pair.
 	virtual void RemoveSound(APropPlatform* a_pPlatform, TINT a_iGroup, TINT a_iSound);
-	// ASoundInterface::PlayEvent3D.
-	virtual void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// ASoundInterface::PlayEvent3D, a miss reported in the requester's name.
+	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                 const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlayEvent3DFor(a_iGroup, a_iSound, a_rvPosition, a_szRequester);
+	}
+	virtual void PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester);
 	// ASoundInterface::IsEventLooping: the event has no end; false while sound is off.
-	virtual TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound);
+	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return IsEventLoopingFor(a_iGroup, a_iSound, a_szRequester);
+	}
+	virtual TBOOL IsEventLoopingFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester);
 	// The particle effect manager's effect of a name, null when none is loaded (reported in the
 	// requester's name, TMissingAssets).
 	Varen::TParticleEffect* FindParticleEffect(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE())

@@ -301,9 +301,10 @@ void APropNeighbours::SetEmitterEnabled(TUINT32 a_uiEmitter, TBOOL a_bEnabled)
 	if (pPositional != TNULL && a_uiEmitter < TUINT32(TINT32_MAX)) pPositional->SetSoundEmitterDisabled(TINT(a_uiEmitter), !a_bEnabled);
 }
 
-void APropNeighbours::PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+void APropNeighbours::PlayHazardSoundFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+                                         const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition);
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0, a_szRequester);
 }
 
 namespace {

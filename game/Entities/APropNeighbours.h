@@ -211,8 +211,14 @@ public:
 	virtual void SetEmitterEnabled(TUINT32 a_uiEmitter, TBOOL a_bEnabled);
 
 	// ---- Hazards ----
-	// ASoundInterface::PlayEvent3D of a hazard's switching sound at its position.
-	virtual void PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// ASoundInterface::PlayEvent3D of a hazard's switching sound at its position, a miss reported
+	// in the requester's name.
+	void PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                     const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlayHazardSoundFor(a_iGroup, a_iSound, a_rvPosition, a_szRequester);
+	}
+	virtual void PlayHazardSoundFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester);
 	// The hazards' random numbers: an integer in [0, a_iUpper) (0 for an upper bound of 0 or
 	// less) and a float in [a_fMin, a_fMax).
 	virtual TINT HazardRandomInt(TINT a_iUpper);

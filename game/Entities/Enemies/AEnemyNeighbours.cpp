@@ -200,9 +200,10 @@ void AEnemyNeighbours::SetEntitySoundPitch(ABaseEntity* a_pEntity, TINT a_iGroup
 		pPositional->SetSoundPitch(a_pEntity, a_iGroup, a_iSound, a_fPitch);
 }
 
-void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+void AEnemyNeighbours::PlaySound3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+                                      const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0, a_szRequester);
 }
 
 // ---- End of the melee soldiers ----
@@ -476,9 +477,9 @@ TBOOL AEnemyNeighbours::IsEvilHero(ABaseEntity* a_pHero)
 	return pHero != TNULL && pHero->IsEvilPlom();
 }
 
-void AEnemyNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)
+void AEnemyNeighbours::PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent(a_iGroup, a_iSound);
+	ASoundInterface::PlayEvent(a_iGroup, a_iSound, 0, TTRUE, a_szRequester);
 }
 
 TBOOL AEnemyNeighbours::PlayEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition)

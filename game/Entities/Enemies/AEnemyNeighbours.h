@@ -100,8 +100,14 @@ public:
 	virtual TBOOL IsHeroBodyInWorld(ABaseEntity* a_pHero);
 	// APlomEntity::SpendPaint: the points still missing; everything for an entity that is no hero.
 	virtual TUINT32 SpendHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints, TBOOL a_bHarm);
-	// ASoundInterface::PlayEvent3D of a sound of a group at a point (mode 0).
-	virtual void PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// ASoundInterface::PlayEvent3D of a sound of a group at a point (mode 0), a miss reported in
+	// the requester's name.
+	void PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                 const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlaySound3DFor(a_iGroup, a_iSound, a_rvPosition, a_szRequester);
+	}
+	virtual void PlaySound3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, const TCHAR* a_szRequester);
 	// APositionalSoundManager::AddEntitySound and RemoveSound (entity, group, sound).
 	virtual void AddEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound);
 	virtual void RemoveEntitySound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound);
@@ -176,8 +182,12 @@ public:
 	// The hero of the player whose camera renders the viewport being drawn (APlayerManager over
 	// AXYZViewportManager); null outside a viewport's drawing.
 	virtual ABaseEntity* GetViewportHero();
-	// ASoundInterface::PlayEvent, not positional.
-	virtual void PlaySound(TINT a_iGroup, TINT a_iSound);
+	// ASoundInterface::PlayEvent, not positional, a miss reported in the requester's name.
+	void PlaySound(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlaySoundFor(a_iGroup, a_iSound, a_szRequester);
+	}
+	virtual void PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester);
 	// An effect started at a position; false when none is free or the effect is null.
 	virtual TBOOL PlayEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition);
 	// ---- End of the grapplers and leech bots ----

@@ -39,7 +39,7 @@ TINT RecordingNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity)
 
 void RecordingNeighbours::PlayKeyFrameCamera(TINT a_iPlayer, TINT a_iShot) { Log(Format("Camera(%d,%d)", a_iPlayer, a_iShot)); }
 void RecordingNeighbours::SpendPaint(ABaseEntity*, TINT a_iPoints) { Log(Format("Spend(%d)", a_iPoints)); }
-void RecordingNeighbours::PlayHeroSound(ABaseEntity*, TINT a_iGroup, TINT a_iSound, TBOOL)
+void RecordingNeighbours::PlayHeroSoundFor(ABaseEntity*, TINT a_iGroup, TINT a_iSound, TBOOL, const TCHAR*)
 {
 	Log(Format("HeroSound(%d,%d)", a_iGroup, a_iSound));
 }
@@ -88,7 +88,7 @@ void RecordingNeighbours::PlayBuildingColourSound(TINT a_iColour, TINT, const Va
 {
 	Log(Format("ColourSound(%d)", a_iColour));
 }
-void RecordingNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&)
+void RecordingNeighbours::PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*)
 {
 	Log(Format("Event3D(%d,%d)", a_iGroup, a_iSound));
 }

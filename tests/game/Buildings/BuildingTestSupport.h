@@ -65,7 +65,7 @@ public:
 	Varen::TVector4 GetBodyPosition(ABaseEntity*) override { return Varen::TVector4(0, 0, 0, 1); }
 	TINT GetMPColour(ABaseEntity* a_pEntity) override { return HeroOf(a_pEntity)->m_iMPColour; }
 	void SpendPaint(ABaseEntity*, TINT a_iPoints) override;
-	void PlayHeroSound(ABaseEntity*, TINT a_iGroup, TINT a_iSound, TBOOL) override;
+	void PlayHeroSoundFor(ABaseEntity*, TINT a_iGroup, TINT a_iSound, TBOOL, const TCHAR*) override;
 
 	// Bright shade 0xFF0000cc, dark shade 0xFF0000cc / 2 (0 and 16 as the default tables).
 	TUINT32 GetBrightColour(TINT a_iColour) override;
@@ -93,7 +93,7 @@ public:
 	TINT GetChallengeColour(TerrainTypes::Instance*) override { return m_iChallengeColour; }
 	void NotifyBuildingPainted(ABuildingInstance*) override { Log("Notify"); }
 	void PlayBuildingColourSound(TINT a_iColour, TINT a_iPlayer, const Varen::TVector4&) override;
-	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override;
+	void PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*) override;
 	void PlayEvent(TINT a_iGroup, TINT a_iSound) override;
 
 	void StartTransition(ABuildingInstance*, TUINT32, TUINT32 a_uiTo, TINT a_iMode, TINT a_iPlayer, TFLOAT a_fSpeed) override;

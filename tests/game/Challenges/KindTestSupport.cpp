@@ -136,7 +136,7 @@ AEnvEmitter* RecordingKinds::CreateMarker(Varen::TParticleEffect* a_pEffect, con
 	return Fake<AEnvEmitter>();
 }
 
-void RecordingKinds::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const TVector4&)
+void RecordingKinds::PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const TVector4&, const TCHAR*)
 {
 	Log("sound " + std::to_string(a_iGroup) + "/" + std::to_string(a_iSound));
 }

@@ -84,7 +84,7 @@ public:
 	Varen::TParticleEffect* FindEffectFor(const TCHAR* a_szName, const TCHAR* a_szRequester) override;
 	AEnvEmitter* CreateMarker(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rmPlacement) override;
 	void DestroyMarker(AEnvEmitter*) override { m_iMarkers--; }
-	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override;
+	void PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*) override;
 
 	// A stand-in object of the class: an address below 4 GiB that nothing reads through.
 	template <class T>

@@ -74,7 +74,7 @@ public:
 	TMatrix44 GetHeroModelMatrix(ABaseEntity* a_pHero) override { return a_pHero->GetTransform(); }
 	TVector4 GetHeroFootPosition(ABaseEntity* a_pHero) override { return a_pHero->GetPosition(); }
 	void LeaveLostLifeState(ABaseEntity*) override { Note("leave lost life"); }
-	void PlayHeroSound(ABaseEntity*, TINT a_iGroup, TINT a_iSound, const TVector4&) override
+	void PlayHeroSoundFor(ABaseEntity*, TINT a_iGroup, TINT a_iSound, const TVector4&, const TCHAR*) override
 	{
 		Note("sound " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 	}

@@ -48,8 +48,9 @@ public:
 
 	// A play is recorded as its create and start (and its mute when "sound_mute_all" is set);
 	// null while m_bReady is false.
-	ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT, TBOOL a_bMuted, TBOOL, const TCHAR*) override
+	ASoundEvent PlayEvent(TINT a_iGroup, TINT a_iSound, TINT, TBOOL a_bMuted, TBOOL, const TCHAR* a_szRequester) override
 	{
+		KeepRequester(a_szRequester);
 		if (!m_bReady) return ASoundEvent();
 		const ASoundEvent oEvent{++m_uiLastHandle};
 		m_vecLive.push_back(oEvent);
@@ -122,8 +123,9 @@ public:
 	}
 
 	// Looping events are the ones listed as "group/sound".
-	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound, const TCHAR*) override
+	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester) override
 	{
+		KeepRequester(a_szRequester);
 		const std::string strEvent = std::to_string(a_iGroup) + "/" + std::to_string(a_iSound);
 		for (const std::string& rLooping : m_vecLooping)
 			if (rLooping == strEvent) return TTRUE;
@@ -174,8 +176,12 @@ public:
 	std::vector<Call> m_vecCalls;
 	TBOOL m_bReady = TTRUE;
 	std::vector<std::string> m_vecLooping;
+	// The requester of the last play or loop query, empty for a null one.
+	std::string m_strRequester;
 
 private:
+	void KeepRequester(const TCHAR* a_szRequester) { m_strRequester = a_szRequester != TNULL ? a_szRequester : ""; }
+
 	ASoundEventSystem* m_pPrevious;
 	std::vector<ASoundEvent> m_vecLive;
 	TUINT32 m_uiLastHandle = 0;

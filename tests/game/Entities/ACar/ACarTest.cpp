@@ -57,7 +57,7 @@ public:
 		Log("refill");
 	}
 	void GrantFullPaint(ABaseEntity*) override { Log("full paint"); }
-	void PlaySound3D(TINT a_iGroup, TINT a_iSound, const TVector4&) override
+	void PlaySound3DFor(TINT a_iGroup, TINT a_iSound, const TVector4&, const TCHAR*) override
 	{
 		Log("sound " + std::to_string(a_iGroup) + "/" + std::to_string(a_iSound));
 	}

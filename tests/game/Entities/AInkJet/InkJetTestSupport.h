@@ -66,7 +66,7 @@ public:
 	{
 		return static_cast<AAttackedHero*>(a_pHero)->SpendPaint(a_uiPoints, a_bHarm);
 	}
-	void PlaySound3D(TINT a_iGroup, TINT a_iSound, const TVector4&) override
+	void PlaySound3DFor(TINT a_iGroup, TINT a_iSound, const TVector4&, const TCHAR*) override
 	{
 		Record("sound " + std::to_string(a_iGroup) + "/" + std::to_string(a_iSound));
 	}

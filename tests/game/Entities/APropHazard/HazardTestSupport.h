@@ -32,7 +32,7 @@ constexpr float SPIKES_RISE = 1.0f;
 class HazardNeighbours : public APropNeighbours
 {
 public:
-	void PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override
+	void PlayHazardSoundFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*) override
 	{
 		Log("sound " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 	}

@@ -106,7 +106,7 @@ void RecordingNeighbours::PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags,
 	Log(std::string("music ") + a_szName + " " + std::to_string(a_uiFlags));
 }
 
-void RecordingNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&)
+void RecordingNeighbours::PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*)
 {
 	Log("sound " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 }

@@ -94,7 +94,7 @@ public:
 	void NotifyCurrentChallenge(TINT a_iID) override { Log("challenge " + std::to_string(a_iID)); }
 	void Rumble(TINT a_iPlayer, TUINT32 a_uiType) override;
 	void PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags, const Varen::TVector4&) override;
-	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override;
+	void PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*) override;
 	void PlayShellPop(Varen::TParticleEffect*, TUINT32 a_uiColour, const Varen::TVector4&) override { Log("puff " + Hex(a_uiColour)); }
 	TINT GetRandomColour() override { return m_iRandomColour; }
 	TINT GetRandomInt(TINT) override { return m_iRandomInt; }

@@ -59,12 +59,12 @@ TUINT32 GrappleNeighbours::SpendHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoin
 	return Hero(a_pHero)->SpendPaint(a_uiPoints, a_bHarm);
 }
 
-void GrappleNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const TVector4&)
+void GrappleNeighbours::PlaySound3DFor(TINT a_iGroup, TINT a_iSound, const TVector4&, const TCHAR*)
 {
 	Record(Line("sound3d", a_iGroup, a_iSound));
 }
 
-void GrappleNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)
+void GrappleNeighbours::PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR*)
 {
 	Record(Line("sound", a_iGroup, a_iSound));
 }

@@ -48,7 +48,7 @@ public:
 	TINT GetHeroColour(ABaseEntity* a_pHero) override;
 	TINT GetHeroZJumpState(ABaseEntity* a_pHero) override { return Hero(a_pHero)->m_iZJumpState; }
 	TUINT32 SpendHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints, TBOOL a_bHarm) override;
-	void PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override;
+	void PlaySound3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*) override;
 	void AddEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override;
 	void RemoveEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override;
 	TINT GetScoringInt(TINT a_iIndex) override { return 1000 + a_iIndex; }
@@ -71,7 +71,7 @@ public:
 	TINT GetMultiPlayerGameType() override { return m_iGameType; }
 	void SetColourHolder(TINT a_iPlayer) override { Record("holder " + std::to_string(a_iPlayer)); }
 	ABaseEntity* GetViewportHero() override { return m_pViewer; }
-	void PlaySound(TINT a_iGroup, TINT a_iSound) override;
+	void PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR*) override;
 	TBOOL PlayEffectInstance(Varen::TParticleEffect*, const Varen::TVector4&) override;
 
 	TFLOAT m_fOverlayWeight = -1.0f;

@@ -44,7 +44,7 @@ public:
 class RecordingNeighbours : public APlatformNeighbours
 {
 public:
-	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override
+	void PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*) override
 	{
 		m_vecSounds.push_back(std::to_string(a_iGroup) + "/" + std::to_string(a_iSound));
 	}

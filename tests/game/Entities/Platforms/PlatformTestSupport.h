@@ -33,8 +33,8 @@ public:
 	void AddCarSound(APropPlatform*, TINT a_iGroup, TINT a_iSound) override { Log("loop+ " + Pair(a_iGroup, a_iSound)); }
 	void AddEntitySound(APropPlatform*, TINT a_iGroup, TINT a_iSound) override { Log("belt+ " + Pair(a_iGroup, a_iSound)); }
 	void RemoveSound(APropPlatform*, TINT a_iGroup, TINT a_iSound) override { Log("loop- " + Pair(a_iGroup, a_iSound)); }
-	void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override { Log("play " + Pair(a_iGroup, a_iSound)); }
-	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound) override
+	void PlayEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*) override { Log("play " + Pair(a_iGroup, a_iSound)); }
+	TBOOL IsEventLoopingFor(TINT a_iGroup, TINT a_iSound, const TCHAR*) override
 	{
 		return std::find(m_vecOneShots.begin(), m_vecOneShots.end(), Pair(a_iGroup, a_iSound)) == m_vecOneShots.end();
 	}

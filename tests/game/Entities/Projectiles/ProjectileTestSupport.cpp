@@ -32,7 +32,7 @@ RecordingNeighbours::~RecordingNeighbours()
 	AEnemyNeighbours::Install(m_pPrevious);
 }
 
-void RecordingNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&)
+void RecordingNeighbours::PlaySound3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*)
 {
 	Record("sound " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 }

@@ -45,7 +45,7 @@ public:
 	RecordingNeighbours();
 	~RecordingNeighbours() override;
 
-	void PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition) override;
+	void PlaySound3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition, const TCHAR*) override;
 	void AddProjectileSound(const AProjectile*, TINT a_iGroup, TINT a_iSound) override;
 	void RemoveProjectileSound(const AProjectile*, TINT a_iGroup, TINT a_iSound) override;
 	void ForEachInstanceInSphere(const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius, t_InstanceCallback a_fnCallback,

@@ -53,7 +53,7 @@ public:
 	{
 		m_vecCalls.push_back("hud " + std::to_string(a_iType) + " " + BonusNarrow(a_szText) + (a_pvPosition ? " at" : ""));
 	}
-	void PlayHeroSound(ABaseEntity*, TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override
+	void PlayHeroSoundFor(ABaseEntity*, TINT a_iGroup, TINT a_iSound, const Varen::TVector4&, const TCHAR*) override
 	{
 		m_vecCalls.push_back("sound " + std::to_string(a_iGroup) + "/" + std::to_string(a_iSound));
 	}
