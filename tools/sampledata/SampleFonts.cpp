@@ -84,10 +84,28 @@ void AddCodeText(const char16_t* a_wszText, std::u16string& a_rCodes)
 		if (*pwc > u'~') a_rCodes += *pwc;
 }
 
+// The button pictures on page a_uiPage, placed for the face's line.
+bool AddButtonIcons(const VarenFontGen::GlyphFace& a_rFace, VarenFontGen::FontAtlas& a_rAtlas, uint8_t a_uiPage,
+                    std::string& a_rError)
+{
+	std::vector<std::pair<char16_t, VarenFontGen::GlyphImage>> vecIcons;
+	if (!DrawButtonIcons(vecIcons, a_rError)) return false;
+	VarenFontGen::ImagePlacement oIcon;
+	oIcon.m_iOffsetBefore = ICON_MARGIN;
+	oIcon.m_iOffsetAfter = ICON_MARGIN;
+	oIcon.m_iOffsetY = IconOffsetY(a_rFace);
+	// The button pictures draw in their own colours, under the caller's alpha alone.
+	oIcon.m_bUntinted = true;
+	for (const auto& [wc, rImage] : vecIcons)
+		if (!a_rAtlas.AddImage(wc, rImage, oIcon, a_uiPage, a_rError)) return false;
+	return true;
+}
+
 // The code texts' characters on page a_uiPage: from the font's own face where it has them, else
-// from the fallback face at the font's size; what neither has is left out.
+// from the fallback face at the font's size; what neither has is left out. With a_bButtonIcons
+// the button pictures too, which the replacement texts' button glyphs become.
 bool AddCodeTextPage(const SampleFontFace& a_rFace, const VarenFontGen::GlyphFace& a_rOwnFace,
-                     VarenFontGen::FontAtlas& a_rAtlas, uint8_t a_uiPage, std::string& a_rError)
+                     VarenFontGen::FontAtlas& a_rAtlas, uint8_t a_uiPage, bool a_bButtonIcons, std::string& a_rError)
 {
 	VarenFontGen::GlyphFace oFallback;
 	if (!oFallback.Open(FALLBACK_FACE_PATH, a_rFace.m_iPixelSize, a_rError)) {
@@ -99,7 +117,7 @@ bool AddCodeTextPage(const SampleFontFace& a_rFace, const VarenFontGen::GlyphFac
 		const VarenFontGen::GlyphFace& rFace = a_rOwnFace.HasGlyph(wc) ? a_rOwnFace : oFallback;
 		if (!a_rAtlas.AddRun(rFace, wc, wc, a_uiPage, a_rError)) return false;
 	}
-	return true;
+	return !a_bButtonIcons || AddButtonIcons(a_rOwnFace, a_rAtlas, a_uiPage, a_rError);
 }
 
 SampleFontBuild FinishSampleFont(const VarenFontGen::FontAtlas& a_rAtlas, bool a_bDrawn, std::string a_strError)
@@ -123,7 +141,7 @@ SampleFontBuild BuildAsciiFont(const SampleFontFace& a_rFace, bool a_bCodeTexts 
 	std::string strError;
 	const bool bDrawn = OpenSampleFace(a_rFace, oFace, oAtlas, strError) &&
 	                    oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError) &&
-	                    (!a_bCodeTexts || AddCodeTextPage(a_rFace, oFace, oAtlas, 1, strError));
+	                    (!a_bCodeTexts || AddCodeTextPage(a_rFace, oFace, oAtlas, 1, true, strError));
 	return FinishSampleFont(oAtlas, bDrawn, std::move(strError));
 }
 
@@ -134,19 +152,12 @@ SampleFontBuild BuildDefaultFont(bool a_bCodeTexts = false)
 	                               TEXT_PAGE_WIDTH);
 	oAtlas.SetPageWidth(ICON_PAGE, ICON_PAGE_WIDTH);
 	std::string strError;
-	std::vector<std::pair<char16_t, VarenFontGen::GlyphImage>> vecIcons;
-	bool bDrawn = OpenSampleFace(DEFAULT_FONT_FACE, oFace, oAtlas, strError) &&
-	              oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError) &&
-	              oAtlas.AddRun(oFace, FIRST_LATIN1_CODE, LAST_LATIN1_CODE, LATIN1_PAGE, strError) &&
-	              DrawButtonIcons(vecIcons, strError);
-	VarenFontGen::ImagePlacement oIcon;
-	oIcon.m_iOffsetBefore = ICON_MARGIN;
-	oIcon.m_iOffsetAfter = ICON_MARGIN;
-	oIcon.m_iOffsetY = bDrawn ? IconOffsetY(oFace) : 0;
-	// The button pictures draw in their own colours, under the caller's alpha alone.
-	oIcon.m_bUntinted = true;
-	for (const auto& [wc, rImage] : vecIcons) bDrawn = bDrawn && oAtlas.AddImage(wc, rImage, oIcon, ICON_PAGE, strError);
-	bDrawn = bDrawn && (!a_bCodeTexts || AddCodeTextPage(DEFAULT_FONT_FACE, oFace, oAtlas, ICON_PAGE + 1, strError));
+	const bool bDrawn =
+	    OpenSampleFace(DEFAULT_FONT_FACE, oFace, oAtlas, strError) &&
+	    oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError) &&
+	    oAtlas.AddRun(oFace, FIRST_LATIN1_CODE, LAST_LATIN1_CODE, LATIN1_PAGE, strError) &&
+	    AddButtonIcons(oFace, oAtlas, ICON_PAGE, strError) &&
+	    (!a_bCodeTexts || AddCodeTextPage(DEFAULT_FONT_FACE, oFace, oAtlas, ICON_PAGE + 1, false, strError));
 	return FinishSampleFont(oAtlas, bDrawn, std::move(strError));
 }
 
