@@ -98,6 +98,7 @@ public:
 	    u"広げていこう！";
 	// A format record with nothing in it.
 	static constexpr TUINT32 ms_aEmptyFormat[1] = { 0 };
+	// The built-in replacement table, searched by GetReplacementText and GetFormatOverride.
 	static constexpr Replacement ms_aReplacements[NUM_REPLACEMENTS] = {
 		{ 520, LOCALE_LANG_JP, ms_szJapaneseText520, ms_aEmptyFormat },
 		{ 985, LOCALE_LANG_JP, ms_szJapaneseText985, ms_aEmptyFormat },

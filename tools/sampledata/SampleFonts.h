@@ -20,7 +20,8 @@
 // same fonts, but the two that draw the game code's own Japanese texts (CODE_TEXT_FONTS: the
 // kana keyboard, the name entry's labels, the built-in replacement texts) carry those texts'
 // characters (CodeTextCharacters) on a last page of their own, drawn from the font's face where
-// it has them and else from the fallback face of fonts-droid-fallback.
+// it has them and else from the fallback face of fonts-droid-fallback; "Plom_Font_28"'s also
+// holds the button pictures, which the replacement texts' button glyphs become.
 
 #include <cstdint>
 #include <string>
