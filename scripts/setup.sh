@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libegl-dev libgl1-mesa-dri glslang-dev libspirv-cross-c-shared-dev
   libbullet-dev libstb-dev libvorbis-dev libogg-dev libtheora-dev
   libdw-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-droid-fallback
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   # A virtual X display for the test that opens a real window (xvfb-run).

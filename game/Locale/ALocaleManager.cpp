@@ -43,15 +43,7 @@ constexpr TINT s_aRemappedIds[ALocaleManager::NUM_REMAPPED_IDS][2] = {
 	{ 565, 878 }, { 739, 863 }, { 905, 983 }, { 1071, 1171 }, { 1239, 1267 },
 };
 
-// U+0084 is the character that text elements replace with the device's button glyph.
-constexpr TWCHAR s_szJapaneseText520[] = u"\u0084を長押しして弱点を突き、侵入しよう。";
-constexpr TWCHAR s_szJapaneseText985[] = u"プロムは色を吸い込んで街に命を取り戻す不思議な存在だ。灰色の支配に立ち向かい、建物や"
-                                         u"木々を色鮮やかに塗り替えよう。市民を解放し、兵士を打ち倒して、街に自由と希望の色を再び"
-                                         u"広げていこう！";
-static_assert(TARRAYSIZE(s_szJapaneseText985) == 92 + 1);
-
-// A format record with nothing in it.
-const TUINT32 s_aEmptyFormat[1] = { 0 };
+static_assert(TARRAYSIZE(ALocaleManager::ms_szJapaneseText985) == 92 + 1);
 
 TBOOL IsLanguage(TINT a_iLangId)
 {
@@ -59,11 +51,6 @@ TBOOL IsLanguage(TINT a_iLangId)
 }
 
 } // namespace
-
-const ALocaleManager::Replacement ALocaleManager::ms_aReplacements[ALocaleManager::NUM_REPLACEMENTS] = {
-	{ 520, LOCALE_LANG_JP, s_szJapaneseText520, s_aEmptyFormat },
-	{ 985, LOCALE_LANG_JP, s_szJapaneseText985, s_aEmptyFormat },
-};
 
 // The text buffer is T2Locale's own block of TEXT_BUFFER_SIZE bytes.
 ALocaleManager::ALocaleManager()

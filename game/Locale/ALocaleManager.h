@@ -81,7 +81,6 @@ public:
 	static TINT RemapStringId(TINT a_iStringId);
 	static const TWCHAR* GetReplacementText(TINT a_iStringId, TINT a_iLanguage);
 
-private:
 	// The text and format of one string in one language.
 	struct Replacement
 	{
@@ -91,11 +90,24 @@ private:
 		const void* m_pFormat;
 	};
 
+	// U+0084 is the character that text elements replace with the device's button glyph.
+	static constexpr TWCHAR ms_szJapaneseText520[] = u"\u0084を長押しして弱点を突き、侵入しよう。";
+	static constexpr TWCHAR ms_szJapaneseText985[] =
+	    u"プロムは色を吸い込んで街に命を取り戻す不思議な存在だ。灰色の支配に立ち向かい、建物や"
+	    u"木々を色鮮やかに塗り替えよう。市民を解放し、兵士を打ち倒して、街に自由と希望の色を再び"
+	    u"広げていこう！";
+	// A format record with nothing in it.
+	static constexpr TUINT32 ms_aEmptyFormat[1] = { 0 };
+	// The built-in replacement table, searched by GetReplacementText and GetFormatOverride.
+	static constexpr Replacement ms_aReplacements[NUM_REPLACEMENTS] = {
+		{ 520, LOCALE_LANG_JP, ms_szJapaneseText520, ms_aEmptyFormat },
+		{ 985, LOCALE_LANG_JP, ms_szJapaneseText985, ms_aEmptyFormat },
+	};
+
+private:
 	static const Replacement* FindReplacement(TINT a_iStringId, TINT a_iLanguage);
 	void LoadFormats(TINT a_iLangId);
 	void CloseFormats();
-
-	static const Replacement ms_aReplacements[NUM_REPLACEMENTS];
 
 	Varen::TVRB m_oFormatVRB;
 	const LocaleFormat* m_pLocaleFormat;

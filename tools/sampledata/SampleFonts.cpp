@@ -1,15 +1,22 @@
 #include "tools/sampledata/SampleFonts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 #include <utility>
 
+#include "game/Locale/ALocaleManager.h"
+#include "game/XUI/FrontEnd/APlomJPNNameEntryScene.h"
+#include "game/XUI/FrontEnd/Lists/APlomJPNAlphabetList.h"
 #include "tools/fontgen/FontAtlas.h"
 #include "tools/fontgen/GlyphFace.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/sampledata/SampleButtonIcons.h"
 #include "tools/sampledata/SampleGUITextures.h"
+#include "tools/sampledata/SampleUI.h"
 
 namespace SampleData {
 
@@ -19,10 +26,16 @@ namespace {
 // sixteen icon boxes a row.
 constexpr int TEXT_PAGE_WIDTH = 256;
 constexpr int ICON_PAGE_WIDTH = 16 * ICON_CELL;
+// The code texts' page holds a few hundred glyphs up to 30 texels square: wide, so it stays short.
+constexpr int CODE_PAGE_WIDTH = 1024;
+constexpr char16_t FIRST_KANA_BLOCK_CODE = 0x3000;
+constexpr char16_t LAST_KANA_BLOCK_CODE = 0x30FF;
 constexpr char32_t FIRST_PRINTABLE = U' ';
 constexpr char32_t LAST_PRINTABLE = U'~';
 // Icons keep the advance they had: one texel before and after the picture.
 constexpr int8_t ICON_MARGIN = 1;
+static_assert(float(CODE_TEXT_GAME_FONT_FACE.m_iPixelSize) == UI_LABEL_TEXT_SIZE,
+              "the code's texts are control labels, drawn in the game's face at their size");
 static_assert(ICON_CELL == ICON_SIDE + 2, "an icon's box is its picture and a clear texel on each side");
 
 struct SampleFontBuild
@@ -64,6 +77,49 @@ bool OpenSampleFace(const SampleFontFace& a_rFace, VarenFontGen::GlyphFace& a_rG
 	return true;
 }
 
+// Adds a text's characters past ASCII to a_rCodes.
+void AddCodeText(const char16_t* a_wszText, std::u16string& a_rCodes)
+{
+	for (const char16_t* pwc = a_wszText; *pwc != u'\0'; pwc++)
+		if (*pwc > u'~') a_rCodes += *pwc;
+}
+
+// The button pictures on page a_uiPage, placed for the face's line.
+bool AddButtonIcons(const VarenFontGen::GlyphFace& a_rFace, VarenFontGen::FontAtlas& a_rAtlas, uint8_t a_uiPage,
+                    std::string& a_rError)
+{
+	std::vector<std::pair<char16_t, VarenFontGen::GlyphImage>> vecIcons;
+	if (!DrawButtonIcons(vecIcons, a_rError)) return false;
+	VarenFontGen::ImagePlacement oIcon;
+	oIcon.m_iOffsetBefore = ICON_MARGIN;
+	oIcon.m_iOffsetAfter = ICON_MARGIN;
+	oIcon.m_iOffsetY = IconOffsetY(a_rFace);
+	// The button pictures draw in their own colours, under the caller's alpha alone.
+	oIcon.m_bUntinted = true;
+	for (const auto& [wc, rImage] : vecIcons)
+		if (!a_rAtlas.AddImage(wc, rImage, oIcon, a_uiPage, a_rError)) return false;
+	return true;
+}
+
+// The code texts' characters on page a_uiPage: from the font's own face where it has them, else
+// from the fallback face at the font's size; what neither has is left out. With a_bButtonIcons
+// the button pictures too, which the replacement texts' button glyphs become.
+bool AddCodeTextPage(const SampleFontFace& a_rFace, const VarenFontGen::GlyphFace& a_rOwnFace,
+                     VarenFontGen::FontAtlas& a_rAtlas, uint8_t a_uiPage, bool a_bButtonIcons, std::string& a_rError)
+{
+	VarenFontGen::GlyphFace oFallback;
+	if (!oFallback.Open(FALLBACK_FACE_PATH, a_rFace.m_iPixelSize, a_rError)) {
+		a_rError = std::string(a_rFace.m_szFont) + ": " + a_rError + " (fonts-droid-fallback installs it)";
+		return false;
+	}
+	a_rAtlas.SetPageWidth(a_uiPage, CODE_PAGE_WIDTH);
+	for (char16_t wc : CodeTextCharacters()) {
+		const VarenFontGen::GlyphFace& rFace = a_rOwnFace.HasGlyph(wc) ? a_rOwnFace : oFallback;
+		if (!a_rAtlas.AddRun(rFace, wc, wc, a_uiPage, a_rError)) return false;
+	}
+	return !a_bButtonIcons || AddButtonIcons(a_rOwnFace, a_rAtlas, a_uiPage, a_rError);
+}
+
 SampleFontBuild FinishSampleFont(const VarenFontGen::FontAtlas& a_rAtlas, bool a_bDrawn, std::string a_strError)
 {
 	SampleFontBuild oBuild;
@@ -77,35 +133,31 @@ SampleFontBuild FinishSampleFont(const VarenFontGen::FontAtlas& a_rAtlas, bool a
 	return oBuild;
 }
 
-// Printable ASCII on one page.
-SampleFontBuild BuildAsciiFont(const SampleFontFace& a_rFace)
+// Printable ASCII on one page; with a_bCodeTexts the code texts' page after it.
+SampleFontBuild BuildAsciiFont(const SampleFontFace& a_rFace, bool a_bCodeTexts = false)
 {
 	VarenFontGen::GlyphFace oFace;
-	VarenFontGen::FontAtlas oAtlas(a_rFace.m_szFont, PageNames(a_rFace.m_szFont, 1), TEXT_PAGE_WIDTH);
+	VarenFontGen::FontAtlas oAtlas(a_rFace.m_szFont, PageNames(a_rFace.m_szFont, a_bCodeTexts ? 2 : 1), TEXT_PAGE_WIDTH);
 	std::string strError;
 	const bool bDrawn = OpenSampleFace(a_rFace, oFace, oAtlas, strError) &&
-	                    oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError);
+	                    oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError) &&
+	                    (!a_bCodeTexts || AddCodeTextPage(a_rFace, oFace, oAtlas, 1, true, strError));
 	return FinishSampleFont(oAtlas, bDrawn, std::move(strError));
 }
 
-SampleFontBuild BuildDefaultFont()
+SampleFontBuild BuildDefaultFont(bool a_bCodeTexts = false)
 {
 	VarenFontGen::GlyphFace oFace;
-	VarenFontGen::FontAtlas oAtlas(DEFAULT_FONT, PageNames(DEFAULT_FONT, ICON_PAGE + 1), TEXT_PAGE_WIDTH);
+	VarenFontGen::FontAtlas oAtlas(DEFAULT_FONT, PageNames(DEFAULT_FONT, ICON_PAGE + (a_bCodeTexts ? 2 : 1)),
+	                               TEXT_PAGE_WIDTH);
 	oAtlas.SetPageWidth(ICON_PAGE, ICON_PAGE_WIDTH);
 	std::string strError;
-	std::vector<std::pair<char16_t, VarenFontGen::GlyphImage>> vecIcons;
-	bool bDrawn = OpenSampleFace(DEFAULT_FONT_FACE, oFace, oAtlas, strError) &&
-	              oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError) &&
-	              oAtlas.AddRun(oFace, FIRST_LATIN1_CODE, LAST_LATIN1_CODE, LATIN1_PAGE, strError) &&
-	              DrawButtonIcons(vecIcons, strError);
-	VarenFontGen::ImagePlacement oIcon;
-	oIcon.m_iOffsetBefore = ICON_MARGIN;
-	oIcon.m_iOffsetAfter = ICON_MARGIN;
-	oIcon.m_iOffsetY = bDrawn ? IconOffsetY(oFace) : 0;
-	// The button pictures draw in their own colours, under the caller's alpha alone.
-	oIcon.m_bUntinted = true;
-	for (const auto& [wc, rImage] : vecIcons) bDrawn = bDrawn && oAtlas.AddImage(wc, rImage, oIcon, ICON_PAGE, strError);
+	const bool bDrawn =
+	    OpenSampleFace(DEFAULT_FONT_FACE, oFace, oAtlas, strError) &&
+	    oAtlas.AddRun(oFace, FIRST_PRINTABLE, LAST_PRINTABLE, 0, strError) &&
+	    oAtlas.AddRun(oFace, FIRST_LATIN1_CODE, LAST_LATIN1_CODE, LATIN1_PAGE, strError) &&
+	    AddButtonIcons(oFace, oAtlas, ICON_PAGE, strError) &&
+	    (!a_bCodeTexts || AddCodeTextPage(DEFAULT_FONT_FACE, oFace, oAtlas, ICON_PAGE + 1, false, strError));
 	return FinishSampleFont(oAtlas, bDrawn, std::move(strError));
 }
 
@@ -145,10 +197,12 @@ std::vector<uint8_t> PagesContainer(const std::vector<SampleFontBuild>& a_rvecFo
 	return oWriter.Finish();
 }
 
-std::vector<SampleFontBuild> GameFontBuilds()
+// With a_bCodeTexts the code texts' font among them carries their page.
+std::vector<SampleFontBuild> GameFontBuilds(bool a_bCodeTexts = false)
 {
 	std::vector<SampleFontBuild> vecBuilds;
-	for (const SampleFontFace& rFace : GAME_FONT_FACES) vecBuilds.push_back(BuildAsciiFont(rFace));
+	for (const SampleFontFace& rFace : GAME_FONT_FACES)
+		vecBuilds.push_back(BuildAsciiFont(rFace, a_bCodeTexts && rFace.m_iPixelSize == CODE_TEXT_GAME_FONT_FACE.m_iPixelSize));
 	return vecBuilds;
 }
 
@@ -202,23 +256,53 @@ std::string LanguageFontPath(const char* a_szPath, const char* a_szFolder)
 	return strPath.substr(0, uiSlash + 1) + a_szFolder + "/" + strPath.substr(uiSlash + 1);
 }
 
+std::u16string CodeTextCharacters()
+{
+	std::u16string strCodes;
+	for (char16_t wc = FIRST_KANA_BLOCK_CODE; wc <= LAST_KANA_BLOCK_CODE; wc++) strCodes += wc;
+	AddCodeText(APlomJPNAlphabetList::s_awcHiragana, strCodes);
+	AddCodeText(APlomJPNAlphabetList::s_awcKatakana, strCodes);
+	strCodes.append(std::begin(APlomJPNAlphabetList::s_awcLatinSymbols), std::end(APlomJPNAlphabetList::s_awcLatinSymbols));
+	for (const auto& rScript : APlomJPNAlphabetList::s_aModifierTables)
+		for (const APlomJPNAlphabetList::ModifierTable& rTable : rScript)
+			for (int i = 0; i < rTable.m_iNumPairs; i++) {
+				strCodes += rTable.m_pPairs[i].m_cBase;
+				strCodes += rTable.m_pPairs[i].m_cModified;
+			}
+	for (const char16_t* wszLabel : APlomJPNNameEntryScene::s_awszButtonLabels) AddCodeText(wszLabel, strCodes);
+	strCodes += APlomJPNNameEntryScene::LONG_DASH;
+	for (const ALocaleManager::Replacement& rReplacement : ALocaleManager::ms_aReplacements)
+		AddCodeText(rReplacement.m_szText, strCodes);
+	// The button glyphs' codes, which text elements swap for the device's button picture, are not
+	// characters of the face.
+	strCodes.erase(std::remove_if(strCodes.begin(), strCodes.end(), [](char16_t wc) { return wc < FIRST_LATIN1_CODE; }),
+	               strCodes.end());
+	std::sort(strCodes.begin(), strCodes.end());
+	strCodes.erase(std::unique(strCodes.begin(), strCodes.end()), strCodes.end());
+	return strCodes;
+}
+
 std::vector<SampleFontFile> SampleFontFiles()
 {
-	const std::pair<const char*, std::vector<uint8_t>> aFiles[] = {{GUI_FONTS_PATH, GUIFontsFile()},
-	                                                               {DEFAULT_FONT_PATH, DefaultFontContainer()},
-	                                                               {GAME_FONT_PATH, GameFontContainer()}};
+	const std::vector<uint8_t> vecFonts = GUIFontsFile();
+	// Each file's path, its bytes in its own folder and in the language folders.
+	const std::tuple<const char*, std::vector<uint8_t>, std::vector<uint8_t>> aFiles[] = {
+	    {GUI_FONTS_PATH, vecFonts, vecFonts},
+	    {DEFAULT_FONT_PATH, DefaultFontContainer(), PagesContainer({BuildDefaultFont(true)}, true)},
+	    {GAME_FONT_PATH, GameFontContainer(), PagesContainer(GameFontBuilds(true), true)},
+	};
 	std::vector<SampleFontFile> vecFiles;
-	for (const auto& [szPath, rBytes] : aFiles) {
-		vecFiles.push_back({szPath, rBytes});
-		for (const char* szFolder : FONT_LANGUAGE_FOLDERS) vecFiles.push_back({LanguageFontPath(szPath, szFolder), rBytes});
+	for (const auto& [szPath, rOwn, rLanguage] : aFiles) {
+		vecFiles.push_back({szPath, rOwn});
+		for (const char* szFolder : FONT_LANGUAGE_FOLDERS) vecFiles.push_back({LanguageFontPath(szPath, szFolder), rLanguage});
 	}
 	return vecFiles;
 }
 
 std::string SampleFontError()
 {
-	std::vector<SampleFontBuild> vecBuilds = {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont()};
-	for (SampleFontBuild& rBuild : GameFontBuilds()) vecBuilds.push_back(std::move(rBuild));
+	std::vector<SampleFontBuild> vecBuilds = {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont(true)};
+	for (SampleFontBuild& rBuild : GameFontBuilds(true)) vecBuilds.push_back(std::move(rBuild));
 	for (const SampleFontBuild& rBuild : vecBuilds)
 		if (!rBuild.m_strError.empty()) return rBuild.m_strError;
 	return std::string();

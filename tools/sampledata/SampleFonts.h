@@ -15,10 +15,13 @@
 //     (GAME_FONT_FACES: "Plom_Font_<size>", pages "plom_font_<size>_0"), so that titles and
 //     labels are drawn from glyphs of their own size.
 // A container's textures are initialised before its fonts, so each font finds its pages when
-// it registers. No sample text uses kana: the fonts carry none. Japanese, Korean and simplified
-// Chinese runs read the three font files from a folder of their language ("data/gui/JP/...",
-// "data/font/JP/..."); the sample's texts are ASCII in every language, so those hold the same
-// fonts.
+// it registers. No sample text uses kana. Japanese, Korean and simplified Chinese runs read the
+// three font files from a folder of their language ("data/gui/JP/...", "data/font/JP/..."): the
+// same fonts, but the two that draw the game code's own Japanese texts (CODE_TEXT_FONTS: the
+// kana keyboard, the name entry's labels, the built-in replacement texts) carry those texts'
+// characters (CodeTextCharacters) on a last page of their own, drawn from the font's face where
+// it has them and else from the fallback face of fonts-droid-fallback; "Plom_Font_28"'s also
+// holds the button pictures, which the replacement texts' button glyphs become.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +34,8 @@ namespace SampleData {
 // The faces, where fonts-dejavu-core installs them.
 constexpr const char* SANS_FACE_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* SANS_BOLD_FACE_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Kana, hangul and CJK ideographs, where fonts-droid-fallback installs them.
+constexpr const char* FALLBACK_FACE_PATH = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 // Below the data folder.
 constexpr const char* GUI_FONTS_PATH = "gui/fonts.vrb";
@@ -63,6 +68,12 @@ constexpr SampleFontFace GAME_FONT_FACES[] = {
     {"Plom_Font_36", SANS_BOLD_FACE_PATH, 36}, {"Plom_Font_48", SANS_BOLD_FACE_PATH, 48},
 };
 
+// The fonts that draw the code's texts: the control labels' size of the game's face ("Plom_Font_28":
+// the kana keyboard's keys, the name entry's buttons and name, the help pages' text) and the
+// default font, which draws smaller texts and those naming a font the registry lacks.
+constexpr SampleFontFace CODE_TEXT_GAME_FONT_FACE = GAME_FONT_FACES[2];
+constexpr const char* CODE_TEXT_FONTS[] = {DEFAULT_FONT, CODE_TEXT_GAME_FONT_FACE.m_szFont};
+
 // The default font's pages and codes.
 constexpr uint8_t LATIN1_PAGE = 1;
 constexpr char16_t FIRST_LATIN1_CODE = 0x00A0;
@@ -74,6 +85,12 @@ constexpr char16_t FIRST_ICON_CODE = 0x0080;
 constexpr char16_t LAST_ICON_CODE = 0x008A;
 constexpr char16_t FIRST_DEVICE_ICON_CODE = 1000;
 constexpr char16_t LAST_DEVICE_ICON_CODE = 1117;
+
+// The characters of the code's Japanese texts past ASCII, sorted: the kana blocks U+3000-U+30FF,
+// the kana keyboard's grids, Latin symbols and every form its modifiers give, the name entry's
+// labels and long dash, and the built-in replacement texts (ALocaleManager), button glyph codes
+// aside. The language folders' CODE_TEXT_FONTS carry those their faces have.
+std::u16string CodeTextCharacters();
 
 // The font records. A font whose face does not open has no glyphs (SampleFontError says why).
 VarenFormats::FontSpec ShagLounge30();
@@ -102,7 +119,8 @@ struct SampleFontFile
 	std::vector<uint8_t> m_vecBytes;
 };
 // The fonts file and the two font containers, in their own folders and in each of
-// FONT_LANGUAGE_FOLDERS; each is drawn once. Empty containers when a face does not open.
+// FONT_LANGUAGE_FOLDERS (there with the code texts' pages); each is drawn once. Empty containers
+// when a face does not open.
 std::vector<SampleFontFile> SampleFontFiles();
 
 } // namespace SampleData

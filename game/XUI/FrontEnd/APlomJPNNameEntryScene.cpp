@@ -6,15 +6,6 @@ using namespace Varen;
 
 TDEFINE_CLASS(APlomJPNNameEntryScene, APlomMenu);
 
-const TWCHAR* const APlomJPNNameEntryScene::s_awszButtonNames[NUM_BUTTONS] = {
-    u"JPNModTenten", u"JPNModCircle", u"JPNModSmall",  u"JPNModHira",  u"JPNModKata",
-    u"JPNModEnglish", u"JPNBackSpace", u"JPNCharDash", u"JPNCharSpace",
-};
-
-const TWCHAR* const APlomJPNNameEntryScene::s_awszButtonLabels[NUM_BUTTONS] = {
-    u"゛", u"゜", u"小字", u"かな", u"カナ", u"ABC", u"←", u"ー", u"空白",
-};
-
 APlomJPNNameEntryScene::APlomJPNNameEntryScene()
     : m_apButtons{}, m_pAlphabet(TNULL), m_pNameText(TNULL), m_pDone(TNULL)
 {

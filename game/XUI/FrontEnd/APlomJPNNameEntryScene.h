@@ -30,8 +30,13 @@ public:
 		BUTTON_SPACE,
 		NUM_BUTTONS,
 	};
-	static const TWCHAR* const s_awszButtonNames[NUM_BUTTONS];
-	static const TWCHAR* const s_awszButtonLabels[NUM_BUTTONS];
+	static constexpr const TWCHAR* s_awszButtonNames[NUM_BUTTONS] = {
+	    u"JPNModTenten", u"JPNModCircle", u"JPNModSmall",  u"JPNModHira",  u"JPNModKata",
+	    u"JPNModEnglish", u"JPNBackSpace", u"JPNCharDash", u"JPNCharSpace",
+	};
+	static constexpr const TWCHAR* s_awszButtonLabels[NUM_BUTTONS] = {
+	    u"゛", u"゜", u"小字", u"かな", u"カナ", u"ABC", u"←", u"ー", u"空白",
+	};
 
 	APlomJPNNameEntryScene();
 

@@ -1,8 +1,9 @@
 // The sample fonts as the program loads them from the sample data set, on the GL device: every
 // page a font names is a texture of a container loaded before the font; the text the engine's
 // font code draws through the XUI renderer is FreeType's own rendering of it at the font's size;
-// and the default font has a glyph for every character of every text the sample data gives the
-// program, in every language.
+// the default font has a glyph for every character of every text the sample data gives the
+// program, in every language; and the Japanese folder's fonts have one for every character the
+// game's own code draws in a Japanese run.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@
 #include "engine/Platform/DX11/TXUIRenderer_DX11.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/XUI/TXUIButtonGlyphs.h"
+#include "game/Locale/ALocaleManager.h"
+#include "game/XUI/FrontEnd/APlomJPNNameEntryScene.h"
+#include "game/XUI/FrontEnd/Lists/APlomJPNAlphabetList.h"
 #include "tests/engine/GUI/T2GUIFontTestSupport.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/platform/d3d11/DepthStencilView.h"
@@ -337,6 +342,60 @@ TEST_P(SampleLanguageFontTest, EveryPageIsATextureLoadedBeforeItsFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SampleLanguageFontTest, ::testing::ValuesIn(SampleData::FONT_LANGUAGE_FOLDERS));
+
+// A Japanese run's fonts.
+class SampleJapaneseFontTest : public SampleFontTest
+{
+protected:
+	const char* LanguageFolder() const override { return "JP"; }
+};
+
+// Every text the game's own code draws in a Japanese run: the kana keyboard's grids, the forms
+// of every modifier pair and the Latin pages' symbols (their letters and digits are ASCII), the
+// name entry's labels and long dash, and the built-in Japanese replacement texts with the button
+// pictures their button glyphs become.
+std::vector<std::u16string> JapaneseCodeTexts()
+{
+	std::vector<std::u16string> vecTexts = {APlomJPNAlphabetList::s_awcHiragana, APlomJPNAlphabetList::s_awcKatakana,
+	                                        std::u16string(1, APlomJPNNameEntryScene::LONG_DASH)};
+	// The game font's own private-use symbols are pictures no face has.
+	for (char16_t wc : APlomJPNAlphabetList::s_awcLatinSymbols)
+		if (wc < 0xE000 || wc > 0xF8FF) vecTexts.push_back(std::u16string(1, wc));
+	for (const auto& rScript : APlomJPNAlphabetList::s_aModifierTables)
+		for (const APlomJPNAlphabetList::ModifierTable& rTable : rScript)
+			for (TINT i = 0; i < rTable.m_iNumPairs; i++)
+				vecTexts.push_back({rTable.m_pPairs[i].m_cBase, rTable.m_pPairs[i].m_cModified});
+	for (const char16_t* wszLabel : APlomJPNNameEntryScene::s_awszButtonLabels) vecTexts.push_back(wszLabel);
+	for (const ALocaleManager::Replacement& rReplacement : ALocaleManager::ms_aReplacements)
+		if (rReplacement.m_iLanguage == LOCALE_LANG_JP) vecTexts.push_back(rReplacement.m_szText);
+	// A button glyph of a text becomes the active device's button picture: any of them.
+	const bool bButtonGlyph = std::any_of(vecTexts.begin(), vecTexts.end(), [](const std::u16string& rText) {
+		return std::any_of(rText.begin(), rText.end(), [](char16_t wc) { return Varen::T2GUIFont::IsButtonGlyph(wc); });
+	});
+	if (bButtonGlyph) {
+		std::u16string strPictures;
+		for (char16_t wc = SampleData::FIRST_ICON_CODE; wc <= SampleData::LAST_ICON_CODE; wc++) strPictures += wc;
+		for (char16_t wc = SampleData::FIRST_DEVICE_ICON_CODE; wc <= SampleData::LAST_DEVICE_ICON_CODE; wc++)
+			strPictures += wc;
+		vecTexts.push_back(strPictures);
+	}
+	return vecTexts;
+}
+
+TEST_F(SampleJapaneseFontTest, TheCodeTextFontsHaveAGlyphForEveryCharacterTheGameDraws)
+{
+	const std::vector<std::u16string> vecTexts = JapaneseCodeTexts();
+	for (const char* szFont : SampleData::CODE_TEXT_FONTS) {
+		SCOPED_TRACE(szFont);
+		Varen::T2GUIFont* pFont = Font(szFont);
+		ASSERT_NE(pFont, nullptr);
+		std::map<char16_t, std::u16string> mapMissing;
+		for (const std::u16string& rText : vecTexts) CollectMissingGlyphs(*pFont, rText, mapMissing);
+		std::ostringstream oMissing;
+		for (const auto& rEntry : mapMissing) oMissing << " U+" << std::hex << unsigned(rEntry.first);
+		EXPECT_TRUE(mapMissing.empty()) << mapMissing.size() << " characters without a glyph:" << oMissing.str();
+	}
+}
 
 void SampleFontTest::ExpectEveryPageLoadedBeforeItsFont()
 {

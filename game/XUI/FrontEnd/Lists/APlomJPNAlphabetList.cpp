@@ -9,75 +9,14 @@ TDEFINE_CLASS(APlomJPNAlphabetList, TXUIList);
 
 namespace {
 
-struct JPNAlphabetPair
-{
-	TWCHAR m_cBase;
-	TWCHAR m_cModified;
-};
+static_assert(TARRAYSIZE(APlomJPNAlphabetList::s_awcHiragana) == APlomJPNAlphabetList::NUM_CELLS + 1);
+static_assert(TARRAYSIZE(APlomJPNAlphabetList::s_awcKatakana) == APlomJPNAlphabetList::NUM_CELLS + 1);
 
-// The plain grids, row by row; "!" and "?" are ASCII.
-constexpr TWCHAR s_awcJPNHiragana[] = u"あかさたなはまやらわ"
-                                      u"いきしちにひみゆりを"
-                                      u"うくすつぬふむよるん"
-                                      u"えけせてねへめ!れ。"
-                                      u"おこそとのほも?ろ、";
-constexpr TWCHAR s_awcJPNKatakana[] = u"アカサタナハマヤラワ"
-                                      u"イキシチニヒミユリヲ"
-                                      u"ウクスツヌフムヨルン"
-                                      u"エケセテネヘメ!レ。"
-                                      u"オコソトノホモ?ロ、";
-static_assert(sizeof(s_awcJPNHiragana) / sizeof(TWCHAR) == APlomJPNAlphabetList::NUM_CELLS + 1);
-static_assert(sizeof(s_awcJPNKatakana) / sizeof(TWCHAR) == APlomJPNAlphabetList::NUM_CELLS + 1);
-
-// Musical and star signs, then the game font's own symbols.
-constexpr TWCHAR s_awcJPNSymbols[] = {0x266A, 0x266D, 0x266F, 0x2606, 0x2605, 0xE2A3, 0xE29F,
-                                      0xE29E, 0xE2A0, 0xE2A1, 0xE2B4, 0xE2B1, 0xE2B2, 0xE2B3};
+// The Latin pages' cells: letters, digits, symbols.
 constexpr TINT kJPNLetters = 26;
 constexpr TINT kJPNDigits = 10;
-static_assert(kJPNLetters + kJPNDigits + TINT(sizeof(s_awcJPNSymbols) / sizeof(TWCHAR)) == APlomJPNAlphabetList::NUM_CELLS);
-
-constexpr JPNAlphabetPair s_aJPNHiraganaVoiced[] = {
-    {u'か', u'が'}, {u'き', u'ぎ'}, {u'く', u'ぐ'}, {u'け', u'げ'}, {u'こ', u'ご'}, {u'は', u'ば'}, {u'ひ', u'び'},
-    {u'ふ', u'ぶ'}, {u'へ', u'べ'}, {u'ほ', u'ぼ'}, {u'さ', u'ざ'}, {u'し', u'じ'}, {u'す', u'ず'}, {u'せ', u'ぜ'},
-    {u'そ', u'ぞ'}, {u'た', u'だ'}, {u'ち', u'ぢ'}, {u'つ', u'づ'}, {u'て', u'で'}, {u'と', u'ど'},
-};
-constexpr JPNAlphabetPair s_aJPNHiraganaSemiVoiced[] = {
-    {u'は', u'ぱ'}, {u'ひ', u'ぴ'}, {u'ふ', u'ぷ'}, {u'へ', u'ぺ'}, {u'ほ', u'ぽ'},
-};
-constexpr JPNAlphabetPair s_aJPNHiraganaSmall[] = {
-    {u'あ', u'ぁ'}, {u'い', u'ぃ'}, {u'う', u'ぅ'}, {u'え', u'ぇ'}, {u'お', u'ぉ'},
-    {u'つ', u'っ'}, {u'や', u'ゃ'}, {u'ゆ', u'ゅ'}, {u'よ', u'ょ'}, {u'わ', u'ゎ'},
-};
-constexpr JPNAlphabetPair s_aJPNKatakanaVoiced[] = {
-    {u'カ', u'ガ'}, {u'キ', u'ギ'}, {u'ク', u'グ'}, {u'ケ', u'ゲ'}, {u'コ', u'ゴ'}, {u'サ', u'ザ'}, {u'シ', u'ジ'},
-    {u'ス', u'ズ'}, {u'セ', u'ゼ'}, {u'ソ', u'ゾ'}, {u'ハ', u'バ'}, {u'ヒ', u'ビ'}, {u'フ', u'ブ'}, {u'ヘ', u'ベ'},
-    {u'ホ', u'ボ'}, {u'タ', u'ダ'}, {u'チ', u'ヂ'}, {u'ツ', u'ヅ'}, {u'テ', u'デ'}, {u'ト', u'ド'}, {u'ウ', u'ヴ'},
-};
-constexpr JPNAlphabetPair s_aJPNKatakanaSemiVoiced[] = {
-    {u'ハ', u'パ'}, {u'ヒ', u'ピ'}, {u'フ', u'プ'}, {u'ヘ', u'ペ'}, {u'ホ', u'ポ'},
-};
-constexpr JPNAlphabetPair s_aJPNKatakanaSmall[] = {
-    {u'ア', u'ァ'}, {u'イ', u'ィ'}, {u'ウ', u'ゥ'}, {u'エ', u'ェ'}, {u'オ', u'ォ'},
-    {u'ツ', u'ッ'}, {u'ヤ', u'ャ'}, {u'ユ', u'ュ'}, {u'ヨ', u'ョ'}, {u'ワ', u'ヮ'},
-};
-
-struct JPNAlphabetTable
-{
-	const JPNAlphabetPair* m_pPairs;
-	TINT m_iNumPairs;
-};
-
-template <TINT N>
-constexpr JPNAlphabetTable JPNTable(const JPNAlphabetPair (&a_rPairs)[N])
-{
-	return {a_rPairs, N};
-}
-
-// By script (hiragana, katakana), then modifier.
-constexpr JPNAlphabetTable s_aJPNTables[2][APlomJPNAlphabetList::NUM_MODIFIERS] = {
-    {JPNTable(s_aJPNHiraganaVoiced), JPNTable(s_aJPNHiraganaSemiVoiced), JPNTable(s_aJPNHiraganaSmall)},
-    {JPNTable(s_aJPNKatakanaVoiced), JPNTable(s_aJPNKatakanaSemiVoiced), JPNTable(s_aJPNKatakanaSmall)},
-};
+static_assert(kJPNLetters + kJPNDigits + TINT(TARRAYSIZE(APlomJPNAlphabetList::s_awcLatinSymbols)) ==
+              APlomJPNAlphabetList::NUM_CELLS);
 
 // The modifier each kana page shows, in page order within a script (small, plain, voiced,
 // semi-voiced); -1 for the plain page.
@@ -95,10 +34,10 @@ TBOOL JPNIsKatakanaPage(TINT a_iPage)
 	return a_iPage >= APlomJPNAlphabetList::PAGE_KATAKANA_SMALL && a_iPage <= APlomJPNAlphabetList::PAGE_KATAKANA_SEMIVOICED;
 }
 
-TWCHAR JPNFindPair(const JPNAlphabetTable& a_rTable, TWCHAR a_cCharacter, TBOOL a_bFromBase)
+TWCHAR JPNFindPair(const APlomJPNAlphabetList::ModifierTable& a_rTable, TWCHAR a_cCharacter, TBOOL a_bFromBase)
 {
 	for (TINT i = 0; i < a_rTable.m_iNumPairs; ++i) {
-		const JPNAlphabetPair& rPair = a_rTable.m_pPairs[i];
+		const APlomJPNAlphabetList::ModifierPair& rPair = a_rTable.m_pPairs[i];
 		if (a_bFromBase && rPair.m_cBase == a_cCharacter) return rPair.m_cModified;
 		if (!a_bFromBase && rPair.m_cModified == a_cCharacter) return rPair.m_cBase;
 	}
@@ -142,13 +81,13 @@ TWCHAR APlomJPNAlphabetList::GetCellCharacter(TINT a_iPage, TINT a_iCell)
 	if (a_iPage >= PAGE_LATIN_UPPER) {
 		if (a_iCell < kJPNLetters) return TWCHAR((a_iPage == PAGE_LATIN_UPPER ? u'A' : u'a') + a_iCell);
 		if (a_iCell < kJPNLetters + kJPNDigits) return TWCHAR(u'0' + a_iCell - kJPNLetters);
-		return s_awcJPNSymbols[a_iCell - kJPNLetters - kJPNDigits];
+		return s_awcLatinSymbols[a_iCell - kJPNLetters - kJPNDigits];
 	}
 	const TBOOL bHiragana = JPNIsHiraganaPage(a_iPage);
-	const TWCHAR cPlain = bHiragana ? s_awcJPNHiragana[a_iCell] : s_awcJPNKatakana[a_iCell];
+	const TWCHAR cPlain = bHiragana ? s_awcHiragana[a_iCell] : s_awcKatakana[a_iCell];
 	const TINT iModifier = s_aiJPNPageModifiers[a_iPage - (bHiragana ? PAGE_HIRAGANA_SMALL : PAGE_KATAKANA_SMALL)];
 	if (iModifier < 0) return cPlain;
-	const TWCHAR cModified = JPNFindPair(s_aJPNTables[bHiragana ? 0 : 1][iModifier], cPlain, TTRUE);
+	const TWCHAR cModified = JPNFindPair(s_aModifierTables[bHiragana ? 0 : 1][iModifier], cPlain, TTRUE);
 	return cModified != 0 ? cModified : cPlain;
 }
 
@@ -156,7 +95,7 @@ TWCHAR APlomJPNAlphabetList::ToggleModifier(TINT a_iPage, TINT a_iModifier, TWCH
 {
 	if ((a_iPage != PAGE_HIRAGANA && a_iPage != PAGE_KATAKANA) || a_iModifier < 0 || a_iModifier >= NUM_MODIFIERS)
 		return a_cCharacter;
-	const JPNAlphabetTable& rTable = s_aJPNTables[a_iPage == PAGE_HIRAGANA ? 0 : 1][a_iModifier];
+	const ModifierTable& rTable = s_aModifierTables[a_iPage == PAGE_HIRAGANA ? 0 : 1][a_iModifier];
 	if (TWCHAR cModified = JPNFindPair(rTable, a_cCharacter, TTRUE)) return cModified;
 	if (TWCHAR cBase = JPNFindPair(rTable, a_cCharacter, TFALSE)) return cBase;
 	return a_cCharacter;
