@@ -162,6 +162,8 @@ UIFile JPNNameEntrySceneFile()
 		std::vector<UIValue> vecLinks = {UIStringValue(ProfileControlData::Prop_NavLeft, u"JPNAlphabet")};
 		if (i > 0) vecLinks.push_back(UIStringValue(ProfileControlData::Prop_NavUp, awszButtons[i - 1]));
 		if (i + 1 < kButtons) vecLinks.push_back(UIStringValue(ProfileControlData::Prop_NavDown, awszButtons[i + 1]));
+		// The code labels the keyboard's buttons; the last one closes the entry.
+		if (i + 1 == kButtons) vecLinks.push_back(UIStringValue(ProfileControlData::Prop_Text, u"Done"));
 		oScene.m_vecChildren.push_back(UIPlacedControl(u"XuiButton", awszButtons[i], 1000.0f, 300.0f + 56.0f * float(i),
 		                                               240.0f, 48.0f, std::move(vecLinks)));
 	}

@@ -158,7 +158,9 @@ protected:
 			oImage.PatchWord(uiRecord + 40, a_rvecRecords[i].m_uiListed);
 		}
 		oImage.Symbol("LevelsMain", uiHeader);
+		// The table is a singleton: the one before goes first.
 		if (m_pLevels != nullptr) m_pLevels->Close();
+		m_pLevels.reset();
 		m_oFiles.System().Bytes("mplevels.vrb") = oImage.ToVRB();
 		m_pLevels = std::make_unique<ALevelInformation>();
 		ASSERT_TRUE(m_pLevels->Load("mem:mplevels.vrb"));
