@@ -166,9 +166,9 @@ void AChallengeNeighbours::ShowHelp(TINT a_iKind, TINT a_iMessageID, TFLOAT a_fS
 	APropTriggerHelp::ShowHelp(TNULL, a_iKind, a_iMessageID, -1, TFALSE, a_fSeconds, 0, TNULL, TFALSE);
 }
 
-void AChallengeNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)
+void AChallengeNeighbours::PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent(a_iGroup, a_iSound);
+	ASoundInterface::PlayEvent(a_iGroup, a_iSound, 0, TTRUE, a_szRequester);
 }
 
 // ---- Camera regions -------------------------------------------------------------------------

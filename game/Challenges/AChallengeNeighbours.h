@@ -69,7 +69,12 @@ public:
 	virtual TBOOL IsMainHudActive();
 	// A help line of the kind for the given seconds.
 	virtual void ShowHelp(TINT a_iKind, TINT a_iMessageID, TFLOAT a_fSeconds);
-	virtual void PlaySound(TINT a_iGroup, TINT a_iSound);
+	// ASoundInterface::PlayEvent, a miss reported in the requester's name.
+	void PlaySound(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlaySoundFor(a_iGroup, a_iSound, a_szRequester);
+	}
+	virtual void PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester);
 
 	// --- Camera regions ---
 	virtual void EnableCameraRegion(TINT a_iRegionID, TBOOL a_bEnable);

@@ -149,9 +149,9 @@ void AGameStatusNeighbours::ClearLeaderBoard()
 	if (pStatus != TNULL && pStatus->GetLeaderBoard() != TNULL) pStatus->GetLeaderBoard()->Clear();
 }
 
-void AGameStatusNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)
+void AGameStatusNeighbours::PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent(a_iGroup, a_iSound);
+	ASoundInterface::PlayEvent(a_iGroup, a_iSound, 0, TTRUE, a_szRequester);
 }
 
 void AGameStatusNeighbours::ShowHelp(TINT a_iMessage, TFLOAT a_fSeconds)

@@ -66,8 +66,12 @@ public:
 	// AGUIManager::SetActiveCursors.
 	virtual void SetActiveCursors(TINT) {}
 
-	// Sound a_iSound of group a_iGroup.
-	virtual void PlaySound(TINT a_iGroup, TINT a_iSound);
+	// Sound a_iSound of group a_iGroup, a miss reported in the requester's name.
+	void PlaySound(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlaySoundFor(a_iGroup, a_iSound, a_szRequester);
+	}
+	virtual void PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester);
 	// A help message of type 2 for a_fSeconds.
 	virtual void ShowHelp(TINT a_iMessage, TFLOAT a_fSeconds);
 	// Gameplay input disabled with no time-out.

@@ -465,9 +465,10 @@ void APlomNeighbours::OnHeroDied(APlomEntity* a_pHero)
 	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->OnHeroDied(a_pHero);
 }
 
-void APlomNeighbours::PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+void APlomNeighbours::PlaySoundEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+                                          const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0, a_szRequester);
 }
 
 void APlomNeighbours::PlayHazardSound(APlomEntity* a_pPlom, HAZARDSOUND a_eSound)

@@ -216,8 +216,15 @@ public:
 	virtual TINT LoseLife(APlomEntity* a_pPlom);
 	virtual TINT GetLives(APlomEntity* a_pPlom);
 	virtual void SetLives(APlomEntity* a_pPlom, TINT a_iLives);
-	// ASoundInterface::PlayEvent3D of a sound of a group at a point.
-	virtual void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// ASoundInterface::PlayEvent3D of a sound of a group at a point, a miss reported in the
+	// requester's name.
+	void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                      const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlaySoundEvent3DFor(a_iGroup, a_iSound, a_rvPosition, a_szRequester);
+	}
+	virtual void PlaySoundEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition,
+	                                 const TCHAR* a_szRequester);
 	// A death ends every projectile in flight (AProjectileManager::DestroyAllProjectiles), then
 	// AChallengeManager hears of it.
 	virtual void OnHeroDied(APlomEntity* a_pHero);

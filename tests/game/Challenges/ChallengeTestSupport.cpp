@@ -53,7 +53,7 @@ void RecordingNeighbours::ShowHelp(TINT a_iKind, TINT a_iMessageID, TFLOAT a_fSe
 	Log("help " + std::to_string(a_iKind) + " " + std::to_string(a_iMessageID) + " " + std::to_string(int(a_fSeconds)));
 }
 
-void RecordingNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)
+void RecordingNeighbours::PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR*)
 {
 	Log("sound " + std::to_string(a_iGroup) + "/" + std::to_string(a_iSound));
 }

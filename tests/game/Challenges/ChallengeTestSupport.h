@@ -53,7 +53,7 @@ public:
 	void SpawnPickupNearPlayer(TINT a_iPoolType) override { Log("pickup " + std::to_string(a_iPoolType)); }
 	TBOOL IsMainHudActive() override { return m_bMainHud; }
 	void ShowHelp(TINT a_iKind, TINT a_iMessageID, TFLOAT a_fSeconds) override;
-	void PlaySound(TINT a_iGroup, TINT a_iSound) override;
+	void PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester) override;
 	void EnableCameraRegion(TINT a_iRegionID, TBOOL a_bEnable) override;
 	TBOOL HasCameraWithout(TINT a_iRegionID, TUINT32 a_uiFlag) override;
 

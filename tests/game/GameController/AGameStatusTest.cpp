@@ -73,7 +73,7 @@ public:
 	}
 	void ShowHudMessage(const TWCHAR* a_wszText) override { Note(a_wszText == TNULL ? "message none" : "message"); }
 	void ShowLocaleMessage(TINT a_iStringId) override { Note("message " + std::to_string(a_iStringId)); }
-	void PlaySound(TINT a_iGroup, TINT a_iSound) override
+	void PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR*) override
 	{
 		Note("sound " + std::to_string(a_iGroup) + "/" + std::to_string(a_iSound));
 	}

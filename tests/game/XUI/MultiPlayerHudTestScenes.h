@@ -212,7 +212,7 @@ public:
 	void IgnorePlayerInput() override { ++m_iIgnores; }
 	void StopIgnoringPlayerInput() override { ++m_iStops; }
 	void ResumeMusic() override { ++m_iMusicResumes; }
-	void PlaySound(TINT a_iGroup, TINT a_iSound) override { m_vecSounds.push_back({a_iGroup, a_iSound}); }
+	void PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR*) override { m_vecSounds.push_back({a_iGroup, a_iSound}); }
 
 	std::set<TINT> m_setTargeted;
 	TFLOAT m_fX = 0.0f;

@@ -113,7 +113,7 @@ void AMultiPlayerHudNeighbours::ResumeMusic()
 	AInGameState::ResumeMusic();
 }
 
-void AMultiPlayerHudNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)
+void AMultiPlayerHudNeighbours::PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester)
 {
-	ASoundInterface::PlayEvent(a_iGroup, a_iSound);
+	ASoundInterface::PlayEvent(a_iGroup, a_iSound, 0, TTRUE, a_szRequester);
 }

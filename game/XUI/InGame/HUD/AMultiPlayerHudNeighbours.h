@@ -42,5 +42,10 @@ public:
 	virtual void IgnorePlayerInput();
 	virtual void StopIgnoringPlayerInput();
 	virtual void ResumeMusic();
-	virtual void PlaySound(TINT a_iGroup, TINT a_iSound);
+	// ASoundInterface::PlayEvent, a miss reported in the requester's name.
+	void PlaySound(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		PlaySoundFor(a_iGroup, a_iSound, a_szRequester);
+	}
+	virtual void PlaySoundFor(TINT a_iGroup, TINT a_iSound, const TCHAR* a_szRequester);
 };

@@ -29,7 +29,7 @@ public:
 	{
 		if (a_pHero == m_pLivesOwner) m_iLives = a_iLives;
 	}
-	void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvAt) override
+	void PlaySoundEvent3DFor(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvAt, const TCHAR*) override
 	{
 		Record("Sound " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 		m_vSoundAt = a_rvAt;

@@ -8,11 +8,15 @@
 #include "engine/Varen/TMissingAssets.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Challenges/AChallengeKindNeighbours.h"
+#include "game/Challenges/AChallengeNeighbours.h"
 #include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlatformNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APropNeighbours.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/GameController/AGameStatusNeighbours.h"
+#include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Sound/SoundRecorders.h"
 
@@ -44,6 +48,10 @@ TEST(NeighbourSoundRequesterTest, EveryWrapperNamesItsCaller)
 		{"APaintNeighbours::PlayHeroSound", [&]() { APaintNeighbours::Get().PlayHeroSound(pHero, 1, 2, TFALSE); }},
 		{"APaintNeighbours::PlayEvent3D", [&]() { APaintNeighbours::Get().PlayEvent3D(1, 2, vAt); }},
 		{"APropNeighbours::PlayHazardSound", [&]() { APropNeighbours::Get().PlayHazardSound(1, 2, vAt); }},
+		{"AChallengeNeighbours::PlaySound", [&]() { AChallengeNeighbours::Get().PlaySound(1, 2); }},
+		{"AGameStatusNeighbours::PlaySound", [&]() { AGameStatusNeighbours::Get().PlaySound(1, 2); }},
+		{"AMultiPlayerHudNeighbours::PlaySound", [&]() { AMultiPlayerHudNeighbours::Get().PlaySound(1, 2); }},
+		{"APlomNeighbours::PlaySoundEvent3D", [&]() { APlomNeighbours::Get().PlaySoundEvent3D(1, 2, vAt); }},
 	};
 	for (const NeighbourSoundRequesterCase& rCase : aCases) {
 		oRecorder.m_strRequester.clear();
