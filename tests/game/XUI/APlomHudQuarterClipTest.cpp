@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "engine/GUI/T2GUI.h"
-#include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TXUIRenderer_DX11.h"
-#include "engine/Render/TRenderParamTable.h"
 #include "engine/XUI/TXUI.h"
 #include "game/XUI/InGame/HUD/APlomHud_MP.h"
 #include "tests/game/XUI/MultiPlayerHudTestScenes.h"
+#include "tests/game/XUI/NullXUIRenderDevice.h"
 
 using namespace MultiPlayerHudTest;
 
@@ -24,45 +23,15 @@ constexpr TFLOAT kQuarterClipHeight = 1080.0f;
 const std::string kQuarterClipFile = "quarters.xur";
 
 // Keeps the viewports set on it and answers every other call with nothing.
-class QuarterClipDevice final : public Varen::TXUIRenderDevice
+class QuarterClipDevice final : public XUITest::NullXUIRenderDevice
 {
 public:
-	QuarterClipDevice() : m_oContext(TNULL, &m_oTable, kQuarterClipWidth, kQuarterClipHeight) {}
+	QuarterClipDevice() : NullXUIRenderDevice(kQuarterClipWidth, kQuarterClipHeight) {}
 
-	void GetDisplaySize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override
-	{
-		a_rfWidth = kQuarterClipWidth;
-		a_rfHeight = kQuarterClipHeight;
-	}
-	TBOOL IsInScene() override { return TTRUE; }
-	void FlushOrderTables() override {}
-	Varen::TRenderContextDX11* GetRenderContext() override { return &m_oContext; }
-	void SetZMode(TBOOL, D3D11::D3D11_COMPARISON_FUNC, TBOOL) override {}
-	void SetBlendMode(TBOOL, D3D11::D3D11_BLEND_OP, D3D11::D3D11_BLEND, D3D11::D3D11_BLEND) override {}
-	TUINT64 GetDepthState() override { return 0; }
-	void SetDepthState(TUINT64) override {}
-	void SetCullMode(D3D11::D3D11_CULL_MODE) override {}
-	void SetSampler(TUINT32, TUINT32) override {}
-	void SetVertexShaderConstants(TINT, const void*, TINT) override {}
-	void SelectTexture(Varen::TTexture*, TUINT32) override {}
-	void DrawIndexedImmediate(D3D11::D3D11_PRIMITIVE_TOPOLOGY, TUINT32, const void*, D3D11::DXGI_FORMAT, const void*,
-	                          TUINT32, TUINT32) override
-	{
-	}
 	void SetViewport(const D3D11::D3D11_VIEWPORT& a_rViewport) override { m_vecViewports.push_back(a_rViewport); }
-	void SetPrimVertexShader() override {}
-	void SetPrimPixelShader(TBOOL) override {}
-	void SetPrimInputLayout() override {}
-	void SetPrimBlendMode(TUINT32) override {}
-	void SetPrimTexture(Varen::TTexture*) override {}
-	void StartRendering(TUINT32) override {}
-	Varen::TPrimShader::Vertex* GetCurrentVertex() override { return &m_oVertex; }
-	void AddVert() override {}
-	void EndRendering() override {}
 
-	Varen::TRenderParamTable m_oTable;
-	Varen::TRenderContextDX11 m_oContext;
-	Varen::TPrimShader::Vertex m_oVertex = {};
+	std::vector<D3D11::D3D11_VIEWPORT> m_vecViewports;
+};
 	std::vector<D3D11::D3D11_VIEWPORT> m_vecViewports;
 };
 

@@ -20,6 +20,7 @@
 #include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "tests/game/XUI/HudMeterTestScenes.h"
+#include "tests/game/XUI/NullXUIRenderDevice.h"
 
 using namespace HudMeterTest;
 using Varen::TMatrix44;
@@ -28,52 +29,7 @@ using Varen::TVector4;
 
 namespace {
 
-// A device that draws nothing: it tells the display's size and keeps the render context the
-// XUI renderer sets its projection and transforms on.
-class ScoreFloatScreenDevice final : public Varen::TXUIRenderDevice
-{
-public:
-	ScoreFloatScreenDevice(TFLOAT a_fWidth, TFLOAT a_fHeight)
-	    : m_fWidth(a_fWidth), m_fHeight(a_fHeight), m_oContext(TNULL, &m_oTable, a_fWidth, a_fHeight)
-	{
-	}
-
-	void GetDisplaySize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override
-	{
-		a_rfWidth = m_fWidth;
-		a_rfHeight = m_fHeight;
-	}
-	TBOOL IsInScene() override { return TTRUE; }
-	void FlushOrderTables() override {}
-	Varen::TRenderContextDX11* GetRenderContext() override { return &m_oContext; }
-	void SetZMode(TBOOL, D3D11::D3D11_COMPARISON_FUNC, TBOOL) override {}
-	void SetBlendMode(TBOOL, D3D11::D3D11_BLEND_OP, D3D11::D3D11_BLEND, D3D11::D3D11_BLEND) override {}
-	TUINT64 GetDepthState() override { return 0; }
-	void SetDepthState(TUINT64) override {}
-	void SetCullMode(D3D11::D3D11_CULL_MODE) override {}
-	void SetSampler(TUINT32, TUINT32) override {}
-	void SetVertexShaderConstants(TINT, const void*, TINT) override {}
-	void SelectTexture(Varen::TTexture*, TUINT32) override {}
-	void DrawIndexedImmediate(D3D11::D3D11_PRIMITIVE_TOPOLOGY, TUINT32, const void*, D3D11::DXGI_FORMAT, const void*,
-	                          TUINT32, TUINT32) override
-	{
-	}
-	void SetViewport(const D3D11::D3D11_VIEWPORT&) override {}
-	void SetPrimVertexShader() override {}
-	void SetPrimPixelShader(TBOOL) override {}
-	void SetPrimInputLayout() override {}
-	void SetPrimBlendMode(TUINT32) override {}
-	void SetPrimTexture(Varen::TTexture*) override {}
-	void StartRendering(TUINT32) override {}
-	Varen::TPrimShader::Vertex* GetCurrentVertex() override { return &m_oVertex; }
-	void AddVert() override {}
-	void EndRendering() override {}
-
-	TFLOAT m_fWidth;
-	TFLOAT m_fHeight;
-	Varen::TRenderParamTable m_oTable;
-	Varen::TRenderContextDX11 m_oContext;
-	Varen::TPrimShader::Vertex m_oVertex = {};
+using ScoreFloatScreenDevice = XUITest::NullXUIRenderDevice;
 };
 
 // A point through a context's matrices to the pixel a device puts it on (y down).
