@@ -55,7 +55,7 @@ const char* const kSweepOptions =
 // "Story"); five down to the choice again, four down
 // to the name entry, "A", right, "B", six right to the commands and two down to "Done" name a
 // profile; the main menu (focus on "Story"), five down to the choice again, five down to the
-// deletion, one down to the new profile's slot and yes.
+// deletion, one down to the new profile's slot and yes, which leads back to the deletion.
 const char* const kSweepProfiles =
     "RETURN:3-3.5,@APlomChooseProfileMenu,RETURN:2-2.5,@APlomMainMenu,DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,"
     "DOWN:5-5.05,RETURN:6-6.5,@APlomChooseProfileMenu,DOWN:1-1.05,"
@@ -63,9 +63,10 @@ const char* const kSweepProfiles =
     "RIGHT:5-5.05,RIGHT:6-6.05,RIGHT:7-7.05,RIGHT:8-8.05,RIGHT:9-9.05,RIGHT:10-10.05,DOWN:11-11.05,DOWN:12-12.05,"
     "RETURN:13-13.4,@APlomMainMenu,DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,"
     "@APlomChooseProfileMenu,DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,"
-    "@APlomDeleteProfileMenu,DOWN:1-1.05,RETURN:2-2.5,@Yes,RETURN:2-2.5,@APlomChooseProfileMenu";
-// From "Profiles" up to "Story".
-const char* const kSweepProfilesToStory = "UP:1-1.05,UP:2-2.05,UP:3-3.05,UP:4-4.05,UP:5-5.05";
+    "@APlomDeleteProfileMenu,DOWN:1-1.05,RETURN:2-2.5,@Yes,RETURN:2-2.5,@APlomDeleteProfileMenu";
+// From "Profiles" up to "Story" and on into the story level selection (as kSweepStory).
+const char* const kSweepProfilesToStory = "UP:1-1.05,UP:2-2.05,UP:3-3.05,UP:4-4.05,UP:5-5.05,RETURN:7-7.5,"
+                                          "@APlomLevelSelection,RETURN:3-3.5,@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5";
 // The main menu's column ends at "Quit": seven steps down reach it from any item; then yes.
 const char* const kSweepQuit = "DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,DOWN:6-6.05,DOWN:7-7.05,DOWN:8-8.05,DOWN:9-9.05,"
                                "RETURN:10-10.5,@APlomConfirmationMenu,RETURN:1-1.5";
@@ -169,7 +170,7 @@ std::string SweepOptions(const char* a_szNameEntry)
 // selection into the level.
 std::string SweepLanguage(const char* a_szNameEntry)
 {
-	return SweepJoin({kSweepBoot, SweepOptions(a_szNameEntry), kSweepProfilesToStory, kSweepStory,
+	return SweepJoin({kSweepBoot, SweepOptions(a_szNameEntry), kSweepProfilesToStory,
 	                  "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState"});
 }
 
