@@ -338,7 +338,7 @@ std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, cons
 
 std::vector<std::string> Faults(const std::vector<std::string>& a_rLines)
 {
-	return Matching(a_rLines, R"(\[(Warning|Error|Critical)\])");
+	return Matching(a_rLines, R"(\[(Warning|Error|Critical)\]|Assertion \(.*\) failed \()");
 }
 
 std::vector<std::string> Screens(const Outcome& a_rOutcome)

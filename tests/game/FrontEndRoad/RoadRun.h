@@ -154,7 +154,9 @@ std::vector<std::string> Log();
 
 std::vector<std::string> Matching(const std::vector<std::string>& a_rLines, const std::string& a_strPattern);
 
-// The Warning, Error and Critical lines.
+// The Warning, Error and Critical lines, and every failed assertion's report ("Assertion (<expression>)
+// failed ('<file>', at line <n>)"), which the engine logs as an Error; matched by its text as well,
+// so that a report is a fault at whatever level it is written.
 std::vector<std::string> Faults(const std::vector<std::string>& a_rLines);
 
 // The screens of the run's shots in time order, each change once.

@@ -38,3 +38,14 @@ TEST_F(RoadRunTest, AMarkThatNeverComesFailsTheCaseWithinItsLimitNamingItAndTheL
 	EXPECT_EQ(RoadTest::Matching(vecLines, "Quit requested in game state AFrontEndMovieState$").size(), 1u);
 	EXPECT_TRUE(RoadTest::Matching(vecLines, "Frame limit reached").empty());
 }
+
+TEST(RoadRunFaultsTest, NameEveryWarningErrorAndCriticalLineAndEveryFailedAssertionWhateverItsLevel)
+{
+	const std::vector<std::string> vecLines = {
+	    "1 [Info]: Log created", "2 [Warning]: TXUI: scene 'X' not found; no scene is shown",
+	    "3 [Error]: Assertion (pScene != TNULL) failed ('game/XUI/A.cpp', at line 12)",
+	    "4 [Info]: Assertion (bReady) failed ('engine/Core/B.cpp', at line 7)", "5 [Critical]: out of memory",
+	    "6 [Info]: [devkeys] mark Assertion at 1.00 (game 1.00)"};
+	EXPECT_EQ(RoadTest::Faults(vecLines),
+	          (std::vector<std::string>{vecLines[1], vecLines[2], vecLines[3], vecLines[4]}));
+}
