@@ -32,8 +32,6 @@ public:
 
 	std::vector<D3D11::D3D11_VIEWPORT> m_vecViewports;
 };
-	std::vector<D3D11::D3D11_VIEWPORT> m_vecViewports;
-};
 
 // "HUD_4P" of the four-player class with each player's panel on its quarter of the canvas:
 // players 1 and 2 on top, 3 and 4 below.

@@ -30,7 +30,6 @@ using Varen::TVector4;
 namespace {
 
 using ScoreFloatScreenDevice = XUITest::NullXUIRenderDevice;
-};
 
 // A point through a context's matrices to the pixel a device puts it on (y down).
 TVector2 ScoreFloatScreenPixel(const Varen::TRenderContextDX11& a_rContext, const TMatrix44& a_rModelView,
