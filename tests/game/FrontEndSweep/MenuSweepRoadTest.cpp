@@ -32,6 +32,11 @@ const char* const kSweepPlay =
     "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState,W:3-8,D:3-6,LCONTROL:8-10,SPACE:8.8-8.95,W:10-14,"
     "SPACE:12-12.15,ESCAPE:16-16.3,@PauseMenu,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@Yes,"
     "RETURN:1-1.5,W:4-8,ESCAPE:10-10.3,@PauseMenu,DOWN:2-2.05,DOWN:3-3.05,RETURN:4.5-5,@Yes,RETURN:1-1.5,@APlomMainMenu";
+// From the loading screen's "Continue": into the level, pause, two down to "Quit" and yes, back on
+// the main menu (focus on "Story"). For a level the sweep plays in full from another menu.
+const char* const kSweepEnterAndQuit =
+    "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState,ESCAPE:3-3.3,@PauseMenu,DOWN:2-2.05,DOWN:3-3.05,"
+    "RETURN:4.5-5,@Yes,RETURN:1-1.5,@APlomMainMenu";
 // From "Story": the debug menu's "Unlock everything" (item 8), back on the main menu with the
 // focus on the debug menu's button.
 const char* const kSweepUnlock = "UP:3-3.05,RETURN:4-4.5,@DebugMenu,DOWN:1-1.05,DOWN:1.5-1.55,DOWN:2-2.05,DOWN:2.5-2.55,"
@@ -193,7 +198,8 @@ std::vector<MenuSweepCase> MenuSweepCases()
 	    {"ListedHarbourAndHarbourSprint", nullptr,
 	     SweepJoin({kSweepBoot, SweepDebugLevel(5, 1), kSweepPlay, SweepDebugLevel(5, 3), kSweepPlay}), false},
 	    {"ListedYardAndStoryListLastResort", nullptr,
-	     SweepJoin({kSweepBoot, SweepDebugLevel(5, 4), SweepPlayersAndType(1), kSweepPlay, SweepDebugLevel(0, 0), kSweepPlay}),
+	     SweepJoin({kSweepBoot, SweepDebugLevel(5, 4), SweepPlayersAndType(1), kSweepPlay, SweepDebugLevel(0, 0),
+	                kSweepEnterAndQuit}),
 	     false},
 	    // The debug menu keeps its focus while it is left for a list and back: sprints, more
 	    // sprints, races (none of the sample's levels), by index, other (all seven), then three up to
