@@ -197,13 +197,21 @@ std::vector<uint8_t> PagesContainer(const std::vector<SampleFontBuild>& a_rvecFo
 	return oWriter.Finish();
 }
 
-// With a_bCodeTexts the code texts' font among them carries their page.
-std::vector<SampleFontBuild> GameFontBuilds(bool a_bCodeTexts = false)
+std::vector<SampleFontBuild> GameFontBuilds()
 {
 	std::vector<SampleFontBuild> vecBuilds;
-	for (const SampleFontFace& rFace : GAME_FONT_FACES)
-		vecBuilds.push_back(BuildAsciiFont(rFace, a_bCodeTexts && rFace.m_iPixelSize == CODE_TEXT_GAME_FONT_FACE.m_iPixelSize));
+	for (const SampleFontFace& rFace : GAME_FONT_FACES) vecBuilds.push_back(BuildAsciiFont(rFace));
 	return vecBuilds;
+}
+
+// The game's faces of the language folders: the same builds but the code texts' face, which
+// carries their page.
+std::vector<SampleFontBuild> WithCodeTextFace(std::vector<SampleFontBuild> a_vecBuilds)
+{
+	for (size_t i = 0; i < a_vecBuilds.size(); i++)
+		if (GAME_FONT_FACES[i].m_iPixelSize == CODE_TEXT_GAME_FONT_FACE.m_iPixelSize)
+			a_vecBuilds[i] = BuildAsciiFont(GAME_FONT_FACES[i], true);
+	return a_vecBuilds;
 }
 
 } // namespace
@@ -285,11 +293,12 @@ std::u16string CodeTextCharacters()
 std::vector<SampleFontFile> SampleFontFiles()
 {
 	const std::vector<uint8_t> vecFonts = GUIFontsFile();
+	const std::vector<SampleFontBuild> vecGame = GameFontBuilds();
 	// Each file's path, its bytes in its own folder and in the language folders.
 	const std::tuple<const char*, std::vector<uint8_t>, std::vector<uint8_t>> aFiles[] = {
 	    {GUI_FONTS_PATH, vecFonts, vecFonts},
 	    {DEFAULT_FONT_PATH, DefaultFontContainer(), PagesContainer({BuildDefaultFont(true)}, true)},
-	    {GAME_FONT_PATH, GameFontContainer(), PagesContainer(GameFontBuilds(true), true)},
+	    {GAME_FONT_PATH, PagesContainer(vecGame, true), PagesContainer(WithCodeTextFace(vecGame), true)},
 	};
 	std::vector<SampleFontFile> vecFiles;
 	for (const auto& [szPath, rOwn, rLanguage] : aFiles) {
@@ -302,7 +311,7 @@ std::vector<SampleFontFile> SampleFontFiles()
 std::string SampleFontError()
 {
 	std::vector<SampleFontBuild> vecBuilds = {BuildAsciiFont(CHEAT_FONT_FACE), BuildDefaultFont(true)};
-	for (SampleFontBuild& rBuild : GameFontBuilds(true)) vecBuilds.push_back(std::move(rBuild));
+	for (SampleFontBuild& rBuild : WithCodeTextFace(GameFontBuilds())) vecBuilds.push_back(std::move(rBuild));
 	for (const SampleFontBuild& rBuild : vecBuilds)
 		if (!rBuild.m_strError.empty()) return rBuild.m_strError;
 	return std::string();
