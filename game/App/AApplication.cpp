@@ -300,7 +300,7 @@ AApplication::AApplication()
     : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_pSaveData(TNULL), m_bTickEntitiesWhilePaused(TFALSE),
       m_bPaused(TFALSE), m_bStatesRunning(TFALSE), m_fMaxFrameTime(DEFAULT_MAX_FRAME_TIME), m_fTotalTime(0.0f),
       m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
-      m_bExclusiveRequested(TFALSE), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
+      m_bExclusiveRequested(TFALSE), m_iDeveloperFrameWidth(0), m_iDeveloperFrameHeight(0), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
       m_iQuality(DEFAULT_QUALITY), m_bSoundPausedByFocusLoss(TFALSE),
       m_fInputHoldBackTimer(0.0f), m_bPointerInputWasEnabled(TTRUE), m_szCreateFailure{}
 {
@@ -318,6 +318,11 @@ void AApplication::LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv)
 {
 	ReadCommandLine(a_iArgc, a_ppArgv);
 	ReadSetupFile();
+	if (HasDeveloperFrame()) {
+		m_iWidth = m_iDeveloperFrameWidth;
+		m_iHeight = m_iDeveloperFrameHeight;
+		m_bWindowed = TTRUE;
+	}
 	if (m_bWindowed) m_bExclusiveFullScreen = TFALSE;
 }
 
@@ -345,7 +350,23 @@ void AApplication::ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv)
 			m_bHasLocaleText = szNext != TNULL;
 			m_strLocaleText = szNext != TNULL ? szNext : "";
 		}
+		else if (IsSwitch(szArgument, "-devframe")) {
+			ReadDeveloperFrame(szNext);
+		}
 	}
+}
+
+void AApplication::ReadDeveloperFrame(const TCHAR* a_szSize)
+{
+	TINT iWidth = 0, iHeight = 0;
+	TCHAR cEnd = '\0';
+	if (a_szSize != TNULL && std::sscanf(a_szSize, "%dx%d%c", &iWidth, &iHeight, &cEnd) == 2 && iWidth > 0 && iHeight > 0) {
+		m_iDeveloperFrameWidth = iWidth;
+		m_iDeveloperFrameHeight = iHeight;
+		return;
+	}
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "-devframe wants a size such as 320x180, not '%s'",
+	                  a_szSize != TNULL ? a_szSize : "");
 }
 
 void AApplication::ReadSetupFile()
@@ -441,7 +462,7 @@ TBOOL AApplication::CreateRenderer(ARenderer& a_rRenderer)
 {
 	s_szRendererMessage[0] = '\0';
 	ARenderer::MessageSink fnPrevious = ARenderer::SetMessageSink(&KeepRendererMessage);
-	const TBOOL bCreated = a_rRenderer.Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen});
+	const TBOOL bCreated = a_rRenderer.Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen, HasDeveloperFrame()});
 	ARenderer::SetMessageSink(fnPrevious);
 	if (!bCreated) SetCreateFailure("%s", s_szRendererMessage[0] != '\0' ? s_szRendererMessage : DISPLAY_FAILURE);
 	return bCreated;

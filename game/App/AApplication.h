@@ -27,7 +27,8 @@ public:
 	AApplication();
 	~AApplication() override;
 
-	// The command line, then the "video" section of the setup file.
+	// The command line, then the "video" section of the setup file; a developer frame
+	// ("-devframe WxH") is a window of that size whatever the setup file says.
 	void LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv);
 
 	TBOOL OnCreate(TINT a_iArgc, TCHAR** a_ppArgv) override;
@@ -60,6 +61,9 @@ public:
 	TINT GetHeight() const { return m_iHeight; }
 	TBOOL IsWindowed() const { return m_bWindowed; }
 	TBOOL IsExclusiveFullScreen() const { return m_bExclusiveFullScreen; }
+	// "-devframe WxH": the window and every frame at that size, below 1280 x 720 too (test runs
+	// on the CPU's GL driver draw small frames).
+	TBOOL HasDeveloperFrame() const { return m_iDeveloperFrameWidth > 0; }
 	// Null unless "-locale" gave one.
 	const TCHAR* GetLocaleText() const { return m_bHasLocaleText ? m_strLocaleText.GetString() : TNULL; }
 	TINT GetAntialias() const { return m_iAntialias; }
@@ -74,6 +78,8 @@ public:
 
 private:
 	void ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv);
+	// "WxH", both positive; anything else is named in a warning and changes nothing.
+	void ReadDeveloperFrame(const TCHAR* a_szSize);
 	void ReadSetupFile();
 	// The renderer and its display; false with the reason kept.
 	TBOOL CreateRenderer(ARenderer& a_rRenderer);
@@ -102,6 +108,9 @@ private:
 	TBOOL m_bExclusiveFullScreen;
 	// "-exclusivefullscreen" was given: it beats the setup file's "windowed".
 	TBOOL m_bExclusiveRequested;
+	// 0 without "-devframe".
+	TINT m_iDeveloperFrameWidth;
+	TINT m_iDeveloperFrameHeight;
 	Varen::TString8 m_strLevelTableName;
 
 	Varen::TString8 m_strLocaleText;

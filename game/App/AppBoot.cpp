@@ -52,6 +52,7 @@ const ACommandLineOption s_aCommandLineOptions[] = {
 	{ "-devshot", TNULL, "PREFIX", TFALSE },
 	{ "-devshotat", TNULL, "SECONDS", TFALSE },
 	{ "-devshotevery", TNULL, "SECONDS", TFALSE },
+	{ "-devframe", TNULL, "WxH", TFALSE },
 };
 
 // Room for the listing of every option.
