@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <vector>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
@@ -91,6 +92,8 @@
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Sound/AXUIFMODExAudio.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
+#include "platform/d3d11/DXGI.h"
+#include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
@@ -300,7 +303,8 @@ AApplication::AApplication()
     : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_pSaveData(TNULL), m_bTickEntitiesWhilePaused(TFALSE),
       m_bPaused(TFALSE), m_bStatesRunning(TFALSE), m_fMaxFrameTime(DEFAULT_MAX_FRAME_TIME), m_fTotalTime(0.0f),
       m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
-      m_bExclusiveRequested(TFALSE), m_iDeveloperFrameWidth(0), m_iDeveloperFrameHeight(0), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
+      m_bExclusiveRequested(TFALSE), m_iDeveloperFrameWidth(0), m_iDeveloperFrameHeight(0), m_bDeveloperNoWait(TFALSE), m_dDeveloperSoundMs(0.0),
+      m_uiDeveloperSoundMixedMs(0), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
       m_iQuality(DEFAULT_QUALITY), m_bSoundPausedByFocusLoss(TFALSE),
       m_fInputHoldBackTimer(0.0f), m_bPointerInputWasEnabled(TTRUE), m_szCreateFailure{}
 {
@@ -353,6 +357,9 @@ void AApplication::ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv)
 		else if (IsSwitch(szArgument, "-devframe")) {
 			ReadDeveloperFrame(szNext);
 		}
+		else if (IsSwitch(szArgument, "-devnowait")) {
+			m_bDeveloperNoWait = TTRUE;
+		}
 	}
 }
 
@@ -400,6 +407,10 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TString8::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 	Varen::TString16::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 
+	if (m_bDeveloperNoWait) {
+		D3D11::SetRefreshWaitSkipped(TTRUE);
+		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+	}
 	ARenderer::SetAntialias(m_iAntialias);
 	ARenderer* pRenderer = new ARenderer;
 	if (!CreateRenderer(*pRenderer)) return TFALSE;
@@ -496,6 +507,7 @@ void AApplication::CreateSaveData()
 
 TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 {
+	if (m_bDeveloperNoWait) MixDeveloperSound(a_fDeltaTime);
 	TFLOAT fDeltaTime = a_fDeltaTime > m_fMaxFrameTime ? m_fMaxFrameTime : a_fDeltaTime;
 	PumpWindowMessages();
 	if (SaveLoad* pSaveLoad = SaveLoad::GetInstance()) pSaveLoad->Update(fDeltaTime);
@@ -520,6 +532,18 @@ TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 	if (Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton()) pPhysics->EndFrame();
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->Update(fDeltaTime);
 	return TTRUE;
+}
+
+void AApplication::MixDeveloperSound(TFLOAT a_fFrameTime)
+{
+	Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	if (pSound == TNULL || !pSound->IsInitialised()) return;
+	m_dDeveloperSoundMs += TDOUBLE(a_fFrameTime) * 1000.0;
+	const TUINT32 uiStep = TUINT32(m_dDeveloperSoundMs) - m_uiDeveloperSoundMixedMs;
+	if (pSound->GetSystem()->advance(uiStep) == FMOD_OK) m_uiDeveloperSoundMixedMs += uiStep;
+	// The null output keeps what it mixed for a reader; the game has none.
+	std::vector<float> vecMixed;
+	pSound->GetSystem()->takeCapture(&vecMixed);
 }
 
 void AApplication::BeginFocusPause()
@@ -689,6 +713,10 @@ TBOOL AApplication::OnDestroy()
 	Varen::TXUI::s_pFileHeap = TNULL;
 	DestroySoundSystem(m_pSoundMemory);
 	m_pSoundMemory = TNULL;
+	if (m_bDeveloperNoWait) {
+		FMOD::Kit_SetForcedOutput(-1);
+		D3D11::SetRefreshWaitSkipped(TFALSE);
+	}
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
 		delete pGUI->GetRenderer();
 		pGUI->SetRenderer(TNULL);

@@ -64,6 +64,11 @@ public:
 	// "-devframe WxH": the window and every frame at that size, below 1280 x 720 too (test runs
 	// on the CPU's GL driver draw small frames).
 	TBOOL HasDeveloperFrame() const { return m_iDeveloperFrameWidth > 0; }
+	// "-devnowait": frames do not wait for the display's emulated refresh; the clocks count the
+	// wait as passed, so each frame's step is a paced run's, and the sound is mixed on the
+	// kit's null output by the same clock, so that movies and music keep the game's time. A
+	// scripted run (its keys count the game's seconds) sees what a paced run sees, sooner.
+	TBOOL IsDeveloperNoWait() const { return m_bDeveloperNoWait; }
 	// Null unless "-locale" gave one.
 	const TCHAR* GetLocaleText() const { return m_bHasLocaleText ? m_strLocaleText.GetString() : TNULL; }
 	TINT GetAntialias() const { return m_iAntialias; }
@@ -80,6 +85,9 @@ private:
 	void ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv);
 	// "WxH", both positive; anything else is named in a warning and changes nothing.
 	void ReadDeveloperFrame(const TCHAR* a_szSize);
+	// The frame's time mixed on the null output ("-devnowait"), whole milliseconds, the rest
+	// carried to the next frame.
+	void MixDeveloperSound(TFLOAT a_fFrameTime);
 	void ReadSetupFile();
 	// The renderer and its display; false with the reason kept.
 	TBOOL CreateRenderer(ARenderer& a_rRenderer);
@@ -111,6 +119,10 @@ private:
 	// 0 without "-devframe".
 	TINT m_iDeveloperFrameWidth;
 	TINT m_iDeveloperFrameHeight;
+	TBOOL m_bDeveloperNoWait;
+	// Milliseconds of frame time since the sound started, and those mixed ("-devnowait").
+	TDOUBLE m_dDeveloperSoundMs;
+	TUINT32 m_uiDeveloperSoundMixedMs;
 	Varen::TString8 m_strLevelTableName;
 
 	Varen::TString8 m_strLocaleText;

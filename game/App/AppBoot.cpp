@@ -53,6 +53,7 @@ const ACommandLineOption s_aCommandLineOptions[] = {
 	{ "-devshotat", TNULL, "SECONDS", TFALSE },
 	{ "-devshotevery", TNULL, "SECONDS", TFALSE },
 	{ "-devframe", TNULL, "WxH", TFALSE },
+	{ "-devnowait", TNULL, TNULL, TFALSE },
 };
 
 // Room for the listing of every option.

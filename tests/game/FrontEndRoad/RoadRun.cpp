@@ -400,9 +400,13 @@ Outcome RunWatched(std::vector<std::string> a_vecCommand, const RunEnd& a_rEnd, 
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RunEnd& a_rEnd,
             const Environment& a_rEnvironment)
 {
-	if (std::string(a_szProgram) == "gobbix" &&
-	    std::find(a_vecArguments.begin(), a_vecArguments.end(), "-devframe") == a_vecArguments.end())
-		a_vecArguments.insert(a_vecArguments.begin(), {"-devframe", RUN_FRAME});
+	const auto fnNamed = [&](const char* a_szSwitch) {
+		return std::find(a_vecArguments.begin(), a_vecArguments.end(), a_szSwitch) != a_vecArguments.end();
+	};
+	if (std::string(a_szProgram) == "gobbix") {
+		if (!fnNamed("-devframe")) a_vecArguments.insert(a_vecArguments.begin(), {"-devframe", RUN_FRAME});
+		if (!fnNamed("-devnowait")) a_vecArguments.insert(a_vecArguments.begin(), "-devnowait");
+	}
 	a_vecArguments.insert(a_vecArguments.begin(), ProgramPath(a_szProgram));
 	return RunWatched(std::move(a_vecArguments), a_rEnd, a_rEnvironment, {});
 }

@@ -218,7 +218,10 @@ struct Outcome
 // Runs a program of the build folder in the working folder, headless, its output going to
 // OUTPUT_FILE, and reads its log and shots as they appear; ends it as a_rEnd says (a SIGINT,
 // which the program takes as a close of the window), or when its schedule loses its way. The
-// game ("gobbix") draws RUN_FRAME unless a_vecArguments name a "-devframe".
+// game ("gobbix") draws RUN_FRAME unless a_vecArguments name a "-devframe", and runs with
+// "-devnowait": its frames do not wait for the display's refresh, while its clock (the frames'
+// steps, the shots' and the keys' seconds, the sound) counts the wait as passed, so that a run
+// sees what a paced one sees, in less time.
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RunEnd& a_rEnd = {},
             const Environment& a_rEnvironment = {});
 // Sends the interrupt to the program, given the process the run started.
