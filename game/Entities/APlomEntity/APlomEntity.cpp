@@ -16,6 +16,7 @@
 #include "engine/Shaders/TSysShader.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -584,8 +585,16 @@ void APlomEntity::SetFacing(const TVector4& a_rvDirection)
 
 void APlomEntity::OnOutOfBounds()
 {
+	// A fall out of the world costs no life: the hero is put back at its respawn point.
+	const TVector4 vFell = GetBodyPosition();
 	Respawn(TTRUE, TTRUE, TNULL);
 	APlomNeighbours::Get().CutCamera(this);
+	const TVector4 vBack = GetBodyPosition();
+	TUtil::Log(TUtil::LOGLEVEL_INFO, "Hero %d fell out of the world at (%.2f, %.2f, %.2f): put back at (%.2f, %.2f, %.2f)",
+	           APlomNeighbours::Get().GetPlayerIndex(this), double(vFell.x), double(vFell.y), double(vFell.z),
+	           double(vBack.x), double(vBack.y), double(vBack.z));
+	// Flushed at once for a reader that follows the log as it is written.
+	TUtil::FlushLog();
 }
 
 TINT APlomEntity::GetColour()

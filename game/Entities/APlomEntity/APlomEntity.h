@@ -620,7 +620,16 @@ public:
 	void GetRespawnPoint(Varen::TVector4& a_rvPosition, Varen::TVector4& a_rqFacing, TBOOL& a_rbHasFacing,
 	                     TBOOL& a_rbWithCamera, TBOOL& a_rbCameraFlag, TFLOAT& a_rfTimeA, TFLOAT& a_rfTimeB) const;
 	TBOOL IsRespawnOverFloatSurface(const Varen::TVector4* a_pvPoint, Varen::TVector4* a_pvOut);
+	// Onto the ground found under a_rvIn, raised by the hero's radius and the clearance; a point
+	// without ground under it stays where it is.
 	void AdjustRespawnPosition(const Varen::TVector4& a_rvIn, Varen::TVector4& a_rvOut);
+	// How far a start or respawn point is raised above its ground: the largest size's radius
+	// and the clearance.
+	static TFLOAT GetLargestRaise();
+	// A ray from a_fAbove above a_rvPoint to a_fBelow below it, on the layers the hero stands
+	// on: the hit and whether its surface floats; false (a_rvGround = a_rvPoint) without one.
+	static TBOOL FindGroundBelow(const Varen::TVector4& a_rvPoint, TFLOAT a_fAbove, TFLOAT a_fBelow,
+	                             Varen::TVector4& a_rvGround, TBOOL& a_rbFloat);
 	void Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const Varen::TVector4* a_pvPosition);
 	void RespawnAt(const Varen::TVector4& a_rvPosition, TBOOL a_bSetPoint, TBOOL a_bAdjust);
 	void MoveToRespawnPoint(const Varen::TVector4* a_pvPosition, const TINT* a_piPoints, const TINT* a_piColour);
@@ -862,6 +871,8 @@ public:
 	TBOOL IsTouchingStamper() const;
 	// Ground contact from the body's contact points of the last world step.
 	TBOOL HasPhysicsGroundContact() const { return (m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) != 0; }
+	// Ground contact from either the soft-collision query or the body's contact points.
+	TBOOL IsOnGround() const { return (m_oMotion.m_uiContactFlags & (CONTACT_GROUND | CONTACT_PHYSICSGROUND)) != 0; }
 	// The end of a Z-jump attack flight that has arrived (Z-jump state 9 or 11).
 	void EndZAttackFlight(TINT a_iZJump);
 
