@@ -39,6 +39,8 @@ constexpr float kLoadingBubbleInset = 16.0f;
 // Picture colours of the layers (0xAARRGGBB).
 constexpr uint32_t s_auiLoadingLayerColours[] = {0xFF3A6EA5, 0xFFC0504D, 0xFF9BBB59, 0xFFF0A030, 0xFF8064A2};
 constexpr const char16_t* s_awszLoadingCharacters[] = {u"Race", u"Plain", u"Landmark", u"Combat"};
+// The sprint screen's character buttons: the longest name ("Landmark") inside the button's insets.
+constexpr float kLoadingCharacterWidth = 190.0f;
 
 UIElement LoadingText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
@@ -147,11 +149,11 @@ UIFile LoadingSprintSceneFile()
 	std::vector<UIElement> vecParts = LoadingCommonParts();
 	for (int i = 0; i < 4; ++i) vecParts.push_back(LoadingLayer(i, false));
 	for (int i = 0; i < 4; ++i) {
-		const float fX = kLoadingViewX + 200.0f + 150.0f * float(i);
+		const float fX = kLoadingViewX + 160.0f + (kLoadingCharacterWidth + 30.0f) * float(i);
 		const float fY = kLoadingViewY + 520.0f;
 		const std::u16string strName = s_awszLoadingCharacters[i];
-		vecParts.push_back(UIRectangle(strName + u"Pulse", fX - 10.0f, fY - 10.0f, 120.0f, 120.0f, 0x80FFFFFF));
-		vecParts.push_back(LoadingControl(u"XuiButton", strName + u"Button", fX, fY, 100.0f, 100.0f, strName));
+		vecParts.push_back(UIRectangle(strName + u"Pulse", fX - 10.0f, fY - 10.0f, kLoadingCharacterWidth + 20.0f, 120.0f, 0x80FFFFFF));
+		vecParts.push_back(LoadingControl(u"XuiButton", strName + u"Button", fX, fY, kLoadingCharacterWidth, 100.0f, strName));
 	}
 	return LoadingFile("loadingsprint.xur", u"LoadingSprint", std::move(vecParts));
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -513,6 +514,15 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 	};
 	VisitTree(&a_rScene, fnCollect);
 
+	// A control a screen writes a text into draws it.
+	for (const auto& [pTarget, pText] : vecTargets) {
+		const bool bDrawn = std::any_of(vecTexts.begin(), vecTexts.end(), [pTarget = pTarget](const ShownText& a_rText) {
+			return a_rText.m_pOwner == pTarget || a_rText.m_pElement == pTarget;
+		});
+		if (!bDrawn && !pTarget->IsA(&TGetClass(Varen::TXUIList)))
+			m_vecFaults.push_back(a_strFile + " " + PathOf(pTarget, &a_rScene) + " draws no text [" + GetParam().m_szCode + "]");
+	}
+
 	// Lists filled at run time: one item made from the list's template holds each value.
 	for (const auto& [pTarget, pText] : vecTargets) {
 		if (!pTarget->IsA(&TGetClass(Varen::TXUIList))) continue;
@@ -536,8 +546,11 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		delete pItem;
 	}
 
-	// The other controls a text may lie under: a label by the lines of its text, any other
-	// control (scenes and lists aside, whose parts count) by its box.
+	// The other controls a text may lie under, drawn after it: a label by the lines of its text,
+	// any other control (scenes and lists aside, whose parts count) by its box.
+	std::map<Varen::TXUIElement*, int> mapOrder;
+	auto fnOrder = [&](Varen::TXUIElement* a_pElement) { mapOrder.emplace(a_pElement, int(mapOrder.size())); };
+	VisitTree(&a_rScene, fnOrder);
 	struct Blocker
 	{
 		Varen::TXUIElement* m_pControl;
@@ -574,7 +587,8 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		Varen::TXUIElement* pScene = SceneOf(rText.m_pOwner);
 		for (const Blocker& rBlocker : vecBlockers) {
 			if (SceneOf(rBlocker.m_pControl) != pScene || IsWithin(rText.m_pOwner, rBlocker.m_pControl) ||
-			    IsWithin(rBlocker.m_pControl, rText.m_pOwner) || fnApart(rText.m_pOwner, rBlocker.m_pControl))
+			    IsWithin(rBlocker.m_pControl, rText.m_pOwner) || mapOrder[rBlocker.m_pControl] < mapOrder[rText.m_pOwner] ||
+			    fnApart(rText.m_pOwner, rBlocker.m_pControl))
 				continue;
 			for (size_t i = 0; i < rText.m_vecInk.size(); ++i)
 				if (rText.m_vecInk[i].Overlaps(rBlocker.m_oRect)) {
