@@ -153,6 +153,8 @@ const std::vector<RunTimeText>& RunTimeTexts()
 		     [](const FitStrings& a_rStrings) { return FitStringsOf(a_rStrings, {154, 155, 156, 160}); }},
 		    {"multiplayerlevelselection.xur", 2, nullptr,
 		     [](const FitStrings& a_rStrings) { return FitStringsOf(a_rStrings, {403, 404, 405}); }},
+		    // The help bubble's prompt: the next page, or closing on the last.
+		    {"helphud.xur", 12, nullptr, [](const FitStrings& a_rStrings) { return FitStringsOf(a_rStrings, {180, 181}); }},
 		    {"colourselect.xur", 5, nullptr,
 		     [](const FitStrings&) { return std::vector<FitValue>{{u"CHOOSE COLOR P4", "colour prompt"}}; }},
 		    {"loadingscreen.xur", 0, u"LevelName", FitLevelNamesAndSprints},
