@@ -38,6 +38,8 @@ struct RunTimeText
 	const char16_t* m_wszPath;
 	t_FitValues m_fnValues;
 	float m_fScale = 1.0f;
+	// Where the screen may write nothing, the element's own text shows.
+	bool m_bOwnTextToo = false;
 };
 
 const std::vector<RunTimeText>& RunTimeTexts();

@@ -502,8 +502,10 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		Varen::TXUIElement* pScene = SceneOf(oText.m_pOwner);
 		const std::u16string strClass =
 		    pScene != nullptr ? TextOf(static_cast<Varen::TXUIScene*>(pScene)->GetClassOverride()) : std::u16string();
-		if (const RunTimeText* pRunTime = fnRunTime(oText.m_pOwner != a_pElement ? oText.m_pOwner : a_pElement))
+		if (const RunTimeText* pRunTime = fnRunTime(oText.m_pOwner != a_pElement ? oText.m_pOwner : a_pElement)) {
 			oText.m_vecValues = pRunTime->m_fnValues(m_oStrings);
+			if (pRunTime->m_bOwnTextToo) oText.m_vecValues.push_back({strOwn, ""});
+		}
 		else if (bBackCaption && WritesBackText(strClass))
 			oText.m_vecValues = {{m_oStrings.String(BACK_STRING), "string " + std::to_string(BACK_STRING)}};
 		else if (!strOwn.empty() || bBackCaption)

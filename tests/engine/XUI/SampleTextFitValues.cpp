@@ -179,7 +179,8 @@ const std::vector<RunTimeText>& RunTimeTexts()
 			vecTexts.push_back({"loadingscreen.xur", 0, wszBubble, FitStoryHints});
 			if (wszBubble == awszBubbles[4]) continue;
 			vecTexts.push_back({"loadingsprint.xur", 0, wszBubble, FitSprintHints});
-			vecTexts.push_back({"loadingscreen_multi.xur", 0, wszBubble, FitMultiplayerHints});
+			// The fourth game type has no hints: its bubbles show their own text.
+			vecTexts.push_back({"loadingscreen_multi.xur", 0, wszBubble, FitMultiplayerHints, 1.0f, true});
 		}
 		// The score screen's award rows (ids 40 to 49), each a title and a count.
 		for (int iRow = 40; iRow <= 49; ++iRow) vecTexts.push_back({"scoremenu.xur", iRow, u"Title", FitAwardNames});
