@@ -190,7 +190,7 @@ UIElement LevelSelectionTrackItemVisual()
 	                                         UI_TEXT_CENTRE | UI_TEXT_MIDDLE | UI_TEXT_NO_WRAP, 0};
 	oVisual.m_vecChildren = {
 	    UIRectangle(u"Back", 0.0f, 0.0f, kLevelSelectionItemWidth, kLevelSelectionItemHeight, 0xFF405080),
-	    UIRectangle(u"Locked", 60.0f, 25.0f, 40.0f, 40.0f, 0xFF202020),
+	    UIRectangle(u"Locked", (kLevelSelectionItemWidth - 40.0f) / 2.0f, 25.0f, 40.0f, 40.0f, 0xFF202020),
 	    UIRectangle(u"Static", 0.0f, 0.0f, kLevelSelectionItemWidth, 8.0f, 0xFF808080),
 	    UIRectangle(u"XuiMPFrame", 0.0f, 0.0f, kLevelSelectionItemWidth, 4.0f, 0xFFFFC000),
 	    std::move(oText),
