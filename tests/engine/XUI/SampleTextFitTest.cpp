@@ -42,6 +42,7 @@
 #include "game/App/ALevelInformation.h"
 #include "tests/engine/GUI/T2GUIFontTestSupport.h"
 #include "tests/engine/XUI/SampleTextFit.h"
+#include "tests/engine/XUI/WrittenSampleData.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleProfileScenes.h"
@@ -317,17 +318,7 @@ void VisitTree(Varen::TXUIElement* a_pElement, VISIT& a_rVisit)
 class SampleTextFitTest : public ::testing::TestWithParam<TextFitLanguage>
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		char szPath[PATH_MAX];
-		const ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-		ASSERT_GT(iLength, 0);
-		szPath[iLength] = '\0';
-		const std::filesystem::path oWriter = std::filesystem::path(szPath).parent_path() / "makesampledata";
-		ASSERT_TRUE(std::filesystem::exists(oWriter)) << "build the makesampledata target";
-		s_oTextFitFolder = std::filesystem::path(::testing::TempDir()) / ("sample_text_fit_" + std::to_string(getpid()));
-		ASSERT_EQ(std::system((oWriter.string() + " " + s_oTextFitFolder.string() + " > /dev/null").c_str()), 0);
-	}
+	static void SetUpTestSuite() { VarenTest::WriteSampleData("sample_text_fit", s_oTextFitFolder); }
 
 	static void TearDownTestSuite() { std::filesystem::remove_all(s_oTextFitFolder); }
 
