@@ -12,7 +12,7 @@ namespace SampleData {
 namespace {
 
 constexpr uint8_t kEndStop = 1;
-constexpr float kEndRowWidth = 560.0f;
+constexpr float kEndRowWidth = 820.0f;
 constexpr float kEndRowHeight = 44.0f;
 constexpr float kEndRewardRowHeight = 120.0f;
 constexpr float kEndRewardInset = 20.0f;
@@ -247,8 +247,8 @@ UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)
 		vecFrames.push_back(u"Medal" + std::u16string(wszName) + u"Off");
 	}
 	oRow.m_vecChildren.push_back(EndFrameElement(u"gp", kEndRowHeight, kEndRowHeight, 0xFF60A0E0, vecFrames));
-	oRow.m_vecChildren.push_back(EndControl(u"Title", 60.0f, 0.0f, 300.0f, kEndRowHeight));
-	oRow.m_vecChildren.push_back(EndControl(u"100percent", 380.0f, 0.0f, 160.0f, kEndRowHeight));
+	oRow.m_vecChildren.push_back(EndControl(u"Title", 60.0f, 0.0f, 540.0f, kEndRowHeight));
+	oRow.m_vecChildren.push_back(EndControl(u"100percent", 620.0f, 0.0f, 160.0f, kEndRowHeight));
 
 	UIElement oReward = UISized(u"XuiVisual", u"EndRewardRow", 800.0f, kEndRewardRowHeight);
 	uint32_t uiFrame = 0;

@@ -51,6 +51,8 @@ constexpr int HUD_BONUS_COUNT = 8;
 // The challenge panel: the kind's caption, the counters' rows and the general counter.
 constexpr float HUD_STATUS_WIDTH = 300.0f;
 constexpr float HUD_KIND_HEIGHT = 40.0f;
+// The kind's captions, the longest ("LANDMARK CHALLENGE") as wide as the status panel allows.
+constexpr float HUD_KIND_TEXT_SIZE = 20.0f;
 constexpr float HUD_COUNTER_Y = 48.0f;
 constexpr float HUD_COUNTER_SWATCH = 32.0f;
 constexpr float HUD_COUNTER_NUMBER_WIDTH = 56.0f;
@@ -272,7 +274,7 @@ UIElement HudChallengeKindVisual()
 	for (uint32_t k = 0; k < 4; ++k) {
 		oVisual.m_vecNamedFrames.push_back({awszKinds[k], k + 1, 1});
 		UIElement oCaption = UIPlaced(u"XuiText", awszKinds[k], 0.0f, 0.0f, HUD_STATUS_WIDTH, HUD_KIND_HEIGHT);
-		oCaption.m_oText = UIText{awszCaptions[k], HUD_CAPTION_COLOUR, UI_SMALL_TEXT_SIZE};
+		oCaption.m_oText = UIText{awszCaptions[k], HUD_CAPTION_COLOUR, HUD_KIND_TEXT_SIZE};
 		oVisual.m_vecChildren.push_back(std::move(oCaption));
 		UITimeline oShown{awszKinds[k], (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8), {}};
 		for (uint32_t f = 0; f <= 4; ++f) oShown.m_vecKeys.push_back({f, f == k + 1 ? 1.0f : 0.0f});

@@ -26,19 +26,23 @@ namespace SampleData {
 
 constexpr float LEVELSELECTION_X = 120.0f;
 constexpr float LEVELSELECTION_Y = 120.0f;
-constexpr float LEVELSELECTION_BUTTON_WIDTH = 300.0f;
+constexpr float LEVELSELECTION_BUTTON_WIDTH = 420.0f;
 constexpr float LEVELSELECTION_BUTTON_HEIGHT = 60.0f;
 constexpr float LEVELSELECTION_BUTTON_GAP = 16.0f;
-constexpr float LEVELSELECTION_PANEL_X = 460.0f;
-constexpr float LEVELSELECTION_PANEL_WIDTH = 1000.0f;
+constexpr float LEVELSELECTION_PANEL_X = 600.0f;
+constexpr float LEVELSELECTION_PANEL_WIDTH = 1200.0f;
 constexpr float LEVELSELECTION_PANEL_HEIGHT = 560.0f;
 // In the panel: play between the two sprint buttons, each wide enough for a level's name.
-constexpr float LEVELSELECTION_PLAY_X = 400.0f;
+constexpr float LEVELSELECTION_PLAY_X = 500.0f;
 constexpr float LEVELSELECTION_PLAY_Y = 200.0f;
 constexpr float LEVELSELECTION_PLAY_WIDTH = 200.0f;
-constexpr float LEVELSELECTION_SPRINT_WIDTH = 360.0f;
+constexpr float LEVELSELECTION_SPRINT_WIDTH = 460.0f;
 constexpr float LEVELSELECTION_PANEL_BUTTON_HEIGHT = 60.0f;
 constexpr const char16_t* LEVELSELECTION_BUTTON_VISUAL = u"LevelButton";
+// A carousel item, which its selection field frames: the longest track mood of every language on
+// one line.
+constexpr float LEVELSELECTION_ITEM_WIDTH = 320.0f;
+constexpr float LEVELSELECTION_ITEM_HEIGHT = 90.0f;
 constexpr const char16_t* LEVELSELECTION_FIELD_VISUAL = u"SelectionField";
 
 UIFile LevelSelectionSceneFile();

@@ -137,6 +137,10 @@ const SampleGameString s_aSampleGameStrings[] = {
     {369, "Time up"},
     {383, "Restart level"},
     {409, "Time left"},
+    // The arena selection's game types.
+    {403, "Paint the town"},
+    {404, "Hold the buildings"},
+    {405, "Paint race"},
     {420, "Paint medal"},
     {457, "Player"},
     {465, "Ready"},
