@@ -26,7 +26,7 @@ using Varen::TVector4;
 
 TDEFINE_CLASS(APropGrassBomb, AProp);
 
-Varen::TParticleEffect* APropGrassBomb::sm_hIdleEffect = TNULL;
+Varen::TParticleEffect* APropGrassBomb::sm_pIdleEffect = TNULL;
 Varen::TParticleEffect* APropGrassBomb::sm_pPickupEffect = TNULL;
 APropGrassBomb::ListNode* APropGrassBomb::sm_pFirstPending = TNULL;
 std::vector<ABaseEntity*> APropGrassBomb::sm_vArmedArray;
@@ -88,13 +88,13 @@ APropGrassBomb::~APropGrassBomb()
 
 void APropGrassBomb::LoadEffects()
 {
-	sm_hIdleEffect = FindEffect(EFFECT_Idle);
+	sm_pIdleEffect = FindEffect(EFFECT_Idle);
 	sm_pPickupEffect = FindEffect(EFFECT_Pickup);
 }
 
 void APropGrassBomb::ReleaseEffects()
 {
-	sm_hIdleEffect = TNULL;
+	sm_pIdleEffect = TNULL;
 	sm_pPickupEffect = TNULL;
 }
 
@@ -225,7 +225,7 @@ void APropGrassBomb::Arm()
 	if (m_hIdleEffect == TNULL) {
 		TMatrix44 oAt = TMatrix44::IDENTITY;
 		oAt.SetTranslation(GetFootPosition());
-		m_hIdleEffect = StartEffect(sm_hIdleEffect, oAt);
+		m_hIdleEffect = StartEffect(sm_pIdleEffect, oAt);
 	}
 	if (IsBossLevelCompletion() && IsFlagged(FLAG_Visible) && m_pModelComponent != TNULL) ApplyModelVisibility(TTRUE);
 }
