@@ -19,11 +19,6 @@ using Varen::TParticleEffectManager;
 using Varen::TVector4;
 using VarenFormats::ParticleLibraryWriter;
 
-void EffectHandleTestCount(TParticleEffectInstance*, void* a_pCount)
-{
-	++*static_cast<int*>(a_pCount);
-}
-
 // Effects of one system without particles: "once" ends in its second update of 0.2 s, "loop"
 // loops from 1 s back to 0 and never ends on its own.
 class EffectHandleTest : public ParticleTest::ParticleSystemFixture
@@ -37,17 +32,8 @@ protected:
 		oSettings.m_strName = "handle_plain";
 		oWriter.m_vecSettings.push_back(oSettings);
 		const std::vector<uint32_t> aNone = ParticleLibraryWriter::SystemKeyPayload(0.0f);
-		auto AddEffect = [&](const char* a_szName, std::vector<ParticleLibraryWriter::Key> a_vecKeys) {
-			ParticleLibraryWriter::Effect oEffect;
-			oEffect.m_strName = a_szName;
-			ParticleLibraryWriter::System oSystem;
-			oSystem.m_strSettings = "handle_plain";
-			oSystem.m_oTimeline.m_vecKeys = a_vecKeys;
-			oEffect.m_vecSystems.push_back(oSystem);
-			oWriter.m_vecEffects.push_back(oEffect);
-		};
-		AddEffect("once", {{8, 0.0f, 1, 0, aNone}, {8, 0.25f, 1, 0, aNone}});
-		AddEffect("loop", {{8, 0.0f, 1, 1, aNone}, {8, 1.0f, 1, 2, aNone}});
+		ParticleTest::AddOneSystemEffect(oWriter, "once", "handle_plain", {{8, 0.0f, 1, 0, aNone}, {8, 0.25f, 1, 0, aNone}});
+		ParticleTest::AddOneSystemEffect(oWriter, "loop", "handle_plain", {{8, 0.0f, 1, 1, aNone}, {8, 1.0f, 1, 2, aNone}});
 		ASSERT_EQ(m_pSystem->LoadEffects(NewLibrary(oWriter), "handles", TTRUE), 0);
 		m_pManager = m_pSystem->GetEffectManager();
 		m_pOnce = m_pManager->FindEffect("once");
@@ -82,7 +68,7 @@ TEST_F(EffectHandleTest, AStaleHandleLeavesTheEffectThatTookItsSlotAlone)
 	    {"Update", [](const TParticleEffectHandle& a_rh, int*) { EXPECT_FALSE(a_rh->Update(0.5f)); }},
 	    {"EndLoops", [](const TParticleEffectHandle& a_rh, int*) { a_rh->EndLoops(); }},
 	    {"SetHeld", [](const TParticleEffectHandle& a_rh, int*) { a_rh->SetHeld(TTRUE); }},
-	    {"SetCallback", [](const TParticleEffectHandle& a_rh, int* a_pi) { a_rh->SetCallback(&EffectHandleTestCount, a_pi); }},
+	    {"SetCallback", [](const TParticleEffectHandle& a_rh, int* a_pi) { a_rh->SetCallback(&ParticleTest::CountFinishes, a_pi); }},
 	    {"GetMatrix", [](const TParticleEffectHandle& a_rh, int*) { a_rh->GetMatrix().SetTranslation(TVector4(9, 9, 9, 1)); }},
 	};
 	for (const EffectHandleStaleCall& rCall : aCalls) {
@@ -97,7 +83,7 @@ TEST_F(EffectHandleTest, AStaleHandleLeavesTheEffectThatTookItsSlotAlone)
 
 		const TParticleEffectHandle hOther = m_pManager->CreateInstance(m_pLoop);
 		ASSERT_EQ(hOther, pSlot) << "the ended slot is handed out again";
-		hOther->SetCallback(&EffectHandleTestCount, &iOtherEnds);
+		hOther->SetCallback(&ParticleTest::CountFinishes, &iOtherEnds);
 		hOther->GetMatrix().SetTranslation(TVector4(1, 2, 3, 1));
 		m_pManager->Update(0.3f);
 		{

@@ -22,11 +22,6 @@ using Varen::TParticleEffectManager;
 using Varen::TParticleEffectSystem;
 using VarenFormats::ParticleLibraryWriter;
 
-void EffectInstanceTestCountEnd(TParticleEffectInstance*, void* a_pCount)
-{
-	++*static_cast<int*>(a_pCount);
-}
-
 class EffectInstanceTest : public ParticleTest::ParticleSystemFixture
 {
 protected:
@@ -62,14 +57,7 @@ protected:
 		oSettings.m_aInits[2] = ParticleLibraryWriter::Init{16, ParticleLibraryWriter::FloatPayload(2.0f)};
 		oWriter.m_vecSettings.push_back(oSettings);
 		auto AddEffect = [&](const char* a_szName, bool a_bStealable, std::vector<ParticleLibraryWriter::Key> a_vecKeys) {
-			ParticleLibraryWriter::Effect oEffect;
-			oEffect.m_strName = a_szName;
-			oEffect.m_bStealable = a_bStealable;
-			ParticleLibraryWriter::System oSystem;
-			oSystem.m_strSettings = "PLAIN";
-			oSystem.m_oTimeline.m_vecKeys = a_vecKeys;
-			oEffect.m_vecSystems.push_back(oSystem);
-			oWriter.m_vecEffects.push_back(oEffect);
+			ParticleTest::AddOneSystemEffect(oWriter, a_szName, "PLAIN", a_vecKeys, a_bStealable);
 		};
 		const std::vector<uint32_t> aNone = ParticleLibraryWriter::SystemKeyPayload(0.0f);
 		AddEffect("short", false, {{8, 0.0f, 1, 0, aNone}, {8, 0.25f, 1, 0, aNone}});
@@ -168,7 +156,7 @@ TEST_F(EffectInstanceTest, EndWithNothingOnScreenCallsFinishOnceWithinTheSystemU
 	int iEnds = 0;
 	const TParticleEffectHandle hInstance = m_pManager->CreateInstance(m_pShort);
 	TParticleEffectInstance* pSlot = m_pManager->GetFirstUsedInstance();
-	hInstance->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
+	hInstance->SetCallback(&ParticleTest::CountFinishes, &iEnds);
 	m_pSystem->Update(0.2f);
 	EXPECT_EQ(iEnds, 0);
 	m_pSystem->Update(0.2f);
@@ -190,7 +178,7 @@ TEST_F(EffectInstanceTest, EndedSystemFreesEmptyParticlesAtOnceAndLetsOthersFade
 	for (const EffectInstanceEndCase& rCase : {EffectInstanceEndCase{m_pFadeOut, false}, EffectInstanceEndCase{m_pBurst, true}}) {
 		int iEnds = 0;
 		const TParticleEffectHandle hInstance = m_pManager->CreateInstance(rCase.m_pEffect);
-		hInstance->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
+		hInstance->SetCallback(&ParticleTest::CountFinishes, &iEnds);
 		m_pSystem->Update(0.2f);
 		TGenericParticles* pParticles = hInstance->GetSystemParticles(0);
 		ASSERT_NE(pParticles, nullptr);
@@ -217,7 +205,7 @@ TEST_F(EffectInstanceTest, StealingTakesOnlyStealableInstancesOnePerFrame)
 	const TParticleEffectHandle hOldest = m_pManager->CreateInstance(m_pStealable);
 	const TParticleEffectHandle hNewer = m_pManager->CreateInstance(m_pStealable);
 	TParticleEffectInstance* pOldestSlot = m_pManager->StealInstance();
-	hOldest->SetCallback(&EffectInstanceTestCountEnd, &iStolenEnds);
+	hOldest->SetCallback(&ParticleTest::CountFinishes, &iStolenEnds);
 	EXPECT_TRUE(m_pManager->HasStealable());
 	EXPECT_EQ(hOldest, pOldestSlot);
 	// Until the next update the marked instance plays on and is the one answered again.
@@ -235,7 +223,7 @@ TEST_F(EffectInstanceTest, HoldKeepsFinishedSystemsAndReleaseReplaysThem)
 {
 	int iEnds = 0;
 	const TParticleEffectHandle hInstance = m_pManager->CreateInstance(m_pShort);
-	hInstance->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
+	hInstance->SetCallback(&ParticleTest::CountFinishes, &iEnds);
 	// Releasing a hold that was never taken changes nothing.
 	hInstance->SetHeld(TFALSE);
 	EXPECT_FALSE(hInstance->IsHeld());
@@ -264,8 +252,8 @@ TEST_F(EffectInstanceTest, EndLoopsAndStopEndALoopingInstance)
 	int iEnds = 0;
 	const TParticleEffectHandle hLooped = m_pManager->CreateInstance(m_pLooping);
 	const TParticleEffectHandle hStopped = m_pManager->CreateInstance(m_pLooping);
-	hLooped->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
-	hStopped->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
+	hLooped->SetCallback(&ParticleTest::CountFinishes, &iEnds);
+	hStopped->SetCallback(&ParticleTest::CountFinishes, &iEnds);
 	for (int i = 0; i < 10; i++) m_pManager->Update(0.5f);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 2);
 	hStopped->Stop();
