@@ -263,17 +263,16 @@ void APropSwitchPressure::SetVisible(TBOOL a_bVisible)
 void APropSwitchPressure::Explode()
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	Varen::TParticleEffectInstance* pExplosion =
-	    pEffects != TNULL && sm_pExplosionEffect != TNULL ? pEffects->CreateInstance(sm_pExplosionEffect) : TNULL;
-	if (pExplosion == TNULL) return;
+	const Varen::TParticleEffectHandle hExplosion = pEffects != TNULL ? pEffects->CreateInstance(sm_pExplosionEffect) : TNULL;
+	if (hExplosion == TNULL) return;
 	TVector4 vAhead;
 	TMatrix44::RotateVector(vAhead, GetTransform(), TVector4(0.0f, 0.0f, EXPLOSION_DISTANCE, 0.0f));
 	TVector4 vAt = GetPosition();
 	vAt.x += vAhead.x;
 	vAt.y += vAhead.y;
 	vAt.z += vAhead.z;
-	pExplosion->GetMatrix() = TMatrix44::IDENTITY;
-	pExplosion->GetMatrix().SetTranslation(vAt);
+	hExplosion->GetMatrix() = TMatrix44::IDENTITY;
+	hExplosion->GetMatrix().SetTranslation(vAt);
 	ASoundInterface::PlayEvent3D(EXPLOSION_SOUND_GROUP, EXPLOSION_SOUND, vAt);
 }
 

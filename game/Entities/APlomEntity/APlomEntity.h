@@ -18,6 +18,7 @@
 #include "engine/Physics/TPhysicsMotionBase.h"
 #include "engine/Physics/TPhysicsPluginBase.h"
 #include "engine/Physics/TPhysicsResponder.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "engine/Varen/T2DList.h"
 #include "game/Entities/ABaseEntity.h"
 
@@ -51,7 +52,6 @@ class TSysMesh;
 class TTexture;
 class TVRB;
 class TParticleEffect;
-class TParticleEffectInstance;
 class TPhysicsObjectContainer;
 class TPhysicsPhantomContainer;
 class TPhysicsManager;
@@ -139,7 +139,7 @@ public:
 		CONTACT_LANDMARK = 0x80,
 	};
 
-	// Slots of m_apEffects: 0 .. 3 templates owned by the hero, 4 .. 16 running instances.
+	// Effect slots: 0 .. 3 templates owned by the hero, 4 .. 16 running instances.
 	enum EFFECTSLOT : TINT
 	{
 		EFFECT_ElectrocutionTemplate,
@@ -503,7 +503,7 @@ public:
 	PlomThread& GetThread(TINT a_iIndex) { return m_aThreads[a_iIndex]; }
 	const ThreadList& GetFreeThreads() const { return m_oFreeThreads; }
 	const ThreadList& GetUsedThreads() const { return m_oUsedThreads; }
-	Varen::TParticleEffectInstance* GetEffectInstance(TINT a_iSlot) const;
+	const Varen::TParticleEffectHandle& GetEffectInstance(TINT a_iSlot) const;
 	TFLOAT GetShockwaveTime() const { return m_fShockwaveTime; }
 	TFLOAT GetShockwaveAlpha() const { return m_fShockwaveAlpha; }
 	// The alpha the wave draws with: its start alpha, fading linearly to 0 over the last
@@ -940,7 +940,7 @@ private:
 	void SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn);
 	// An instance of the named effect in an empty slot; its end empties the slot.
 	void StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt, TFLOAT a_fScale);
-	static void OnSlotEffectFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pHero);
+	Varen::TParticleEffectHandle& EffectSlot(TINT a_iSlot);
 	TINT CurrentColour() const;
 	void SetLinearVelocity(const Varen::TVector4& a_rvVelocity);
 	void OnTouchedByHero(ABaseEntity* a_pCaller);
@@ -1075,8 +1075,9 @@ private:
 	TUINT16 m_uiHitCount;
 	TUINT16 m_uiProgressCount;
 	TINT16 m_iProgressTarget;
-	// Slots 0 .. 3 hold TParticleEffect templates, 4 .. 16 TParticleEffectInstance pointers.
-	void* m_apEffects[EFFECT_COUNT];
+	Varen::TParticleEffect* m_apEffectTemplates[EFFECT_TEMPLATE_COUNT];
+	// The instance slots, from EFFECT_FIRST_INSTANCE on.
+	Varen::TParticleEffectHandle m_ahEffects[EFFECT_COUNT - EFFECT_FIRST_INSTANCE];
 	APlomSizeHud* m_pHud;
 	APlomAmmoHud* m_pAmmoHud;
 	AChallenge* m_pEndingChallenge;

@@ -80,9 +80,9 @@ TEST_F(ParticleLibraryLoad, SettingsAndEffectsAreInitialisedAndPlayed)
 	TParticleEffect* pEffect = m_pSystem->GetEffectManager()->FindEffect("burst");
 	ASSERT_NE(pEffect, nullptr);
 	s_iLibraryLoadFinishes = 0;
-	TParticleEffectInstance* pInstance = m_pSystem->GetEffectManager()->CreateInstance(pEffect);
-	ASSERT_NE(pInstance, nullptr);
-	pInstance->SetCallback(&LibraryLoadFinished, nullptr);
+	Varen::TParticleEffectHandle hInstance = m_pSystem->GetEffectManager()->CreateInstance(pEffect);
+	ASSERT_NE(hInstance, nullptr);
+	hInstance->SetCallback(&LibraryLoadFinished, nullptr);
 	// Keys at 0, 0.5 and 1: passed at 0.3, 0.6 and 1.2.
 	for (int iFrame = 0; iFrame < 3; iFrame++) m_pSystem->Update(0.3f);
 	EXPECT_EQ(s_iLibraryLoadFinishes, 0);
