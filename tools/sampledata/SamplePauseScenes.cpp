@@ -95,8 +95,9 @@ UIFile ChallengeEndSceneFile()
 	     UITypedControl(u"XuiButton", u"Continue", 1000.0f, 700.0f, 300.0f, 60.0f,
 	                    {UIStringValue(PauseControlData::Prop_Text, u"Continue"),
 	                     UIStringValue(PauseControlData::Prop_NavLeft, u"Retry")}));
-	Part(iNext, 77, UITypedControl(u"XuiControl", u"Gate", 760.0f, 300.0f, 400.0f, 200.0f, {}));
-	Part(iNext, 109, PauseText(u"GateText", 760.0f, 360.0f, 400.0f, 80.0f));
+	// The gate and its score show below the result's title, which stays.
+	Part(iNext, 77, UITypedControl(u"XuiControl", u"Gate", 760.0f, 410.0f, 400.0f, 100.0f, {}));
+	Part(iNext, 109, PauseText(u"GateText", 760.0f, 420.0f, 400.0f, 80.0f));
 	oScene.m_vecNamedFrames.push_back({u"Normal", 0});
 	oScene.m_vecNamedFrames.push_back({u"EndNormal", kPauseOpeningFrames, 1});
 	return UICanvasFile("challengeend.xur", std::move(oScene));
