@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "tools/formats/CollisionModelBuilder.h"
-#include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/WorldModelWriter.h"
@@ -15,7 +14,6 @@ namespace SampleData {
 
 namespace {
 
-using VarenFormats::PlacedEntityBuilder;
 using VarenFormats::SkinModelWriter;
 using VarenFormats::WorldModelWriter;
 
@@ -25,6 +23,8 @@ constexpr int32_t STREET_ID_POOL_TRIGGER = 51;
 // Over the hero's line at about the middle of the white hero's height.
 constexpr float STREET_PICKUP_HEIGHT = 1.5f;
 constexpr float STREET_PICKUP_HALF = 0.5f;
+// The reach of its touch: its box's half size.
+constexpr float STREET_PICKUP_REACH = 2.0f;
 // The trigger box along the pool's near edge, as high as the largest hero.
 constexpr float STREET_POOL_TRIGGER_HALF_DEPTH = 1.0f;
 constexpr float STREET_POOL_TRIGGER_HALF_HEIGHT = 3.0f;
@@ -42,19 +42,6 @@ constexpr int32_t STREET_WATER_BLEND = 10;
 constexpr int32_t STREET_WATER_ORDER_TABLE = 10;
 constexpr int32_t STREET_INK_BLEND = 8;
 constexpr int32_t STREET_INK_ORDER_TABLE = 0;
-
-PlacedEntityBuilder::Entity StreetPropPlaced(const char* a_szClass, int32_t a_iID, float a_fX, float a_fY, float a_fZ,
-                                             const PlacedEntityBuilder::Vector& a_rHalfExtents,
-                                             std::vector<PlacedEntityBuilder::Param> a_vecParams)
-{
-	PlacedEntityBuilder::Entity oEntity;
-	oEntity.m_strClass = a_szClass;
-	oEntity.m_iID = a_iID;
-	oEntity.SetPosition(a_fX, a_fY, a_fZ);
-	oEntity.m_afExtents = a_rHalfExtents;
-	oEntity.m_vecParams = std::move(a_vecParams);
-	return oEntity;
-}
 
 // The pool's surface in the prop's frame: a square of the road's width round the origin, facing
 // up (-y), its texture repeating every STREET_POOL_REPEAT.
@@ -122,28 +109,24 @@ void AddStreetPoolModels(SkinModelWriter& a_rPack)
 
 } // namespace
 
-void AddStreetProps(PlacedEntityBuilder& a_rBuilder)
+void AddStreetProps(std::vector<KitEntity>& a_rEntities)
 {
-	typedef PlacedEntityBuilder::Param P;
-	const float fPickupHalf = 2.0f;
-	a_rBuilder.m_vecEntities.push_back(StreetPropPlaced(
-	    "APickupEnergy", STREET_ID_PICKUP, STREET_PICKUP_X, -STREET_PICKUP_HEIGHT, STREET_PICKUP_Z, {fPickupHalf, fPickupHalf, fPickupHalf, 1.0f},
-	    {P::Text("Mesh", STREET_PICKUP_MODEL), P::Int("Energy", STREET_PICKUP_ENERGY)}));
+	typedef KitParam P;
+	a_rEntities.push_back(KitPickup("APickupEnergy", STREET_ID_PICKUP, STREET_PICKUP_X, STREET_PICKUP_HEIGHT, STREET_PICKUP_Z,
+	                                STREET_PICKUP_MODEL, STREET_PICKUP_REACH, {P::Int("Energy", STREET_PICKUP_ENERGY)}));
 	// Full of ink at first, turned to water (not back) by a trigger; it neither fills nor drains.
 	const float fPoolZ = 0.5f * (STREET_POOL_Z0 + STREET_POOL_Z1);
 	const float fPoolHalfDepth = 0.5f * (STREET_POOL_Z1 - STREET_POOL_Z0);
-	a_rBuilder.m_vecEntities.push_back(StreetPropPlaced(
-	    "APropWater", STREET_ID_POOL, 0.0f, -STREET_POOL_SURFACE, fPoolZ, {STREET_POOL_HALF_WIDTH, STREET_POOL_SURFACE, fPoolHalfDepth, 1.0f},
+	a_rEntities.push_back(KitPlaced(
+	    "APropWater", STREET_ID_POOL, 0.0f, -STREET_POOL_SURFACE, fPoolZ,
 	    {P::Text("Mesh", STREET_POOL_WATER_MODEL), P::Text("Mesh2", STREET_POOL_INK_MODEL), P::Int("AllowFilling", 0),
 	     P::Int("AllowDraining", 0), P::Int("Empty", 0), P::Int("ConvertFromInk", 1), P::Int("ConvertToInk", 0), P::Int("Ink", 1),
 	     P::Float("FillTime", 1.0f), P::Float("DrainTime", 1.0f), P::Float("WaterDepth", STREET_POOL_SURFACE),
-	     P::Float("DelayOnTrigger", STREET_POOL_TURN_DELAY)}));
-	// The box's placed point is the middle of its bottom face.
-	PlacedEntityBuilder::Entity oTrigger = StreetPropPlaced(
-	    "APropTrigger", STREET_ID_POOL_TRIGGER, 0.0f, 0.0f, STREET_POOL_Z0 + STREET_POOL_TRIGGER_HALF_DEPTH,
-	    {STREET_POOL_HALF_WIDTH, STREET_POOL_TRIGGER_HALF_HEIGHT, STREET_POOL_TRIGGER_HALF_DEPTH, 1.0f}, {P::Int("TriggerOnce", 1)});
-	oTrigger.m_vecTargets = {STREET_ID_POOL};
-	a_rBuilder.m_vecEntities.push_back(oTrigger);
+	     P::Float("DelayOnTrigger", STREET_POOL_TURN_DELAY)},
+	    {STREET_POOL_HALF_WIDTH, STREET_POOL_SURFACE, fPoolHalfDepth, 1.0f}));
+	a_rEntities.push_back(KitTrigger("APropTrigger", STREET_ID_POOL_TRIGGER, 0.0f, STREET_POOL_Z0 + STREET_POOL_TRIGGER_HALF_DEPTH,
+	                                 {STREET_POOL_HALF_WIDTH, STREET_POOL_TRIGGER_HALF_HEIGHT, STREET_POOL_TRIGGER_HALF_DEPTH, 1.0f},
+	                                 {P::Int("TriggerOnce", 1)}, {STREET_ID_POOL}));
 }
 
 void AddStreetPropModels(SkinModelWriter& a_rPack)

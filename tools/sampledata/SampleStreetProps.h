@@ -10,9 +10,11 @@
 // which the world shader draws with its water noise and, while the liquid turns, its transition.
 
 #include <cstdint>
+#include <vector>
+
+#include "tools/sampledata/LevelKitEntities.h"
 
 namespace VarenFormats {
-class PlacedEntityBuilder;
 class SkinModelWriter;
 } // namespace VarenFormats
 
@@ -34,7 +36,7 @@ constexpr float STREET_POOL_SURFACE = 0.3f;
 constexpr float STREET_POOL_TURN_DELAY = 2.5f;
 
 // The pickup, the pool and the pool's trigger, appended to the street's placed entities.
-void AddStreetProps(VarenFormats::PlacedEntityBuilder& a_rBuilder);
+void AddStreetProps(std::vector<KitEntity>& a_rEntities);
 
 // Their models (the pickup's box, the pool's water and ink surfaces), materials and textures,
 // written into the street's region pack.

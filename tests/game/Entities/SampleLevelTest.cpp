@@ -65,8 +65,8 @@ protected:
 
 TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 {
-	ASSERT_EQ(m_pTerrain->Load(Abs("Data/Tutorial/terrain.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(m_pMP->Load(Abs("Data/Tutorial/MP_data.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pTerrain->Load(Abs("Data/TestBed/terrain.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pMP->Load(Abs("Data/TestBed/MP_data.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(*m_pTerrain);
 	ASSERT_NE(pHeader, nullptr);
 	// A 4 x 7 grid: the first three rows hold cells but for their last square, the next two
@@ -79,7 +79,7 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 	EXPECT_EQ(pHeader->regions.Get()[0].grid->originX, -225.0f);
 	EXPECT_NE(ATerrainValidator::FindMPData(*m_pMP, *pHeader), nullptr);
 
-	ASSERT_EQ(m_pEntities->Load(Abs("Data/Tutorial/entities.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pEntities->Load(Abs("Data/TestBed/entities.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_pEntities->GetSymbol(AEntityLoader::LIST_SYMBOL));
 	ASSERT_NE(pList, nullptr);
 	EXPECT_GE(pList->m_iEntityCount, 18);
@@ -113,9 +113,9 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)
 {
 	Varen::TVRB oWaypoints, oZJump, oMarkers, oBreakpoints, oProjectiles;
-	ASSERT_EQ(oWaypoints.Load(Abs("Data/Tutorial/Waypoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(oZJump.Load(Abs("Data/Tutorial/ZJumpData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(oMarkers.Load(Abs("Data/Tutorial/NavMarkers.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oWaypoints.Load(Abs("Data/TestBed/Waypoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oZJump.Load(Abs("Data/TestBed/ZJumpData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oMarkers.Load(Abs("Data/TestBed/NavMarkers.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	ASSERT_EQ(oBreakpoints.Load(Abs("Data/entities/FXBreakPoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	ASSERT_EQ(oProjectiles.Load(Abs("Data/entities/ProjectileData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	// Both projectile types' records, whole.
