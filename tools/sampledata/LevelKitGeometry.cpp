@@ -87,40 +87,6 @@ std::vector<float> KitLines(float a_fFrom, float a_fTo, const std::vector<KitGro
 	return vecLines;
 }
 
-// The ground of a cell's square: the level's rectangles cut to it in their order, then the parts
-// no rectangle covers, of the fill surface, band by band along z, each band's uncovered runs along x.
-std::vector<KitGround> KitCellPatches(const KitLevel& a_rLevel, float a_fX0, float a_fZ0)
-{
-	const float fX1 = a_fX0 + KIT_CELL;
-	const float fZ1 = a_fZ0 + KIT_CELL;
-	std::vector<KitGround> vecPatches;
-	for (const KitGround& rGround : a_rLevel.m_vecGround) {
-		const KitGround oCut = {std::clamp(rGround.m_fX0, a_fX0, fX1), std::clamp(rGround.m_fX1, a_fX0, fX1),
-		                        std::clamp(rGround.m_fZ0, a_fZ0, fZ1), std::clamp(rGround.m_fZ1, a_fZ0, fZ1), rGround.m_iSurface};
-		if (oCut.m_fX0 < oCut.m_fX1 && oCut.m_fZ0 < oCut.m_fZ1) vecPatches.push_back(oCut);
-	}
-	const std::vector<float> vecZ = KitLines(a_fZ0, fZ1, vecPatches, true);
-	const std::vector<float> vecX = KitLines(a_fX0, fX1, vecPatches, false);
-	const size_t uiLaid = vecPatches.size();
-	for (size_t z = 0; z + 1 < vecZ.size(); z++) {
-		for (size_t x = 0; x + 1 < vecX.size();) {
-			const auto Covered = [&](size_t a_uiX) {
-				return std::any_of(vecPatches.begin(), vecPatches.begin() + std::ptrdiff_t(uiLaid), [&](const KitGround& a_rPatch) {
-					return KitCovers(a_rPatch, vecX[a_uiX], vecX[a_uiX + 1], vecZ[z], vecZ[z + 1]);
-				});
-			};
-			if (Covered(x)) {
-				x++;
-				continue;
-			}
-			const size_t uiRun = x;
-			while (x + 1 < vecX.size() && !Covered(x)) x++;
-			vecPatches.push_back({vecX[uiRun], vecX[x], vecZ[z], vecZ[z + 1], a_rLevel.m_iFillSurface});
-		}
-	}
-	return vecPatches;
-}
-
 // The cell's ground: one mesh per surface in tiles, in the cell's own frame (its centre at the
 // origin); the light map spans the square.
 WorldModelWriter::Model KitGroundModel(const KitLevel& a_rLevel, int a_iCell)
@@ -141,7 +107,7 @@ WorldModelWriter::Model KitGroundModel(const KitLevel& a_rLevel, int a_iCell)
 		oCollision.m_vecModels.push_back(oSurface);
 	}
 	const float fTile = a_rLevel.m_fTile;
-	for (const KitGround& rPatch : KitCellPatches(a_rLevel, fX0, fZ0)) {
+	for (const KitGround& rPatch : KitCellPatches(a_rLevel, a_iCell)) {
 		WorldModelWriter::Mesh& rMesh = vecMeshes[size_t(rPatch.m_iSurface)];
 		const KitSurface& rSurface = a_rLevel.m_vecSurfaces[size_t(rPatch.m_iSurface)];
 		const int iAcross = std::max(1, int(std::ceil((rPatch.m_fX1 - rPatch.m_fX0) / fTile)));
@@ -229,6 +195,40 @@ void KitMaterialList(RecordImage& a_rImage, const KitLevel& a_rLevel, size_t a_u
 }
 
 } // namespace
+
+std::vector<KitGround> KitCellPatches(const KitLevel& a_rLevel, int a_iCell)
+{
+	const float fX0 = KitCellX0(a_rLevel, a_iCell);
+	const float fZ0 = KitCellZ0(a_rLevel, a_iCell);
+	const float fX1 = fX0 + KIT_CELL;
+	const float fZ1 = fZ0 + KIT_CELL;
+	std::vector<KitGround> vecPatches;
+	for (const KitGround& rGround : a_rLevel.m_vecGround) {
+		const KitGround oCut = {std::clamp(rGround.m_fX0, fX0, fX1), std::clamp(rGround.m_fX1, fX0, fX1),
+		                        std::clamp(rGround.m_fZ0, fZ0, fZ1), std::clamp(rGround.m_fZ1, fZ0, fZ1), rGround.m_iSurface};
+		if (oCut.m_fX0 < oCut.m_fX1 && oCut.m_fZ0 < oCut.m_fZ1) vecPatches.push_back(oCut);
+	}
+	const std::vector<float> vecZ = KitLines(fZ0, fZ1, vecPatches, true);
+	const std::vector<float> vecX = KitLines(fX0, fX1, vecPatches, false);
+	const size_t uiLaid = vecPatches.size();
+	for (size_t z = 0; z + 1 < vecZ.size(); z++) {
+		for (size_t x = 0; x + 1 < vecX.size();) {
+			const auto Covered = [&](size_t a_uiX) {
+				return std::any_of(vecPatches.begin(), vecPatches.begin() + std::ptrdiff_t(uiLaid), [&](const KitGround& a_rPatch) {
+					return KitCovers(a_rPatch, vecX[a_uiX], vecX[a_uiX + 1], vecZ[z], vecZ[z + 1]);
+				});
+			};
+			if (Covered(x)) {
+				x++;
+				continue;
+			}
+			const size_t uiRun = x;
+			while (x + 1 < vecX.size() && !Covered(x)) x++;
+			vecPatches.push_back({vecX[uiRun], vecX[x], vecZ[z], vecZ[z + 1], a_rLevel.m_iFillSurface});
+		}
+	}
+	return vecPatches;
+}
 
 std::string KitCellName(const KitLevel& a_rLevel, int a_iCell)
 {

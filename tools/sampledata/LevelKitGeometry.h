@@ -19,6 +19,11 @@ std::string KitCellFilePath(const KitLevel& a_rLevel, int a_iCell);
 int KitCellAt(const KitLevel& a_rLevel, float a_fX, float a_fZ);
 int KitNumCells(const KitLevel& a_rLevel);
 
+// The ground of a cell's square: the level's rectangles cut to it in their order, then the parts
+// no rectangle covers, of the fill surface, band by band along z, each band's uncovered runs
+// along x.
+std::vector<KitGround> KitCellPatches(const KitLevel& a_rLevel, int a_iCell);
+
 // The sun that bakes the light maps: the level's direction, every building's box and podium.
 StreetSun KitSun(const KitLevel& a_rLevel);
 

@@ -67,6 +67,7 @@
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleLevelModels.h"
 #include "tools/sampledata/SampleLevelTable.h"
+#include "tools/sampledata/SamplePlaceableTypes.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SampleProfileScenes.h"
 #include "tools/sampledata/SamplePointData.h"
@@ -689,6 +690,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName, const std::str
 	AddWindModels(oPack);
 	if (pLevel != nullptr) SampleData::AddKitLevelModels(oPack, *pLevel);
 	SampleData::AddLevelModels(oPack);
+	SampleData::AddPlaceableModels(oPack, oCubeLOD);
 	rModels.Builder().Symbol("Name", rModels.Section(), SampleData::AppendVRBText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

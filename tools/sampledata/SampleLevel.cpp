@@ -40,6 +40,7 @@
 #include "tools/sampledata/SampleSoundEmitters.h"
 #include "tools/sampledata/SampleStreamedSound.h"
 #include "tools/sampledata/SampleLevelTable.h"
+#include "tools/sampledata/SamplePlaceableTypes.h"
 
 using VarenFormats::FloatWord;
 
@@ -408,6 +409,7 @@ std::vector<uint8_t> StateData()
 	VarenFormats::WriteStreetSpawnerStates(oImage, "AStreetSpawner", SpawnerData());
 	// The paint bot: ready, used for 2 s, coming back for 1 s.
 	VarenFormats::WriteTimedStates(oImage, "ABigPaintBot", {0.0f, 2.0f, 1.0f});
+	WritePlaceableStates(oImage);
 	return oImage.ToVRB();
 }
 
@@ -484,6 +486,7 @@ std::vector<uint8_t> EntityData()
 	AddVehicleTypes(oData);
 	AddWaterTypes(oData);
 	AddWindTypes(oData);
+	AddPlaceableTypes(oData);
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},

@@ -1,0 +1,171 @@
+// The sample level kit's writers (tools/sampledata/LevelKit.h): the ground it lays in every cell,
+// and the terrain instances its buildings become, which the level's paint challenge and city
+// blocks name, read back through the game's terrain header and challenge-data check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/File/TVRB.h"
+#include "game/Challenges/AChallengeData.h"
+#include "game/Terrain2/ATerrainValidator.h"
+#include "tests/engine/File/MemoryFileSystem.h"
+#include "tools/formats/TerrainBuilder.h"
+#include "tools/sampledata/LevelKitEntities.h"
+#include "tools/sampledata/LevelKitGeometry.h"
+#include "tools/sampledata/SampleStreet.h"
+
+#ifdef VAREN_SANITIZE
+#include "tests/engine/File/LowArena.h"
+#endif
+
+namespace {
+
+using SampleData::KitGround;
+using SampleData::KitLevel;
+
+constexpr float CELL = VarenFormats::TerrainBuilder::CELL_SIZE;
+
+// A level of a x b cells from (-150, 0) with three surfaces, the last the fill, and the given
+// rectangles; no buildings.
+KitLevel GroundLevel(uint8_t a_uiWidth, uint8_t a_uiHeight, std::vector<KitGround> a_vecGround)
+{
+	KitLevel oLevel;
+	oLevel.m_szFolder = "Kit";
+	oLevel.m_szPrefix = "kit";
+	oLevel.m_szEnvironment = "kit";
+	oLevel.m_fGridX = -150.0f;
+	oLevel.m_fGridZ = 0.0f;
+	oLevel.m_uiGridWidth = a_uiWidth;
+	oLevel.m_uiGridHeight = a_uiHeight;
+	oLevel.m_vecSurfaces = {{"a", "a.tga", "road", 4.0f, 0.0f, nullptr},
+	                        {"b", "b.tga", "stone", 4.0f, 0.0f, nullptr},
+	                        {"fill", "fill.tga", "grass", 4.0f, 0.0f, nullptr}};
+	oLevel.m_vecGround = std::move(a_vecGround);
+	oLevel.m_iFillSurface = 2;
+	return oLevel;
+}
+
+bool Inside(const KitGround& a_rPatch, float a_fX, float a_fZ)
+{
+	return a_rPatch.m_fX0 < a_fX && a_fX < a_rPatch.m_fX1 && a_rPatch.m_fZ0 < a_fZ && a_fZ < a_rPatch.m_fZ1;
+}
+
+// Every point of every cell lies on ground, the fill lies on no rectangle, and nothing is laid
+// outside its cell: a hole would drop the hero through the world, a fill over a rectangle would
+// fight it for the same pixels.
+TEST(SampleLevelKitTest, EveryCellIsCoveredByItsRectanglesAndTheFillAroundThem)
+{
+	const struct
+	{
+		const char* m_szLayout;
+		KitLevel m_oLevel;
+	} aCases[] = {
+	    {"the street", SampleData::StreetLevel()},
+	    {"no rectangles", GroundLevel(2, 1, {})},
+	    {"one inside a cell", GroundLevel(2, 2, {{-100.0f, -60.0f, 40.0f, 90.0f, 0}})},
+	    {"an L across four cells", GroundLevel(2, 2, {{-20.0f, 20.0f, 10.0f, 280.0f, 0}, {-140.0f, 20.0f, 120.0f, 160.0f, 1}})},
+	    {"overlapping", GroundLevel(1, 1, {{-140.0f, -40.0f, 10.0f, 60.0f, 0}, {-80.0f, -10.0f, 30.0f, 140.0f, 1}})},
+	    {"past the grid", GroundLevel(1, 1, {{-500.0f, -100.0f, -50.0f, 500.0f, 0}})},
+	};
+	for (const auto& rCase : aCases) {
+		const KitLevel& rLevel = rCase.m_oLevel;
+		for (int c = 0; c < SampleData::KitNumCells(rLevel); c++) {
+			const float fX0 = rLevel.m_fGridX + float(c % rLevel.m_uiGridWidth) * CELL;
+			const float fZ0 = rLevel.m_fGridZ + float(c / rLevel.m_uiGridWidth) * CELL;
+			const std::vector<KitGround> vecPatches = SampleData::KitCellPatches(rLevel, c);
+			for (const KitGround& rPatch : vecPatches) {
+				EXPECT_TRUE(rPatch.m_fX0 >= fX0 && rPatch.m_fX1 <= fX0 + CELL && rPatch.m_fZ0 >= fZ0 && rPatch.m_fZ1 <= fZ0 + CELL)
+				    << rCase.m_szLayout << " cell " << c;
+			}
+			int iHoles = 0, iFillOnRectangles = 0;
+			// Sample points off the whole-unit lines the layouts use.
+			for (float fZ = fZ0 + 0.5f; fZ < fZ0 + CELL; fZ += 1.0f) {
+				for (float fX = fX0 + 0.5f; fX < fX0 + CELL; fX += 1.0f) {
+					const auto On = [&](const KitGround& a_rPatch) { return Inside(a_rPatch, fX, fZ); };
+					const bool bFill = std::any_of(vecPatches.begin(), vecPatches.end(), [&](const KitGround& a_rPatch) {
+						return a_rPatch.m_iSurface == rLevel.m_iFillSurface && On(a_rPatch);
+					});
+					const bool bRectangle = std::any_of(rLevel.m_vecGround.begin(), rLevel.m_vecGround.end(), On);
+					iHoles += !bFill && !bRectangle;
+					iFillOnRectangles += bFill && bRectangle;
+				}
+			}
+			EXPECT_EQ(iHoles, 0) << rCase.m_szLayout << " cell " << c;
+			EXPECT_EQ(iFillOnRectangles, 0) << rCase.m_szLayout << " cell " << c;
+		}
+	}
+}
+
+// Loads a written block from memory.
+bool LoadBlock(Varen::TVRB& a_rVRB, std::vector<uint8_t>& a_rBytes)
+{
+#ifdef VAREN_SANITIZE
+	VarenTest::UseArena(a_rVRB);
+#endif
+	VarenFormatsTest::MemoryFiles oFiles;
+	return a_rVRB.LoadFromFile(oFiles.System().Wrap(a_rBytes)) == Varen::TVRB::ERROR_OK;
+}
+
+std::vector<uint8_t> FileOf(const std::vector<SampleData::File>& a_rFiles, const std::string& a_strPath)
+{
+	for (const SampleData::File& rFile : a_rFiles)
+		if (rFile.m_strPath == a_strPath) return rFile.m_vecBytes;
+	return {};
+}
+
+// Buildings listed out of their cells' order: the terrain holds each in the cell of its centre,
+// cell by cell, and the paint challenge and the city block name the instances of the buildings
+// the level names by index.
+TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksName)
+{
+	KitLevel oLevel = GroundLevel(2, 1, {});
+	oLevel.m_vecFacades = {{180, 0}};
+	oLevel.m_vecBuildings = {{{20.0f, 40.0f, 10.0f, 30.0f, 12.0f}, 0},
+	                         {{-120.0f, -100.0f, 10.0f, 30.0f, 12.0f}, 0},
+	                         {{60.0f, 80.0f, 100.0f, 120.0f, 8.0f}, 0, 4.0f, 2.0f}};
+	oLevel.m_vecChallenges = {SampleData::KitPaintChallenge(300, 0.0f, 20.0f, 0x20, 168, 60, {0, 2}, {30})};
+	VarenFormats::PaintableBlockWriter::Block oBlock;
+	oBlock.m_vecBuildings = {1};
+	oLevel.m_vecCityBlocks = {oBlock};
+	std::vector<SampleData::File> vecFiles;
+	SampleData::AddKitLevelFiles(vecFiles, oLevel, "NoTestBed/");
+
+	std::vector<uint8_t> vecTerrain = FileOf(vecFiles, "Kit/terrain.vrb");
+	std::vector<uint8_t> vecChallenges = FileOf(vecFiles, "Kit/ChallengeData.vrb");
+	Varen::TVRB oTerrain, oChallenges;
+	ASSERT_TRUE(LoadBlock(oTerrain, vecTerrain));
+	ASSERT_TRUE(LoadBlock(oChallenges, vecChallenges));
+	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(oTerrain);
+	ASSERT_NE(pHeader, nullptr);
+	ASSERT_EQ(pHeader->instancecount, 3);
+	const TerrainTypes::Region& rRegion = pHeader->regions.Get()[0];
+	ASSERT_EQ(rRegion.cellCount, 2);
+	const auto ModelOf = [&](TINT a_iInstance) { return std::string(pHeader->instances.Get()[a_iInstance].m_szModel.Get()); };
+	// Cell 0 (x -150 to 0) holds building 1; cell 1 buildings 0 and 2.
+	EXPECT_EQ(rRegion.cells.Get()[0].instanceCount, 1);
+	EXPECT_EQ(rRegion.cells.Get()[1].instanceCount, 2);
+	EXPECT_EQ(ModelOf(0), SampleData::KitBuildingName(oLevel, 1));
+	EXPECT_EQ(ModelOf(1), SampleData::KitBuildingName(oLevel, 0));
+	EXPECT_EQ(ModelOf(2), SampleData::KitBuildingName(oLevel, 2));
+	EXPECT_EQ(rRegion.numWorldVis, 3u);
+
+	const ChallengesData* pChallenges = ChallengesData::Check(&oChallenges, {pHeader->instancecount, 0, 0});
+	ASSERT_NE(pChallenges, nullptr);
+	ASSERT_EQ(pChallenges->GetCount(ChallengesData::KIND_Paint), 1u);
+	const auto* pPaint = reinterpret_cast<const PaintChallengeData*>(pChallenges->GetRecord(ChallengesData::KIND_Paint, 0));
+	ASSERT_EQ(pPaint->m_uiNumTargets, 2u);
+	EXPECT_EQ(ModelOf(pPaint->m_pTargets.Get()[0].m_oInstance.m_iID), SampleData::KitBuildingName(oLevel, 0));
+	EXPECT_EQ(ModelOf(pPaint->m_pTargets.Get()[1].m_oInstance.m_iID), SampleData::KitBuildingName(oLevel, 2));
+
+	// The city block's building is written as its instance's index: building 1 is instance 0.
+	VarenFormats::PaintableBlockWriter::Block oWritten;
+	oWritten.m_vecBuildings = {0};
+	EXPECT_EQ(FileOf(vecFiles, "Kit/PaintableBlockData.vrb"), VarenFormats::PaintableBlockWriter::Write({oWritten}).ToVRB());
+	// Its cells' files are its own, named from the game's data folder.
+	EXPECT_EQ(std::string(rRegion.cells.Get()[1].streamData.Get()->fileName.Get()), "data/Kit/cell_1_0.vrb");
+	EXPECT_FALSE(FileOf(vecFiles, "Kit/cell_1_0.vrb").empty());
+}
+
+} // namespace
