@@ -26,6 +26,8 @@ constexpr uint32_t KIT_CELL_FLAGS = 0x2 | 0x8;
 // (the follow camera's probes stop at its walls), changing colour through the transition,
 // paintable, solid.
 constexpr uint32_t KIT_BUILDING_FLAGS = 1 | 0x10 | 0x40 | 0x80 | 0x100 | 0x400 | 0x800;
+// What an unpaintable one leaves out: the colour change and the paint.
+constexpr uint32_t KIT_PAINT_FLAGS = 0x100 | 0x400;
 
 // The terrain: every cell streams its file with its ground and collision; each building stands
 // in the cell of its footprint's centre. Fills in the terrain index of each building.
@@ -41,7 +43,7 @@ TerrainBuilder KitTerrain(const KitLevel& a_rLevel, std::vector<int32_t>& a_rBui
 	for (size_t b = 0; b < a_rLevel.m_vecBuildings.size(); b++) {
 		const StreetBox& rBox = a_rLevel.m_vecBuildings[b].m_oBox;
 		TerrainBuilder::InstanceSpec oInstance;
-		oInstance.m_uiFlags = KIT_BUILDING_FLAGS;
+		oInstance.m_uiFlags = a_rLevel.m_vecBuildings[b].m_bPaintable ? KIT_BUILDING_FLAGS : KIT_BUILDING_FLAGS & ~KIT_PAINT_FLAGS;
 		oInstance.m_strModel = KitBuildingName(a_rLevel, b);
 		oInstance.m_strSymbol = KitMaterialListSymbol(a_rLevel, b);
 		oInstance.m_afPosition[0] = 0.5f * (rBox.m_fX0 + rBox.m_fX1);
@@ -189,6 +191,11 @@ void AddKitLevelFiles(std::vector<File>& a_rFiles, const KitLevel& a_rLevel, con
 	    {"ZJumpData.vrb", KitZJumps(a_rLevel)},
 	    {"PaintableBlockData.vrb", KitCityBlocks(a_rLevel, vecBuildingIndices)},
 	};
+	if (!a_rLevel.m_vecWaypointSets.empty()) {
+		RecordImage oWaypoints;
+		VarenFormats::WriteWaypoints(oWaypoints, a_rLevel.m_vecWaypointSets);
+		vecOwn.push_back({"Waypoints.vrb", oWaypoints.ToVRB()});
+	}
 	const size_t uiCount = a_rFiles.size();
 	for (size_t i = 0; i < uiCount; i++) {
 		if (a_rFiles[i].m_strPath.rfind(a_strTestBed, 0) != 0) continue;

@@ -27,6 +27,7 @@
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/PointDataWriter.h"
 #include "tools/formats/SkinModelWriter.h"
+#include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleEnvironment.h"
 #include "tools/sampledata/SampleLevel.h"
@@ -66,13 +67,16 @@ struct KitFacade
 // A building: its box (its owner number unused: each building owns its boxes by its index), its
 // facade, and a podium along its west wall (toward -x), m_fPodium deep and m_fPodiumHeight high,
 // none when 0. Its walls are of its facade; roof and podium of the level's roof material. Roof
-// and podium top are "stone" to roll on, the walls "glass": a jumping hero slides down them.
+// and podium top are "stone" to roll on (a flat roof is a route of its own), the walls "glass": a
+// jumping hero slides down them. An unpaintable one is a wall, a step, a platform or a quay: solid
+// and lit as a building, but never painted.
 struct KitBuilding
 {
 	StreetBox m_oBox;
 	int m_iFacade;
 	float m_fPodium = 0.0f;
 	float m_fPodiumHeight = 0.0f;
+	bool m_bPaintable = true;
 };
 
 // The camera: one zone of follow-camera distances over the level, and round the start a region
@@ -136,6 +140,9 @@ struct KitLevel
 	// City blocks; their buildings too are indices into m_vecBuildings.
 	std::vector<VarenFormats::PaintableBlockWriter::Block> m_vecCityBlocks;
 	VarenFormats::ZJumpDataSpec m_oZJumps;
+	// Its waypoint sets (a lift's, a race's, a vehicle's route: VarenFormats::MakeWaypointChain);
+	// none: the test bed's sets serve it.
+	std::vector<VarenFormats::WaypointSetSpec> m_vecWaypointSets;
 
 	// ---- Region pack ----
 	// Its sky (the sky models, AddSky's names) and the models of its own props; null for none.

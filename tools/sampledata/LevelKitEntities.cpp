@@ -42,6 +42,17 @@ KitEntity KitTrigger(const char* a_szClass, int32_t a_iID, float a_fX, float a_f
 	return oTrigger;
 }
 
+KitEntity KitLift(int32_t a_iID, const std::array<float, 3>& a_rBottom, int a_iSet, const char* a_szModel, float a_fSpeed)
+{
+	// "DamageOnTouch" 0 and "EnableConveyor" 0 end the chained flags that would make it a hurting,
+	// still conveyor belt.
+	KitEntity oLift = KitPlaced("APropPlatform", a_iID, a_rBottom[0], a_rBottom[1], a_rBottom[2],
+	                            {KitParam::Text("Mesh", a_szModel), KitParam::Int("Reverse", 1), KitParam::Int("Continuous", 1),
+	                             KitParam::Float("Speed", a_fSpeed), KitParam::Int("DamageOnTouch", 0), KitParam::Int("EnableConveyor", 0)});
+	oLift.m_vecWaypointSets = {{a_iSet, 0}};
+	return oLift;
+}
+
 void AddKitExit(std::vector<KitEntity>& a_rEntities, const KitExit& a_rExit)
 {
 	a_rEntities.push_back(KitPlaced("APropDoor", a_rExit.m_iDoor, a_rExit.m_fX, -1.0f, a_rExit.m_fZ + EXIT_DOOR_GRATE_DISTANCE,

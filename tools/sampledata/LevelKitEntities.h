@@ -3,6 +3,7 @@
 // and a paint challenge with its revolutionary. Ids are the level's own; the world is y-down,
 // the ground at y 0.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,10 @@ KitEntity KitPickup(const char* a_szClass, int32_t a_iID, float a_fX, float a_fH
 // at (x, z), sending its message to a_vecTargets.
 KitEntity KitTrigger(const char* a_szClass, int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
                      std::vector<KitParam> a_vecParams, std::vector<int32_t> a_vecTargets);
+
+// A lift: a cube platform of model a_szModel riding waypoint set a_iSet (a chain from its bottom
+// to its top, KitLevel::m_vecWaypointSets) up and down without end, placed at the set's first node.
+KitEntity KitLift(int32_t a_iID, const std::array<float, 3>& a_rBottom, int a_iSet, const char* a_szModel, float a_fSpeed);
 
 // The level's exit: the door "exit_door" behind its grate "exit_grate" (EXIT_DOOR_GRATE_DISTANCE
 // further along +z) and the level-complete trigger on the grate, linked to both. The door opens

@@ -5,9 +5,7 @@
 // and inks the dead end's building it comes to rest against (and the last east building it rolls
 // along); a trigger box at the pool's near edge turns the ink to water a moment later, which
 // washes the hero white, so that it no longer inks the building once its ink has faded. The pool
-// is an APropWater: its surfaces are world models of the materials the pool converts between,
-// "new_watergood" (water, added over what lies under it) and "ink_pool" (ink, blended over it),
-// which the world shader draws with its water noise and, while the liquid turns, its transition.
+// is the level kit's pool (LevelKitWater.h).
 
 #include <cstdint>
 #include <vector>

@@ -117,20 +117,23 @@ std::vector<uint8_t> FileOf(const std::vector<SampleData::File>& a_rFiles, const
 
 // Buildings listed out of their cells' order: the terrain holds each in the cell of its centre,
 // cell by cell, and the paint challenge and the city block name the instances of the buildings
-// the level names by index.
+// the level names by index. An unpaintable one (a platform) is solid but takes no paint; the
+// level's own waypoint sets replace the test bed's.
 TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksName)
 {
 	KitLevel oLevel = GroundLevel(2, 1, {});
 	oLevel.m_vecFacades = {{180, 0}};
 	oLevel.m_vecBuildings = {{{20.0f, 40.0f, 10.0f, 30.0f, 12.0f}, 0},
 	                         {{-120.0f, -100.0f, 10.0f, 30.0f, 12.0f}, 0},
-	                         {{60.0f, 80.0f, 100.0f, 120.0f, 8.0f}, 0, 4.0f, 2.0f}};
+	                         {{60.0f, 80.0f, 100.0f, 120.0f, 8.0f}, 0, 4.0f, 2.0f},
+	                         {{90.0f, 100.0f, 100.0f, 110.0f, 4.0f}, 0, 0.0f, 0.0f, false}};
+	oLevel.m_vecWaypointSets = {VarenFormats::MakeWaypointChain({{95.0f, -1.0f, 95.0f}, {95.0f, -9.0f, 95.0f}}, false)};
 	oLevel.m_vecChallenges = {SampleData::KitPaintChallenge(300, 0.0f, 20.0f, 0x20, 168, 60, {0, 2}, {30})};
 	VarenFormats::PaintableBlockWriter::Block oBlock;
 	oBlock.m_vecBuildings = {1};
 	oLevel.m_vecCityBlocks = {oBlock};
-	std::vector<SampleData::File> vecFiles;
-	SampleData::AddKitLevelFiles(vecFiles, oLevel, "NoTestBed/");
+	std::vector<SampleData::File> vecFiles = {{"TestBed/Waypoints.vrb", {1, 2, 3}}, {"TestBed/Network.vrb", {4, 5}}};
+	SampleData::AddKitLevelFiles(vecFiles, oLevel, "TestBed/");
 
 	std::vector<uint8_t> vecTerrain = FileOf(vecFiles, "Kit/terrain.vrb");
 	std::vector<uint8_t> vecChallenges = FileOf(vecFiles, "Kit/ChallengeData.vrb");
@@ -139,17 +142,21 @@ TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksNa
 	ASSERT_TRUE(LoadBlock(oChallenges, vecChallenges));
 	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(oTerrain);
 	ASSERT_NE(pHeader, nullptr);
-	ASSERT_EQ(pHeader->instancecount, 3);
+	ASSERT_EQ(pHeader->instancecount, 4);
 	const TerrainTypes::Region& rRegion = pHeader->regions.Get()[0];
 	ASSERT_EQ(rRegion.cellCount, 2);
 	const auto ModelOf = [&](TINT a_iInstance) { return std::string(pHeader->instances.Get()[a_iInstance].m_szModel.Get()); };
 	// Cell 0 (x -150 to 0) holds building 1; cell 1 buildings 0 and 2.
 	EXPECT_EQ(rRegion.cells.Get()[0].instanceCount, 1);
-	EXPECT_EQ(rRegion.cells.Get()[1].instanceCount, 2);
+	EXPECT_EQ(rRegion.cells.Get()[1].instanceCount, 3);
 	EXPECT_EQ(ModelOf(0), SampleData::KitBuildingName(oLevel, 1));
 	EXPECT_EQ(ModelOf(1), SampleData::KitBuildingName(oLevel, 0));
 	EXPECT_EQ(ModelOf(2), SampleData::KitBuildingName(oLevel, 2));
-	EXPECT_EQ(rRegion.numWorldVis, 3u);
+	EXPECT_EQ(ModelOf(3), SampleData::KitBuildingName(oLevel, 3));
+	EXPECT_EQ(rRegion.numWorldVis, 4u);
+	constexpr TUINT32 PAINTABLE = 0x400;
+	EXPECT_NE(pHeader->instances.Get()[2].m_uiFlags & PAINTABLE, 0u);
+	EXPECT_EQ(pHeader->instances.Get()[3].m_uiFlags & PAINTABLE, 0u);
 
 	const ChallengesData* pChallenges = ChallengesData::Check(&oChallenges, {pHeader->instancecount, 0, 0});
 	ASSERT_NE(pChallenges, nullptr);
@@ -166,6 +173,12 @@ TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksNa
 	// Its cells' files are its own, named from the game's data folder.
 	EXPECT_EQ(std::string(rRegion.cells.Get()[1].streamData.Get()->fileName.Get()), "data/Kit/cell_1_0.vrb");
 	EXPECT_FALSE(FileOf(vecFiles, "Kit/cell_1_0.vrb").empty());
+	// Its own waypoint sets, the test bed's other blocks as they are.
+	VarenFormats::RecordImage oWaypoints;
+	VarenFormats::WriteWaypoints(oWaypoints, oLevel.m_vecWaypointSets);
+	EXPECT_EQ(FileOf(vecFiles, "Kit/Waypoints.vrb"), oWaypoints.ToVRB());
+	EXPECT_EQ(std::count_if(vecFiles.begin(), vecFiles.end(), [](const SampleData::File& a_rFile) { return a_rFile.m_strPath == "Kit/Waypoints.vrb"; }), 1);
+	EXPECT_EQ(FileOf(vecFiles, "Kit/Network.vrb"), (std::vector<uint8_t>{4, 5}));
 }
 
 } // namespace
