@@ -48,8 +48,9 @@ struct KitSurface
 	VarenFormats::SkinModelWriter::Texture (*m_fnTexture)(const std::string& a_strName);
 };
 
-// A rectangle of the ground (world x and z) of surface m_iSurface. Where rectangles overlap, each
-// is drawn; the grid's ground not covered by any is of the level's fill surface.
+// A rectangle of the ground (world x and z) of surface m_iSurface; rectangles are laid apart
+// (where two overlap, both are drawn over each other). The grid's ground that no rectangle covers
+// is of the level's fill surface.
 struct KitGround
 {
 	float m_fX0, m_fX1, m_fZ0, m_fZ1;

@@ -4,7 +4,7 @@
 //
 // <folder>/setup.ini          display settings ("video" section), movement keys ("binding")
 // <folder>/StatsLog.txt       camera positions recorded for the free camera's profile mode
-// <folder>/Data/Levels.vrb    the level table (symbol "LevelsMain")
+// <folder>/Data/Levels.vrb    the menus' level table (symbol "LevelsMain", SampleLevelTable.h)
 // <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
 //                             container ("LocaleFormat") for each of the 16 languages
 // <folder>/Data/<level>/...   per level folder: the region records ("RegionRuntimeData",
@@ -24,8 +24,8 @@
 // <folder>/Data/PlomChar, PlomChar_MP: the character packs, the hero's models (SampleHero.h)
 // <folder>/Data/xui/<code>/... the loading screens of the levels, the UI skins and packages
 //                             and a string table, for each language (SampleUI.h)
-// <folder>/Data/...           the entity data and the sample level "tutorial", its blocks also in the
-//                             sample sprint's folder (SampleLevel.h)
+// <folder>/Data/...           the entity data, the engine's test bed ("TestBed", SampleLevel.h) and
+//                             the folders of the table's levels (SampleLevelTable.h, LevelKit.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container, with the fonts file's
 //                             pages (SampleFonts.h) and the game's GUI textures (SampleGUITextures.h)
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
