@@ -79,21 +79,18 @@ TEST(SampleLevelKitTest, EveryCellIsCoveredByItsRectanglesAndTheFillAroundThem)
 				EXPECT_TRUE(rPatch.m_fX0 >= fX0 && rPatch.m_fX1 <= fX0 + CELL && rPatch.m_fZ0 >= fZ0 && rPatch.m_fZ1 <= fZ0 + CELL)
 				    << rCase.m_szLayout << " cell " << c;
 			}
-			int iHoles = 0, iFillOnRectangles = 0;
+			// A point lies on as many patches as rectangles hold it, and on one (the fill) where none does.
+			int iWrong = 0;
 			// Sample points off the whole-unit lines the layouts use.
 			for (float fZ = fZ0 + 0.5f; fZ < fZ0 + CELL; fZ += 1.0f) {
 				for (float fX = fX0 + 0.5f; fX < fX0 + CELL; fX += 1.0f) {
 					const auto On = [&](const KitGround& a_rPatch) { return Inside(a_rPatch, fX, fZ); };
-					const bool bFill = std::any_of(vecPatches.begin(), vecPatches.end(), [&](const KitGround& a_rPatch) {
-						return a_rPatch.m_iSurface == rLevel.m_iFillSurface && On(a_rPatch);
-					});
-					const bool bRectangle = std::any_of(rLevel.m_vecGround.begin(), rLevel.m_vecGround.end(), On);
-					iHoles += !bFill && !bRectangle;
-					iFillOnRectangles += bFill && bRectangle;
+					const auto iPatches = std::count_if(vecPatches.begin(), vecPatches.end(), On);
+					const auto iRectangles = std::count_if(rLevel.m_vecGround.begin(), rLevel.m_vecGround.end(), On);
+					iWrong += iPatches != std::max<std::ptrdiff_t>(iRectangles, 1);
 				}
 			}
-			EXPECT_EQ(iHoles, 0) << rCase.m_szLayout << " cell " << c;
-			EXPECT_EQ(iFillOnRectangles, 0) << rCase.m_szLayout << " cell " << c;
+			EXPECT_EQ(iWrong, 0) << rCase.m_szLayout << " cell " << c;
 		}
 	}
 }
