@@ -36,6 +36,12 @@ KitEntity KitPickup(const char* a_szClass, int32_t a_iID, float a_fX, float a_fH
 KitEntity KitTrigger(const char* a_szClass, int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
                      std::vector<KitParam> a_vecParams, std::vector<int32_t> a_vecTargets);
 
+// A checkpoint: a trigger box standing on the ground at (x, z) that moves the hero's respawn
+// point, when the hero enters it, to a_rRespawn (1 above the ground there) facing along
+// a_rFacing (x, z).
+KitEntity KitCheckpoint(int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
+                        const std::array<float, 2>& a_rRespawn, const std::array<float, 2>& a_rFacing);
+
 // A lift: a cube platform of model a_szModel riding waypoint set a_iSet (a chain from its bottom
 // to its top, KitLevel::m_vecWaypointSets) up and down without end, placed at the set's first node.
 KitEntity KitLift(int32_t a_iID, const std::array<float, 3>& a_rBottom, int a_iSet, const char* a_szModel, float a_fSpeed);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
 #include "engine/File/TVRB.h"
 #include "game/Challenges/AChallengeData.h"
+#include "game/Entities/AEntityLoader.h"
+#include "game/Entities/AEntityParams.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -115,7 +118,8 @@ std::vector<uint8_t> FileOf(const std::vector<SampleData::File>& a_rFiles, const
 // Buildings listed out of their cells' order: the terrain holds each in the cell of its centre,
 // cell by cell, and the paint challenge and the city block name the instances of the buildings
 // the level names by index. An unpaintable one (a platform) is solid but takes no paint; the
-// level's own waypoint sets replace the test bed's.
+// level's own waypoint sets replace the test bed's; a checkpoint carries its respawn point and
+// facing as the respawn trigger reads them.
 TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksName)
 {
 	KitLevel oLevel = GroundLevel(2, 1, {});
@@ -129,6 +133,7 @@ TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksNa
 	VarenFormats::PaintableBlockWriter::Block oBlock;
 	oBlock.m_vecBuildings = {1};
 	oLevel.m_vecCityBlocks = {oBlock};
+	oLevel.m_vecEntities = {SampleData::KitCheckpoint(40, 30.0f, 60.0f, {4.0f, 3.0f, 1.0f, 1.0f}, {30.0f, 64.0f}, {0.0f, 1.0f})};
 	std::vector<SampleData::File> vecFiles = {{"TestBed/Waypoints.vrb", {1, 2, 3}}, {"TestBed/Network.vrb", {4, 5}}};
 	SampleData::AddKitLevelFiles(vecFiles, oLevel, "TestBed/");
 
@@ -176,6 +181,19 @@ TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksNa
 	EXPECT_EQ(FileOf(vecFiles, "Kit/Waypoints.vrb"), oWaypoints.ToVRB());
 	EXPECT_EQ(std::count_if(vecFiles.begin(), vecFiles.end(), [](const SampleData::File& a_rFile) { return a_rFile.m_strPath == "Kit/Waypoints.vrb"; }), 1);
 	EXPECT_EQ(FileOf(vecFiles, "Kit/Network.vrb"), (std::vector<uint8_t>{4, 5}));
+
+	std::vector<uint8_t> vecEntities = FileOf(vecFiles, "Kit/entities.vrb");
+	Varen::TVRB oEntities;
+	ASSERT_TRUE(LoadBlock(oEntities, vecEntities));
+	const auto* pList = static_cast<const AEntityLoader::ParamList*>(oEntities.GetSymbol(AEntityLoader::LIST_SYMBOL));
+	ASSERT_NE(pList, nullptr);
+	ASSERT_EQ(pList->m_iEntityCount, 1);
+	const AEntityLoader::EntityData& rCheckpoint = pList->m_pEntities.Get()[0];
+	EXPECT_STREQ(rCheckpoint.GetClassName(), "APropTriggerRespawn");
+	const AEntityParam::Respawn* pRespawn = nullptr;
+	ASSERT_TRUE(rCheckpoint.GetRespawnData(pRespawn));
+	const float afExpected[8] = {30.0f, -1.0f, 64.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+	for (int i = 0; i < 8; i++) EXPECT_EQ(std::bit_cast<float>(pRespawn->m_auiWords[i]), afExpected[i]) << i;
 }
 
 } // namespace
