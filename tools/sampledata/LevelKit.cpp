@@ -28,6 +28,8 @@ constexpr uint32_t KIT_CELL_FLAGS = 0x2 | 0x8;
 constexpr uint32_t KIT_BUILDING_FLAGS = 1 | 0x10 | 0x40 | 0x80 | 0x100 | 0x400 | 0x800;
 // What an unpaintable one leaves out: the colour change and the paint.
 constexpr uint32_t KIT_PAINT_FLAGS = 0x100 | 0x400;
+// A ramp: its collision on the static layer, solid; its model's own material, no light map.
+constexpr uint32_t KIT_RAMP_FLAGS = 1 | 0x80 | 0x800;
 
 // The terrain: every cell streams its file with its ground and collision; each building stands
 // in the cell of its footprint's centre. Fills in the terrain index of each building.
@@ -51,6 +53,16 @@ TerrainBuilder KitTerrain(const KitLevel& a_rLevel, std::vector<int32_t>& a_rBui
 		const int iCell = KitCellAt(a_rLevel, oInstance.m_afPosition[0], oInstance.m_afPosition[2]);
 		oRegion.m_vecCells[size_t(iCell)].m_vecInstances.push_back(oInstance);
 		vecPlaced.push_back({iCell, oRegion.m_vecCells[size_t(iCell)].m_vecInstances.size() - 1});
+	}
+	// Ramps after the buildings of their cells.
+	for (size_t r = 0; r < a_rLevel.m_vecRamps.size(); r++) {
+		const KitRamp& rRamp = a_rLevel.m_vecRamps[r];
+		TerrainBuilder::InstanceSpec oInstance;
+		oInstance.m_uiFlags = KIT_RAMP_FLAGS;
+		oInstance.m_strModel = KitRampName(a_rLevel, r);
+		oInstance.m_afPosition[0] = 0.5f * (rRamp.m_fX0 + rRamp.m_fX1);
+		oInstance.m_afPosition[2] = 0.5f * (rRamp.m_fZ0 + rRamp.m_fZ1);
+		oRegion.m_vecCells[size_t(KitCellAt(a_rLevel, oInstance.m_afPosition[0], oInstance.m_afPosition[2]))].m_vecInstances.push_back(oInstance);
 	}
 	// The header's array holds the cells' instances cell by cell.
 	a_rBuildingIndices.clear();
@@ -227,6 +239,19 @@ void AddKitLevelModels(SkinModelWriter& a_rPack, const KitLevel& a_rLevel)
 		                                          KitBuildingFaces(a_rLevel.m_vecBuildings[b]), int(b)));
 		RecordImage oImage;
 		WorldModelWriter::Write(oImage, KitBuildingModel(a_rLevel, b));
+		WorldModelWriter::AppendImage(a_rPack.Models().Builder(), a_rPack.Models().Section(), oImage);
+	}
+	if (!a_rLevel.m_vecRamps.empty()) {
+		SkinModelWriter::Material oRamp;
+		oRamp.m_strName = KitRampMaterial(a_rLevel);
+		oRamp.m_vecTextures = {strRoof + ".tga"};
+		oRamp.m_vecPasses = {SkinModelWriter::Pass{}};
+		oRamp.m_vecPasses[0].m_strTexture = strRoof + ".tga";
+		a_rPack.AddMaterial(oRamp);
+	}
+	for (size_t r = 0; r < a_rLevel.m_vecRamps.size(); r++) {
+		RecordImage oImage;
+		WorldModelWriter::Write(oImage, KitRampModel(a_rLevel, r));
 		WorldModelWriter::AppendImage(a_rPack.Models().Builder(), a_rPack.Models().Section(), oImage);
 	}
 	if (a_rLevel.m_fnPropModels != nullptr) a_rLevel.m_fnPropModels(a_rPack);

@@ -80,6 +80,25 @@ struct KitBuilding
 	bool m_bPaintable = true;
 };
 
+// A ramp up to a roof, a podium or a platform: its footprint, rising from the ground at its low
+// end to m_fHeight at its high end, towards m_eRise. Of the level's ramp material ("<prefix>_ramp",
+// the roof's texture), solid, never painted, not light-mapped; its slope "stone" to roll up, its
+// end and sides "glass". Its model is "<prefix>_ramp_NN".
+enum KitRise : int
+{
+	KITRISE_North, // +z
+	KITRISE_South, // -z
+	KITRISE_East,  // +x
+	KITRISE_West,  // -x
+};
+
+struct KitRamp
+{
+	float m_fX0, m_fX1, m_fZ0, m_fZ1;
+	float m_fHeight;
+	KitRise m_eRise;
+};
+
 // The camera: one zone of follow-camera distances over the level, and round the start a region
 // whose fixed camera (general, level start and respawn; looking at the hero) the level start and
 // a respawn snap the follow camera to; it holds the view while the hero is in the region.
@@ -118,6 +137,7 @@ struct KitLevel
 	std::vector<KitFacade> m_vecFacades;
 	float m_fBay = 5.0f, m_fFloor = 4.0f, m_fRoofRepeat = 8.0f;
 	std::vector<KitBuilding> m_vecBuildings;
+	std::vector<KitRamp> m_vecRamps;
 
 	// ---- Light ----
 	// The way the sun's light travels (not normalised: the light record gets it normalised) and

@@ -1,6 +1,7 @@
 #include "tools/sampledata/LevelKitGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -194,6 +195,76 @@ void KitMaterialList(RecordImage& a_rImage, const KitLevel& a_rLevel, size_t a_u
 	a_rImage.Symbol(KitMaterialListSymbol(a_rLevel, a_uiBuilding), uiList);
 }
 
+// ---- Ramps ----
+
+float KitRampLength(const KitRamp& a_rRamp)
+{
+	return a_rRamp.m_eRise == KITRISE_North || a_rRamp.m_eRise == KITRISE_South ? a_rRamp.m_fZ1 - a_rRamp.m_fZ0 : a_rRamp.m_fX1 - a_rRamp.m_fX0;
+}
+
+float KitRampWidth(const KitRamp& a_rRamp)
+{
+	return a_rRamp.m_eRise == KITRISE_North || a_rRamp.m_eRise == KITRISE_South ? a_rRamp.m_fX1 - a_rRamp.m_fX0 : a_rRamp.m_fZ1 - a_rRamp.m_fZ0;
+}
+
+// A point of a ramp in its model's frame (round its footprint's centre, y down): a_fAlong from its
+// low end up the rise, a_fAcross from its middle line, a_fUp above the ground.
+std::array<float, 3> KitRampPoint(const KitRamp& a_rRamp, float a_fAlong, float a_fAcross, float a_fUp)
+{
+	const float fHalf = 0.5f * KitRampLength(a_rRamp);
+	switch (a_rRamp.m_eRise) {
+	case KITRISE_North: return {a_fAcross, -a_fUp, a_fAlong - fHalf};
+	case KITRISE_South: return {-a_fAcross, -a_fUp, fHalf - a_fAlong};
+	case KITRISE_East: return {a_fAlong - fHalf, -a_fUp, -a_fAcross};
+	case KITRISE_West: break;
+	}
+	return {fHalf - a_fAlong, -a_fUp, a_fAcross};
+}
+
+// The ramp's faces, each 3 or 4 points (along, across, up): the slope, the high end's wall and
+// the two sides.
+std::vector<std::vector<std::array<float, 3>>> KitRampFaces(const KitRamp& a_rRamp)
+{
+	const float fL = KitRampLength(a_rRamp);
+	const float fW = 0.5f * KitRampWidth(a_rRamp);
+	const float fH = a_rRamp.m_fHeight;
+	return {{{0.0f, -fW, 0.0f}, {0.0f, fW, 0.0f}, {fL, fW, fH}, {fL, -fW, fH}},
+	        {{fL, -fW, 0.0f}, {fL, fW, 0.0f}, {fL, fW, fH}, {fL, -fW, fH}},
+	        {{0.0f, -fW, 0.0f}, {fL, -fW, 0.0f}, {fL, -fW, fH}},
+	        {{0.0f, fW, 0.0f}, {fL, fW, 0.0f}, {fL, fW, fH}}};
+}
+
+std::array<float, 3> KitCross(const std::array<float, 3>& a_rA, const std::array<float, 3>& a_rB, const std::array<float, 3>& a_rC)
+{
+	const float afE1[3] = {a_rB[0] - a_rA[0], a_rB[1] - a_rA[1], a_rB[2] - a_rA[2]};
+	const float afE2[3] = {a_rC[0] - a_rA[0], a_rC[1] - a_rA[1], a_rC[2] - a_rA[2]};
+	return {afE1[1] * afE2[2] - afE1[2] * afE2[1], afE1[2] * afE2[0] - afE1[0] * afE2[2], afE1[0] * afE2[1] - afE1[1] * afE2[0]};
+}
+
+// The unit normal of a face of model points, turned away from a point inside the ramp.
+std::array<float, 3> KitOutward(const std::vector<std::array<float, 3>>& a_rFace, const std::array<float, 3>& a_rInside)
+{
+	std::array<float, 3> afNormal = KitCross(a_rFace[0], a_rFace[1], a_rFace[2]);
+	const float fLength = std::sqrt(afNormal[0] * afNormal[0] + afNormal[1] * afNormal[1] + afNormal[2] * afNormal[2]);
+	const float fAway = afNormal[0] * (a_rFace[0][0] - a_rInside[0]) + afNormal[1] * (a_rFace[0][1] - a_rInside[1]) +
+	                    afNormal[2] * (a_rFace[0][2] - a_rInside[2]);
+	for (float& rValue : afNormal) rValue *= (fAway < 0.0f ? -1.0f : 1.0f) / fLength;
+	return afNormal;
+}
+
+// The ramp's faces in its model's frame, and a point inside it.
+std::vector<std::vector<std::array<float, 3>>> KitRampModelFaces(const KitRamp& a_rRamp, std::array<float, 3>& a_rInside)
+{
+	const float fL = KitRampLength(a_rRamp);
+	a_rInside = KitRampPoint(a_rRamp, 2.0f * fL / 3.0f, 0.0f, a_rRamp.m_fHeight / 6.0f);
+	std::vector<std::vector<std::array<float, 3>>> vecFaces;
+	for (const auto& rFace : KitRampFaces(a_rRamp)) {
+		std::vector<std::array<float, 3>>& rPoints = vecFaces.emplace_back();
+		for (const auto& rPoint : rFace) rPoints.push_back(KitRampPoint(a_rRamp, rPoint[0], rPoint[1], rPoint[2]));
+	}
+	return vecFaces;
+}
+
 } // namespace
 
 std::vector<KitGround> KitCellPatches(const KitLevel& a_rLevel, int a_iCell)
@@ -355,6 +426,70 @@ WorldModelWriter::Model KitBuildingModel(const KitLevel& a_rLevel, size_t a_uiBu
 	WorldModelWriter::Model oModel;
 	oModel.m_strName = KitBuildingName(a_rLevel, a_uiBuilding) + ".txs";
 	oModel.m_vecCells = {WorldModelWriter::Cell{{oWalls, oRoof}, {}, {}}};
+	oModel.m_oCollision = oCollision.Build();
+	return oModel;
+}
+
+std::string KitRampName(const KitLevel& a_rLevel, size_t a_uiRamp)
+{
+	char szNumber[16];
+	std::snprintf(szNumber, sizeof(szNumber), "%02u", unsigned(a_uiRamp));
+	return std::string(a_rLevel.m_szPrefix) + "_ramp_" + szNumber;
+}
+
+std::string KitRampMaterial(const KitLevel& a_rLevel)
+{
+	return std::string(a_rLevel.m_szPrefix) + "_ramp";
+}
+
+CollisionModelBuilder::Model KitRampCollision(const KitRamp& a_rRamp)
+{
+	CollisionModelBuilder::Model oModel;
+	oModel.m_vecMaterials = {"stone", "glass"};
+	oModel.m_uiMeshKind = CollisionModelBuilder::MESHKIND_WORLD;
+	std::array<float, 3> afInside;
+	const auto vecFaces = KitRampModelFaces(a_rRamp, afInside);
+	for (size_t f = 0; f < vecFaces.size(); f++) {
+		const std::vector<std::array<float, 3>>& rFace = vecFaces[f];
+		const std::array<float, 3> afOut = KitOutward(rFace, afInside);
+		for (size_t t = 0; t + 2 < rFace.size(); t++) {
+			std::array<std::array<float, 3>, 3> aTriangle = {rFace[0], rFace[t + 1], rFace[t + 2]};
+			const std::array<float, 3> afCross = KitCross(aTriangle[0], aTriangle[1], aTriangle[2]);
+			if (afCross[0] * afOut[0] + afCross[1] * afOut[1] + afCross[2] * afOut[2] < 0.0f) std::swap(aTriangle[1], aTriangle[2]);
+			for (const auto& rPoint : aTriangle) {
+				oModel.m_vecIndices.push_back(uint32_t(oModel.m_vecVertices.size() / 3));
+				oModel.m_vecVertices.insert(oModel.m_vecVertices.end(), rPoint.begin(), rPoint.end());
+			}
+			oModel.m_vecTriangleMaterials.push_back(uint8_t(f == 0 ? 0 : 1));
+		}
+	}
+	return oModel;
+}
+
+WorldModelWriter::Model KitRampModel(const KitLevel& a_rLevel, size_t a_uiRamp)
+{
+	const KitRamp& rRamp = a_rLevel.m_vecRamps[a_uiRamp];
+	WorldModelWriter::Mesh oMesh;
+	oMesh.m_strMaterial = KitRampMaterial(a_rLevel);
+	std::array<float, 3> afInside;
+	for (const auto& rFace : KitRampModelFaces(rRamp, afInside)) {
+		const std::array<float, 3> afOut = KitOutward(rFace, afInside);
+		const float afNormal[3] = {afOut[0], afOut[1], afOut[2]};
+		WorldModelWriter::Vertex aCorners[4];
+		for (size_t k = 0; k < 4; k++) {
+			// A side's fourth corner repeats its third: the quad's second triangle has no area.
+			const std::array<float, 3>& rPoint = rFace[std::min(k, rFace.size() - 1)];
+			const float afAt[3] = {rPoint[0], rPoint[1], rPoint[2]};
+			aCorners[k] = KitVertex(afAt, afNormal, (rPoint[0] + rPoint[2]) / a_rLevel.m_fRoofRepeat, -rPoint[1] / a_rLevel.m_fRoofRepeat,
+			                        0.0f, 0.0f);
+		}
+		KitQuad(oMesh, aCorners);
+	}
+	CollisionModelBuilder oCollision;
+	oCollision.m_vecModels = {KitRampCollision(rRamp)};
+	WorldModelWriter::Model oModel;
+	oModel.m_strName = KitRampName(a_rLevel, a_uiRamp) + ".txs";
+	oModel.m_vecCells = {WorldModelWriter::Cell{{oMesh}, {}, {}}};
 	oModel.m_oCollision = oCollision.Build();
 	return oModel;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/LevelKit.h"
@@ -39,6 +40,13 @@ std::string KitRoofMaterial(const KitLevel& a_rLevel);
 std::vector<StreetFace> KitBuildingFaces(const KitBuilding& a_rBuilding);
 // A building's world model round its footprint's centre, with its collision boxes.
 VarenFormats::WorldModelWriter::Model KitBuildingModel(const KitLevel& a_rLevel, size_t a_uiBuilding);
+
+// A ramp's model name, world model round its footprint's centre (slope, end wall and sides) and
+// its collision: triangles facing out, the slope "stone", the rest "glass".
+std::string KitRampName(const KitLevel& a_rLevel, size_t a_uiRamp);
+VarenFormats::WorldModelWriter::Model KitRampModel(const KitLevel& a_rLevel, size_t a_uiRamp);
+VarenFormats::CollisionModelBuilder::Model KitRampCollision(const KitRamp& a_rRamp);
+std::string KitRampMaterial(const KitLevel& a_rLevel);
 
 // A cell's file: its light map and ground materials, its ground model, and the material lists of
 // the buildings that stand in it.

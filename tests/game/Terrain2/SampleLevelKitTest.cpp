@@ -128,6 +128,8 @@ TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksNa
 	                         {{-120.0f, -100.0f, 10.0f, 30.0f, 12.0f}, 0},
 	                         {{60.0f, 80.0f, 100.0f, 120.0f, 8.0f}, 0, 4.0f, 2.0f},
 	                         {{90.0f, 100.0f, 100.0f, 110.0f, 4.0f}, 0, 0.0f, 0.0f, false}};
+	// A ramp in the first cell, after its building: the second cell's instances come after it.
+	oLevel.m_vecRamps = {{-140.0f, -130.0f, 40.0f, 60.0f, 3.0f, SampleData::KITRISE_North}};
 	oLevel.m_vecWaypointSets = {VarenFormats::MakeWaypointChain({{95.0f, -1.0f, 95.0f}, {95.0f, -9.0f, 95.0f}}, false)};
 	oLevel.m_vecChallenges = {SampleData::KitPaintChallenge(300, 0.0f, 20.0f, 0x20, 168, 60, {0, 2}, {30})};
 	VarenFormats::PaintableBlockWriter::Block oBlock;
@@ -144,21 +146,22 @@ TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksNa
 	ASSERT_TRUE(LoadBlock(oChallenges, vecChallenges));
 	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(oTerrain);
 	ASSERT_NE(pHeader, nullptr);
-	ASSERT_EQ(pHeader->instancecount, 4);
+	ASSERT_EQ(pHeader->instancecount, 5);
 	const TerrainTypes::Region& rRegion = pHeader->regions.Get()[0];
 	ASSERT_EQ(rRegion.cellCount, 2);
 	const auto ModelOf = [&](TINT a_iInstance) { return std::string(pHeader->instances.Get()[a_iInstance].m_szModel.Get()); };
-	// Cell 0 (x -150 to 0) holds building 1; cell 1 buildings 0 and 2.
-	EXPECT_EQ(rRegion.cells.Get()[0].instanceCount, 1);
+	// Cell 0 (x -150 to 0) holds building 1 and the ramp; cell 1 buildings 0, 2 and 3.
+	EXPECT_EQ(rRegion.cells.Get()[0].instanceCount, 2);
 	EXPECT_EQ(rRegion.cells.Get()[1].instanceCount, 3);
 	EXPECT_EQ(ModelOf(0), SampleData::KitBuildingName(oLevel, 1));
-	EXPECT_EQ(ModelOf(1), SampleData::KitBuildingName(oLevel, 0));
-	EXPECT_EQ(ModelOf(2), SampleData::KitBuildingName(oLevel, 2));
-	EXPECT_EQ(ModelOf(3), SampleData::KitBuildingName(oLevel, 3));
+	EXPECT_EQ(ModelOf(1), SampleData::KitRampName(oLevel, 0));
+	EXPECT_EQ(ModelOf(2), SampleData::KitBuildingName(oLevel, 0));
+	EXPECT_EQ(ModelOf(3), SampleData::KitBuildingName(oLevel, 2));
+	EXPECT_EQ(ModelOf(4), SampleData::KitBuildingName(oLevel, 3));
 	EXPECT_EQ(rRegion.numWorldVis, 4u);
 	constexpr TUINT32 PAINTABLE = 0x400;
-	EXPECT_NE(pHeader->instances.Get()[2].m_uiFlags & PAINTABLE, 0u);
-	EXPECT_EQ(pHeader->instances.Get()[3].m_uiFlags & PAINTABLE, 0u);
+	EXPECT_NE(pHeader->instances.Get()[3].m_uiFlags & PAINTABLE, 0u);
+	for (TINT i : {1, 4}) EXPECT_EQ(pHeader->instances.Get()[i].m_uiFlags & PAINTABLE, 0u) << i;
 
 	const ChallengesData* pChallenges = ChallengesData::Check(&oChallenges, {pHeader->instancecount, 0, 0});
 	ASSERT_NE(pChallenges, nullptr);
@@ -194,6 +197,51 @@ TEST(SampleLevelKitTest, BuildingsBecomeTheInstancesTheChallengesAndCityBlocksNa
 	ASSERT_TRUE(rCheckpoint.GetRespawnData(pRespawn));
 	const float afExpected[8] = {30.0f, -1.0f, 64.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
 	for (int i = 0; i < 8; i++) EXPECT_EQ(std::bit_cast<float>(pRespawn->m_auiWords[i]), afExpected[i]) << i;
+}
+
+// A ramp of every rise: its collision faces out of it, its slope ("stone", facing up) reaches its
+// height at the end it rises towards, its end and sides are "glass".
+TEST(SampleLevelKitTest, ARampRisesTowardsItsHighEndAndFacesOut)
+{
+	constexpr float HEIGHT = 4.0f;
+	const struct
+	{
+		SampleData::KitRise m_eRise;
+		// The model-space axis (0 x, 2 z) and sign of the high end.
+		int m_iAxis;
+		float m_fSign;
+	} aCases[] = {{SampleData::KITRISE_North, 2, 1.0f}, {SampleData::KITRISE_South, 2, -1.0f}, {SampleData::KITRISE_East, 0, 1.0f},
+	              {SampleData::KITRISE_West, 0, -1.0f}};
+	for (const auto& rCase : aCases) {
+		const SampleData::KitRamp oRamp = {10.0f, 22.0f, 30.0f, 38.0f, HEIGHT, rCase.m_eRise};
+		const VarenFormats::CollisionModelBuilder::Model oModel = SampleData::KitRampCollision(oRamp);
+		const std::vector<float>& rV = oModel.m_vecVertices;
+		ASSERT_EQ(oModel.m_vecTriangleMaterials.size() * 3, oModel.m_vecIndices.size());
+		int iSlope = 0;
+		for (size_t t = 0; t < oModel.m_vecTriangleMaterials.size(); t++) {
+			float afP[3][3];
+			for (int k = 0; k < 3; k++)
+				for (int c = 0; c < 3; c++) afP[k][c] = rV[3 * oModel.m_vecIndices[3 * t + size_t(k)] + size_t(c)];
+			float afN[3];
+			for (int c = 0; c < 3; c++) {
+				const int c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+				afN[c] = (afP[1][c1] - afP[0][c1]) * (afP[2][c2] - afP[0][c2]) - (afP[1][c2] - afP[0][c2]) * (afP[2][c1] - afP[0][c1]);
+			}
+			// The middle of the footprint, a little above the ground, is inside.
+			float fAway = 0.0f;
+			for (int c = 0; c < 3; c++) fAway += afN[c] * ((afP[0][c] + afP[1][c] + afP[2][c]) / 3.0f - (c == 1 ? -0.1f * HEIGHT : 0.0f));
+			EXPECT_GT(fAway, 0.0f) << rCase.m_eRise << " triangle " << t;
+			if (oModel.m_vecTriangleMaterials[t] != 0) continue;
+			iSlope++;
+			EXPECT_LT(afN[1], 0.0f) << rCase.m_eRise << " the slope faces up";
+			for (const auto& rPoint : afP) {
+				const float fHighEnd = rCase.m_fSign * rPoint[rCase.m_iAxis];
+				EXPECT_TRUE(rPoint[1] == 0.0f ? fHighEnd < 0.0f : (rPoint[1] == -HEIGHT && fHighEnd > 0.0f)) << rCase.m_eRise;
+			}
+		}
+		EXPECT_EQ(iSlope, 2) << rCase.m_eRise;
+		EXPECT_EQ(oModel.m_vecMaterials, (std::vector<std::string>{"stone", "glass"}));
+	}
 }
 
 } // namespace
