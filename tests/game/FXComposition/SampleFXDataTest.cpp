@@ -52,7 +52,7 @@ protected:
 
 TEST_F(SampleFXDataTest, TheTutorialsCubeAndCompositionsLoadBindAndPlay)
 {
-	const std::filesystem::path oLevel = m_oFolder / "Data" / "Tutorial";
+	const std::filesystem::path oLevel = m_oFolder / "Data" / "TestBed";
 	ASSERT_NE(m_oContainers.LoadAndInit(ReadFile(oLevel / "Start.vrb")), nullptr);
 	TModel* pCube = TModelManager::GetSingleton()->FindModel("cube.txs").Get();
 	ASSERT_NE(pCube, nullptr);
