@@ -3,7 +3,7 @@
 //
 // "LevelSelection", an APlomLevelSelection whose parts stand at the load-order ids the class
 // reads (the places between are taken by small unnamed-looking "Dummy<n>" figures): the free-paint
-// indicator (1, a text), the back button to the main menu (2), the ten level buttons in a column from level 0 (5, the default focus)
+// indicator (1, a text), the ten level buttons in a column from level 0 (5, the default focus)
 // down, linked up and down, each of the skin's "LevelButton" visual with its marks "Grey" and
 // "Clr", their "new" markers (111 to 120), the second speaker (85) and the two sprint markers (107,
 // 108). The level panel (15, a scene) holds its back (16), the name, time and score texts (20, 23,
@@ -15,7 +15,8 @@
 // the arrows (61 next, 62 previous) and the first speaker (63). The panel's ranges ("Display",
 // "Hide", "ToMusic" ... and their "End" frames, each stopping there) show its parts, its
 // statistics and the music panel as the level selection asks; it starts hidden. The buttons
-// stay left of the panel, the panel in the left two thirds of the screen.
+// stay left of the panel, the panel in the left two thirds of the screen. The back button (2)
+// leads to the main menu from the bottom right.
 //
 // There is no medal display: control 24's child "Medals" would take load-order id 25, the score
 // text's.

@@ -64,8 +64,12 @@ class EscapeSweepSchedule
 public:
 	struct Leg
 	{
+		// The screen Escape is pressed on, and the mark of it or before it that the keys count from.
 		std::string m_strScreen;
-		size_t m_uiScreenTime;
+		std::string m_strFrom;
+		size_t m_uiFromTime;
+		// The game seconds from that mark to the press.
+		double m_dPressSecond;
 		std::string m_strTo;
 		size_t m_uiToTime;
 	};
@@ -86,11 +90,20 @@ public:
 	// Escape on the screen reached last, which leads to a_szTo.
 	EscapeSweepSchedule& Escape(const char* a_szTo)
 	{
-		const std::string strScreen = m_strScreen;
-		const size_t uiScreenTime = m_mapTimes[m_strScreen] - 1;
-		Append(kEscapeSweepPress + std::string(",@") + a_szTo);
+		return EscapeOn(m_strLastMark, kEscapeSweepPress, kEscapeSweepPressSecond, "", a_szTo);
+	}
+
+	// Escape on a screen that has no mark of its own (a_strScreen names it), pressed as a_strPress
+	// says after the keys that show it; a_strThen, keys that act only once Escape has left that
+	// screen, make a_szTo come.
+	EscapeSweepSchedule& EscapeOn(const std::string& a_strScreen, const std::string& a_strPress, double a_dPressSecond,
+	                              const std::string& a_strThen, const char* a_szTo)
+	{
+		const std::string strFrom = m_strLastMark;
+		const size_t uiFromTime = m_mapTimes[m_strLastMark] - 1;
+		Append(a_strPress + (a_strThen.empty() ? "" : "," + a_strThen) + ",@" + a_szTo);
 		Mark(a_szTo);
-		m_vecLegs.push_back({strScreen, uiScreenTime, a_szTo, m_mapTimes[a_szTo] - 1});
+		m_vecLegs.push_back({a_strScreen, strFrom, uiFromTime, a_dPressSecond, a_szTo, m_mapTimes[a_szTo] - 1});
 		return *this;
 	}
 
@@ -117,13 +130,13 @@ private:
 	{
 		++m_mapTimes[a_strMark];
 		++m_uiMarks;
-		m_strScreen = a_strMark;
+		m_strLastMark = a_strMark;
 	}
 
 	std::string m_strKeys;
 	std::vector<Leg> m_vecLegs;
 	std::map<std::string, size_t> m_mapTimes;
-	std::string m_strScreen;
+	std::string m_strLastMark;
 	size_t m_uiMarks = 0;
 };
 
@@ -186,6 +199,11 @@ EscapeSweepSchedule EscapeSweepConceptCreditsMusicAndMultiplayer()
 	    .Escape("APlomMainMenu")
 	    .Reach(EscapeSweepSteps("UP", 1) + ",@APlomExtrasMenu")
 	    .Reach(EscapeSweepSteps("DOWN", 3) + ",@APlomConceptsMenu")
+	    // The reel, left a second into it: a step down then moves the focus, a second before the
+	    // reel would have ended by itself.
+	    .EscapeOn("the concept-art reel", "RETURN:2-2.5,ESCAPE:3-3.3", 3.0, "DOWN:4-4.05", "bkg_concept1")
+	    // The picture: a step up moves the focus once it is closed.
+	    .EscapeOn("the concept-art picture", "RETURN:2-2.5,ESCAPE:4-4.3", 4.0, "UP:6-6.05", "bik_ConceptReel")
 	    .Escape("APlomExtrasMenu")
 	    .Reach(EscapeSweepSteps("DOWN", 1) + ",@APlomCreditsMenu")
 	    .Escape("APlomExtrasMenu")
@@ -261,7 +279,7 @@ void PrintTo(const EscapeSweepCase& a_rCase, std::ostream* a_pStream)
 void ExpectEveryEscapeLedOn(const EscapeSweepSchedule& a_rSchedule, const VarenTest::DevKeysLog& a_rLog)
 {
 	for (const EscapeSweepSchedule::Leg& rLeg : a_rSchedule.Legs()) {
-		const VarenTest::DevKeysLog::Moment oFrom = a_rLog.MarkReached(rLeg.m_strScreen, rLeg.m_uiScreenTime);
+		const VarenTest::DevKeysLog::Moment oFrom = a_rLog.MarkReached(rLeg.m_strFrom, rLeg.m_uiFromTime);
 		const VarenTest::DevKeysLog::Moment oTo = a_rLog.MarkReached(rLeg.m_strTo, rLeg.m_uiToTime);
 		if (!oFrom.Happened()) {
 			ADD_FAILURE() << "the screen " << rLeg.m_strScreen << " was never reached: " << a_rLog.DescribeWait();
@@ -272,7 +290,7 @@ void ExpectEveryEscapeLedOn(const EscapeSweepSchedule& a_rSchedule, const VarenT
 			              << a_rLog.DescribeWait();
 			return;
 		}
-		EXPECT_LE(oTo.m_dGameSecond - oFrom.m_dGameSecond, kEscapeSweepPressSecond + kEscapeSweepBound)
+		EXPECT_LE(oTo.m_dGameSecond - oFrom.m_dGameSecond, rLeg.m_dPressSecond + kEscapeSweepBound)
 		    << "Escape on " << rLeg.m_strScreen << " led to " << rLeg.m_strTo << " late";
 	}
 }
