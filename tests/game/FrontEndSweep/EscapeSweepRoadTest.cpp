@@ -4,8 +4,8 @@
 // back to play. Each run visits many screens: it reaches a screen with the keys of
 // docs/sample-levels.md and docs/sample-extras.md, goes back with Escape alone, and reaches the
 // next. A run fails on any Warning, Error or failed assertion in its log, names the screen whose
-// Escape did not lead on within kEscapeSweepBound game seconds, and names a pause menu that opened
-// again while the Escape that closed it was still held.
+// Escape did not lead on within kEscapeSweepBound game seconds, and a screen that came back (or a
+// pause menu that opened again) while the Escape that left it was still held.
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,9 @@ EscapeSweepSchedule EscapeSweepMainMenuPages()
 	    .EscapeThrough({"APlomChooseProfileMenu", "APlomMainMenu"})
 	    // "Profiles" is one above "Quit".
 	    .Reach("DOWN:1-1.05,RETURN:2-2.5,@APlomConfirmationMenu")
-	    .Escape("APlomMainMenu");
+	    .Escape("APlomMainMenu")
+	    // And on to the title, which the held Escape does not pass again.
+	    .Escape("APlomSplash");
 	return oRun;
 }
 
@@ -295,25 +297,28 @@ void ExpectEveryEscapeLedOn(const EscapeSweepSchedule& a_rSchedule, const VarenT
 	}
 }
 
-// Back in play, the pause menu does not open again before the next key goes down: the Escape
-// that closed it, however long held, acts once.
-void ExpectNoPauseBounce(const EscapeSweepSchedule& a_rSchedule, const VarenTest::DevKeysLog& a_rLog)
+// The Escape that left a screen, however long held, acts once: before the next key goes down,
+// the screen it left does not come back, and play it led back to does not pause again.
+void ExpectNoBounce(const EscapeSweepSchedule& a_rSchedule, const VarenTest::DevKeysLog& a_rLog)
 {
 	const std::vector<double> vecDowns = a_rLog.KeyDownSeconds();
 	for (const EscapeSweepSchedule::Leg& rLeg : a_rSchedule.Legs()) {
-		if (rLeg.m_strTo != kEscapeSweepPlay) continue;
-		const VarenTest::DevKeysLog::Moment oPlay = a_rLog.MarkReached(rLeg.m_strTo, rLeg.m_uiToTime);
-		if (!oPlay.Happened()) return;
+		const VarenTest::DevKeysLog::Moment oTo = a_rLog.MarkReached(rLeg.m_strTo, rLeg.m_uiToTime);
+		if (!oTo.Happened()) return;
 		double dNextKey = -1.0;
 		for (double dDown : vecDowns)
-			if (dDown > oPlay.m_dSecond) {
+			if (dDown > oTo.m_dSecond) {
 				dNextKey = dDown;
 				break;
 			}
-		const double dPause = a_rLog.NotedAfter(kEscapeSweepPause, oPlay.m_dSecond);
-		EXPECT_TRUE(dPause < 0.0 || (dNextKey >= 0.0 && dPause >= dNextKey))
-		    << "Escape on " << rLeg.m_strScreen << " reopened the pause menu at " << dPause << " s, before the next key at "
-		    << dNextKey << " s";
+		const auto fnComesBack = [&](const std::string& a_strName) {
+			const double dAgain = a_rLog.NotedAfter(a_strName, oTo.m_dSecond);
+			return dAgain >= 0.0 && (dNextKey < 0.0 || dAgain < dNextKey);
+		};
+		if (rLeg.m_strScreen == rLeg.m_strFrom)
+			EXPECT_FALSE(fnComesBack(rLeg.m_strScreen)) << "Escape on " << rLeg.m_strScreen << " came back to it";
+		if (rLeg.m_strTo == kEscapeSweepPlay)
+			EXPECT_FALSE(fnComesBack(kEscapeSweepPause)) << "Escape on " << rLeg.m_strScreen << " paused play again";
 	}
 }
 
@@ -343,7 +348,7 @@ TEST_P(EscapeSweepRoadTest, EscapeLeadsBackFromEveryScreenOneStepAtATime)
 	EXPECT_TRUE(vecFaults.empty()) << vecFaults.size() << " fault lines:\n" << testing::PrintToString(vecFaults);
 	EXPECT_TRUE(RoadTest::Matching(vecLines, "Frame limit reached").empty()) << vecLines.back();
 	ExpectEveryEscapeLedOn(rSchedule, oOutcome.m_oSchedule);
-	ExpectNoPauseBounce(rSchedule, oOutcome.m_oSchedule);
+	ExpectNoBounce(rSchedule, oOutcome.m_oSchedule);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << "the run ends at its last mark";
 }
 
