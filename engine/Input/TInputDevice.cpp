@@ -17,7 +17,8 @@ TINT TInputDevice::s_iActiveDeviceType = Gamepad_KeyboardMouse;
 TBOOL TInputDevice::s_bAssignmentLocked = TFALSE;
 
 TInputDevice::TInputDevice()
-    : m_iRegistryIndex(-1), m_oRepeats(0, REPEAT_CAPACITY), m_oClaims(0, CLAIM_CAPACITY), m_bIsAcquired(TFALSE), m_pInterface(TNULL)
+    : m_iRegistryIndex(-1), m_oRepeats(0, REPEAT_CAPACITY), m_oClaims(0, CLAIM_CAPACITY), m_bIsAcquired(TFALSE),
+      m_pInterface(TNULL)
 {
 	for (TINT i = 0; i < MAX_DEVICES && m_iRegistryIndex < 0; i++)
 		if (s_apRegistry[i] == TNULL)
