@@ -33,8 +33,9 @@ constexpr size_t kEscapeSweepMaxMarks = 31;
 constexpr size_t kEscapeSweepMaxKeys = 64;
 
 const char* const kEscapeSweepPause = "PauseMenu";
-// The screen of play: the HUD scene.
+// The screen of play: the HUD scene, by its class (a mark) and by its id (noted).
 const char* const kEscapeSweepPlay = "APlomHud";
+const char* const kEscapeSweepPlayId = "HUD";
 
 // The clips skipped and the title; the main menu's focus is on "Story".
 const char* const kEscapeSweepBoot = "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu";
@@ -107,6 +108,18 @@ public:
 		return *this;
 	}
 
+	// Escape on the screen reached last, back to play, with no mark to wait for: a schedule lets go
+	// of the keys still held when it reaches a mark, so the Escape stays held as long as a person
+	// holds it only while no mark follows it. The keys after it count from the same mark and
+	// must come later; the run's log shows play coming back, and the pause menu not opening
+	// again, before the next key.
+	EscapeSweepSchedule& EscapeToPlay()
+	{
+		Append(kEscapeSweepPress);
+		m_vecToPlay.push_back({m_strLastMark, m_mapTimes[m_strLastMark] - 1});
+		return *this;
+	}
+
 	// Escapes from the screen reached last through each of a_vecScreens in turn.
 	EscapeSweepSchedule& EscapeThrough(const std::vector<const char*>& a_vecScreens)
 	{
@@ -116,6 +129,8 @@ public:
 
 	const std::string& Keys() const { return m_strKeys; }
 	const std::vector<Leg>& Legs() const { return m_vecLegs; }
+	// The screens (marks, and their times) of the Escapes back to play.
+	const std::vector<std::pair<std::string, size_t>>& EscapesToPlay() const { return m_vecToPlay; }
 	size_t MarkCount() const { return m_uiMarks; }
 	size_t KeyCount() const
 	{
@@ -135,6 +150,7 @@ private:
 
 	std::string m_strKeys;
 	std::vector<Leg> m_vecLegs;
+	std::vector<std::pair<std::string, size_t>> m_vecToPlay;
 	std::map<std::string, size_t> m_mapTimes;
 	std::string m_strLastMark;
 	size_t m_uiMarks = 0;
@@ -222,12 +238,12 @@ EscapeSweepSchedule EscapeSweepConceptCreditsMusicAndMultiplayer()
 EscapeSweepSchedule EscapeSweepPauseMenuPages()
 {
 	EscapeSweepSchedule oRun;
-	oRun.Reach(RoadTest::LEVEL_ROAD_KEYS)
-	    .Reach("ESCAPE:3-3.3,@PauseMenu")
-	    .Escape(kEscapeSweepPlay);
+	oRun.Reach(RoadTest::LEVEL_ROAD_KEYS).Reach("ESCAPE:3-3.3,@PauseMenu").EscapeToPlay();
 	for (int iEntry = 1; iEntry <= 4; ++iEntry) {
 		const char* szPage = iEntry == 1 ? "APlomOptionsMenu" : iEntry == 3 ? "No" : "Yes";
-		oRun.Reach("ESCAPE:3-3.3,@PauseMenu," + EscapeSweepSteps("DOWN", iEntry) + ",@" + szPage)
+		// The first pause comes six seconds after the resume's mark, the others three after play's.
+		oRun.Reach(std::string(iEntry == 1 ? "ESCAPE:6-6.3" : "ESCAPE:3-3.3") + ",@PauseMenu," +
+		           EscapeSweepSteps("DOWN", iEntry) + ",@" + szPage)
 		    .EscapeThrough({kEscapeSweepPause, kEscapeSweepPlay});
 	}
 	return oRun;
@@ -246,8 +262,8 @@ EscapeSweepSchedule EscapeSweepLevelSelectionsAndBriefing()
 	    .EscapeThrough({"Play", "Level0", "APlomMainMenu"})
 	    .Reach("RETURN:3-3.5,@APlomLevelSelection,RETURN:3-3.5,@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,"
 	           "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState,W:7-300,D:7-300,@APlomChallengeScene")
-	    .Escape(kEscapeSweepPlay)
-	    .Reach("W:1.5-300,D:1.5-300,@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud,"
+	    .EscapeToPlay()
+	    .Reach("W:5-300,D:5-300,@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud,"
 	           "W:0.2-32,D:0.2-32,LCONTROL:0.5-2.5,SPACE:1.3-1.45,LCONTROL:35-37,SPACE:35.8-35.95,@ScoreMenu,"
 	           "RETURN:3-3.5,@APlomRewardScreen,RETURN:3-3.5,RETURN:6-6.5,@APlomLevelSelection")
 	    .Escape("APlomMainMenu");
@@ -322,6 +338,30 @@ void ExpectNoBounce(const EscapeSweepSchedule& a_rSchedule, const VarenTest::Dev
 	}
 }
 
+// Each Escape back to play with no mark after it: play (its HUD) came back before the next key
+// went down, and the pause menu did not open again in between.
+void ExpectPlayBackOnce(const EscapeSweepSchedule& a_rSchedule, const VarenTest::DevKeysLog& a_rLog)
+{
+	const std::vector<double> vecDowns = a_rLog.KeyDownSeconds();
+	for (const auto& [strScreen, uiTime] : a_rSchedule.EscapesToPlay()) {
+		const VarenTest::DevKeysLog::Moment oFrom = a_rLog.MarkReached(strScreen, uiTime);
+		ASSERT_TRUE(oFrom.Happened()) << "the screen " << strScreen << " was never reached";
+		const double dEscape = a_rLog.KeyDownAfterMark(strScreen, "ESCAPE", 0, uiTime);
+		ASSERT_GE(dEscape, 0.0) << "no Escape on " << strScreen;
+		double dNextKey = -1.0;
+		for (double dDown : vecDowns)
+			if (dDown > dEscape) {
+				dNextKey = dDown;
+				break;
+			}
+		const double dPlay = a_rLog.NotedAfter(kEscapeSweepPlayId, dEscape);
+		EXPECT_TRUE(dPlay >= 0.0 && (dNextKey < 0.0 || dPlay < dNextKey)) << "Escape on " << strScreen << " did not lead to play";
+		const double dPause = a_rLog.NotedAfter(kEscapeSweepPause, dEscape);
+		EXPECT_FALSE(dPause >= 0.0 && (dNextKey < 0.0 || dPause < dNextKey))
+		    << "Escape on " << strScreen << ", held, paused play again at " << dPause << " s";
+	}
+}
+
 class EscapeSweepRoadTest : public RoadTest::Fixture, public testing::WithParamInterface<EscapeSweepCase>
 {
 };
@@ -349,6 +389,7 @@ TEST_P(EscapeSweepRoadTest, EscapeLeadsBackFromEveryScreenOneStepAtATime)
 	EXPECT_TRUE(RoadTest::Matching(vecLines, "Frame limit reached").empty()) << vecLines.back();
 	ExpectEveryEscapeLedOn(rSchedule, oOutcome.m_oSchedule);
 	ExpectNoBounce(rSchedule, oOutcome.m_oSchedule);
+	ExpectPlayBackOnce(rSchedule, oOutcome.m_oSchedule);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << "the run ends at its last mark";
 }
 
