@@ -22,6 +22,9 @@ namespace {
 // Escape goes down this many of the game's seconds after its screen's mark (transitions are
 // over), and is held 0.3 s.
 const char* const kEscapeSweepPress = "ESCAPE:2-2.3";
+// Held a second: past the pause menu's closing and a frame however long (a frame's step is at
+// most a quarter of a second), so that the key is still down when play comes back on any machine.
+const char* const kEscapeSweepLongPress = "ESCAPE:2-3";
 constexpr double kEscapeSweepPressSecond = 2.0;
 // Game seconds from the press to the next screen's mark.
 constexpr double kEscapeSweepBound = 8.0;
@@ -113,9 +116,9 @@ public:
 	// holds it only while no mark follows it. The keys after it count from the same mark and
 	// must come later; the run's log shows play coming back, and the pause menu not opening
 	// again, before the next key.
-	EscapeSweepSchedule& EscapeToPlay()
+	EscapeSweepSchedule& EscapeToPlay(const char* a_szPress = kEscapeSweepPress)
 	{
-		Append(kEscapeSweepPress);
+		Append(a_szPress);
 		m_vecToPlay.push_back({m_strLastMark, m_mapTimes[m_strLastMark] - 1});
 		return *this;
 	}
@@ -238,7 +241,11 @@ EscapeSweepSchedule EscapeSweepConceptCreditsMusicAndMultiplayer()
 EscapeSweepSchedule EscapeSweepPauseMenuPages()
 {
 	EscapeSweepSchedule oRun;
-	oRun.Reach(RoadTest::LEVEL_ROAD_KEYS).Reach("ESCAPE:3-3.3,@PauseMenu").EscapeToPlay();
+	oRun.Reach(RoadTest::LEVEL_ROAD_KEYS)
+	    .Reach("ESCAPE:3-3.3,@PauseMenu")
+	    .EscapeToPlay()
+	    .Reach("ESCAPE:6-6.3,@PauseMenu")
+	    .EscapeToPlay(kEscapeSweepLongPress);
 	for (int iEntry = 1; iEntry <= 4; ++iEntry) {
 		const char* szPage = iEntry == 1 ? "APlomOptionsMenu" : iEntry == 3 ? "No" : "Yes";
 		// The first pause comes six seconds after the resume's mark, the others three after play's.
