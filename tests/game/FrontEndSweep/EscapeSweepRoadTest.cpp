@@ -187,7 +187,7 @@ EscapeSweepSchedule EscapeSweepMainMenuPages()
 }
 
 // From the debug button after the unlock: free paint's level selection and its track field; the
-// extras' galleries, a gallery, the movies and a movie, the cut-scenes.
+// extras' galleries, a gallery, the movies and the cut-scenes.
 EscapeSweepSchedule EscapeSweepGalleriesMoviesAndFreePaint()
 {
 	EscapeSweepSchedule oRun;
@@ -235,9 +235,9 @@ EscapeSweepSchedule EscapeSweepConceptCreditsMusicAndMultiplayer()
 	return oRun;
 }
 
-// The road into the street; the pause menu, left with Escape, then its options, its quit
-// question, its challenge message and its reset question, each left back to the pause menu and
-// on to play.
+// The road into the street; the pause menu, left with Escape held as a person holds it and again
+// held a second; then its options, its quit question, its challenge message and its reset
+// question, each left back to the pause menu and on to play.
 EscapeSweepSchedule EscapeSweepPauseMenuPages()
 {
 	EscapeSweepSchedule oRun;
@@ -248,7 +248,8 @@ EscapeSweepSchedule EscapeSweepPauseMenuPages()
 	    .EscapeToPlay(kEscapeSweepLongPress);
 	for (int iEntry = 1; iEntry <= 4; ++iEntry) {
 		const char* szPage = iEntry == 1 ? "APlomOptionsMenu" : iEntry == 3 ? "No" : "Yes";
-		// The first pause comes six seconds after the resume's mark, the others three after play's.
+		// The first pause counts from the last pause menu's mark, past the long Escape; the others
+		// from play's.
 		oRun.Reach(std::string(iEntry == 1 ? "ESCAPE:6-6.3" : "ESCAPE:3-3.3") + ",@PauseMenu," +
 		           EscapeSweepSteps("DOWN", iEntry) + ",@" + szPage)
 		    .EscapeThrough({kEscapeSweepPause, kEscapeSweepPlay});
