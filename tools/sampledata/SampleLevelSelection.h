@@ -15,7 +15,8 @@
 // the arrows (61 next, 62 previous) and the first speaker (63). The panel's ranges ("Display",
 // "Hide", "ToMusic" ... and their "End" frames, each stopping there) show its parts, its
 // statistics and the music panel as the level selection asks; it starts hidden. The buttons
-// stay left of the panel, the panel in the left two thirds of the screen.
+// stay left of the panel, the panel in the left two thirds of the screen. The back button (2)
+// leads to the main menu from the bottom right.
 //
 // There is no medal display: control 24's child "Medals" would take load-order id 25, the score
 // text's.

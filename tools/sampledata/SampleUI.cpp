@@ -657,16 +657,16 @@ std::vector<UIPackage> UIPackages()
 	     {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {WithChallengeSkinVisuals(WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))))}, {}},
-	    // The showcase's textures stay loaded with the common package; the yes/no dialog and the
-	    // controller popup too, as the front end and the levels both ask them; the black scene is
-	    // asked for before the front end loads.
+	    // The showcase's textures stay loaded with the common package; the yes/no dialog, the
+	    // controller popup and the options too, as the front end and the levels both ask them; the
+	    // black scene is asked for before the front end loads.
 	    {"common.vrb",
 	     {LanguageSceneFile(), MenuFile(UI_SHOWCASE_SCENE_FILE, u"Showcase"), SecondFile(), ConfirmationSceneFile(),
-	      ControllerScreenFile(), BlackSceneFile()},
+	      ControllerScreenFile(), BlackSceneFile(), OptionsSceneFile()},
 	     ShowcaseTextures()},
 	    {"frontend.vrb",
 	     UIFilesJoined({FrontEndSceneFile(), SplashSceneFile(), MainMenuSceneFile(), SaveLoadConfirmSceneFile(),
-	                    OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(),
+	                    ChooseProfileSceneFile(), DeleteProfileSceneFile(),
 	                    GermanicNameEntrySceneFile(), JPNNameEntrySceneFile(), KONameSelectSceneFile(), CreditsSceneFile(),
 	                    MultiplayerEngagementSceneFile(), ColourSelectSceneFile(), NumberPlayersSceneFile(),
 	                    MatchTypeSceneFile(), MPLevelSelectionSceneFile(), MatchOptionsSceneFile()},

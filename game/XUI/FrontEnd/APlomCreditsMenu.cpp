@@ -168,6 +168,13 @@ void APlomCreditsMenu::Close()
 	if (TXUI* pXUI = TXUI::GetSingleton()) pXUI->PopScene(this);
 }
 
+TBOOL APlomCreditsMenu::HandleButtonDown(TINT a_iButton, TINT a_iController)
+{
+	if (a_iButton != BUTTON_BACK) return TXUIScene::HandleButtonDown(a_iButton, a_iController);
+	Close();
+	return TTRUE;
+}
+
 void APlomCreditsMenu::Tick(TFLOAT a_fDeltaTime)
 {
 	TXUI* pXUI = TXUI::GetSingleton();

@@ -11,6 +11,7 @@ using VarenTest::InputTest;
 
 namespace {
 
+constexpr TINT SCAN_ESCAPE = 0x01;
 constexpr TINT SCAN_1 = 0x02;
 constexpr TINT SCAN_2 = 0x03;
 constexpr TINT SCAN_TAB = 0x0F;
@@ -104,6 +105,31 @@ TEST_F(KeyboardTest, KeyEventsCarryTheTypedCharacterOfTheShiftState)
 		EXPECT_EQ(oEvents[0].m_wcText, rCase.m_wcText) << rCase.m_iScan << " shift " << rCase.m_bShift;
 		EXPECT_EQ(oEvents[1].m_iType, TInputInterface::EVENT_TYPE_GONE_UP);
 	}
+}
+
+TEST_F(KeyboardTest, AClaimedPressStaysClaimedWhileHeldAndANewPressIsNot)
+{
+	TInputDXDeviceKeyboard& rKeyboard = Create();
+	const TINT iEscape = TInputDeviceKeyboard::KEY_ESCAPE;
+	// A key that is up has no press to claim.
+	rKeyboard.ClaimPress(iEscape);
+	m_pKeys->PushKey(SCAN_ESCAPE, TTRUE);
+	Frame();
+	EXPECT_FALSE(rKeyboard.IsPressClaimed(iEscape));
+
+	rKeyboard.ClaimPress(iEscape);
+	for (TINT i = 0; i < 20; i++) Frame();
+	EXPECT_TRUE(rKeyboard.IsPressClaimed(iEscape));
+	EXPECT_FALSE(rKeyboard.IsPressClaimed(TInputDeviceKeyboard::KEY_RETURN));
+
+	// Released, and pressed again the next frame: the claim went with the release.
+	m_pKeys->PushKey(SCAN_ESCAPE, TFALSE);
+	Frame();
+	EXPECT_FALSE(rKeyboard.IsPressClaimed(iEscape));
+	m_pKeys->PushKey(SCAN_ESCAPE, TTRUE);
+	Frame();
+	EXPECT_TRUE(rKeyboard.IsDown(iEscape));
+	EXPECT_FALSE(rKeyboard.IsPressClaimed(iEscape));
 }
 
 TEST_F(KeyboardTest, TabIsSwallowedWhileAltIsHeld)

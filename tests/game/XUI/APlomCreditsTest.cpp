@@ -272,6 +272,19 @@ TEST_F(APlomCreditsTest, TheClosingDelayRunsOnceTheNamesAreGone)
 	EXPECT_TRUE(IsClosing());
 }
 
+TEST_F(APlomCreditsTest, BackLeavesTheRollAtOnce)
+{
+	CreditsSpec oSpec;
+	oSpec.m_vecBlocks = {{1, {}}};
+	oSpec.m_fTitleDelay = 0.5f;
+	oSpec.m_fCloseDelay = 1.0f;
+	Enter(oSpec);
+	Roll(kCreditsFrame, 0.1f);
+	EXPECT_FALSE(IsClosing());
+	EXPECT_TRUE(m_pMenu->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0));
+	EXPECT_TRUE(IsClosing());
+}
+
 TEST_F(APlomCreditsTest, APendingPressHoldsTheRoll)
 {
 	CreditsSpec oSpec;
