@@ -20,7 +20,7 @@
 #include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
 #include "tests/game/XUI/HudMeterTestScenes.h"
-#include "tests/game/XUI/NullXUIRenderDevice.h"
+#include "tests/engine/XUI/NullXUIRenderDevice.h"
 
 using namespace HudMeterTest;
 using Varen::TMatrix44;
