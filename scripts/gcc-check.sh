@@ -6,25 +6,13 @@
 # Usage: bash scripts/gcc-check.sh [jobs]   (BUILD_DIR sets the tree, build/gcc by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ROOT=$(pwd -P)
+source scripts/build-env.sh
 JOBS=${1:-$(nproc)}
-
-step() {
-  local start=$SECONDS
-  "$@"
-  echo "gcc-check.sh: '$*' took $((SECONDS - start)) s"
-}
-
-bash scripts/setup.sh
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
-export CCACHE_NOHASHDIR=1
-BUILD=${BUILD_DIR:-build/gcc}
-# A tree configured with another compiler is configured afresh.
-FRESH=()
-if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*g++" "$BUILD/CMakeCache.txt"; then
-  FRESH=(--fresh)
-fi
 START=$SECONDS
+
+step bash scripts/setup.sh
+BUILD=${BUILD_DIR:-build/gcc}
+fresh_unless "$BUILD" g++
 step env CC=gcc CXX=g++ cmake "${FRESH[@]}" -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVAREN_WERROR=ON -DVAREN_SANITIZE=OFF -DVAREN_FUZZ=OFF -DVAREN_UNITY=OFF -DVAREN_BENCH=ON
 # Every object is compiled (-k 0), so one run lists every warning.
