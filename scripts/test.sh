@@ -14,10 +14,11 @@ step env CC=clang CXX=clang++ cmake "${FRESH[@]}" -S . -B "$BUILD" -G Ninja -DCM
   -DVAREN_SANITIZE=ON -DVAREN_FUZZ=ON -DVAREN_BENCH=OFF -DVAREN_UNITY=ON -DVAREN_WERROR=ON
 step cmake --build "$BUILD"
 # For every sanitized process the suite starts, the fuzz targets and the programs the tests run
-# included: a use of a returned frame is reported (frames on a fake stack), and undefined
-# behaviour stops the process with its stack (docs/testing.md).
+# included: a use of a returned frame is reported (frames on a fake stack), and the report of
+# undefined behaviour, which stops the process (-fno-sanitize-recover), shows its stack
+# (docs/testing.md).
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_stack_use_after_return=1
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1
 # Bounded libFuzzer runs of the file-format readers, built above.
 step env FUZZ_BUILD_DIR="$BUILD" bash scripts/fuzz.sh
 cd "$BUILD"
