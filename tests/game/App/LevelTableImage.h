@@ -16,7 +16,7 @@ struct LevelTableEntry
 {
 	std::string m_strName;
 	// Empty leaves the record's identifier null.
-	std::string m_strIdentifier;
+	std::string m_strIdentifier = {};
 	// Whether the debug menu's lists offer the level.
 	uint32_t m_uiListed = 0;
 	std::string m_strMusic = "M01_Funk1";

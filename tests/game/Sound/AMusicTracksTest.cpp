@@ -62,7 +62,7 @@ VarenFormats::RecordImage TracksLevels(const std::vector<std::string>& a_rMusic)
 {
 	std::vector<GameTest::LevelTableEntry> vecEntries;
 	for (size_t i = 0; i < a_rMusic.size(); ++i)
-		vecEntries.push_back({AGameStatus::GetSPLevelName(TINT(i)), "", 0, a_rMusic[i]});
+		vecEntries.push_back({.m_strName = AGameStatus::GetSPLevelName(TINT(i)), .m_strMusic = a_rMusic[i]});
 	return GameTest::MakeLevelTableImage(vecEntries);
 }
 

@@ -302,7 +302,7 @@ private:
 	static void WriteLevels(const std::vector<std::string>& a_rvecLevels)
 	{
 		std::vector<GameTest::LevelTableEntry> vecEntries;
-		for (const std::string& rName : a_rvecLevels) vecEntries.push_back({rName});
+		for (const std::string& rName : a_rvecLevels) vecEntries.push_back({.m_strName = rName});
 		const std::vector<uint8_t> vecFile = GameTest::MakeLevelTableImage(vecEntries).ToVRB();
 		std::ofstream(kWorldLevelFile, std::ios::binary)
 		    .write(reinterpret_cast<const char*>(vecFile.data()), std::streamsize(vecFile.size()));
