@@ -62,7 +62,7 @@ public:
 	SoundTestUnseekableFile() : TFile(TNULL) {}
 	TINT Read(void*, TINT) override { return 0; }
 	TINT Write(const void*, TINT) override { return 0; }
-	TBOOL Seek(TINT, TINT) override { return TFALSE; }
+	TBOOL SeekFrom(TINT, TINT) override { return TFALSE; }
 	TINT Tell() override { return 0; }
 	TINT GetSize() override { return 0; }
 	TINT GetCChar() override { return -1; }
