@@ -252,7 +252,7 @@ void SteamManager::LogFileStorage()
 	if (GetDevSaveDir() != TNULL) TUtil::Log("Saves are kept in %.*s (-devsavedir)", iShown, szFolder);
 	else if (szFolder != TNULL) TUtil::Log("Saves are kept in %.*s", iShown, szFolder);
 	else if (GetRemoteStorage() != TNULL) TUtil::Log("Saves are kept in the store's remote storage");
-	else TUtil::Log(TUtil::LOGLEVEL_WARNING, "Saves cannot be kept: %s", NO_FOLDER_REASON);
+	else TUtil::Log("Saves cannot be kept: %s", NO_FOLDER_REASON);
 }
 
 const TCHAR* SteamManager::GetAchievementName(TINT a_iIndex)

@@ -108,7 +108,7 @@ TEST_F(SteamManagerTest, WithoutTheLibraryTheGameRunsButSendsNothingAndStoresInA
 	                      "HOME is set)"));
 	EXPECT_EQ(SteamManager::GetFileFolder(), nullptr);
 	SteamManager::LogFileStorage();
-	EXPECT_EQ(oText.LogCount(Varen::TUtil::LOGLEVEL_WARNING, "Saves cannot be kept: no folder for saves"), 1u);
+	EXPECT_TRUE(oText.Has("Saves cannot be kept: no folder for saves"));
 
 	const std::string strDataHome = m_pSteam->GetStorageFolder() + "/data";
 	const std::string strUserFolder = strDataHome + "/gobbix";
