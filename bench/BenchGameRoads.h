@@ -1,6 +1,6 @@
 #pragma once
 // The ways through the booted sample game that the whole-program benchmarks take: the level
-// road (the tutorial loaded by name to its continue prompt, into play and back to the front end)
+// road (the engine's test bed loaded by name to its continue prompt, into play and back to the front end)
 // and the front end's menus (the menu in front at rest, the level selection, a level chosen and
 // its music panel open), as the player's presses take them.
 
@@ -19,18 +19,18 @@
 
 namespace BenchSampleGame {
 
-// The game at the front end, taken through the level road to the tutorial and back.
+// The game at the front end, taken through the level road to the test bed and back.
 class LevelGame : public Game
 {
 public:
 	explicit LevelGame(int a_iMaxFrames) : Game(a_iMaxFrames) {}
 
-	// Loads the tutorial up to the continue prompt, running its frames with a_fnFrame; the
+	// Loads the test bed up to the continue prompt, running its frames with a_fnFrame; the
 	// frames it took, or -1.
 	template <class F>
 	int LoadToPrompt(F a_fnFrame)
 	{
-		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
+		AGameStateServices::Get().LoadLevelByName(SampleData::TEST_BED_LEVEL, u"Tutorial");
 		const ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		if (pLoad == TNULL) return -1;
 		int iFrames = 0;

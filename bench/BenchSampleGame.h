@@ -33,6 +33,7 @@
 #include "game/Memory/AMemory.h"
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/win32/Win32Debug.h"
+#include "tools/sampledata/SampleLevelTable.h"
 
 namespace BenchSampleGame {
 
@@ -85,7 +86,9 @@ public:
 		char szTemplate[] = "/tmp/varen_bench_XXXXXX";
 		if (mkdtemp(szTemplate) == nullptr || chdir(szTemplate) != 0) return;
 		m_strPath = szTemplate;
-		m_bWritten = std::filesystem::exists(strWriter) && std::system((strWriter + " . > /dev/null").c_str()) == 0;
+		// The test level table: its first level is the engine's test bed.
+		m_bWritten = std::filesystem::exists(strWriter) && std::system((strWriter + " . > /dev/null").c_str()) == 0 &&
+		             SampleData::WriteTestLevelTable(".");
 	}
 	~SampleDataFolder()
 	{

@@ -3,7 +3,7 @@
 // driver's rasteriser threads beside it (BenchFrameCost.h says how). The application boots
 // headless on the sample data set, its renderer drawing at 1280 x 720 on the CPU's GL driver.
 //
-// BM_LevelFrameCost: a frame of play in the sample level "tutorial", loaded through the level
+// BM_LevelFrameCost: a frame of play in the engine's test bed, loaded through the level
 // road as the menus load it, the player's hero at its start, past the level's start; against a
 // goal of 4 ms of the program's CPU a frame.
 //

@@ -1,4 +1,4 @@
-// The sample level "tutorial" in the program: the application boots headless on the sample data
+// The engine's test bed in the program: the application boots headless on the sample data
 // set (written by makesampledata into a temporary working folder), its renderer drawing at
 // 1280 x 720 on the CPU's GL driver, and loads the level through the level road as the menus do.
 //

@@ -17,7 +17,8 @@ TINT TInputDevice::s_iActiveDeviceType = Gamepad_KeyboardMouse;
 TBOOL TInputDevice::s_bAssignmentLocked = TFALSE;
 
 TInputDevice::TInputDevice()
-    : m_iRegistryIndex(-1), m_oRepeats(0, REPEAT_CAPACITY), m_bIsAcquired(TFALSE), m_pInterface(TNULL)
+    : m_iRegistryIndex(-1), m_oRepeats(0, REPEAT_CAPACITY), m_oClaims(0, CLAIM_CAPACITY), m_bIsAcquired(TFALSE),
+      m_pInterface(TNULL)
 {
 	for (TINT i = 0; i < MAX_DEVICES && m_iRegistryIndex < 0; i++)
 		if (s_apRegistry[i] == TNULL)
@@ -93,6 +94,34 @@ TINT TInputDevice::UpdateRepeats(TEvent* a_pEmitter, TFLOAT a_fDeltaTime)
 		i++;
 	}
 	return iThrown;
+}
+
+void TInputDevice::ClaimPress(TINT a_iCode)
+{
+	// Past the capacity a press goes unclaimed: more codes than that are never held at once.
+	if (!IsDown(a_iCode) || IsPressClaimed(a_iCode) || m_oClaims.Size() == CLAIM_CAPACITY) return;
+	m_oClaims.PushBack(a_iCode);
+}
+
+TBOOL TInputDevice::IsPressClaimed(TINT a_iCode) const
+{
+	if (!IsDown(a_iCode)) return TFALSE;
+	for (TINT i = 0; i < m_oClaims.Size(); i++)
+		if (m_oClaims[i] == a_iCode) return TTRUE;
+	return TFALSE;
+}
+
+void TInputDevice::DropReleasedClaims()
+{
+	TINT i = 0;
+	while (i < m_oClaims.Size()) {
+		if (IsDown(m_oClaims[i])) {
+			i++;
+			continue;
+		}
+		m_oClaims[i] = m_oClaims[m_oClaims.Size() - 1];
+		m_oClaims.PopBack();
+	}
 }
 
 TInputDevice* TInputDevice::GetDeviceForPlayer(TINT a_iPlayer)

@@ -49,6 +49,7 @@ public:
 		MAX_DEVICES = 14,
 		MAX_PLAYERS = 4,
 		REPEAT_CAPACITY = 16,
+		CLAIM_CAPACITY = 16,
 	};
 
 	// Takes the first free registry entry; a device beyond MAX_DEVICES is reported and gets
@@ -99,6 +100,14 @@ public:
 	// At most one REPEAT per record and frame; a record whose code is up is dropped.
 	TINT UpdateRepeats(TEvent* a_pEmitter, TFLOAT a_fDeltaTime);
 
+	// A press something acted on (the UI taking a command, the game opening its pause menu)
+	// stays claimed while the code is held, so that a reader of held codes does not act on the
+	// same press again. A code that is up is never claimed; a claim ends with its release.
+	void ClaimPress(TINT a_iCode);
+	TBOOL IsPressClaimed(TINT a_iCode) const;
+	// Forgets the claims of codes that are up; the interface calls it every frame.
+	void DropReleasedClaims();
+
 	// Player table. Players are 0 .. MAX_PLAYERS - 1.
 	static TInputDevice* GetDeviceForPlayer(TINT a_iPlayer);
 	static TINT GetPlayerDeviceIndex(TINT a_iPlayer);
@@ -127,6 +136,7 @@ protected:
 private:
 	TINT m_iRegistryIndex;
 	TArray<RepeatInfo> m_oRepeats;
+	TArray<TINT32> m_oClaims;
 	TBOOL m_bIsAcquired;
 	TInputInterface* m_pInterface;
 

@@ -89,6 +89,8 @@ public:
 	static void QueueDevKey(TINT a_iCode, TBOOL a_bDown);
 	static TFLOAT GetProcessSeconds();
 	static TBOOL IsDevKeyModeOn() { return s_bDevKeyMode; }
+	// The schedule's game clock: the frame steps given to the input since the start.
+	static TFLOAT GetDevKeyGameSeconds() { return s_fDevKeyGameSeconds; }
 	// Forgets the schedule and the queue, so that the next keyboard reads the command line again.
 	static void ResetDevKeys();
 

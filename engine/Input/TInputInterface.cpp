@@ -189,9 +189,11 @@ TINT TInputInterface::ProcessEvents(TFLOAT a_fDeltaTime)
 
 	TINT iCount = 0;
 	TBOOL bDevKeys = TInputDeviceKeyboard::IsDevKeyModeOn();
-	for (auto it = m_oDevices.Begin(); it != m_oDevices.End(); ++it)
+	for (auto it = m_oDevices.Begin(); it != m_oDevices.End(); ++it) {
+		it->DropReleasedClaims();
 		if (it->IsAcquired() || (bDevKeys && it->IsA(&TGetClass(TInputDeviceKeyboard))))
 			iCount += it->ProcessEvents(&m_oInputEventEmitter, a_fDeltaTime);
+	}
 	return iCount;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/File/T2ResourceManager.h"
@@ -14,6 +15,27 @@
 #include "engine/Varen/TUtil.h"
 
 namespace Varen {
+
+TParticleEffectInstance TParticleEffectInstance::s_oEnded;
+
+TParticleEffectInstance* TParticleEffectHandle::Playing() const
+{
+	if (m_pInstance == TNULL || !TParticleEffectManager::IsLiveSlot(m_pInstance)) return TNULL;
+	return m_pInstance->m_uiUse == m_uiUse ? m_pInstance : TNULL;
+}
+
+TBOOL TParticleEffectHandle::IsPlaying() const
+{
+	return Playing() != TNULL;
+}
+
+TParticleEffectInstance* TParticleEffectHandle::operator->() const
+{
+	if (TParticleEffectInstance* pInstance = Playing()) return pInstance;
+	// A stale holder may write the matrix it is given: each reads the identity.
+	TParticleEffectInstance::s_oEnded.m_oMatrix = TMatrix44::IDENTITY;
+	return &TParticleEffectInstance::s_oEnded;
+}
 
 void TParticleEffectInstance::Init(TParticleEffect* a_pEffect)
 {
@@ -30,6 +52,13 @@ void TParticleEffectInstance::Init(TParticleEffect* a_pEffect)
 		m_apfnSystemCallback[i] = TNULL;
 		m_apSystemCallbackData[i] = TNULL;
 	}
+}
+
+void TParticleEffectInstance::SetCallback(t_Callback a_fnCallback, void* a_pUserData)
+{
+	if (!CheckPlaying()) return;
+	m_pfnCallback = a_fnCallback;
+	m_pCallbackData = a_pUserData;
 }
 
 void TParticleEffectInstance::CallFinish()
@@ -55,7 +84,7 @@ TGenericParticles* TParticleEffectInstance::GetSystemParticles(TINT a_iSystem) c
 void TParticleEffectInstance::SetSystemParticles(TINT a_iSystem, TGenericParticles* a_pParticles)
 {
 	TASSERT(a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings);
-	if (a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings) m_apParticles[a_iSystem] = a_pParticles;
+	if (CheckPlaying() && a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings) m_apParticles[a_iSystem] = a_pParticles;
 }
 
 TParticleTimelineState* TParticleEffectInstance::GetSystemState(TINT a_iSystem)
@@ -71,8 +100,9 @@ TBOOL TParticleEffectInstance::IsSystemFinished(TINT a_iSystem) const
 
 void TParticleEffectInstance::SetSystemCallback(TINT a_iSystem, t_SystemCallback a_fnCallback, void* a_pUserData)
 {
+	if (!CheckPlaying()) return;
 	TASSERT(a_iSystem >= 0);
-	TASSERT(m_pEffect != TNULL && a_iSystem < m_pEffect->GetNumSystems());
+	TASSERT(a_iSystem < m_pEffect->GetNumSystems());
 	TASSERT(a_iSystem < TParticleEffect::s_iMaxSettings);
 	if (a_iSystem < 0 || a_iSystem >= GetNumPlayedSystems()) return;
 	m_apfnSystemCallback[a_iSystem] = a_fnCallback;
@@ -107,8 +137,9 @@ void TParticleEffectInstance::ReleaseSystemParticles(TINT a_iSystem)
 
 TBOOL TParticleEffectInstance::CheckPlaying() const
 {
-	TASSERT_SITE(m_pEffect != TNULL, "an ended effect instance is still held", "TASSERT");
-	return m_pEffect != TNULL;
+	if (m_pEffect != TNULL) return TTRUE;
+	TASSERT_SITE(this == &s_oEnded, "an ended effect instance is still held", "TASSERT");
+	return TFALSE;
 }
 
 TBOOL TParticleEffectInstance::Update(TFLOAT a_fDeltaTime)
@@ -194,11 +225,13 @@ void TParticleEffectInstance::Kill()
 
 void TParticleEffectInstance::EndLoops()
 {
+	if (!CheckPlaying()) return;
 	for (TParticleTimelineState& rState : m_aoSystemStates) rState.m_iLoop = 0;
 }
 
 void TParticleEffectInstance::SetHeld(TBOOL a_bHeld)
 {
+	if (!CheckPlaying()) return;
 	if (IsHeld() == (a_bHeld != TFALSE)) return;
 	if (a_bHeld) {
 		for (TINT i = 0; i < TParticleEffect::s_iMaxSettings; i++) {
@@ -224,8 +257,9 @@ void TParticleEffectInstance::SetHeld(TBOOL a_bHeld)
 TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
     : m_iNumInstances(a_iNumInstances > 0 ? a_iNumInstances : 0), m_pSettings(TNULL), m_pEffects(TNULL),
       m_pInstances(TNULL), m_pFreeInstances(TNULL), m_pUsedInstances(TNULL), m_pUsedTail(TNULL),
-      m_bHasStealable(TFALSE), m_uiUpdatePass(0)
+      m_bHasStealable(TFALSE), m_uiUpdatePass(0), m_pNextManager(s_pManagers)
 {
+	s_pManagers = this;
 	if (m_iNumInstances == 0) return;
 	m_pInstances = new TParticleEffectInstance[m_iNumInstances];
 	for (TINT i = 0; i < m_iNumInstances; i++) {
@@ -236,7 +270,7 @@ TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
 		rInstance.m_pCallbackData = TNULL;
 		rInstance.m_uiFlags = 0;
 		rInstance.m_pManager = this;
-		rInstance.m_uiUse = 0;
+		rInstance.m_uiUse = s_uiFirstUse;
 		rInstance.m_uiUpdatePass = 0;
 		rInstance.m_pPrev = i > 0 ? &m_pInstances[i - 1] : TNULL;
 		rInstance.m_pNext = i + 1 < m_iNumInstances ? &m_pInstances[i + 1] : TNULL;
@@ -246,7 +280,23 @@ TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
 
 TParticleEffectManager::~TParticleEffectManager()
 {
+	TParticleEffectManager** ppManager = &s_pManagers;
+	while (*ppManager != this) ppManager = &(*ppManager)->m_pNextManager;
+	*ppManager = m_pNextManager;
+	for (TINT i = 0; i < m_iNumInstances; i++)
+		if (m_pInstances[i].m_uiUse >= s_uiFirstUse) s_uiFirstUse = m_pInstances[i].m_uiUse + 1;
 	delete[] m_pInstances;
+}
+
+TBOOL TParticleEffectManager::IsLiveSlot(const TParticleEffectInstance* a_pInstance)
+{
+	const uintptr_t uiAddress = reinterpret_cast<uintptr_t>(a_pInstance);
+	for (const TParticleEffectManager* pManager = s_pManagers; pManager != TNULL; pManager = pManager->m_pNextManager) {
+		const uintptr_t uiFirst = reinterpret_cast<uintptr_t>(pManager->m_pInstances);
+		const uintptr_t uiEnd = reinterpret_cast<uintptr_t>(pManager->m_pInstances + pManager->m_iNumInstances);
+		if (uiAddress >= uiFirst && uiAddress < uiEnd) return TTRUE;
+	}
+	return TFALSE;
 }
 
 namespace {
@@ -476,7 +526,7 @@ TINT TParticleEffectManager::GetNumEffects() const
 	return iCount;
 }
 
-TParticleEffectInstance* TParticleEffectManager::CreateInstance(TParticleEffect* a_pEffect)
+TParticleEffectHandle TParticleEffectManager::CreateInstance(TParticleEffect* a_pEffect)
 {
 	if (m_pFreeInstances == TNULL || a_pEffect == TNULL) return TNULL;
 	TParticleEffectInstance* pInstance = m_pFreeInstances;
@@ -489,7 +539,7 @@ TParticleEffectInstance* TParticleEffectManager::CreateInstance(TParticleEffect*
 	else m_pUsedInstances = pInstance;
 	m_pUsedTail = pInstance;
 	m_bHasStealable = m_bHasStealable || a_pEffect->IsStealable();
-	return pInstance;
+	return TParticleEffectHandle(pInstance, pInstance->m_uiUse);
 }
 
 TParticleEffectInstance* TParticleEffectManager::StealInstance()

@@ -1,11 +1,14 @@
 #pragma once
 // The effects of the loaded particle libraries and a fixed pool of playing effect instances.
-// An instance is handed out by CreateInstance, placed by its owner through GetMatrix, and ends
-// by Stop (its systems run out), Kill (at once) or a kill mark from a steal; its finish
-// callback runs once when it ends, after which the instance is free again.
+// An instance is handed out by CreateInstance as a handle, placed by its owner through
+// GetMatrix, and ends by Stop (its systems run out), Kill (at once) or a kill mark from a steal;
+// its finish callback runs once when it ends, after which the instance is free again and the
+// handle names nothing. A raw instance pointer (finish callbacks, the used-list walk) is good
+// only for the call that gives it.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "engine/TParticleSystem/TParticleRecords.h"
 
 namespace Varen {
@@ -29,11 +32,7 @@ public:
 	TMatrix44& GetMatrix() { return m_oMatrix; }
 	TParticleEffect* GetEffect() const { return m_pEffect; }
 	// Null, null clears it.
-	void SetCallback(t_Callback a_fnCallback, void* a_pUserData)
-	{
-		m_pfnCallback = a_fnCallback;
-		m_pCallbackData = a_pUserData;
-	}
+	void SetCallback(t_Callback a_fnCallback, void* a_pUserData);
 	t_Callback GetCallback() const { return m_pfnCallback; }
 	TUINT32 GetFlags() const { return m_uiFlags; }
 
@@ -43,7 +42,8 @@ public:
 	// Emission ends; the instance ends once its systems have no particles left.
 	void Stop();
 	// Ends at once: the particles are released, the callback runs and the instance is free.
-	// Stopping or killing an instance that has already ended is reported and does nothing.
+	// Acting on a free instance through a raw pointer is reported and does nothing; through a
+	// handle it reaches the ended stand-in, silently.
 	void Kill();
 	// Every system's timeline plays past its loop end and ends.
 	void EndLoops();
@@ -76,6 +76,7 @@ public:
 
 private:
 	friend class TParticleEffectManager;
+	friend class TParticleEffectHandle;
 
 	enum : TUINT8
 	{
@@ -84,8 +85,8 @@ private:
 	};
 
 	void Init(TParticleEffect* a_pEffect);
-	// False, reported, for a free instance: a holder kept it past its end. Nothing may act on
-	// it then; freeing it again would link the free list into the used one.
+	// False for a free instance: nothing may act on it, since freeing it again would link the
+	// free list into the used one. Reported unless it is the ended stand-in.
 	TBOOL CheckPlaying() const;
 	void CallFinish();
 	// Releases a system's particles at once (none left to fade).
@@ -105,11 +106,14 @@ private:
 	TParticleEffectManager* m_pManager;
 	TParticleEffectInstance* m_pNext;
 	TParticleEffectInstance* m_pPrev;
-	// Counts the instance's returns to the free list, so the manager's update sees that a
-	// finish callback ended another instance.
+	// Counts the instance's returns to the free list: the handles' generation, and how the
+	// manager's update sees that a finish callback ended another instance.
 	TUINT32 m_uiUse;
 	// The manager's update pass that last stepped the instance.
 	TUINT32 m_uiUpdatePass;
+
+	// What a handle whose instance has ended reaches: never playing.
+	static TParticleEffectInstance s_oEnded;
 };
 
 class TParticleEffectManager
@@ -145,7 +149,7 @@ public:
 	TParticleEffect* GetFirstEffect() const { return m_pEffects; }
 
 	// A playing instance at the identity, or null when the pool is empty.
-	TParticleEffectInstance* CreateInstance(TParticleEffect* a_pEffect);
+	TParticleEffectHandle CreateInstance(TParticleEffect* a_pEffect);
 	// For a system that found no free particle object: the oldest instance of a stealable
 	// effect is marked for kill at the next Update and returned (the same one until then);
 	// null when none plays.
@@ -173,8 +177,11 @@ public:
 
 private:
 	friend class TParticleEffectInstance;
+	friend class TParticleEffectHandle;
 
 	void Free(TParticleEffectInstance* a_pInstance);
+	// Whether the instance is a slot of a manager that still exists.
+	static TBOOL IsLiveSlot(const TParticleEffectInstance* a_pInstance);
 
 	TINT32 m_iNumInstances;
 	TGenericParticlesSettings* m_pSettings;
@@ -185,6 +192,12 @@ private:
 	TParticleEffectInstance* m_pUsedTail;
 	TBOOL m_bHasStealable;
 	TUINT32 m_uiUpdatePass;
+	// The managers that exist, linked through m_pNextManager.
+	static inline TParticleEffectManager* s_pManagers = TNULL;
+	TParticleEffectManager* m_pNextManager;
+	// Where a new manager's slots start counting uses: past every use of the managers before,
+	// so a handle of a deleted manager matches no slot of a later one at the same address.
+	static inline TUINT32 s_uiFirstUse = 0;
 };
 
 } // namespace Varen

@@ -72,6 +72,15 @@ TBOOL IsArrowCommand(TINT a_iCommand)
 	return a_iCommand >= TXUIPointerInputListener::COMMAND_UP && a_iCommand <= TXUIPointerInputListener::COMMAND_RIGHT;
 }
 
+// A press the UI took is claimed on its device while it is held: the game's readers of held keys
+// and buttons (the pause check) do not act on it again.
+TBOOL ClaimIfTaken(const TInputInterface::InputEvent& a_rEvent, TBOOL a_bTaken)
+{
+	if (a_bTaken && a_rEvent.GetEventType() == TInputInterface::EVENT_TYPE_GONE_DOWN)
+		a_rEvent.GetSource()->ClaimPress(a_rEvent.GetCode());
+	return a_bTaken;
+}
+
 } // namespace
 
 TXUIPointerInputListener::TXUIPointerInputListener()
@@ -185,9 +194,9 @@ TBOOL TXUIPointerInputListener::HandleKeyboardEvent(const TInputInterface::Input
 	TXUI* pXUI = TXUI::GetSingleton();
 	TInputDevice* pDevice = a_rEvent.GetSource();
 	if (TXUIControl* pEngagement = FindEngagementControl(pXUI))
-		return pEngagement->HandleButtonDown(iCommand, pDevice->GetRegistryIndex());
+		return ClaimIfTaken(a_rEvent, pEngagement->HandleButtonDown(iCommand, pDevice->GetRegistryIndex()));
 	s_iLastUIInputDevice = pDevice->GetRegistryIndex();
-	return pXUI->HandleButtonDown(iCommand, pXUI->GetDefaultController());
+	return ClaimIfTaken(a_rEvent, pXUI->HandleButtonDown(iCommand, pXUI->GetDefaultController()));
 }
 
 TBOOL TXUIPointerInputListener::HandlePadEvent(const TInputInterface::InputEvent& a_rEvent)
@@ -198,14 +207,14 @@ TBOOL TXUIPointerInputListener::HandlePadEvent(const TInputInterface::InputEvent
 		TINT iCommand = StartCommand(a_rEvent);
 		if (iCommand == COMMAND_NONE) return TFALSE;
 		if (TXUIControl* pEngagement = FindEngagementControl(pXUI))
-			return pEngagement->HandleButtonDown(iCommand, pDevice->GetRegistryIndex());
+			return ClaimIfTaken(a_rEvent, pEngagement->HandleButtonDown(iCommand, pDevice->GetRegistryIndex()));
 		s_iLastUIInputDevice = pDevice->GetRegistryIndex();
 		TINT iDefault = pXUI->GetDefaultController();
 		if (TInputDevice::GetAssignedPlayer(pDevice) != iDefault) return TFALSE;
 		pXUI->SetDefaultController(0);
 		TBOOL bHandled = pXUI->HandleButtonDown(iCommand, 0);
 		pXUI->SetDefaultController(iDefault);
-		return bHandled;
+		return ClaimIfTaken(a_rEvent, bHandled);
 	}
 	if (a_rEvent.GetEventType() != TInputInterface::EVENT_TYPE_MOVED_REL) return TTRUE;
 

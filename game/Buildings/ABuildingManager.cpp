@@ -468,10 +468,9 @@ void ABuildingManager::PlayBlockEffects(const PaintableBlock& a_rBlock)
 		Varen::TParticleEffect* pEffect = m_pBlockParticleEffects[l];
 		AParticleEffectHelper::ScaleEmissionArea(pEffect, m_pBlockEffectTemplate,
 		                                         Varen::TVector3(pfExtents[0], pfExtents[1], pfExtents[2]));
-		Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pEffect);
-		if (pInstance == TNULL) continue;
-		pInstance->GetMatrix() = Varen::TMatrix44::IDENTITY;
-		pInstance->GetMatrix().SetTranslation(BoundsCentre(pBuilding->GetTerrainInstance()));
+		Varen::TMatrix44& rMatrix = pParticles->GetEffectManager()->CreateInstance(pEffect)->GetMatrix();
+		rMatrix = Varen::TMatrix44::IDENTITY;
+		rMatrix.SetTranslation(BoundsCentre(pBuilding->GetTerrainInstance()));
 	}
 }
 

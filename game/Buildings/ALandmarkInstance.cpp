@@ -227,11 +227,10 @@ TBOOL GetCameraPosition(TVector4& a_rvOut)
 void StartEffect(TParticleEffect* a_pEffect, const TVector4& a_rvPosition)
 {
 	TParticleSystem* pSystem = TParticleSystem::GetSingleton();
-	if (a_pEffect == TNULL || pSystem == TNULL) return;
-	TParticleEffectInstance* pInstance = pSystem->GetEffectManager()->CreateInstance(a_pEffect);
-	if (pInstance == TNULL) return;
-	pInstance->GetMatrix() = TMatrix44::IDENTITY;
-	pInstance->GetMatrix().SetTranslation(a_rvPosition);
+	if (pSystem == TNULL) return;
+	TMatrix44& rMatrix = pSystem->GetEffectManager()->CreateInstance(a_pEffect)->GetMatrix();
+	rMatrix = TMatrix44::IDENTITY;
+	rMatrix.SetTranslation(a_rvPosition);
 }
 
 // The light-texture magnitude of a landmark's extra models: its instance's ambient scale.

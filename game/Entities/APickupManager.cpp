@@ -171,10 +171,9 @@ void APickupManager::PlayEffect(TINT a_iEffect, const TVector4& a_rvPosition)
 	Varen::TParticleEffect* pEffect = GetEffect(a_iEffect);
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	if (pEffect == TNULL || pSystem == TNULL) return;
-	if (Varen::TParticleEffectInstance* pInstance = pSystem->GetEffectManager()->CreateInstance(pEffect)) {
-		pInstance->GetMatrix() = TMatrix44::IDENTITY;
-		pInstance->GetMatrix().SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
-	}
+	TMatrix44& rMatrix = pSystem->GetEffectManager()->CreateInstance(pEffect)->GetMatrix();
+	rMatrix = TMatrix44::IDENTITY;
+	rMatrix.SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
 }
 
 APickup* APickupManager::SpawnPickup(TINT a_ePoolType, const TVector4& a_rvPosition, TFLOAT a_fDelay, TFLOAT a_fLifeTime)

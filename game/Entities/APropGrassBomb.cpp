@@ -22,7 +22,6 @@
 #include "game/Sound/ASoundInterface.h"
 
 using Varen::TMatrix44;
-using Varen::TParticleEffectInstance;
 using Varen::TVector4;
 
 TDEFINE_CLASS(APropGrassBomb, AProp);
@@ -59,26 +58,19 @@ Varen::TParticleEffect* FindEffect(const TCHAR* a_szName)
 	return pEffects != TNULL ? pEffects->FindEffect(a_szName) : TNULL;
 }
 
-TParticleEffectInstance* StartEffect(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rMatrix)
+Varen::TParticleEffectHandle StartEffect(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rMatrix)
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	TParticleEffectInstance* pInstance = pEffects != TNULL && a_pEffect != TNULL ? pEffects->CreateInstance(a_pEffect) : TNULL;
-	if (pInstance != TNULL) pInstance->GetMatrix() = a_rMatrix;
-	return pInstance;
-}
-
-// The effect manager may end the idle effect (a steal): the bomb then forgets it.
-void OnIdleEffectEnded(TParticleEffectInstance* a_pInstance, void* a_pUserData)
-{
-	Varen::TParticleEffectInstance*& rpIdle = *static_cast<TParticleEffectInstance**>(a_pUserData);
-	if (rpIdle == a_pInstance) rpIdle = TNULL;
+	Varen::TParticleEffectHandle hInstance = pEffects != TNULL ? pEffects->CreateInstance(a_pEffect) : TNULL;
+	hInstance->GetMatrix() = a_rMatrix;
+	return hInstance;
 }
 
 } // namespace
 
 APropGrassBomb::APropGrassBomb()
     : m_uiGrassBombFlags(0), m_iRequiredScore(0), m_iCameraRegion(-1), m_iScriptedSequence(-1), m_fTime(-1.0f),
-      m_oListNode{TNULL, TNULL, this}, m_eList(BOMBLIST_None), m_pIdleEffect(TNULL), m_fStopPlayerTime(0.0f),
+      m_oListNode{TNULL, TNULL, this}, m_eList(BOMBLIST_None), m_fStopPlayerTime(0.0f),
       m_fStartTransitionTime(0.0f), m_fTriggerTime(0.0f), m_fEndTransitionTime(0.0f), m_fReturnToGameTime(0.0f),
       m_eSequenceState(SEQUENCE_Start), m_fHintTime(HINT_TIME)
 {
@@ -230,11 +222,10 @@ void APropGrassBomb::Arm()
 	SetPhysicsEnabled(TTRUE);
 	LeaveList();
 	JoinArmed();
-	if (m_pIdleEffect == TNULL) {
+	if (m_hIdleEffect == TNULL) {
 		TMatrix44 oAt = TMatrix44::IDENTITY;
 		oAt.SetTranslation(GetFootPosition());
-		m_pIdleEffect = StartEffect(sm_pIdleEffect, oAt);
-		if (m_pIdleEffect != TNULL) m_pIdleEffect->SetCallback(&OnIdleEffectEnded, &m_pIdleEffect);
+		m_hIdleEffect = StartEffect(sm_pIdleEffect, oAt);
 	}
 	if (IsBossLevelCompletion() && IsFlagged(FLAG_Visible) && m_pModelComponent != TNULL) ApplyModelVisibility(TTRUE);
 }
@@ -298,13 +289,8 @@ TINT APropGrassBomb::GetArmedBombs(ABaseEntity* const*& a_rpBombs)
 
 void APropGrassBomb::KillIdleEffect()
 {
-	TParticleEffectInstance* pInstance = m_pIdleEffect;
-	if (pInstance == TNULL) return;
-	m_pIdleEffect = TNULL;
-	// The instances go with the particle system.
-	if (Varen::TParticleSystem::GetSingleton() == TNULL) return;
-	pInstance->SetCallback(TNULL, TNULL);
-	pInstance->Kill();
+	m_hIdleEffect->Kill();
+	m_hIdleEffect = TNULL;
 }
 
 void APropGrassBomb::StartHum()

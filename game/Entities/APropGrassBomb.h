@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/Core/TTypes.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/AProp.h"
 
 namespace Varen {
 class TParticleEffect;
-class TParticleEffectInstance;
 } // namespace Varen
 
 class APropGrassBomb : public AProp
@@ -133,7 +133,7 @@ public:
 	TFLOAT GetTriggerTime() const { return m_fTriggerTime; }
 	TFLOAT GetEndTransitionTime() const { return m_fEndTransitionTime; }
 	TFLOAT GetReturnToGameTime() const { return m_fReturnToGameTime; }
-	Varen::TParticleEffectInstance* GetIdleEffect() const { return m_pIdleEffect; }
+	const Varen::TParticleEffectHandle& GetIdleEffect() const { return m_hIdleEffect; }
 
 	// The idle and pickup effects found among the level's effects, and forgotten with them.
 	static void LoadEffects();
@@ -176,7 +176,7 @@ private:
 	TFLOAT m_fTime;
 	ListNode m_oListNode;
 	BOMBLIST m_eList;
-	Varen::TParticleEffectInstance* m_pIdleEffect;
+	Varen::TParticleEffectHandle m_hIdleEffect;
 	TFLOAT m_fStopPlayerTime;
 	TFLOAT m_fStartTransitionTime;
 	TFLOAT m_fTriggerTime;

@@ -220,10 +220,8 @@ void APropSwitchPressure::ReadDespawnEffect()
 	const TCHAR* szName = oRecord.GetText(PROP_SWITCH_PRESSURE_DATA_DespawnEffectName);
 	if (szName == TNULL || szName[0] == '\0') return;
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
+	// A miss is reported by the lookup; the switch despawns without an effect.
 	sm_pDespawnEffect = pEffects != TNULL ? pEffects->FindEffect(szName) : TNULL;
-	if (sm_pDespawnEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for pressure switch!", szName);
-	TASSERT_SITE(sm_pDespawnEffect != TNULL, "TDebug_IsValidAddress( sm_despawnEffect )",
-	             "Couldn't find despawn particle effect for pressure switch!");
 }
 
 void APropSwitchPressure::UpdateShield()
@@ -263,17 +261,16 @@ void APropSwitchPressure::SetVisible(TBOOL a_bVisible)
 void APropSwitchPressure::Explode()
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	Varen::TParticleEffectInstance* pExplosion =
-	    pEffects != TNULL && sm_pExplosionEffect != TNULL ? pEffects->CreateInstance(sm_pExplosionEffect) : TNULL;
-	if (pExplosion == TNULL) return;
+	const Varen::TParticleEffectHandle hExplosion = pEffects != TNULL ? pEffects->CreateInstance(sm_pExplosionEffect) : TNULL;
+	if (hExplosion == TNULL) return;
 	TVector4 vAhead;
 	TMatrix44::RotateVector(vAhead, GetTransform(), TVector4(0.0f, 0.0f, EXPLOSION_DISTANCE, 0.0f));
 	TVector4 vAt = GetPosition();
 	vAt.x += vAhead.x;
 	vAt.y += vAhead.y;
 	vAt.z += vAhead.z;
-	pExplosion->GetMatrix() = TMatrix44::IDENTITY;
-	pExplosion->GetMatrix().SetTranslation(vAt);
+	hExplosion->GetMatrix() = TMatrix44::IDENTITY;
+	hExplosion->GetMatrix().SetTranslation(vAt);
 	ASoundInterface::PlayEvent3D(EXPLOSION_SOUND_GROUP, EXPLOSION_SOUND, vAt);
 }
 

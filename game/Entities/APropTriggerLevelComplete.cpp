@@ -15,7 +15,6 @@
 #include "game/Render/AModelInstance2.h"
 
 using Varen::TMatrix44;
-using Varen::TParticleEffectInstance;
 using Varen::TVector4;
 
 TDEFINE_CLASS(APropTriggerLevelComplete, APropTrigger);
@@ -42,7 +41,7 @@ TINT16 BoneOf(ABaseEntity* a_pEntity, const TCHAR* a_szBone)
 APropTriggerLevelComplete::APropTriggerLevelComplete()
     : m_oGrateMatrix(TMatrix44::IDENTITY), m_iExitState(EXITSTATE_Idle), m_pExitDoor(TNULL), m_pGrate(TNULL), m_pHero(TNULL),
       m_iGrateOpenAnimID(-1), m_iGrateCloseAnimID(-1), m_iDoorCamAnimID(-1), m_iDoorCamBoneID(-1), m_iDoorPlomBoneID(-1),
-      m_fCameraWeight(0.0f), m_pExitPoolEffect(TNULL), m_pExitPoolInstance(TNULL)
+      m_fCameraWeight(0.0f), m_pExitPoolEffect(TNULL)
 {
 	// Single-player levels only.
 	TASSERT_SITE(!AEntityNeighbours::Get().IsMultiplayerLevel(),
@@ -230,30 +229,19 @@ void APropTriggerLevelComplete::GetHeroAttachMatrix(TMatrix44& a_rOut) const
 void APropTriggerLevelComplete::ShowExitPool()
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	if (m_pExitPoolInstance != TNULL || m_pExitPoolEffect == TNULL || pParticles == TNULL) return;
-	m_pExitPoolInstance = pParticles->GetEffectManager()->CreateInstance(m_pExitPoolEffect);
-	if (m_pExitPoolInstance == TNULL) return;
-	m_pExitPoolInstance->GetMatrix() = GetTransform();
-	// The effect manager may end the instance (a steal): the exit then forgets it.
-	m_pExitPoolInstance->SetCallback(&OnExitPoolEnded, this);
+	if (m_hExitPoolInstance != TNULL || m_pExitPoolEffect == TNULL || pParticles == TNULL) return;
+	m_hExitPoolInstance = pParticles->GetEffectManager()->CreateInstance(m_pExitPoolEffect);
+	if (m_hExitPoolInstance == TNULL) return;
+	m_hExitPoolInstance->GetMatrix() = GetTransform();
 }
 
 void APropTriggerLevelComplete::StopExitPool(TBOOL a_bKill)
 {
-	TParticleEffectInstance* pInstance = m_pExitPoolInstance;
-	if (pInstance == TNULL) return;
-	m_pExitPoolInstance = TNULL;
-	// The instances go with the particle system.
-	if (Varen::TParticleSystem::GetSingleton() == TNULL) return;
-	pInstance->SetCallback(TNULL, TNULL);
+	Varen::TParticleEffectHandle hInstance = m_hExitPoolInstance;
+	if (hInstance == TNULL) return;
+	m_hExitPoolInstance = TNULL;
 	if (a_bKill)
-		pInstance->Kill();
+		hInstance->Kill();
 	else
-		pInstance->Stop();
-}
-
-void APropTriggerLevelComplete::OnExitPoolEnded(TParticleEffectInstance* a_pInstance, void* a_pUserData)
-{
-	APropTriggerLevelComplete* pExit = static_cast<APropTriggerLevelComplete*>(a_pUserData);
-	if (pExit->m_pExitPoolInstance == a_pInstance) pExit->m_pExitPoolInstance = TNULL;
+		hInstance->Stop();
 }

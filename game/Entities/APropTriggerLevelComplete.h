@@ -10,11 +10,11 @@
 // volume and ignores every message but the paint hit.
 
 #include "engine/Math/TMatrix44.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/APropTrigger.h"
 
 namespace Varen {
 class TParticleEffect;
-class TParticleEffectInstance;
 } // namespace Varen
 
 class AProp;
@@ -76,7 +76,7 @@ public:
 	AProp* GetGrate() const { return m_pGrate; }
 	APlomEntity* GetHero() const { return m_pHero; }
 	TFLOAT GetCameraWeight() const { return m_fCameraWeight; }
-	const Varen::TParticleEffectInstance* GetExitPoolInstance() const { return m_pExitPoolInstance; }
+	const Varen::TParticleEffectHandle& GetExitPoolInstance() const { return m_hExitPoolInstance; }
 
 private:
 	// The level data's pause flag cleared, the game status told, state 3.
@@ -88,7 +88,6 @@ private:
 	void ShowExitPool();
 	// Stopped (or killed) and forgotten.
 	void StopExitPool(TBOOL a_bKill);
-	static void OnExitPoolEnded(Varen::TParticleEffectInstance* a_pInstance, void* a_pUserData);
 
 	Varen::TMatrix44 m_oGrateMatrix;
 	TINT32 m_iExitState;
@@ -102,6 +101,6 @@ private:
 	TINT16 m_iDoorPlomBoneID;
 	TFLOAT m_fCameraWeight;
 	Varen::TParticleEffect* m_pExitPoolEffect;
-	Varen::TParticleEffectInstance* m_pExitPoolInstance;
+	Varen::TParticleEffectHandle m_hExitPoolInstance;
 
 };

@@ -24,7 +24,6 @@
 #include "game/Sound/ASoundInterface.h"
 
 using Varen::TMatrix44;
-using Varen::TParticleEffectInstance;
 using Varen::TVector4;
 
 TDEFINE_CLASS(APropWaterHydrant, AProp);
@@ -45,19 +44,12 @@ constexpr TUINT32 kHydrantMaxPoints = 100;
 
 Varen::TParticleEffectManager* HydrantEffectManager() { return AFXCompositionInstance::GetEffectManager(); }
 
-TParticleEffectInstance* StartHydrantEffect(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rMatrix)
+Varen::TParticleEffectHandle StartHydrantEffect(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rMatrix)
 {
 	Varen::TParticleEffectManager* pEffects = HydrantEffectManager();
-	TParticleEffectInstance* pInstance = pEffects != TNULL && a_pEffect != TNULL ? pEffects->CreateInstance(a_pEffect) : TNULL;
-	if (pInstance != TNULL) pInstance->GetMatrix() = a_rMatrix;
-	return pInstance;
-}
-
-// The effect manager may end the spray (a steal): the hydrant then forgets it.
-void OnHydrantSprayEnded(TParticleEffectInstance* a_pInstance, void* a_pUserData)
-{
-	TParticleEffectInstance*& rpSpray = *static_cast<TParticleEffectInstance**>(a_pUserData);
-	if (rpSpray == a_pInstance) rpSpray = TNULL;
+	Varen::TParticleEffectHandle hInstance = pEffects != TNULL ? pEffects->CreateInstance(a_pEffect) : TNULL;
+	hInstance->GetMatrix() = a_rMatrix;
+	return hInstance;
 }
 
 void ShowHydrantModel(AEntityModelComponent* a_pModel, TBOOL a_bShown)
@@ -77,7 +69,7 @@ void BlendHydrantModel(AEntityModelComponent* a_pModel)
 
 } // namespace
 
-APropWaterHydrant::APropWaterHydrant() : m_bOpen(TFALSE), m_bLoopPlaying(TFALSE), m_pSecondModel(TNULL), m_pSprayInstance(TNULL) {}
+APropWaterHydrant::APropWaterHydrant() : m_bOpen(TFALSE), m_bLoopPlaying(TFALSE), m_pSecondModel(TNULL) {}
 
 APropWaterHydrant::~APropWaterHydrant()
 {
@@ -207,9 +199,8 @@ void APropWaterHydrant::SetOpen(TBOOL a_bOpen)
 	BlendHydrantModel(m_pModelComponent);
 	BlendHydrantModel(m_pSecondModel);
 	if (a_bOpen) {
-		if (m_pSprayInstance == TNULL) {
-			m_pSprayInstance = StartHydrantEffect(sm_pSprayEffect, GetTransform());
-			if (m_pSprayInstance != TNULL) m_pSprayInstance->SetCallback(&OnHydrantSprayEnded, &m_pSprayInstance);
+		if (m_hSprayInstance == TNULL) {
+			m_hSprayInstance = StartHydrantEffect(sm_pSprayEffect, GetTransform());
 		}
 	}
 	else {
@@ -227,13 +218,8 @@ void APropWaterHydrant::StopLoop()
 
 void APropWaterHydrant::KillSpray()
 {
-	TParticleEffectInstance* pInstance = m_pSprayInstance;
-	if (pInstance == TNULL) return;
-	m_pSprayInstance = TNULL;
-	// The instances go with the particle system.
-	if (Varen::TParticleSystem::GetSingleton() == TNULL) return;
-	pInstance->SetCallback(TNULL, TNULL);
-	pInstance->Kill();
+	m_hSprayInstance->Kill();
+	m_hSprayInstance = TNULL;
 }
 
 void APropWaterHydrant::OnUpdate(TFLOAT a_fDeltaTime)

@@ -5,11 +5,11 @@
 // the threshold of the hero's properties. It closes by itself once no view sees it, and on reset.
 
 #include "engine/Core/TTypes.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/AProp.h"
 
 namespace Varen {
 class TParticleEffect;
-class TParticleEffectInstance;
 } // namespace Varen
 
 class AEntityModelComponent;
@@ -70,7 +70,7 @@ public:
 
 	TBOOL IsOpen() const { return m_bOpen; }
 	TBOOL IsLoopPlaying() const { return m_bLoopPlaying; }
-	Varen::TParticleEffectInstance* GetSprayInstance() const { return m_pSprayInstance; }
+	const Varen::TParticleEffectHandle& GetSprayInstance() const { return m_hSprayInstance; }
 
 private:
 	void SetOpen(TBOOL a_bOpen);
@@ -85,7 +85,7 @@ private:
 	TBOOL m_bLoopPlaying;
 	// The model not shown: the open one ("Mesh2") while closed, the closed one while open.
 	AEntityModelComponent* m_pSecondModel;
-	Varen::TParticleEffectInstance* m_pSprayInstance;
+	Varen::TParticleEffectHandle m_hSprayInstance;
 
 	static Varen::TParticleEffect* sm_pSprayEffect;
 	static Varen::TParticleEffect* sm_pBurstEffect;

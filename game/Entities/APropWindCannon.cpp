@@ -25,7 +25,6 @@
 #include "game/Sound/ASoundInterface.h"
 
 using Varen::TMatrix44;
-using Varen::TParticleEffectInstance;
 using Varen::TVector4;
 
 TDEFINE_CLASS(APropWindCannon, AProp);
@@ -76,8 +75,8 @@ void ReadWindCannonWait(const AEntityLoader::EntityData& a_rData, const TCHAR* a
 } // namespace
 
 APropWindCannon::APropWindCannon()
-    : m_eState(STATE_CLOSED), m_uiCannonFlags(0), m_pLid(TNULL), m_pPlom(TNULL), m_pSuctionInstance(TNULL),
-      m_pEntryEffect(TNULL), m_pFireInstance(TNULL), m_pFireEffect(TNULL), m_fEnterTimer(0.0f),
+    : m_eState(STATE_CLOSED), m_uiCannonFlags(0), m_pLid(TNULL), m_pPlom(TNULL), m_pEntryEffect(TNULL),
+      m_pFireEffect(TNULL), m_fEnterTimer(0.0f),
       m_fEnterWait(DEFAULT_ENTER_WAIT), m_fLoadTimer(0.0f), m_fLoadWait(DEFAULT_LOAD_WAIT), m_fFireTimer(0.0f),
       m_fFireScale(1.0f), m_vSpawnEnd(0.0f, 0.0f, 0.0f, 1.0f), m_vTargetPos(0.0f, 0.0f, 0.0f, 1.0f),
       m_vDown(0.0f, 1.0f, 0.0f, 1.0f), m_bDisabled(TFALSE)
@@ -273,11 +272,11 @@ void APropWindCannon::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPack
 void APropWindCannon::SetState(STATE a_eState)
 {
 	if (a_eState == m_eState) return;
-	if (m_eState == STATE_FIRE) StopInstance(m_pFireInstance, TFALSE);
+	if (m_eState == STATE_FIRE) StopInstance(m_hFireInstance, TFALSE);
 	switch (a_eState) {
 	case STATE_CLOSED:
 	case STATE_CLOSING:
-		StopInstance(m_pSuctionInstance, TFALSE);
+		StopInstance(m_hSuctionInstance, TFALSE);
 		ReleaseHero();
 		break;
 	case STATE_OPENING: StartHum(); break;
@@ -456,7 +455,7 @@ void APropWindCannon::OnPlomInside()
 	if (m_bDisabled) return;
 	ASoundInterface::PlayEvent3D(SOUNDGROUP, SOUND_Inside, m_pPlom != TNULL ? m_pPlom->GetBodyPosition() : GetPosition(), 0);
 	SetFlag(CANNONFLAG_HeroInside, TTRUE);
-	StopInstance(m_pSuctionInstance, TFALSE);
+	StopInstance(m_hSuctionInstance, TFALSE);
 	StopHum();
 }
 
@@ -521,12 +520,11 @@ void APropWindCannon::StartHum()
 		APropNeighbours::Get().StartEntitySound(m_pLid, SOUNDGROUP, SOUND_Hum);
 		SetFlag(CANNONFLAG_HumPlaying, TTRUE);
 	}
-	if (m_pEntryEffect == TNULL || m_pSuctionInstance != TNULL) return;
+	if (m_pEntryEffect == TNULL || m_hSuctionInstance != TNULL) return;
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	m_pSuctionInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pEntryEffect) : TNULL;
-	if (m_pSuctionInstance == TNULL) return;
-	m_pSuctionInstance->GetMatrix() = GetEffectMatrix();
-	m_pSuctionInstance->SetCallback(OnEffectFinished, this);
+	m_hSuctionInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pEntryEffect) : TNULL;
+	if (m_hSuctionInstance == TNULL) return;
+	m_hSuctionInstance->GetMatrix() = GetEffectMatrix();
 }
 
 void APropWindCannon::StopHum()
@@ -538,35 +536,25 @@ void APropWindCannon::StopHum()
 
 void APropWindCannon::StartFireEffect()
 {
-	if (m_pFireEffect == TNULL || m_pFireInstance != TNULL) return;
+	if (m_pFireEffect == TNULL || m_hFireInstance != TNULL) return;
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	m_pFireInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pFireEffect) : TNULL;
-	if (m_pFireInstance == TNULL) return;
-	m_pFireInstance->GetMatrix() = GetEffectMatrix();
-	m_pFireInstance->SetCallback(OnEffectFinished, this);
+	m_hFireInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pFireEffect) : TNULL;
+	if (m_hFireInstance == TNULL) return;
+	m_hFireInstance->GetMatrix() = GetEffectMatrix();
 }
 
-void APropWindCannon::StopInstance(TParticleEffectInstance*& a_rpInstance, TBOOL a_bKill)
+void APropWindCannon::StopInstance(Varen::TParticleEffectHandle& a_rhInstance, TBOOL a_bKill)
 {
-	if (a_rpInstance == TNULL) return;
-	TParticleEffectInstance* pInstance = a_rpInstance;
-	a_rpInstance = TNULL;
-	pInstance->SetCallback(TNULL, TNULL);
+	Varen::TParticleEffectHandle hInstance = a_rhInstance;
+	a_rhInstance = TNULL;
 	if (a_bKill)
-		pInstance->Kill();
+		hInstance->Kill();
 	else
-		pInstance->Stop();
+		hInstance->Stop();
 }
 
 void APropWindCannon::StopAllInstances(TBOOL a_bKill)
 {
-	StopInstance(m_pFireInstance, a_bKill);
-	StopInstance(m_pSuctionInstance, a_bKill);
-}
-
-void APropWindCannon::OnEffectFinished(TParticleEffectInstance* a_pInstance, void* a_pCannon)
-{
-	APropWindCannon* pCannon = static_cast<APropWindCannon*>(a_pCannon);
-	if (pCannon->m_pSuctionInstance == a_pInstance) pCannon->m_pSuctionInstance = TNULL;
-	if (pCannon->m_pFireInstance == a_pInstance) pCannon->m_pFireInstance = TNULL;
+	StopInstance(m_hFireInstance, a_bKill);
+	StopInstance(m_hSuctionInstance, a_bKill);
 }

@@ -12,6 +12,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/AProp.h"
 
 class AModelInstance2;
@@ -20,7 +21,6 @@ class ASkinMaterialHAL;
 
 namespace Varen {
 class TParticleEffect;
-class TParticleEffectInstance;
 class TTexture;
 } // namespace Varen
 
@@ -128,8 +128,8 @@ public:
 	TFLOAT GetLoadWait() const { return m_fLoadWait; }
 	// The scale the hero was last given during the squash (1 before it).
 	TFLOAT GetFireScale() const { return m_fFireScale; }
-	Varen::TParticleEffectInstance* GetSuctionInstance() const { return m_pSuctionInstance; }
-	Varen::TParticleEffectInstance* GetFireInstance() const { return m_pFireInstance; }
+	const Varen::TParticleEffectHandle& GetSuctionInstance() const { return m_hSuctionInstance; }
+	const Varen::TParticleEffectHandle& GetFireInstance() const { return m_hFireInstance; }
 
 	// The ids shared by every cannon, looked up by the first cannon that loads.
 	struct Anims
@@ -170,17 +170,16 @@ private:
 	void StartHum();
 	void StopHum();
 	void StartFireEffect();
-	void StopInstance(Varen::TParticleEffectInstance*& a_rpInstance, TBOOL a_bKill);
+	void StopInstance(Varen::TParticleEffectHandle& a_rhInstance, TBOOL a_bKill);
 	void StopAllInstances(TBOOL a_bKill);
-	static void OnEffectFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pCannon);
 
 	STATE m_eState;
 	TUINT32 m_uiCannonFlags;
 	AProp* m_pLid;
 	APlomEntity* m_pPlom;
-	Varen::TParticleEffectInstance* m_pSuctionInstance;
+	Varen::TParticleEffectHandle m_hSuctionInstance;
 	Varen::TParticleEffect* m_pEntryEffect;
-	Varen::TParticleEffectInstance* m_pFireInstance;
+	Varen::TParticleEffectHandle m_hFireInstance;
 	Varen::TParticleEffect* m_pFireEffect;
 	TFLOAT m_fEnterTimer;
 	TFLOAT m_fEnterWait;

@@ -55,7 +55,7 @@ TVector4 PropWindZoneScaled(const TVector4& a_rv, TFLOAT a_fScale)
 
 APropWindZone::APropWindZone()
     : m_uiWindFlags(WINDFLAG_On), m_uiType(TYPE_Strong), m_bWindOn(TTRUE), m_bTargetOnExitFront(TTRUE),
-      m_fOnDuration(-1.0f), m_fOffDuration(0.0f), m_fPhaseTimer(0.0f), m_pParticleInstance(TNULL),
+      m_fOnDuration(-1.0f), m_fOffDuration(0.0f), m_fPhaseTimer(0.0f),
       m_pParticleEffect(TNULL), m_apHeroes{}, m_iNumHeroes(0), m_iRequiredSize(ANY_SIZE),
       m_vLaunchStart(0.0f, 0.0f, 0.0f, 1.0f), m_vTargetPos(0.0f, 0.0f, 0.0f, 1.0f)
 {
@@ -311,26 +311,18 @@ void APropWindZone::LaunchLeavingHero(ABaseEntity* a_pEntity)
 
 void APropWindZone::StartParticle()
 {
-	if (m_pParticleEffect == TNULL || m_pParticleInstance != TNULL) return;
+	if (m_pParticleEffect == TNULL || m_hParticleInstance != TNULL) return;
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	m_pParticleInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pParticleEffect) : TNULL;
-	if (m_pParticleInstance == TNULL) return;
-	TMatrix44& rMatrix = m_pParticleInstance->GetMatrix();
+	m_hParticleInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pParticleEffect) : TNULL;
+	if (m_hParticleInstance == TNULL) return;
+	TMatrix44& rMatrix = m_hParticleInstance->GetMatrix();
 	rMatrix = GetVolumeTransform();
 	rMatrix.RotateX(kWindZoneHalfTurn);
-	m_pParticleInstance->SetCallback(OnParticleFinished, this);
 }
 
 void APropWindZone::StopParticle()
 {
-	if (m_pParticleInstance == TNULL) return;
-	m_pParticleInstance->SetCallback(TNULL, TNULL);
-	m_pParticleInstance->Stop();
-	m_pParticleInstance = TNULL;
-}
-
-void APropWindZone::OnParticleFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pZone)
-{
-	APropWindZone* pZone = static_cast<APropWindZone*>(a_pZone);
-	if (pZone->m_pParticleInstance == a_pInstance) pZone->m_pParticleInstance = TNULL;
+	if (m_hParticleInstance == TNULL) return;
+	m_hParticleInstance->Stop();
+	m_hParticleInstance = TNULL;
 }

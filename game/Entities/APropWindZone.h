@@ -10,13 +10,13 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/APropTrigger.h"
 
 class APlomEntity;
 
 namespace Varen {
 class TParticleEffect;
-class TParticleEffectInstance;
 } // namespace Varen
 
 class APropWindZone : public APropTrigger
@@ -81,7 +81,7 @@ public:
 	APlomEntity* GetHero(TINT a_iIndex) const { return m_apHeroes[a_iIndex]; }
 	const Varen::TVector4& GetLaunchStart() const { return m_vLaunchStart; }
 	const Varen::TVector4& GetTargetPos() const { return m_vTargetPos; }
-	Varen::TParticleEffectInstance* GetParticleInstance() const { return m_pParticleInstance; }
+	const Varen::TParticleEffectHandle& GetParticleInstance() const { return m_hParticleInstance; }
 
 	// Shared by every zone: read from the first zone's type record that has one, then kept for
 	// the run. Reset gives back the built-in strengths (a new run).
@@ -103,7 +103,6 @@ private:
 	void LaunchLeavingHero(ABaseEntity* a_pEntity);
 	void StartParticle();
 	void StopParticle();
-	static void OnParticleFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pZone);
 
 	TUINT8 m_uiWindFlags;
 	TUINT8 m_uiType;
@@ -112,7 +111,7 @@ private:
 	TFLOAT m_fOnDuration;
 	TFLOAT m_fOffDuration;
 	TFLOAT m_fPhaseTimer;
-	Varen::TParticleEffectInstance* m_pParticleInstance;
+	Varen::TParticleEffectHandle m_hParticleInstance;
 	Varen::TParticleEffect* m_pParticleEffect;
 	APlomEntity* m_apHeroes[MAX_HEROES];
 	TINT m_iNumHeroes;

@@ -212,10 +212,7 @@ void AVisibleEntity::Despawn(TBOOL a_bPlayEffect)
 	if (IsFlagged(FLAG_Despawned)) return;
 	Varen::TParticleEffect* pEffect = a_bPlayEffect ? GetDespawnEffect() : TNULL;
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	if (pEffect != TNULL && pParticles != TNULL) {
-		if (Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pEffect))
-			pInstance->GetMatrix() = m_oTransform;
-	}
+	if (pParticles != TNULL) pParticles->GetEffectManager()->CreateInstance(pEffect)->GetMatrix() = m_oTransform;
 	RemoveFromSimulation();
 	SetVisible(TFALSE);
 	SetTicking(TFALSE);

@@ -274,8 +274,7 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 		AFXCompositionInstance::ParticleSlot* pSlot = a_rInstance.GetParticleSlot(m_oTriggerParticleParams.m_iParticle);
 		TParticleEffectManager* pManager = AFXCompositionInstance::GetEffectManager();
 		if (pSlot == TNULL || pSlot->m_pEffect == TNULL || !ParticlesEnabled() || pManager == TNULL) return TTRUE;
-		TParticleEffectInstance* pEffect = pManager->CreateInstance(pSlot->m_pEffect);
-		if (pEffect != TNULL) pEffect->GetMatrix() = a_rInstance.GetMatrix();
+		pManager->CreateInstance(pSlot->m_pEffect)->GetMatrix() = a_rInstance.GetMatrix();
 		return TTRUE;
 	}
 	case FXCOMMAND_TRIGGER_PARTICLE_BONE: {
@@ -286,8 +285,7 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 		if (pModel == TNULL || pSlot == TNULL || !GetBoneWorld(pModel, p.m_szBone, oBone)) return TTRUE;
 		TParticleEffectManager* pManager = AFXCompositionInstance::GetEffectManager();
 		if (pSlot->m_pEffect == TNULL || !ParticlesEnabled() || pManager == TNULL) return TTRUE;
-		TParticleEffectInstance* pEffect = pManager->CreateInstance(pSlot->m_pEffect);
-		if (pEffect != TNULL) pEffect->GetMatrix() = oBone;
+		pManager->CreateInstance(pSlot->m_pEffect)->GetMatrix() = oBone;
 		return TTRUE;
 	}
 	case FXCOMMAND_TRIGGER_PARTICLE_END: {
@@ -299,8 +297,8 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 			return TTRUE;
 		}
 		// A failed start is tried again next frame.
-		if (pSlot->m_pRunning == TNULL) a_rInstance.StartTrackedEffect(*pSlot, a_rInstance.GetMatrix());
-		else pSlot->m_pRunning->GetMatrix() = a_rInstance.GetMatrix();
+		if (pSlot->m_hRunning == TNULL) a_rInstance.StartTrackedEffect(*pSlot, a_rInstance.GetMatrix());
+		else pSlot->m_hRunning->GetMatrix() = a_rInstance.GetMatrix();
 		return TFALSE;
 	}
 	case FXCOMMAND_TRIGGER_PARTICLE_BONE_END: {
@@ -313,17 +311,17 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 			AFXCompositionInstance::StopSlot(*pSlot);
 			return TTRUE;
 		}
-		if (pSlot->m_pRunning == TNULL) {
+		if (pSlot->m_hRunning == TNULL) {
 			if (pSlot->m_pEffect == TNULL || !ParticlesEnabled()) return TTRUE;
 			a_rInstance.StartTrackedEffect(*pSlot, oBone);
 			return TFALSE;
 		}
-		pSlot->m_pRunning->GetMatrix() = oBone;
+		pSlot->m_hRunning->GetMatrix() = oBone;
 		return TFALSE;
 	}
 	case FXCOMMAND_TRIGGER_PARTICLE_LOOP: {
 		AFXCompositionInstance::ParticleSlot* pSlot = a_rInstance.GetParticleSlot(m_oTriggerParticleParams.m_iParticle);
-		if (pSlot != TNULL && pSlot->m_pRunning == TNULL && pSlot->m_pEffect != TNULL && ParticlesEnabled())
+		if (pSlot != TNULL && pSlot->m_hRunning == TNULL && pSlot->m_pEffect != TNULL && ParticlesEnabled())
 			a_rInstance.StartTrackedEffect(*pSlot, a_rInstance.GetMatrix());
 		return TTRUE;
 	}
@@ -333,14 +331,14 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 		AFXCompositionInstance::ParticleSlot* pSlot = a_rInstance.GetParticleSlot(p.m_iParticle);
 		TMatrix44 oBone;
 		if (pModel == TNULL || pSlot == TNULL || !GetBoneWorld(pModel, p.m_szBone, oBone)) return TTRUE;
-		if (pSlot->m_pRunning != TNULL) pSlot->m_pRunning->GetMatrix() = oBone;
+		if (pSlot->m_hRunning != TNULL) pSlot->m_hRunning->GetMatrix() = oBone;
 		else if (pSlot->m_pEffect != TNULL && ParticlesEnabled()) a_rInstance.StartTrackedEffect(*pSlot, oBone);
 		return TFALSE;
 	}
 	case FXCOMMAND_STOP_PARTICLE_LOOP: {
 		const TINT iParticle = m_oStopParticleLoopParams.m_iParticle;
 		AFXCompositionInstance::ParticleSlot* pSlot = a_rInstance.GetParticleSlot(iParticle);
-		if (pSlot == TNULL || pSlot->m_pRunning == TNULL) return TTRUE;
+		if (pSlot == TNULL || pSlot->m_hRunning == TNULL) return TTRUE;
 		AFXCompositionInstance::StopSlot(*pSlot);
 		a_rInstance.DropRunningCommands(this, [iParticle](const AFXCompositionCommand& a_rOther) {
 			return a_rOther.m_iKind == FXCOMMAND_TRIGGER_PARTICLE_BONE_LOOP &&

@@ -119,7 +119,7 @@ TBOOL AFXCompositionInstance::Create(const TCHAR* a_szName)
 	m_iNumParticles = iParticles < MAX_PARTICLEEFFECTS ? iParticles : MAX_PARTICLEEFFECTS;
 	TParticleEffectManager* pEffects = GetEffectManager();
 	for (TINT i = 0; i < m_iNumParticles; i++) {
-		m_aParticles[i].m_pRunning = TNULL;
+		m_aParticles[i].m_hRunning = TNULL;
 		m_aParticles[i].m_pEffect =
 		    pEffects != TNULL ? pEffects->FindEffect(pData->m_pParticleSystems->m_aszNames[i]) : TNULL;
 	}
@@ -128,10 +128,10 @@ TBOOL AFXCompositionInstance::Create(const TCHAR* a_szName)
 
 void AFXCompositionInstance::StopSlot(ParticleSlot& a_rSlot)
 {
-	if (a_rSlot.m_pRunning == TNULL) return;
-	a_rSlot.m_pRunning->SetCallback(TNULL, TNULL);
-	a_rSlot.m_pRunning->Stop();
-	a_rSlot.m_pRunning = TNULL;
+	if (a_rSlot.m_hRunning == TNULL) return;
+	a_rSlot.m_hRunning->SetCallback(TNULL, TNULL);
+	a_rSlot.m_hRunning->Stop();
+	a_rSlot.m_hRunning = TNULL;
 }
 
 void AFXCompositionInstance::ClearRunning()
@@ -163,11 +163,11 @@ void AFXCompositionInstance::Destroy()
 TBOOL AFXCompositionInstance::StartTrackedEffect(ParticleSlot& a_rSlot, const TMatrix44& a_rMatrix)
 {
 	TParticleEffectManager* pManager = GetEffectManager();
-	TParticleEffectInstance* pEffect = pManager != TNULL ? pManager->CreateInstance(a_rSlot.m_pEffect) : TNULL;
-	if (pEffect == TNULL) return TFALSE;
-	pEffect->GetMatrix() = a_rMatrix;
-	pEffect->SetCallback(&AFXCompositionInstance::OnParticleEffectEnd, this);
-	a_rSlot.m_pRunning = pEffect;
+	TParticleEffectHandle hEffect = pManager != TNULL ? pManager->CreateInstance(a_rSlot.m_pEffect) : TNULL;
+	if (hEffect == TNULL) return TFALSE;
+	hEffect->GetMatrix() = a_rMatrix;
+	hEffect->SetCallback(&AFXCompositionInstance::OnParticleEffectEnd, this);
+	a_rSlot.m_hRunning = hEffect;
 	return TTRUE;
 }
 
@@ -203,8 +203,8 @@ void AFXCompositionInstance::Start(const TMatrix44& a_rMatrix)
 void AFXCompositionInstance::SetTransform(const TMatrix44& a_rMatrix)
 {
 	m_oMatrix = a_rMatrix;
-	if ((m_uiFlags & FLAG_ParticleOnly) && m_aParticles[0].m_pRunning != TNULL)
-		m_aParticles[0].m_pRunning->GetMatrix() = a_rMatrix;
+	if ((m_uiFlags & FLAG_ParticleOnly) && m_aParticles[0].m_hRunning != TNULL)
+		m_aParticles[0].m_hRunning->GetMatrix() = a_rMatrix;
 }
 
 void AFXCompositionInstance::Stop()
@@ -227,8 +227,8 @@ void AFXCompositionInstance::StopImmediately()
 {
 	for (TINT i = 0; i < MAX_PARTICLEEFFECTS; i++) {
 		// The end callback empties the slot.
-		if (m_aParticles[i].m_pRunning != TNULL) m_aParticles[i].m_pRunning->Kill();
-		m_aParticles[i].m_pRunning = TNULL;
+		if (m_aParticles[i].m_hRunning != TNULL) m_aParticles[i].m_hRunning->Kill();
+		m_aParticles[i].m_hRunning = TNULL;
 	}
 	if (!(m_uiFlags & FLAG_ParticleOnly)) {
 		for (TINT i = 0; i < m_iNumModels; i++) m_apModels[i]->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
@@ -268,7 +268,7 @@ TBOOL AFXCompositionInstance::Update(TFLOAT a_fDeltaTime)
 	if (pManager != TNULL && pManager->IsReloading()) return TTRUE;
 	if (m_uiFlags & FLAG_Finished) return TFALSE;
 	if (m_uiFlags & FLAG_ParticleOnly) {
-		if (m_aParticles[0].m_pRunning == TNULL) m_uiFlags |= FLAG_Finished;
+		if (m_aParticles[0].m_hRunning == TNULL) m_uiFlags |= FLAG_Finished;
 		return TTRUE;
 	}
 
@@ -320,13 +320,13 @@ void AFXCompositionInstance::OnParticleEffectEnd(TParticleEffectInstance* a_pEff
 {
 	AFXCompositionInstance* pThis = static_cast<AFXCompositionInstance*>(a_pInstance);
 	if (pThis->m_uiFlags & FLAG_ParticleOnly) {
-		pThis->m_aParticles[0].m_pRunning = TNULL;
+		pThis->m_aParticles[0].m_hRunning = TNULL;
 		return;
 	}
 	if (pThis->m_uiFlags & FLAG_Finished) return;
 	for (TINT i = 0; i < MAX_PARTICLEEFFECTS; i++) {
-		if (pThis->m_aParticles[i].m_pRunning != a_pEffect) continue;
-		pThis->m_aParticles[i].m_pRunning = TNULL;
+		if (pThis->m_aParticles[i].m_hRunning != a_pEffect) continue;
+		pThis->m_aParticles[i].m_hRunning = TNULL;
 		pThis->DropRunningCommands(TNULL, [i](const AFXCompositionCommand& a_rCommand) {
 			return a_rCommand.GetParticleIndex() == i;
 		});

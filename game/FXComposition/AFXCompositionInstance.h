@@ -6,6 +6,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "engine/Varen/TString8.h"
 
 class AFXCompositionCommand;
@@ -37,7 +38,7 @@ public:
 
 	struct ParticleSlot
 	{
-		Varen::TParticleEffectInstance* m_pRunning = TNULL;
+		Varen::TParticleEffectHandle m_hRunning;
 		Varen::TParticleEffect* m_pEffect = TNULL;
 	};
 

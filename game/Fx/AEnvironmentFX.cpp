@@ -91,7 +91,7 @@ AEnvironmentFX::AEnvironmentFX()
       m_iNumSettings(0), m_iCurrentSettings(0), m_fPrevBlend(0.0f), m_fBlend(0.0f), m_bFading(TFALSE), m_fFadeElapsed(0.0f),
       m_fFadeDuration(0.0f), m_pWorking(TNULL), m_bSkySpaceRunning(TFALSE), m_bSkySpaceDone(TFALSE), m_bHasSkySpace(TFALSE),
       m_fSkySpaceDuration(0.0f), m_fSkySpaceRemaining(0.0f), m_pfSkySpace(TNULL), m_vTintA(1.0f, 1.0f, 1.0f, 1.0f),
-      m_vTintB(1.0f, 1.0f, 1.0f, 1.0f), m_apEffectInstances{TNULL, TNULL}
+      m_vTintB(1.0f, 1.0f, 1.0f, 1.0f)
 {
 }
 
@@ -192,8 +192,8 @@ TINT AEnvironmentFX::PrepareSettings(TVRB* a_pVRB)
 		pRecord->m_pEffectClone = TNULL;
 		const TCHAR* szName = pRecord->m_szEffectName.Get();
 		if (szName == TNULL) continue;
+		// A miss is reported by the lookup.
 		TParticleEffect* pEffect = pEffects != TNULL ? pEffects->FindEffect(szName) : TNULL;
-		TASSERT_SITE(pEffect, "pEffect", "Couldn't find particle effect");
 		if (pEffect == TNULL) continue;
 		pRecord->m_pEffect = pEffect;
 		pRecord->m_pEffectClone = pEffect->Clone();
@@ -326,8 +326,8 @@ void AEnvironmentFX::Update(TFLOAT a_fDeltaTime)
 		}
 		ApplySettings();
 	}
-	for (TParticleEffectInstance* pInstance : m_apEffectInstances)
-		if (pInstance != TNULL) MoveEffectToCamera(pInstance);
+	for (const TParticleEffectHandle& rhInstance : m_ahEffectInstances)
+		if (rhInstance != TNULL) MoveEffectToCamera(rhInstance);
 	if (m_pSky != TNULL) m_pSky->Update(a_fDeltaTime);
 }
 
@@ -401,12 +401,11 @@ void AEnvironmentFX::ApplySettings()
 	AEntityFactory::SetLODDistances(fFar, fLarge);
 
 	for (TINT i = 0; i < 2; i++) {
-		TParticleEffectInstance*& rpInstance = m_apEffectInstances[i];
+		TParticleEffectHandle& rhInstance = m_ahEffectInstances[i];
 		const AEnvironmentSettings* pRecord = GetSettings(i);
-		if (rpInstance != TNULL && (pRecord == TNULL || rpInstance->GetEffect() != pRecord->m_pEffectClone.Get())) {
-			rpInstance->SetCallback(TNULL, TNULL);
-			rpInstance->Stop();
-			rpInstance = TNULL;
+		if (rhInstance != TNULL && (pRecord == TNULL || rhInstance->GetEffect() != pRecord->m_pEffectClone.Get())) {
+			rhInstance->Stop();
+			rhInstance = TNULL;
 		}
 	}
 	const AEnvironmentSettings* pFirst = GetSettings(0);
@@ -424,44 +423,29 @@ void AEnvironmentFX::ApplyEffect(TINT a_iRecord, TFLOAT a_fCountFactor)
 	TParticleEffect* pEffect = pRecord->m_pEffect.Get();
 	TParticleEffect* pClone = pRecord->m_pEffectClone.Get();
 	if (pEffect == TNULL || pClone == TNULL || pEffect->GetNumSystems() <= 0) return;
-	TParticleEffectInstance*& rpInstance = m_apEffectInstances[a_iRecord];
+	TParticleEffectHandle& rhInstance = m_ahEffectInstances[a_iRecord];
 	if (AParticleEffectHelper::ScaleCount(pEffect, pClone, a_fCountFactor, TNULL) <= 0) {
-		if (rpInstance != TNULL) {
-			rpInstance->SetCallback(TNULL, TNULL);
-			rpInstance->Stop();
-			rpInstance = TNULL;
-		}
+		rhInstance->Stop();
+		rhInstance = TNULL;
 		return;
 	}
-	if (rpInstance != TNULL || TParticleSystem::GetSingleton() == TNULL) return;
-	rpInstance = TParticleSystem::GetSingleton()->GetEffectManager()->CreateInstance(pClone);
-	if (rpInstance == TNULL) return;
-	// An instance that ends (or is killed by others) must not stay remembered here.
-	rpInstance->SetCallback(&AEnvironmentFX::OnEffectFinished, &rpInstance);
-	MoveEffectToCamera(rpInstance);
-}
-
-void AEnvironmentFX::OnEffectFinished(TParticleEffectInstance* a_pInstance, void* a_pUserData)
-{
-	TParticleEffectInstance** ppSlot = static_cast<TParticleEffectInstance**>(a_pUserData);
-	if (*ppSlot == a_pInstance) *ppSlot = TNULL;
+	if (rhInstance != TNULL || TParticleSystem::GetSingleton() == TNULL) return;
+	rhInstance = TParticleSystem::GetSingleton()->GetEffectManager()->CreateInstance(pClone);
+	MoveEffectToCamera(rhInstance);
 }
 
 void AEnvironmentFX::KillEffects()
 {
-	for (TParticleEffectInstance*& rpInstance : m_apEffectInstances) {
-		if (rpInstance == TNULL) continue;
-		TParticleEffectInstance* pInstance = rpInstance;
-		rpInstance = TNULL;
-		pInstance->SetCallback(TNULL, TNULL);
-		pInstance->Kill();
+	for (TParticleEffectHandle& rhInstance : m_ahEffectInstances) {
+		rhInstance->Kill();
+		rhInstance = TNULL;
 	}
 }
 
-void AEnvironmentFX::MoveEffectToCamera(TParticleEffectInstance* a_pInstance)
+void AEnvironmentFX::MoveEffectToCamera(const TParticleEffectHandle& a_rhInstance)
 {
 	const ACamera* pCamera = ARendererServices::Get().GetCurrentCamera();
-	TMatrix44& rMatrix = a_pInstance->GetMatrix();
+	TMatrix44& rMatrix = a_rhInstance->GetMatrix();
 	rMatrix = TMatrix44::IDENTITY;
 	if (pCamera != TNULL) rMatrix.SetTranslation(pCamera->GetMatrix().m_mTransform.GetTranslation());
 }

@@ -8,12 +8,12 @@
 #include "engine/Core/TPointer32.h"
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "engine/Varen/TSingleton.h"
 #include "game/IO/AAssetStreaming.h"
 
 namespace Varen {
 class TParticleEffect;
-class TParticleEffectInstance;
 class TVRB;
 } // namespace Varen
 
@@ -64,13 +64,13 @@ public:
 	ASky* GetSky() const { return m_pSky; }
 	TFLOAT GetBlend() const { return m_fBlend; }
 	const AEnvironmentSettings* GetWorkingSettings() const { return m_pWorking; }
-	Varen::TParticleEffectInstance* GetEffectInstance(TINT a_iRecord) const { return m_apEffectInstances[a_iRecord]; }
+	const Varen::TParticleEffectHandle& GetEffectInstance(TINT a_iRecord) const { return m_ahEffectInstances[a_iRecord]; }
 
 	static void BlendSettings(AEnvironmentSettings* a_pOut, const AEnvironmentSettings* a_pA,
 	                          const AEnvironmentSettings* a_pB, TFLOAT a_fBlend);
 	// Each of the four vectors of a sky colour group moved towards the target's by a_fFactor.
 	static void BlendColourGroup(TFLOAT* a_pfGroup, const TFLOAT* a_pfTarget, TFLOAT a_fFactor);
-	static void MoveEffectToCamera(Varen::TParticleEffectInstance* a_pInstance);
+	static void MoveEffectToCamera(const Varen::TParticleEffectHandle& a_rhInstance);
 	// Clears each record's effect and deletes its copy.
 	static void ReleaseSettings(Varen::TVRB* a_pVRB);
 
@@ -84,7 +84,6 @@ private:
 	void ApplyFog(TFLOAT a_fT);
 	void ApplyEffect(TINT a_iRecord, TFLOAT a_fCountFactor);
 	void KillEffects();
-	static void OnEffectFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pUserData);
 
 	TBOOL m_bCreateSky;
 	AAssetStreaming::Job* m_pSettingsJob;
@@ -110,5 +109,5 @@ private:
 	// The tints published to the shaders.
 	Varen::TVector4 m_vTintA;
 	Varen::TVector4 m_vTintB;
-	Varen::TParticleEffectInstance* m_apEffectInstances[2];
+	Varen::TParticleEffectHandle m_ahEffectInstances[2];
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TVector3.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String8.h"
@@ -237,6 +238,8 @@ void AInGameState::TickWorld(TFLOAT a_fDeltaTime)
 	rServices.Tick(AGameStateServices::SYSTEM_Projectiles, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Pickups, a_fDeltaTime);
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->Update(a_fDeltaTime);
+	m_oHeroDevKeysLine.Tick(a_fDeltaTime, Varen::TInputDeviceKeyboard::IsDevKeyModeOn(),
+	                        Varen::TInputDeviceKeyboard::GetDevKeyGameSeconds());
 	rServices.Tick(AGameStateServices::SYSTEM_GndMotors, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_EnvironmentFX, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_EnvParticles, a_fDeltaTime);

@@ -7,6 +7,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "game/App/ALevelInformation.h"
+#include "game/GameController/AHeroDevKeysLine.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AInGameStateHelper.h"
 
@@ -164,6 +165,8 @@ private:
 	APlomHud* m_pHud;
 	// Set by each start delay, taken by the first fade-in after it.
 	TBOOL m_bReadySetGoPending;
+	// The developer key mode's line about the heroes, once a second of play.
+	AHeroDevKeysLine m_oHeroDevKeysLine;
 
 	// The full-screen help hand-over between the streaming's completion and the opening.
 	static TBOOL ms_bHelpLoaded;

@@ -18,6 +18,12 @@ TBOOL IsNormalPauseAnimation()
 	return pChallenges == TNULL || pChallenges->IsNormalPauseAnimation();
 }
 
+Varen::TInputDeviceKeyboard* PauseKeyboard()
+{
+	AInputManager2* pInputManager = AInputManager2::GetSingleton();
+	return pInputManager != TNULL ? pInputManager->GetKeyboard() : TNULL;
+}
+
 } // namespace
 
 void AInGameStateHelper::Init()
@@ -51,9 +57,9 @@ TBOOL AInGameStateHelper::IsPausePressed(const AInputHelper::FiredDevice& a_rFir
 	AGameStateServices& rServices = AGameStateServices::Get();
 	TBOOL bPressed = a_rFired.m_bFired || m_oInput.IsCommandFired(COMMAND_Pause);
 	if (!bPressed) {
-		AInputManager2* pInputManager = AInputManager2::GetSingleton();
-		Varen::TInputDeviceKeyboard* pKeyboard = pInputManager != TNULL ? pInputManager->GetKeyboard() : TNULL;
-		bPressed = pKeyboard != TNULL && pKeyboard->IsDown(TINT(KEY_ESCAPE));
+		// A held Escape whose press was already acted on (it closed a menu) does not pause again.
+		Varen::TInputDeviceKeyboard* pKeyboard = PauseKeyboard();
+		bPressed = pKeyboard != TNULL && pKeyboard->IsDown(TINT(KEY_ESCAPE)) && !pKeyboard->IsPressClaimed(TINT(KEY_ESCAPE));
 	}
 	if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_PauseBlockedByHud)) return TFALSE;
 	if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_LevelOver)) return TFALSE;
@@ -64,6 +70,7 @@ void AInGameStateHelper::OpenPauseMenu(const AInputHelper::FiredDevice& a_rFired
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
+	if (Varen::TInputDeviceKeyboard* pKeyboard = PauseKeyboard()) pKeyboard->ClaimPress(TINT(KEY_ESCAPE));
 	const TINT iPlayer = Varen::TInputDevice::GetAssignedPlayer(a_rFired.m_oSlot.m_pDevice);
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	if (pXUI != TNULL && iPlayer >= 0) pXUI->SetDefaultController(iPlayer);

@@ -62,7 +62,7 @@ AEnvEmitter* AEnvParticles::CreateEmitter(TParticleEffect* a_pEffect, const TMat
 	AEnvEmitter* pEmitter = EmitterOf(m_oFree.Front());
 	pEmitter->Remove();
 	pEmitter->m_pEffect = a_pEffect;
-	pEmitter->m_pParticleEffectInstance = TNULL;
+	pEmitter->m_hParticleEffectInstance = TNULL;
 	pEmitter->m_oPlacement = a_rPlacement;
 	pEmitter->m_uiFlags = a_uiPriority & AEnvEmitter::FLAG_Priority;
 	pEmitter->m_fRadius = fRadius;
@@ -98,20 +98,20 @@ void AEnvParticles::MoveEmitter(AEnvEmitter* a_pEmitter, const TMatrix44& a_rPla
 {
 	m_oHash.RemoveItem(a_pEmitter);
 	a_pEmitter->m_oPlacement = a_rPlacement;
-	if (a_pEmitter->m_pParticleEffectInstance != TNULL) a_pEmitter->m_pParticleEffectInstance->GetMatrix() = a_rPlacement;
+	if (a_pEmitter->m_hParticleEffectInstance != TNULL) a_pEmitter->m_hParticleEffectInstance->GetMatrix() = a_rPlacement;
 	m_oHash.AddItem(a_pEmitter);
 }
 
 TBOOL AEnvParticles::StartEmitter(AEnvEmitter* a_pEmitter, EmitterList& a_rList)
 {
-	TASSERT(a_pEmitter->m_pParticleEffectInstance == TNULL);
+	TASSERT(a_pEmitter->m_hParticleEffectInstance == TNULL);
 	TParticleSystem* pSystem = TParticleSystem::GetSingleton();
-	TParticleEffectInstance* pInstance =
+	TParticleEffectHandle hInstance =
 	    pSystem != TNULL ? pSystem->GetEffectManager()->CreateInstance(a_pEmitter->m_pEffect) : TNULL;
-	if (pInstance == TNULL) return TFALSE;
-	pInstance->GetMatrix() = a_pEmitter->m_oPlacement;
-	pInstance->SetCallback(&AEnvParticles::OnEffectFinished, a_pEmitter);
-	a_pEmitter->m_pParticleEffectInstance = pInstance;
+	if (hInstance == TNULL) return TFALSE;
+	hInstance->GetMatrix() = a_pEmitter->m_oPlacement;
+	hInstance->SetCallback(&AEnvParticles::OnEffectFinished, a_pEmitter);
+	a_pEmitter->m_hParticleEffectInstance = hInstance;
 	a_pEmitter->Remove();
 	a_rList.PushBack(a_pEmitter);
 	sm_iNumActiveEmitters++;
@@ -120,11 +120,11 @@ TBOOL AEnvParticles::StartEmitter(AEnvEmitter* a_pEmitter, EmitterList& a_rList)
 
 void AEnvParticles::StopEmitter(AEnvEmitter* a_pEmitter, TBOOL a_bKill)
 {
-	if (TParticleEffectInstance* pInstance = a_pEmitter->m_pParticleEffectInstance) {
-		pInstance->SetCallback(TNULL, TNULL);
-		if (a_bKill) pInstance->Kill();
-		else pInstance->Stop();
-		a_pEmitter->m_pParticleEffectInstance = TNULL;
+	if (const TParticleEffectHandle hInstance = a_pEmitter->m_hParticleEffectInstance) {
+		hInstance->SetCallback(TNULL, TNULL);
+		if (a_bKill) hInstance->Kill();
+		else hInstance->Stop();
+		a_pEmitter->m_hParticleEffectInstance = TNULL;
 		sm_iNumActiveEmitters--;
 	}
 	a_pEmitter->Remove();
@@ -134,8 +134,8 @@ void AEnvParticles::StopEmitter(AEnvEmitter* a_pEmitter, TBOOL a_bKill)
 void AEnvParticles::OnEffectFinished(TParticleEffectInstance* a_pEffectInstance, void* a_pUserData)
 {
 	AEnvEmitter* pEmitter = static_cast<AEnvEmitter*>(a_pUserData);
-	TASSERT(a_pEffectInstance == pEmitter->m_pParticleEffectInstance);
-	pEmitter->m_pParticleEffectInstance = TNULL;
+	TASSERT(a_pEffectInstance == pEmitter->m_hParticleEffectInstance);
+	pEmitter->m_hParticleEffectInstance = TNULL;
 	pEmitter->Remove();
 	if (AEnvParticles* pManager = GetSingleton()) pManager->m_oDormant.PushBack(pEmitter);
 	sm_iNumActiveEmitters--;

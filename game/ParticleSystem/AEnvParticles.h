@@ -7,6 +7,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "engine/Varen/T2DList.h"
 #include "engine/Varen/TSingleton.h"
 #include "game/App/A2DHash.h"
@@ -33,10 +34,10 @@ public:
 	Varen::TVector4 GetPosition() const override { return m_oPlacement.GetTranslation(); }
 	TFLOAT GetRadius() const override { return m_fRadius; }
 	TBOOL IsPriority() const { return (m_uiFlags & FLAG_Priority) != 0; }
-	TBOOL IsRunning() const { return m_pParticleEffectInstance != TNULL; }
+	TBOOL IsRunning() const { return m_hParticleEffectInstance != TNULL; }
 
 	TUINT32 m_uiFlags = 0;
-	Varen::TParticleEffectInstance* m_pParticleEffectInstance = TNULL;
+	Varen::TParticleEffectHandle m_hParticleEffectInstance;
 	// Not owned.
 	Varen::TParticleEffect* m_pEffect = TNULL;
 	// World units, 0 < radius < 50.

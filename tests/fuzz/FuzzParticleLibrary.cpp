@@ -50,10 +50,10 @@ void PlayParticleLibrary(TParticleSystem& a_rSystem)
 	// Every listed effect, as many as the pool holds.
 	for (TINT iRound = 0; iRound < 2; iRound++) {
 		for (TParticleEffect* pEffect = pEffects->GetFirstEffect(); pEffect != TNULL; pEffect = pEffect->m_pNext) {
-			TParticleEffectInstance* pInstance = pEffects->CreateInstance(pEffect);
-			if (pInstance == TNULL) break;
+			TParticleEffectHandle hInstance = pEffects->CreateInstance(pEffect);
+			if (hInstance == TNULL) break;
 			// In front of the camera, so that its systems are drawn.
-			pInstance->GetMatrix().SetTranslation(TVector4(0.0f, 0.0f, 20.0f, 1.0f));
+			hInstance->GetMatrix().SetTranslation(TVector4(0.0f, 0.0f, 20.0f, 1.0f));
 		}
 		for (TINT iFrame = 0; iFrame < PARTICLE_FUZZ_FRAMES; iFrame++) {
 			a_rSystem.Update(1.0f / 30.0f);

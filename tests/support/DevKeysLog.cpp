@@ -32,13 +32,32 @@ DevKeysLog::DevKeysLog(const std::vector<std::string>& a_rLines)
 
 void DevKeysLog::Add(const std::string& a_rLine)
 {
+	const size_t uiFall = a_rLine.find("Hero ");
+	FallLine oFall;
+	if (uiFall != std::string::npos &&
+	    std::sscanf(a_rLine.c_str() + uiFall, "Hero %d fell out of the world at (%lf, %lf, %lf): put back at (%lf, %lf, %lf)",
+	                &oFall.m_iHero, &oFall.m_adFell[0], &oFall.m_adFell[1], &oFall.m_adFell[2], &oFall.m_adBack[0],
+	                &oFall.m_adBack[1], &oFall.m_adBack[2]) == 7) {
+		oFall.m_uiHeroLinesBefore = m_vecHeroes.size();
+		m_vecFalls.push_back(oFall);
+		return;
+	}
 	const size_t uiAt = a_rLine.find("[devkeys] ");
 	if (uiAt == std::string::npos) return;
 	const char* szRest = a_rLine.c_str() + uiAt + std::strlen("[devkeys] ");
 	char szName[kDevKeysLogName];
 	char szWhat[8];
 	double dSecond = 0.0, dGame = -1.0, dWaited = 0.0;
-	if (std::sscanf(szRest, "still waiting for %127s at %lf (game %lf): %lf", szName, &dSecond, &dGame, &dWaited) == 4)
+	HeroLine oHero;
+	int iGround = 0;
+	if (std::sscanf(szRest, "hero %d at (%lf, %lf, %lf) ground %d score %d lives %d (game %lf)", &oHero.m_iHero,
+	                &oHero.m_adAt[0], &oHero.m_adAt[1], &oHero.m_adAt[2], &iGround, &oHero.m_iScore, &oHero.m_iLives,
+	                &oHero.m_dGameSecond) == 8) {
+		oHero.m_bGround = iGround != 0;
+		m_vecHeroes.push_back(oHero);
+		dGame = oHero.m_dGameSecond;
+	}
+	else if (std::sscanf(szRest, "still waiting for %127s at %lf (game %lf): %lf", szName, &dSecond, &dGame, &dWaited) == 4)
 		m_oWait = {szName, dWaited, dSecond};
 	else if (std::sscanf(szRest, "waiting for %127s at %lf (game %lf)", szName, &dSecond, &dGame) == 3)
 		m_oWait = {szName, 0.0, dSecond};
@@ -105,6 +124,14 @@ double DevKeysLog::KeyDownAfterMark(const std::string& a_strMark, const std::str
 		if (rKey.m_uiMarksBefore == uiReach + 1 && rKey.m_bDown && rKey.m_strKey == a_strKey && uiKey++ == a_uiKey)
 			return rKey.m_dSecond;
 	return -1.0;
+}
+
+std::vector<DevKeysLog::HeroLine> DevKeysLog::HeroLines(int a_iHero) const
+{
+	std::vector<HeroLine> vecLines;
+	for (const HeroLine& rLine : m_vecHeroes)
+		if (rLine.m_iHero == a_iHero) vecLines.push_back(rLine);
+	return vecLines;
 }
 
 std::string DevKeysLog::LastState() const

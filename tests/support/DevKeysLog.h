@@ -1,7 +1,8 @@
 #pragma once
 // Reads what the developer key schedule ("-devkeys", docs/input.md) wrote into a run's log: the
-// keys' presses and releases, the marks reached, the wait for the next mark, and every state,
-// scene and control noted. The one reader of those lines for the tests that run the program.
+// keys' presses and releases, the marks reached, the wait for the next mark, every state,
+// scene and control noted, and the heroes' lines (where each is, its ground, score and lives,
+// and its falls out of the world). The one reader of those lines for the tests that run the program.
 // No test framework in it, so that any test program or support library may link it.
 
 #include <cstddef>
@@ -30,6 +31,27 @@ public:
 		std::string m_strMark;
 		double m_dGameSeconds = 0.0;
 		double m_dSecond = -1.0;
+	};
+
+	// The developer mode's line about a hero, once a second of play.
+	struct HeroLine
+	{
+		int m_iHero = -1;
+		double m_adAt[3] = {};
+		bool m_bGround = false;
+		int m_iScore = 0;
+		int m_iLives = 0;
+		double m_dGameSecond = -1.0;
+	};
+
+	// A hero that fell out of the world and was put back (logged with or without the mode).
+	struct FallLine
+	{
+		int m_iHero = -1;
+		double m_adFell[3] = {};
+		double m_adBack[3] = {};
+		// The hero lines read before it.
+		size_t m_uiHeroLinesBefore = 0;
 	};
 
 	DevKeysLog() = default;
@@ -62,6 +84,12 @@ public:
 	// For a failure's message: the wait, the last state and the names noted after it.
 	std::string DescribeWait() const;
 
+	// Every hero line, in order; those of one hero.
+	const std::vector<HeroLine>& HeroLines() const { return m_vecHeroes; }
+	std::vector<HeroLine> HeroLines(int a_iHero) const;
+	// Every fall out of the world, in order.
+	const std::vector<FallLine>& Falls() const { return m_vecFalls; }
+
 private:
 	void Note(const char* a_szName, double a_dSecond);
 
@@ -86,6 +114,8 @@ private:
 	std::vector<double> m_vecNotedSeconds;
 	Wait m_oWait;
 	double m_dGameSecond = -1.0;
+	std::vector<HeroLine> m_vecHeroes;
+	std::vector<FallLine> m_vecFalls;
 };
 
 } // namespace VarenTest

@@ -4,7 +4,7 @@
 //
 // <folder>/setup.ini          display settings ("video" section), movement keys ("binding")
 // <folder>/StatsLog.txt       camera positions recorded for the free camera's profile mode
-// <folder>/Data/Levels.vrb    the level table (symbol "LevelsMain")
+// <folder>/Data/Levels.vrb    the menus' level table (symbol "LevelsMain", SampleLevelTable.h)
 // <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
 //                             container ("LocaleFormat") for each of the 16 languages
 // <folder>/Data/<level>/...   per level folder: the region records ("RegionRuntimeData",
@@ -24,8 +24,8 @@
 // <folder>/Data/PlomChar, PlomChar_MP: the character packs, the hero's models (SampleHero.h)
 // <folder>/Data/xui/<code>/... the loading screens of the levels, the UI skins and packages
 //                             and a string table, for each language (SampleUI.h)
-// <folder>/Data/...           the entity data and the sample level "tutorial", its blocks also in the
-//                             sample sprint's folder (SampleLevel.h)
+// <folder>/Data/...           the entity data, the engine's test bed ("TestBed", SampleLevel.h) and
+//                             the folders of the table's levels (SampleLevelTable.h, LevelKit.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container, with the fonts file's
 //                             pages (SampleFonts.h) and the game's GUI textures (SampleGUITextures.h)
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
@@ -66,6 +66,8 @@
 #include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleLevelModels.h"
+#include "tools/sampledata/SampleLevelTable.h"
+#include "tools/sampledata/SamplePlaceableTypes.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SampleProfileScenes.h"
 #include "tools/sampledata/SamplePointData.h"
@@ -95,44 +97,7 @@ namespace {
 
 using VarenFormats::VRBBuilder;
 
-constexpr uint32_t LEVEL_RECORD_SIZE = 100;
 constexpr uint32_t NULL_ADDRESS = 0;
-
-struct SampleLevel
-{
-	const char* m_szName;
-	const char* m_szFolder;
-	const char* m_szIdentifier;
-	const char* m_szMusic;
-	int32_t m_iSprint;
-	// The hero's start size, 0 .. 9.
-	int32_t m_iStartPaint;
-	// The time limit in whole minutes (the mode-2 limit is half of it); 0 for none.
-	int32_t m_iTimerMinutes;
-	// Points needed for medals 1 to 3; -1 for a medal the level does not give.
-	int32_t m_aiMedalPoints[3];
-	// "default" or the name of its own environment file, "envfx/<name>.vrb".
-	const char* m_szEnvironment = "default";
-};
-
-const SampleLevel s_aLevels[] = {
-    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
-    {"harbour", SampleData::SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
-    {"rooftops", SampleData::ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
-    // The game's first sprint, whose loading texts the sample has, played on the harbour: the
-    // first story level's panel starts it by this name, and the debug lists take its sprint
-    // index from its identifier.
-    {SampleData::SPRINT_LEVEL, SampleData::SPRINT_FOLDER, SampleData::SPRINT_LEVEL, "calm", 1, 0, 4, {1000, 2500, 5000}},
-    {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
-    // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
-    // silver (3100 to 3400 points): the buildings it paints, the challenge and the soldier. Its
-    // identifier is the story level's name, from which the debug lists take its level index.
-    {"LastResort", SampleData::STREET_FOLDER, "LastResort", "calm", 0, 0, 10,
-     {SampleData::STREET_MEDAL_POINTS[0], SampleData::STREET_MEDAL_POINTS[1], SampleData::STREET_MEDAL_POINTS[2]},
-     SampleData::STREET_ENVIRONMENT},
-    // The first arena's name over the yard's data.
-    {SampleData::MP_YARD_ARENA_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
-};
 
 // Language file stems, in the locale manager's language order.
 const char* const s_aLanguages[] = {"eng", "eng-uk", "ned", "ger", "ita", "spa", "las", "fre",
@@ -142,9 +107,6 @@ const char* const s_aLanguages[] = {"eng", "eng-uk", "ned", "ger", "ita", "spa",
 const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS", "FR",
                                         "DA", "NO", "SW", "FI", "JP", "KO", "PT", "ZH"};
 
-// Level folders, each once.
-const char* const s_aLevelFolders[] = {"Tutorial", SampleData::SPRINT_FOLDER, SampleData::ROOFTOPS_FOLDER,
-                                       SampleData::MP_YARD_FOLDER, SampleData::STREET_FOLDER};
 // The containers every region loads besides its own: the effects pack (SampleFXPack.h) and this.
 const char* const COMPOSED_FX_PACK = "ComposedFX/AssetPack.vrb";
 // The region's own pack, in its level's folder.
@@ -156,70 +118,11 @@ constexpr uint32_t PATTERN_RECORD_SIZE = 20;
 const char* const s_aPatternTextures[] = {"pattern_stripes.tga", "pattern_dots.tga"};
 constexpr uint32_t NUM_PATTERN_TEXTURES = sizeof(s_aPatternTextures) / sizeof(s_aPatternTextures[0]);
 
-uint32_t AppendText(VRBBuilder& a_rVRB, int a_iSection, const std::string& a_strText)
-{
-	return a_rVRB.Append(a_iSection, a_strText.c_str(), a_strText.size() + 1);
-}
-
 uint32_t AppendText16(VRBBuilder& a_rVRB, int a_iSection, const std::string& a_strText)
 {
 	// The sample texts are ASCII, so each character is one UTF-16 unit.
 	std::u16string strWide(a_strText.begin(), a_strText.end());
 	return a_rVRB.Append(a_iSection, strWide.c_str(), (strWide.size() + 1) * sizeof(char16_t));
-}
-
-// A text field of a record: a pointer to the text, or a null address for none.
-void TextField(VRBBuilder& a_rVRB, int a_iSection, uint32_t a_uiField, const char* a_szText)
-{
-	if (a_szText == nullptr) return;
-	a_rVRB.Pointer(a_iSection, a_uiField, a_iSection, AppendText(a_rVRB, a_iSection, a_szText));
-}
-
-std::vector<uint8_t> MakeLevelTable()
-{
-	VRBBuilder oVRB;
-	int iSection = oVRB.AddSection();
-	const uint32_t uiCount = sizeof(s_aLevels) / sizeof(s_aLevels[0]);
-	uint32_t uiHeader = oVRB.AppendWord(iSection, uiCount);
-	uint32_t uiArrayField = oVRB.AppendWord(iSection, NULL_ADDRESS);
-	uint32_t uiArray = oVRB.AppendZeros(iSection, uiCount * LEVEL_RECORD_SIZE);
-	oVRB.Pointer(iSection, uiArrayField, iSection, uiArray);
-
-	for (uint32_t i = 0; i < uiCount; i++) {
-		const SampleLevel& rLevel = s_aLevels[i];
-		uint32_t uiRecord = uiArray + i * LEVEL_RECORD_SIZE;
-		oVRB.PatchWord(iSection, uiRecord + 40, 1);
-		oVRB.PatchWord(iSection, uiRecord + 44, 1);
-		oVRB.PatchWord(iSection, uiRecord + 48, uint32_t(rLevel.m_iSprint));
-		oVRB.PatchWord(iSection, uiRecord + 56, rLevel.m_iSprint ? 100 : 0);
-		oVRB.PatchWord(iSection, uiRecord + 80, uint32_t(rLevel.m_iStartPaint));
-		oVRB.PatchWord(iSection, uiRecord + 84, i % 9);
-		oVRB.PatchWord(iSection, uiRecord + 88, 10000);
-		// Medals by points only: no time thresholds.
-		oVRB.PatchWord(iSection, uiRecord + 52, 0);
-		for (uint32_t m = 0; m < 3; m++) {
-			oVRB.PatchWord(iSection, uiRecord + 28 + 4 * m, uint32_t(-1));
-			oVRB.PatchWord(iSection, uiRecord + 60 + 4 * m, uint32_t(rLevel.m_aiMedalPoints[m]));
-		}
-		if (rLevel.m_iTimerMinutes > 0) {
-			uint32_t uiTimer = oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerMinutes));
-			oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerMinutes / 2));
-			oVRB.Pointer(iSection, uiRecord + 92, iSection, uiTimer);
-			oVRB.Pointer(iSection, uiRecord + 96, iSection, uiTimer + 4);
-		}
-	}
-	// Texts last, so the words above stay aligned.
-	for (uint32_t i = 0; i < uiCount; i++) {
-		const SampleLevel& rLevel = s_aLevels[i];
-		uint32_t uiRecord = uiArray + i * LEVEL_RECORD_SIZE;
-		TextField(oVRB, iSection, uiRecord + 0, rLevel.m_szName);
-		TextField(oVRB, iSection, uiRecord + 4, rLevel.m_szFolder);
-		TextField(oVRB, iSection, uiRecord + 8, rLevel.m_szIdentifier);
-		TextField(oVRB, iSection, uiRecord + 20, rLevel.m_szEnvironment);
-		TextField(oVRB, iSection, uiRecord + 24, rLevel.m_szMusic);
-	}
-	oVRB.Symbol("LevelsMain", iSection, uiHeader);
-	return oVRB.Finish();
 }
 
 // "LocaleStrings": the count and the address of an array of text addresses, null for an id
@@ -279,10 +182,10 @@ std::vector<uint8_t> MakeRegionData(const std::string& a_strFolder)
 	oVRB.Pointer(iSection, uiRegion + 24, iSection, uiPatterns);
 	for (uint32_t i = 0; i < NUM_PATTERN_TEXTURES; i++) oVRB.PatchWord(iSection, uiPatterns + i * PATTERN_RECORD_SIZE + 12, i);
 	// Texts last, so the words above stay aligned.
-	TextField(oVRB, iSection, uiRegion, (a_strFolder + "Start").c_str());
-	TextField(oVRB, iSection, uiAssets, REGION_PACK);
+	SampleData::VRBTextField(oVRB, iSection, uiRegion, (a_strFolder + "Start").c_str());
+	SampleData::VRBTextField(oVRB, iSection, uiAssets, REGION_PACK);
 	for (uint32_t i = 0; i < NUM_PATTERN_TEXTURES; i++)
-		TextField(oVRB, iSection, uiPatterns + i * PATTERN_RECORD_SIZE, s_aPatternTextures[i]);
+		SampleData::VRBTextField(oVRB, iSection, uiPatterns + i * PATTERN_RECORD_SIZE, s_aPatternTextures[i]);
 	oVRB.Symbol("RegionRuntimeData", iSection, uiHeader);
 	return oVRB.Finish();
 }
@@ -292,7 +195,7 @@ std::vector<uint8_t> MakePack(const std::string& a_strName)
 {
 	VRBBuilder oVRB;
 	int iSection = oVRB.AddSection();
-	oVRB.Symbol("Name", iSection, AppendText(oVRB, iSection, a_strName));
+	oVRB.Symbol("Name", iSection, SampleData::AppendVRBText(oVRB, iSection, a_strName));
 	return oVRB.Finish();
 }
 
@@ -774,8 +677,9 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName, const std::str
 	rModels.Model({oCubeLOD});
 	AddColourChange(oPack, oCubeLOD);
 	AddBuildingBox(oPack);
-	if (a_strFolder == SampleData::STREET_FOLDER)
-		SampleData::AddStreetSky(oPack);
+	const SampleData::KitLevel* pLevel = SampleData::KitLevelOfFolder(a_strFolder);
+	if (pLevel != nullptr && pLevel->m_fnSky != nullptr)
+		pLevel->m_fnSky(oPack);
 	else
 		SampleData::AddSky(oPack);
 	AddSoldierModels(oPack);
@@ -784,9 +688,10 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName, const std::str
 	AddHazardModels(oPack);
 	AddWaterModels(oPack);
 	AddWindModels(oPack);
-	if (a_strFolder == SampleData::STREET_FOLDER) SampleData::AddStreetModels(oPack);
+	if (pLevel != nullptr) SampleData::AddKitLevelModels(oPack, *pLevel);
 	SampleData::AddLevelModels(oPack);
-	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
+	SampleData::AddPlaceableModels(oPack, oCubeLOD);
+	rModels.Builder().Symbol("Name", rModels.Section(), SampleData::AppendVRBText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }
 
@@ -796,7 +701,7 @@ std::vector<uint8_t> MakeCharacterPack(const std::string& a_strName, bool a_bMul
 	SkinModelWriter oPack;
 	SampleData::AddHeroModels(oPack, a_bMultiplayer);
 	VarenFormats::ModelWriter& rModels = oPack.Models();
-	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
+	rModels.Builder().Symbol("Name", rModels.Section(), SampleData::AppendVRBText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }
 
@@ -876,7 +781,7 @@ int main(int argc, char** argv)
 
 	const std::string strSetup(SETUP_TEXT);
 	bool bWritten = WriteFile(oRoot / "setup.ini", std::vector<uint8_t>(strSetup.begin(), strSetup.end()));
-	bWritten = WriteFile(oData / "Levels.vrb", MakeLevelTable()) && bWritten;
+	bWritten = WriteFile(oData / "Levels.vrb", SampleData::LevelTable(false)) && bWritten;
 	const std::string strStatsLog = SampleData::StatsLogText();
 	bWritten = WriteFile(oRoot / "StatsLog.txt", std::vector<uint8_t>(strStatsLog.begin(), strStatsLog.end())) && bWritten;
 	const std::vector<uint8_t> vecFormats = MakeFormats();
@@ -885,10 +790,10 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / "Locale" / (strStem + ".vrb"), MakeStrings(strStem)) && bWritten;
 		bWritten = WriteFile(oData / "Locale" / ("format_" + strStem + ".vrb"), vecFormats) && bWritten;
 	}
-	for (const char* szFolder : s_aLevelFolders) {
-		bWritten = WriteFile(oData / szFolder / "RegionRuntimeData.vrb", MakeRegionData(szFolder)) && bWritten;
-		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakeRegionPack(REGION_PACK, szFolder)) && bWritten;
-		bWritten = WriteFile(oData / szFolder / "fxdata.vrb", MakeFXData()) && bWritten;
+	for (const std::string& strFolder : SampleData::LevelFolders()) {
+		bWritten = WriteFile(oData / strFolder / "RegionRuntimeData.vrb", MakeRegionData(strFolder)) && bWritten;
+		bWritten = WriteFile(oData / strFolder / (std::string(REGION_PACK) + ".vrb"), MakeRegionPack(REGION_PACK, strFolder)) && bWritten;
+		bWritten = WriteFile(oData / strFolder / "fxdata.vrb", MakeFXData()) && bWritten;
 	}
 	bWritten = WriteFile(oData / SampleData::FX_PACK_PATH, SampleData::SampleFXPack()) && bWritten;
 	bWritten = WriteFile(oData / COMPOSED_FX_PACK, MakePack(COMPOSED_FX_PACK)) && bWritten;

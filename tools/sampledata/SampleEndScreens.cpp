@@ -12,7 +12,7 @@ namespace SampleData {
 namespace {
 
 constexpr uint8_t kEndStop = 1;
-constexpr float kEndRowWidth = 560.0f;
+constexpr float kEndRowWidth = 820.0f;
 constexpr float kEndRowHeight = 44.0f;
 constexpr float kEndRewardRowHeight = 120.0f;
 constexpr float kEndRewardInset = 20.0f;
@@ -197,7 +197,7 @@ UIFile SprintSummarySceneFile()
 	EndLayout oLayout(oScene.m_vecChildren);
 	oLayout.Add(1, UIRectangle(u"Backdrop", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
 	oLayout.Add(3, EndCaption(u"Continue", 810.0f, 960.0f, 300.0f, 50.0f, u"Continue"));
-	oLayout.Add(4, EndControl(u"MedalText", 1380.0f, 500.0f, 300.0f, 50.0f));
+	oLayout.Add(4, EndControl(u"MedalText", 1380.0f, 500.0f, 480.0f, 50.0f));
 	oLayout.Add(5, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(6, EndControl(u"Result", 560.0f, 420.0f, 400.0f, 60.0f));
 	oLayout.Add(7, EndFrameElement(u"Kind", 80.0f, 80.0f, 0xFF60A0E0, {u"Landmark", u"Paint", u"Combat", u"Race"}));
@@ -247,8 +247,8 @@ UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)
 		vecFrames.push_back(u"Medal" + std::u16string(wszName) + u"Off");
 	}
 	oRow.m_vecChildren.push_back(EndFrameElement(u"gp", kEndRowHeight, kEndRowHeight, 0xFF60A0E0, vecFrames));
-	oRow.m_vecChildren.push_back(EndControl(u"Title", 60.0f, 0.0f, 300.0f, kEndRowHeight));
-	oRow.m_vecChildren.push_back(EndControl(u"100percent", 380.0f, 0.0f, 160.0f, kEndRowHeight));
+	oRow.m_vecChildren.push_back(EndControl(u"Title", 60.0f, 0.0f, 540.0f, kEndRowHeight));
+	oRow.m_vecChildren.push_back(EndControl(u"100percent", 620.0f, 0.0f, 160.0f, kEndRowHeight));
 
 	UIElement oReward = UISized(u"XuiVisual", u"EndRewardRow", 800.0f, kEndRewardRowHeight);
 	uint32_t uiFrame = 0;

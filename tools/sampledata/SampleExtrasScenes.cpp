@@ -114,7 +114,8 @@ std::vector<UINode> ExtrasCarouselParts(std::u16string a_strHeading)
 	vecNodes.push_back({4, UIPlacedControl(u"XuiList", u"Carousel", kExtrasX, kExtrasY, 480.0f, 120.0f,
 	                                       {UIStringValue(ExtrasControlData::Prop_ClassOverride, u"APlomCarouselList"),
 	                                        UIStringValue(ExtrasControlData::Prop_Visual, u"TrackCarousel")})});
-	vecNodes.push_back({5, UIPlacedControl(u"XuiButton", u"Field", kExtrasX, kExtrasY, 160.0f, 90.0f,
+	vecNodes.push_back({5, UIPlacedControl(u"XuiButton", u"Field", kExtrasX, kExtrasY, LEVELSELECTION_ITEM_WIDTH,
+	                                       LEVELSELECTION_ITEM_HEIGHT,
 	                                       {UIStringValue(ExtrasControlData::Prop_Visual, LEVELSELECTION_FIELD_VISUAL)})});
 	vecNodes.push_back({6, UIPlacedControl(u"XuiButton", u"Next", kExtrasX + 420.0f, kExtrasY + 150.0f, 60.0f, 40.0f,
 	                                       {UIStringValue(ExtrasControlData::Prop_Text, u">")})});

@@ -47,9 +47,10 @@ UIFile FrontEndSceneFile()
 	for (char16_t c = u'3'; c >= u'0'; --c)
 		oRoot.m_vecChildren.push_back(
 		    UIClassScene(u"CursorTrail" + std::u16string(1, c), u"APlomCursorTrail"));
+	// At the bottom right, clear of the menus' back buttons at the bottom left.
 	UIElement oProfile = UISized(u"XuiText", u"ProfileName", 600.0f, 40.0f);
-	oProfile.m_oPosition = {{80.0f, 1000.0f}};
-	oProfile.m_oText = UIText{u"", 0xFFFFFFFF, UI_SMALL_TEXT_SIZE};
+	oProfile.m_oPosition = {{UI_CANVAS_WIDTH - 680.0f, 1000.0f}};
+	oProfile.m_oText = UIText{u"", 0xFFFFFFFF, UI_SMALL_TEXT_SIZE, UI_TEXT_RIGHT | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE};
 	oRoot.m_vecChildren.push_back(std::move(oProfile));
 	uint32_t uiFrame = 0;
 	for (const char16_t* wszFrame : s_awszFrontEndFrames) {

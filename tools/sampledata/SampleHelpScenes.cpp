@@ -107,8 +107,9 @@ UIFile HelpHudSceneFile()
 		oScene.m_vecChildren.push_back(std::move(oFace));
 	}
 	oScene.m_vecChildren.push_back(HelpPlaced(HelpControl(u"XuiLabel", u"CountText"), 700.0f, 760.0f, 300.0f, 60.0f));
+	// Wide enough for "Next" and "Close" in every language, inside the bubble.
 	oScene.m_vecChildren.push_back(HelpPlaced(
-	    HelpControl(u"XuiLabel", u"Prompt", {UIStringValue(HelpControlData::Prop_Text, u"Continue")}), 1250.0f, 890.0f, 200.0f, 40.0f));
+	    HelpControl(u"XuiLabel", u"Prompt", {UIStringValue(HelpControlData::Prop_Text, u"Continue")}), 1100.0f, 890.0f, 300.0f, 40.0f));
 	return UICanvasFile("helphud.xur", std::move(oScene));
 }
 

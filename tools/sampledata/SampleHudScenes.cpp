@@ -51,6 +51,8 @@ constexpr int HUD_BONUS_COUNT = 8;
 // The challenge panel: the kind's caption, the counters' rows and the general counter.
 constexpr float HUD_STATUS_WIDTH = 300.0f;
 constexpr float HUD_KIND_HEIGHT = 40.0f;
+// The kind's captions, the longest ("LANDMARK CHALLENGE") as wide as the status panel allows.
+constexpr float HUD_KIND_TEXT_SIZE = 20.0f;
 constexpr float HUD_COUNTER_Y = 48.0f;
 constexpr float HUD_COUNTER_SWATCH = 32.0f;
 constexpr float HUD_COUNTER_NUMBER_WIDTH = 56.0f;
@@ -61,6 +63,18 @@ constexpr float HUD_GENERIC_Y = 140.0f;
 constexpr float HUD_GENERIC_HEIGHT = 50.0f;
 // A floating score, which shows for two seconds.
 constexpr float HUD_FLOAT_WIDTH = 360.0f;
+// A split panel's placing: "Lead" while its player leads.
+constexpr float HUD_PLACING_WIDTH = 200.0f;
+constexpr float HUD_PLACING_HEIGHT = 40.0f;
+// The split HUD's message, over the middle of the screen.
+constexpr float HUD_MESSAGE_X = 560.0f;
+constexpr float HUD_MESSAGE_Y = 240.0f;
+constexpr float HUD_MESSAGE_WIDTH = 800.0f;
+constexpr float HUD_MESSAGE_HEIGHT = 60.0f;
+// The life-lost screen's message, and its lives below it.
+constexpr float HUD_LIFELOST_MESSAGE_Y = 160.0f;
+constexpr float HUD_LIFELOST_LIVES_X = 860.0f;
+constexpr float HUD_LIFELOST_LIVES_WIDTH = 200.0f;
 constexpr float HUD_FLOAT_HEIGHT = 110.0f;
 constexpr uint32_t HUD_FLOAT_FRAMES = 120;
 // A help prompt, and its speakers' heads (0xAARRGGBB).
@@ -272,7 +286,7 @@ UIElement HudChallengeKindVisual()
 	for (uint32_t k = 0; k < 4; ++k) {
 		oVisual.m_vecNamedFrames.push_back({awszKinds[k], k + 1, 1});
 		UIElement oCaption = UIPlaced(u"XuiText", awszKinds[k], 0.0f, 0.0f, HUD_STATUS_WIDTH, HUD_KIND_HEIGHT);
-		oCaption.m_oText = UIText{awszCaptions[k], HUD_CAPTION_COLOUR, UI_SMALL_TEXT_SIZE};
+		oCaption.m_oText = UIText{awszCaptions[k], HUD_CAPTION_COLOUR, HUD_KIND_TEXT_SIZE};
 		oVisual.m_vecChildren.push_back(std::move(oCaption));
 		UITimeline oShown{awszKinds[k], (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8), {}};
 		for (uint32_t f = 0; f <= 4; ++f) oShown.m_vecKeys.push_back({f, f == k + 1 ? 1.0f : 0.0f});
@@ -348,7 +362,10 @@ UIElement HudSplitPanel(int a_iFirst, float a_fX, uint32_t a_uiColour)
 	oPanel.m_vecChildren.push_back(HudControl(u"PlayerMarker", u"skin2HudPlain"));
 	oPanel.m_vecChildren.push_back(
 	    HudDressedScene(strPanel + u"Size", u"APlomSizeHud", u"skin2HudSizeMeter", HUD_2P_BACKDROP_X + 440.0f, 880.0f));
-	oPanel.m_vecChildren.push_back(HudDressedScene(strPanel + u"Placing", u"APlomPlacingHud", u"skin2HudPlain", 60.0f, 100.0f));
+	UIElement oPlacing = HudDressedScene(strPanel + u"Placing", u"APlomPlacingHud", u"skin2HudPlacing", 60.0f, 100.0f);
+	oPlacing.m_fWidth = HUD_PLACING_WIDTH;
+	oPlacing.m_fHeight = HUD_PLACING_HEIGHT;
+	oPanel.m_vecChildren.push_back(std::move(oPlacing));
 	return oPanel;
 }
 
@@ -442,9 +459,9 @@ UIFile Hud2PSceneFile()
 	oCountdown.m_oPosition = {{HUD_COUNTDOWN_X, HUD_COUNTDOWN_Y}};
 	oCountdown.m_fWidth = HUD_COUNTDOWN_WIDTH;
 	oCountdown.m_fHeight = HUD_COUNTDOWN_HEIGHT;
-	UIElement oMessage = UISized(u"XuiGroup", u"Message");
-	oMessage.m_vecChildren.push_back(UISized(u"XuiText", u"MessageText"));
-	oMessage.m_vecChildren.back().m_oText = UIText{u"", 0xFFFFFFFF, 28.0f};
+	// The message the game writes into its label: the wearer's colour, or none left.
+	UIElement oMessage = UIPlaced(u"XuiGroup", u"Message", HUD_MESSAGE_X, HUD_MESSAGE_Y, HUD_MESSAGE_WIDTH, HUD_MESSAGE_HEIGHT);
+	oMessage.m_vecChildren.push_back(UITypedControl(u"XuiLabel", u"MessageText", 0.0f, 0.0f, HUD_MESSAGE_WIDTH, HUD_MESSAGE_HEIGHT));
 
 	// Player 2's panel (on the right) comes first in the file: its parts take ids 1 to 9.
 	std::vector<std::pair<int, UIElement>> vecParts;
@@ -472,8 +489,11 @@ UIFile LifeLostSceneFile()
 	oMarker.m_fHeight = HUD_WIPE_SIZE;
 	std::vector<std::pair<int, UIElement>> vecParts;
 	vecParts.push_back({1, std::move(oMarker)});
-	vecParts.push_back({4, HudControl(u"Message", u"skin2HudPlain")});
-	vecParts.push_back({5, HudControl(u"Lives", u"skin2HudPlain")});
+	// Time left or up, and the lives left, above the middle of the screen.
+	vecParts.push_back({4, UITypedControl(u"XuiLabel", u"Message", HUD_MESSAGE_X, HUD_LIFELOST_MESSAGE_Y, HUD_MESSAGE_WIDTH,
+	                                      HUD_MESSAGE_HEIGHT)});
+	vecParts.push_back({5, UITypedControl(u"XuiLabel", u"Lives", HUD_LIFELOST_LIVES_X, HUD_LIFELOST_MESSAGE_Y + HUD_MESSAGE_HEIGHT,
+	                                      HUD_LIFELOST_LIVES_WIDTH, HUD_MESSAGE_HEIGHT)});
 	vecParts.push_back({7, HudControl(u"ChallengeIndicator", u"skin2HudPlain")});
 
 	UIElement oScene = UIClassScene(u"LifeLost", u"APlomLifeLostHud");
@@ -522,6 +542,9 @@ UIFile WithHudSkinVisuals(UIFile a_oSkin)
 	rVisuals.push_back(HudChallengeKindVisual());
 	rVisuals.push_back(HudHelpPromptVisual());
 	rVisuals.push_back(HudScoreFloatVisual());
+	UIElement oPlacing = UISized(u"XuiVisual", u"HudPlacing", HUD_PLACING_WIDTH, HUD_PLACING_HEIGHT);
+	oPlacing.m_vecChildren.push_back(HudValue(0.0f, 0.0f, HUD_PLACING_WIDTH, HUD_PLACING_HEIGHT, UI_TEXT_LEFT));
+	rVisuals.push_back(std::move(oPlacing));
 	// A counter's number, or the challenge's general count: the value alone.
 	UIElement oNumber = UISized(u"XuiVisual", u"HudNumber", HUD_COUNTER_NUMBER_WIDTH, HUD_COUNTER_SWATCH);
 	oNumber.m_vecChildren.push_back(HudValue(0.0f, 0.0f, HUD_COUNTER_NUMBER_WIDTH, HUD_COUNTER_SWATCH, UI_TEXT_LEFT));

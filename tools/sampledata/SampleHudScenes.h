@@ -62,8 +62,8 @@ UIFile Hud2PSceneFile();
 
 // "lifelost.xur" (single-player in-game package): the scene "LifeLost", of class
 // APlomLifeLostHud, with the wipe marker 1 (dressed by the in-game skin's "HudWipe", a black
-// square that darkens over "Hide" and clears over "Show", HUD_WIPE_FRAMES each), the message 4,
-// the lives 5 and the challenge indicator 7.
+// square that darkens over "Hide" and clears over "Show", HUD_WIPE_FRAMES each), the labels of
+// the message 4 and the lives 5 above the middle of the screen, and the challenge indicator 7.
 constexpr const char* UI_LIFELOST_SCENE_FILE = "lifelost.xur";
 constexpr float HUD_WIPE_SIZE = 240.0f;
 constexpr uint32_t HUD_WIPE_FRAMES = 20;
@@ -79,8 +79,8 @@ UIFile LifeLostSceneFile();
 // help prompt (the speakers' heads "RevHead1" to "RevHead4" and the text, shown over "Show",
 // gone over "Hide" to "EndNormal"), which the letterbox's prompt wears; "HudScoreFloat", a
 // floating score's text (shown over "Display", "DisplayBad" and "TimePickup", hidden at their
-// ends and at "Normal"); "HudPlain", which
-// draws nothing; "HudCountdown" and "HudWipe" of the split HUD's countdown and the life-lost wipe
+// ends and at "Normal"); "HudPlacing", a split panel's placing text; "HudPlain", which draws
+// nothing; "HudCountdown" and "HudWipe" of the split HUD's countdown and the life-lost wipe
 // (above).
 constexpr uint32_t HUD_METER_FULL_FRAME = 60;
 UIFile WithHudSkinVisuals(UIFile a_oSkin);

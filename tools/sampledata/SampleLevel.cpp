@@ -39,7 +39,8 @@
 #include "tools/sampledata/SampleSoundBreakpoints.h"
 #include "tools/sampledata/SampleSoundEmitters.h"
 #include "tools/sampledata/SampleStreamedSound.h"
-#include "tools/sampledata/SampleStreet.h"
+#include "tools/sampledata/SampleLevelTable.h"
+#include "tools/sampledata/SamplePlaceableTypes.h"
 
 using VarenFormats::FloatWord;
 
@@ -56,8 +57,6 @@ using VarenFormats::PlacedEntityBuilder;
 using VarenFormats::RecordImage;
 using VarenFormats::TerrainBuilder;
 using VarenFormats::TreeSwapWriter;
-
-const char* const LEVEL_FOLDER = "Tutorial";
 
 // Entity types of the sample (type name = class name) and their models.
 struct SampleType
@@ -410,6 +409,7 @@ std::vector<uint8_t> StateData()
 	VarenFormats::WriteStreetSpawnerStates(oImage, "AStreetSpawner", SpawnerData());
 	// The paint bot: ready, used for 2 s, coming back for 1 s.
 	VarenFormats::WriteTimedStates(oImage, "ABigPaintBot", {0.0f, 2.0f, 1.0f});
+	WritePlaceableStates(oImage);
 	return oImage.ToVRB();
 }
 
@@ -486,6 +486,7 @@ std::vector<uint8_t> EntityData()
 	AddVehicleTypes(oData);
 	AddWaterTypes(oData);
 	AddWindTypes(oData);
+	AddPlaceableTypes(oData);
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
@@ -528,9 +529,9 @@ struct StreamedCell
 };
 
 const StreamedCell s_aStreamedCells[] = {
-	{5, CELL_FILE | CELL_COLLISION, "data/Tutorial/cell_1_1.vrb", "cube_lightmap"},
-	{6, CELL_FILE_AND_MODEL, "data/Tutorial/cell_2_1.vrb", nullptr},
-	{7, CELL_FILE, "data/Tutorial/cell_3_1.vrb", nullptr},
+	{5, CELL_FILE | CELL_COLLISION, "data/TestBed/cell_1_1.vrb", "cube_lightmap"},
+	{6, CELL_FILE_AND_MODEL, "data/TestBed/cell_2_1.vrb", nullptr},
+	{7, CELL_FILE, "data/TestBed/cell_3_1.vrb", nullptr},
 };
 
 // Where the nodes of Z-jump set 1 stand along z, at x -40: the hero comes to rest at z 33.
@@ -1315,7 +1316,7 @@ std::vector<uint8_t> ProjectileData()
 	return oImage.ToVRB();
 }
 
-// The yard's placed entities: a first-frame trigger only (the tutorial's story props, its level
+// The yard's placed entities: a first-frame trigger only (the test bed's story props, its level
 // exit first, are single-player entities).
 std::vector<uint8_t> MPYardEntities()
 {
@@ -1326,16 +1327,16 @@ std::vector<uint8_t> MPYardEntities()
 	return oBuilder.Build().ToVRB();
 }
 
-// "MP_Yard": the tutorial's level blocks in a folder of its own, with its multiplayer starts and
+// "MP_Yard": the test bed's level blocks in a folder of its own, with its multiplayer starts and
 // entities, and city blocks without the civilians' spawner it does not place.
-void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutorial)
+void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTestBed)
 {
 	const std::string strYard = std::string(MP_YARD_FOLDER) + "/";
 	const size_t uiCount = a_rFiles.size();
 	for (size_t i = 0; i < uiCount; i++) {
-		if (a_rFiles[i].m_strPath.rfind(a_strTutorial, 0) != 0) continue;
-		const std::string strName = a_rFiles[i].m_strPath.substr(a_strTutorial.size());
-		// The tutorial's IO entities (a lift, a checkpoint, an autosave) are single-player ones too.
+		if (a_rFiles[i].m_strPath.rfind(a_strTestBed, 0) != 0) continue;
+		const std::string strName = a_rFiles[i].m_strPath.substr(a_strTestBed.size());
+		// The test bed's IO entities (a lift, a checkpoint, an autosave) are single-player ones too.
 		if (strName == IO_OBJECTS_FILE) continue;
 		if (strName == "PointData.vrb") a_rFiles.push_back({strYard + strName, MPYardPointData().ToVRB()});
 		else if (strName == "entities.vrb") a_rFiles.push_back({strYard + strName, MPYardEntities()});
@@ -1344,15 +1345,15 @@ void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutoria
 	}
 }
 
-// A level folder holding the tutorial's level blocks as they are: the sample sprint's, and the
-// rooftops' until they have a level of their own.
-void AddTutorialCopy(std::vector<File>& a_rFiles, const std::string& a_strTutorial, const char* a_szFolder)
+// A menu level's folder holding the test bed's level blocks as they are, until the level kit
+// writes a level of its own there.
+void AddTestBedCopy(std::vector<File>& a_rFiles, const std::string& a_strTestBed, const std::string& a_strFolder)
 {
-	const std::string strCopy = std::string(a_szFolder) + "/";
+	const std::string strCopy = a_strFolder + "/";
 	const size_t uiCount = a_rFiles.size();
 	for (size_t i = 0; i < uiCount; i++) {
-		if (a_rFiles[i].m_strPath.rfind(a_strTutorial, 0) != 0) continue;
-		a_rFiles.push_back({strCopy + a_rFiles[i].m_strPath.substr(a_strTutorial.size()), a_rFiles[i].m_vecBytes});
+		if (a_rFiles[i].m_strPath.rfind(a_strTestBed, 0) != 0) continue;
+		a_rFiles.push_back({strCopy + a_rFiles[i].m_strPath.substr(a_strTestBed.size()), a_rFiles[i].m_vecBytes});
 	}
 }
 
@@ -1360,7 +1361,7 @@ void AddTutorialCopy(std::vector<File>& a_rFiles, const std::string& a_strTutori
 
 std::vector<File> LevelFiles()
 {
-	const std::string strLevel = std::string(LEVEL_FOLDER) + "/";
+	const std::string strLevel = std::string(TEST_BED_FOLDER) + "/";
 	std::vector<File> vecFiles;
 	vecFiles.push_back({"entities/EntityData.vrb", EntityData()});
 	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb"})
@@ -1410,11 +1411,17 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
 	vecFiles.push_back({IO_TEMPLATES_PATH, IOTemplates()});
 	vecFiles.push_back({strLevel + IO_OBJECTS_FILE, IOObjects()});
-	// The street's first: readers that take the last file of a name keep taking the tutorial's.
-	AddStreetFiles(vecFiles, strLevel);
-	AddTutorialCopy(vecFiles, strLevel, SPRINT_FOLDER);
-	AddTutorialCopy(vecFiles, strLevel, ROOFTOPS_FOLDER);
-	AddMPYardFiles(vecFiles, strLevel);
+	// The kit's levels first: readers that take the last file of a name keep taking the test bed's.
+	const std::vector<std::string> vecFolders = LevelFolders();
+	for (const std::string& strFolder : vecFolders)
+		if (const KitLevel* pLevel = KitLevelOfFolder(strFolder)) AddKitLevelFiles(vecFiles, *pLevel, strLevel);
+	for (const std::string& strFolder : vecFolders) {
+		if (strFolder == TEST_BED_FOLDER || KitLevelOfFolder(strFolder) != nullptr) continue;
+		if (strFolder == MP_YARD_FOLDER)
+			AddMPYardFiles(vecFiles, strLevel);
+		else
+			AddTestBedCopy(vecFiles, strLevel, strFolder);
+	}
 	return vecFiles;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The sample data of the entity framework and of the sample level "tutorial": the six entity-data
-// containers, the data blocks the level road reads (empty where no reader exists yet), the
-// level's terrain and its placed entities. Region data, asset packs and loading screens are
+// The sample data of the entity framework and of the engine's test bed (folder TEST_BED_FOLDER):
+// the six entity-data containers, the data blocks the level road reads (empty where no reader
+// exists yet), the test bed's terrain and the entities it places for the in-process tests, on no
+// floor. No menu lists it (SampleLevelTable.h). Region data, asset packs and loading screens are
 // written beside them by makesampledata; the sample cube's collision block is made here.
 
 #include <cstdint>
@@ -170,13 +171,18 @@ struct File
 	std::vector<uint8_t> m_vecBytes;
 };
 
-// The sample sprint's level folder and the rooftops' folder: each holds the tutorial's level blocks.
+// The engine's test bed's folder.
+constexpr const char* TEST_BED_FOLDER = "TestBed";
+// The sample sprint's level folder and the rooftops' folder: each holds the test bed's level
+// blocks until the level kit writes a level there.
 constexpr const char* SPRINT_FOLDER = "Harbour";
 // The sample sprint's level: the game's first sprint, the one the first story level's panel
 // offers right of play.
 constexpr const char* SPRINT_LEVEL = "Plom_In_Venice_Sprint";
 constexpr const char* ROOFTOPS_FOLDER = "Rooftops";
 
+// The level files: the entity data, the test bed's blocks and its cells, the folders of the
+// kit's levels (LevelKit.h), and the other menu levels' folders with the test bed's blocks.
 std::vector<File> LevelFiles();
 // Writes the level files whose path contains a_strPart (all for an empty part) below a_strFolder,
 // making their folders; false when one cannot be written.

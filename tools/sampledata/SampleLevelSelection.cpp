@@ -15,8 +15,8 @@ namespace {
 
 using LevelSelectionControlData = Varen::XURXUIControlData;
 
-constexpr float kLevelSelectionItemWidth = 160.0f;
-constexpr float kLevelSelectionItemHeight = 90.0f;
+constexpr float kLevelSelectionItemWidth = LEVELSELECTION_ITEM_WIDTH;
+constexpr float kLevelSelectionItemHeight = LEVELSELECTION_ITEM_HEIGHT;
 // Where the menus place a carousel's selection field, from the carousel's position.
 constexpr float LEVELSELECTION_FIELD_X = 51.0f;
 constexpr float LEVELSELECTION_FIELD_Y = 12.0f;
@@ -138,11 +138,13 @@ std::vector<UINode> LevelSelectionPanelParts()
 	    // them to each other) while they are unlocked.
 	    {32, UITypedControl(u"XuiButton", u"Sprint1", LEVELSELECTION_PLAY_X - 20.0f - LEVELSELECTION_SPRINT_WIDTH,
 	                        LEVELSELECTION_PLAY_Y, LEVELSELECTION_SPRINT_WIDTH, LEVELSELECTION_PANEL_BUTTON_HEIGHT,
-	                        {UIStringValue(LevelSelectionControlData::Prop_NavRight, u"Play")}),
+	                        {UIStringValue(LevelSelectionControlData::Prop_NavRight, u"Play"),
+	                         UIStringValue(LevelSelectionControlData::Prop_Visual, UI_SMALL_BUTTON_VISUAL)}),
 	     {}},
 	    {33, UITypedControl(u"XuiButton", u"Sprint0", LEVELSELECTION_PLAY_X + LEVELSELECTION_PLAY_WIDTH + 20.0f,
 	                        LEVELSELECTION_PLAY_Y, LEVELSELECTION_SPRINT_WIDTH, LEVELSELECTION_PANEL_BUTTON_HEIGHT,
-	                        {UIStringValue(LevelSelectionControlData::Prop_NavLeft, u"Play")}),
+	                        {UIStringValue(LevelSelectionControlData::Prop_NavLeft, u"Play"),
+	                         UIStringValue(LevelSelectionControlData::Prop_Visual, UI_SMALL_BUTTON_VISUAL)}),
 	     {}},
 	    {34, UITypedControl(u"XuiButton", u"Play", LEVELSELECTION_PLAY_X, LEVELSELECTION_PLAY_Y, LEVELSELECTION_PLAY_WIDTH,
 	                        LEVELSELECTION_PANEL_BUTTON_HEIGHT,
@@ -188,7 +190,7 @@ UIElement LevelSelectionTrackItemVisual()
 	                                         UI_TEXT_CENTRE | UI_TEXT_MIDDLE | UI_TEXT_NO_WRAP, 0};
 	oVisual.m_vecChildren = {
 	    UIRectangle(u"Back", 0.0f, 0.0f, kLevelSelectionItemWidth, kLevelSelectionItemHeight, 0xFF405080),
-	    UIRectangle(u"Locked", 60.0f, 25.0f, 40.0f, 40.0f, 0xFF202020),
+	    UIRectangle(u"Locked", (kLevelSelectionItemWidth - 40.0f) / 2.0f, 25.0f, 40.0f, 40.0f, 0xFF202020),
 	    UIRectangle(u"Static", 0.0f, 0.0f, kLevelSelectionItemWidth, 8.0f, 0xFF808080),
 	    UIRectangle(u"XuiMPFrame", 0.0f, 0.0f, kLevelSelectionItemWidth, 4.0f, 0xFFFFC000),
 	    std::move(oText),
@@ -222,6 +224,9 @@ UIElement LevelButtonVisual(UIElement a_oButton)
 	a_oButton.m_strId = LEVELSELECTION_BUTTON_VISUAL;
 	const float fX = a_oButton.m_fWidth - UI_CONTROL_TEXT_INSET - kLevelSelectionMarkSize;
 	const float fY = (a_oButton.m_fHeight - kLevelSelectionMarkSize) / 2.0f;
+	// The text ends before the marks.
+	for (UIElement& rChild : a_oButton.m_vecChildren)
+		if (rChild.m_strId == u"Text") rChild.m_fWidth -= kLevelSelectionMarkSize + UI_CONTROL_TEXT_INSET / 2.0f;
 	for (auto [wszMark, uiColour] : {std::pair(u"Grey", kLevelSelectionGreyColour), std::pair(u"Clr", kLevelSelectionClearColour)}) {
 		UIElement oMark = UIRectangle(wszMark, fX, fY, kLevelSelectionMarkSize, kLevelSelectionMarkSize, uiColour);
 		oMark.m_uiAnchor = UI_ANCHOR_RIGHT;
@@ -288,6 +293,12 @@ UIFile LevelSelectionSceneFile()
 	UIElement oFreePaint = UIPlaced(u"XuiText", u"FreePaint", LEVELSELECTION_X, 40.0f, 400.0f, 48.0f);
 	oFreePaint.m_oText = UIText{u"Free paint", 0xFFF1D507, 32.0f};
 	vecNodes.push_back({1, std::move(oFreePaint), {}});
+	// The way back to the main menu, bottom right; a back button has a button level and its own.
+	vecNodes.push_back({2,
+	                    UIPlacedControl(u"XuiBackButton", u"Back", 1500.0f, 960.0f, LEVELSELECTION_BUTTON_WIDTH,
+	                                    LEVELSELECTION_BUTTON_HEIGHT,
+	                                    {UIStringValue(LevelSelectionControlData::Prop_Text, u"Back")}, 2),
+	                    {}});
 	for (int i = 0; i < kLevelSelectionLevels; ++i) {
 		const std::u16string strId = u"Level" + UINumberText(i);
 		const float fY = LEVELSELECTION_Y + float(i) * (LEVELSELECTION_BUTTON_HEIGHT + LEVELSELECTION_BUTTON_GAP);

@@ -15,7 +15,8 @@
 // the arrows (61 next, 62 previous) and the first speaker (63). The panel's ranges ("Display",
 // "Hide", "ToMusic" ... and their "End" frames, each stopping there) show its parts, its
 // statistics and the music panel as the level selection asks; it starts hidden. The buttons
-// stay left of the panel, the panel in the left two thirds of the screen.
+// stay left of the panel, the panel in the left two thirds of the screen. The back button (2)
+// leads to the main menu from the bottom right.
 //
 // There is no medal display: control 24's child "Medals" would take load-order id 25, the score
 // text's.
@@ -26,19 +27,23 @@ namespace SampleData {
 
 constexpr float LEVELSELECTION_X = 120.0f;
 constexpr float LEVELSELECTION_Y = 120.0f;
-constexpr float LEVELSELECTION_BUTTON_WIDTH = 300.0f;
+constexpr float LEVELSELECTION_BUTTON_WIDTH = 420.0f;
 constexpr float LEVELSELECTION_BUTTON_HEIGHT = 60.0f;
 constexpr float LEVELSELECTION_BUTTON_GAP = 16.0f;
-constexpr float LEVELSELECTION_PANEL_X = 460.0f;
-constexpr float LEVELSELECTION_PANEL_WIDTH = 1000.0f;
+constexpr float LEVELSELECTION_PANEL_X = 600.0f;
+constexpr float LEVELSELECTION_PANEL_WIDTH = 1200.0f;
 constexpr float LEVELSELECTION_PANEL_HEIGHT = 560.0f;
 // In the panel: play between the two sprint buttons, each wide enough for a level's name.
-constexpr float LEVELSELECTION_PLAY_X = 400.0f;
+constexpr float LEVELSELECTION_PLAY_X = 500.0f;
 constexpr float LEVELSELECTION_PLAY_Y = 200.0f;
 constexpr float LEVELSELECTION_PLAY_WIDTH = 200.0f;
-constexpr float LEVELSELECTION_SPRINT_WIDTH = 360.0f;
+constexpr float LEVELSELECTION_SPRINT_WIDTH = 460.0f;
 constexpr float LEVELSELECTION_PANEL_BUTTON_HEIGHT = 60.0f;
 constexpr const char16_t* LEVELSELECTION_BUTTON_VISUAL = u"LevelButton";
+// A carousel item, which its selection field frames: the longest track mood of every language on
+// one line.
+constexpr float LEVELSELECTION_ITEM_WIDTH = 320.0f;
+constexpr float LEVELSELECTION_ITEM_HEIGHT = 90.0f;
 constexpr const char16_t* LEVELSELECTION_FIELD_VISUAL = u"SelectionField";
 
 UIFile LevelSelectionSceneFile();

@@ -39,6 +39,8 @@ constexpr float kLoadingBubbleInset = 16.0f;
 // Picture colours of the layers (0xAARRGGBB).
 constexpr uint32_t s_auiLoadingLayerColours[] = {0xFF3A6EA5, 0xFFC0504D, 0xFF9BBB59, 0xFFF0A030, 0xFF8064A2};
 constexpr const char16_t* s_awszLoadingCharacters[] = {u"Race", u"Plain", u"Landmark", u"Combat"};
+// The sprint screen's character buttons: the longest name ("Landmark") inside the button's insets.
+constexpr float kLoadingCharacterWidth = 190.0f;
 
 UIElement LoadingText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
@@ -58,18 +60,24 @@ UIElement LoadingControl(std::u16string a_strType, std::u16string a_strId, float
 	return oControl;
 }
 
-// Layer a_iIndex (0-based): a page over the same box as the others. Until its intro plays all of it
-// is transparent, so the pages not yet reached show nothing; the intro fades it in over the page
+// The multiplayer pages' own hints, which the speech bubbles show for a game type whose hints the
+// loading screen has none of (the fourth).
+constexpr const char16_t* s_awszLoadingMultiHints[] = {u"Every player paints the same city", u"Watch the others' colours",
+                                                       u"Paint pickups keep you going", u"The clock decides"};
+
+// Layer a_iIndex (0-based): a page over the same box as the others, its speech bubble showing
+// a_strHint until the loading screen gives it one. Until its intro plays all of it is
+// transparent, so the pages not yet reached show nothing; the intro fades it in over the page
 // before it.
-UIElement LoadingLayer(int a_iIndex, bool a_bButton)
+UIElement LoadingLayer(int a_iIndex, bool a_bButton, std::u16string a_strHint = u"")
 {
 	UIElement oLayer = UIPlaced(u"XuiScene", u"Layer" + UINumberText(a_iIndex + 1), kLoadingPageX, kLoadingPageY,
 	                            kLoadingPageWidth, kLoadingPageHeight);
 	oLayer.m_oControl = UIControl{{}, {UILevel{std::vector<UIValue>{}}}};
 	oLayer.m_vecChildren.push_back(UIRectangle(u"Picture", 0.0f, 0.0f, kLoadingPageWidth, kLoadingPictureHeight,
 	                                           s_auiLoadingLayerColours[a_iIndex % 5]));
-	UIElement oBubble =
-	    LoadingControl(u"XuiLabel", u"SpeechBubble", 0.0f, kLoadingBubbleY, kLoadingPageWidth, kLoadingBubbleHeight, u"");
+	UIElement oBubble = LoadingControl(u"XuiLabel", u"SpeechBubble", 0.0f, kLoadingBubbleY, kLoadingPageWidth,
+	                                   kLoadingBubbleHeight, std::move(a_strHint));
 	oBubble.m_oControl->m_vecControl.push_back(
 	    {Varen::XURXUIControlData::Prop_Visual, kLoadingBubbleVisual, std::nullopt});
 	oLayer.m_vecChildren.push_back(std::move(oBubble));
@@ -138,7 +146,7 @@ UIFile LoadingScreenSceneFile()
 UIFile LoadingMultiSceneFile()
 {
 	std::vector<UIElement> vecParts = LoadingCommonParts();
-	for (int i = 0; i < 4; ++i) vecParts.push_back(LoadingLayer(i, true));
+	for (int i = 0; i < 4; ++i) vecParts.push_back(LoadingLayer(i, true, s_awszLoadingMultiHints[i]));
 	return LoadingFile("loadingscreen_multi.xur", u"LoadingScreenMulti", std::move(vecParts));
 }
 
@@ -147,11 +155,11 @@ UIFile LoadingSprintSceneFile()
 	std::vector<UIElement> vecParts = LoadingCommonParts();
 	for (int i = 0; i < 4; ++i) vecParts.push_back(LoadingLayer(i, false));
 	for (int i = 0; i < 4; ++i) {
-		const float fX = kLoadingViewX + 200.0f + 150.0f * float(i);
+		const float fX = kLoadingViewX + 160.0f + (kLoadingCharacterWidth + 30.0f) * float(i);
 		const float fY = kLoadingViewY + 520.0f;
 		const std::u16string strName = s_awszLoadingCharacters[i];
-		vecParts.push_back(UIRectangle(strName + u"Pulse", fX - 10.0f, fY - 10.0f, 120.0f, 120.0f, 0x80FFFFFF));
-		vecParts.push_back(LoadingControl(u"XuiButton", strName + u"Button", fX, fY, 100.0f, 100.0f, strName));
+		vecParts.push_back(UIRectangle(strName + u"Pulse", fX - 10.0f, fY - 10.0f, kLoadingCharacterWidth + 20.0f, 120.0f, 0x80FFFFFF));
+		vecParts.push_back(LoadingControl(u"XuiButton", strName + u"Button", fX, fY, kLoadingCharacterWidth, 100.0f, strName));
 	}
 	return LoadingFile("loadingsprint.xur", u"LoadingSprint", std::move(vecParts));
 }

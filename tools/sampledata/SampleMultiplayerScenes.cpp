@@ -23,6 +23,8 @@ constexpr float kMultiplayerGap = 8.0f;
 constexpr float kMultiplayerRowHeight = 2.0f * (kMultiplayerButton + kMultiplayerGap) + 60.0f;
 constexpr int kMultiplayerSlots = 4;
 constexpr int kMultiplayerColours = 7;
+// A joined player's label: the player and the device, in every language, on one line.
+constexpr float kMultiplayerLabelWidth = 800.0f;
 // Frames of the colour buttons' visual.
 constexpr uint32_t kMultiplayerVisualEnd = 60;
 
@@ -40,11 +42,13 @@ UIElement MultiplayerButton(std::u16string a_strId, float a_fX, float a_fY, std:
 	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, 300.0f, 60.0f, std::move(a_vecMore));
 }
 
-UIElement MultiplayerBackButton()
+// A back button has a button level and its own. Its skin's caption shows the back text that a
+// menu writes there; a scene whose class writes none shows the button's own text in a button's look.
+UIElement MultiplayerBackButton(bool a_bOwnCaption = false)
 {
-	// A back button has a button level and its own.
-	return UIPlacedControl(u"XuiBackButton", u"Back", kMultiplayerX, 960.0f, 300.0f, 60.0f,
-	                       {UIStringValue(MultiplayerControlData::Prop_Text, u"Back")}, 2);
+	std::vector<UIValue> vecControl = {UIStringValue(MultiplayerControlData::Prop_Text, u"Back")};
+	if (a_bOwnCaption) vecControl.push_back(UIStringValue(MultiplayerControlData::Prop_Visual, u"XuiButton"));
+	return UIPlacedControl(u"XuiBackButton", u"Back", kMultiplayerX, 960.0f, 300.0f, 60.0f, std::move(vecControl), 2);
 }
 
 // A colour button or chosen mark, dressed by the skin's "MPColourButton".
@@ -85,7 +89,7 @@ UINode EngagementRow(int a_iSlot)
 	const float fY = kMultiplayerY + float(a_iSlot) * kMultiplayerRowHeight;
 	const std::u16string strSlot = UINumberText(a_iSlot + 1);
 	std::vector<UINode> vecRow;
-	vecRow.push_back({iBase + 2, UIPlacedControl(u"XuiLabel", u"Label" + strSlot, 0.0f, 0.0f, 400.0f, 40.0f), {}});
+	vecRow.push_back({iBase + 2, UIPlacedControl(u"XuiLabel", u"Label" + strSlot, 0.0f, 0.0f, kMultiplayerLabelWidth, 40.0f), {}});
 	for (int j = 0; j < kMultiplayerColours; ++j) {
 		const std::pair<float, float> oPlace = MultiplayerColourPlace(j);
 		const std::u16string strColour = strSlot + u"_" + UINumberText(j);
@@ -106,7 +110,7 @@ UINode EngagementRow(int a_iSlot)
 	vecRow.push_back({iBase + 19, UIRectangle(u"Warning" + strSlot, 0.0f, 50.0f, kMultiplayerButton, kMultiplayerButton,
 	                                          0xFFFF2020),
 	                  {}});
-	UIElement oJoined = UIPlaced(u"XuiGroup", u"Joined" + strSlot, kMultiplayerX, fY, 640.0f, kMultiplayerRowHeight);
+	UIElement oJoined = UIPlaced(u"XuiGroup", u"Joined" + strSlot, kMultiplayerX, fY, kMultiplayerLabelWidth, kMultiplayerRowHeight);
 	return {iBase, std::move(oJoined), std::move(vecRow)};
 }
 
@@ -192,7 +196,7 @@ UIFile MatchTypeSceneFile()
 		                                             std::move(vecLinks)),
 		                    {}});
 	}
-	vecNodes.push_back({6, MultiplayerBackButton(), {}});
+	vecNodes.push_back({6, MultiplayerBackButton(true), {}});
 	return MultiplayerFile("matchtype.xur", u"MatchType", u"APlomMatchTypeMenu", u"MatchType1", std::move(vecNodes));
 }
 
@@ -224,7 +228,8 @@ UIFile MPLevelSelectionSceneFile()
 	                                       {UIStringValue(MultiplayerControlData::Prop_ClassOverride, u"APlomCarouselList"),
 	                                        UIStringValue(MultiplayerControlData::Prop_Visual, u"TrackCarousel")}),
 	                    {}});
-	vecNodes.push_back({8, UIPlacedControl(u"XuiButton", u"Selection", kMultiplayerX, kMultiplayerY, 160.0f, 90.0f,
+	vecNodes.push_back({8, UIPlacedControl(u"XuiButton", u"Selection", kMultiplayerX, kMultiplayerY, LEVELSELECTION_ITEM_WIDTH,
+	                                       LEVELSELECTION_ITEM_HEIGHT,
 	                                       {UIStringValue(MultiplayerControlData::Prop_Visual, LEVELSELECTION_FIELD_VISUAL)}),
 	                    {}});
 	vecNodes.push_back({10, UIPlacedControl(u"XuiControl", u"NewArena", kMultiplayerX + 500.0f, kMultiplayerY, 30.0f, 30.0f, {}, 0), {}});
@@ -264,14 +269,16 @@ UIFile DebugListFile(const char* a_szResource, std::u16string a_strId, const cha
 	if (!a_strItems.empty()) vecItems.push_back(UIStringValue(Varen::XURXUICommonListData::Prop_ItemsText, std::move(a_strItems)));
 	if (!a_strNavPaths.empty())
 		vecItems.push_back(UIStringValue(Varen::XURXUICommonListData::Prop_ItemsNavPath, std::move(a_strNavPaths)));
-	UIElement oList = UIPlaced(std::move(a_strListType), u"DebugList", kMultiplayerX, kMultiplayerY, 480.0f, 600.0f);
-	oList.m_oControl = UIControl{{UIStringValue(MultiplayerControlData::Prop_ClassOverride, a_wszListClass)},
+	UIElement oList = UIPlaced(std::move(a_strListType), u"DebugList", kMultiplayerX, kMultiplayerY, UI_WIDE_LIST_WIDTH, 600.0f);
+	oList.m_oControl = UIControl{{UIStringValue(MultiplayerControlData::Prop_ClassOverride, a_wszListClass),
+	                              UIStringValue(MultiplayerControlData::Prop_Visual, UI_WIDE_LIST_VISUAL)},
 	                             {std::nullopt, std::move(vecItems)}};
 	if (oList.m_strType == u"XuiList") oList.m_oControl->m_vecLevels.pop_back();
 	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, std::move(a_strTitle)), {}});
 	vecNodes.push_back({2, std::move(oList), {}});
-	vecNodes.push_back({3, MultiplayerBackButton(), {}});
+	// The level list's menu writes no back text.
+	vecNodes.push_back({3, MultiplayerBackButton(std::u16string(a_wszSceneClass) == u"APlomDebugLevelSelectMenu"), {}});
 	return MultiplayerFile(a_szResource, std::move(a_strId), a_wszSceneClass, u"DebugList", std::move(vecNodes));
 }
 

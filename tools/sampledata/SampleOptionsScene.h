@@ -1,6 +1,6 @@
 #pragma once
-// The sample's options screen "options.xur" (front-end package): the scene "Options", an
-// APlomOptionsMenu, with its parts at the load-order ids the class finds them by:
+// The sample's options screen "options.xur" (common package: the main menu and the pause menu
+// open it): the scene "Options", an APlomOptionsMenu, with its parts at the load-order ids the class finds them by:
 //   3 the tab scene "Tabs" (three pages side by side, wrapping; left and right first move the
 //     sliders): page "Tab1" with the music (7) and effects (8) sliders, page "Tab2" with the
 //     camera-speed slider (12) and the inversion box (15), page "Tab3" with the hint box (20);

@@ -17,6 +17,7 @@ using PauseControlData = Varen::XURXUIControlData;
 
 // Each opening range lasts a quarter second at 60 frames a second.
 constexpr uint32_t kPauseOpeningFrames = 15;
+constexpr const char16_t* kPauseOptionsScene = u"options.xur";
 
 UIElement PauseText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
 {
@@ -46,8 +47,14 @@ UIFile PauseMenuSceneFile()
 		std::vector<UIValue> vecValues = {UIStringValue(PauseControlData::Prop_Text, awszEntries[i])};
 		if (i > 0) vecValues.push_back(UIStringValue(PauseControlData::Prop_NavUp, awszEntries[i - 1]));
 		if (i + 1 < iEntries) vecValues.push_back(UIStringValue(PauseControlData::Prop_NavDown, awszEntries[i + 1]));
-		oScene.m_vecChildren.push_back(
-		    UITypedControl(u"XuiButton", awszEntries[i], 760.0f, 240.0f + 80.0f * float(i), 400.0f, 60.0f, vecValues));
+		UIElement oEntry =
+		    UITypedControl(u"XuiButton", awszEntries[i], 760.0f, 240.0f + 80.0f * float(i), 400.0f, 60.0f, vecValues);
+		if (std::u16string(awszEntries[i]) == u"Options") {
+			// A navigation button opens the options over the pause menu; back there returns to it.
+			oEntry.m_strType = u"XuiNavButton";
+			oEntry.m_oControl->m_vecLevels.push_back(std::vector<UIValue>{UIStringValue(0, kPauseOptionsScene)});
+		}
+		oScene.m_vecChildren.push_back(std::move(oEntry));
 	}
 	oScene.m_vecChildren.push_back(UITypedControl(u"XuiControl", u"Difficulty", 700.0f, 660.0f, 240.0f, 40.0f, {}));
 	oScene.m_vecChildren.push_back(UITypedControl(u"XuiControl", u"Type", 980.0f, 660.0f, 240.0f, 40.0f, {}));
@@ -95,8 +102,9 @@ UIFile ChallengeEndSceneFile()
 	     UITypedControl(u"XuiButton", u"Continue", 1000.0f, 700.0f, 300.0f, 60.0f,
 	                    {UIStringValue(PauseControlData::Prop_Text, u"Continue"),
 	                     UIStringValue(PauseControlData::Prop_NavLeft, u"Retry")}));
-	Part(iNext, 77, UITypedControl(u"XuiControl", u"Gate", 760.0f, 300.0f, 400.0f, 200.0f, {}));
-	Part(iNext, 109, PauseText(u"GateText", 760.0f, 360.0f, 400.0f, 80.0f));
+	// The gate and its score show below the result's title, which stays.
+	Part(iNext, 77, UITypedControl(u"XuiControl", u"Gate", 760.0f, 410.0f, 400.0f, 100.0f, {}));
+	Part(iNext, 109, PauseText(u"GateText", 760.0f, 420.0f, 400.0f, 80.0f));
 	oScene.m_vecNamedFrames.push_back({u"Normal", 0});
 	oScene.m_vecNamedFrames.push_back({u"EndNormal", kPauseOpeningFrames, 1});
 	return UICanvasFile("challengeend.xur", std::move(oScene));

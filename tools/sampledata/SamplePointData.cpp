@@ -1,6 +1,7 @@
 #include "tools/sampledata/SamplePointData.h"
 
 #include "tools/formats/PointDataWriter.h"
+#include "tools/sampledata/LevelKit.h"
 #include "tools/sampledata/SampleLevel.h"
 
 namespace SampleData {
@@ -12,15 +13,7 @@ constexpr float POINT_Y = -1.0f;
 
 VarenFormats::PointSpec Point(uint16_t a_uiType, float a_fX, float a_fZ, int32_t a_iKey = -1)
 {
-	VarenFormats::PointSpec oPoint;
-	oPoint.m_uiType = a_uiType;
-	oPoint.m_afPosition[0] = a_fX;
-	oPoint.m_afPosition[1] = POINT_Y;
-	oPoint.m_afPosition[2] = a_fZ;
-	oPoint.m_iKey = a_iKey;
-	// As the level's start leaves them: a keyed respawn point is off.
-	oPoint.m_fEnabled = a_iKey == -1 ? 1.0f : -1.0f;
-	return oPoint;
+	return KitPoint(a_uiType, a_fX, a_fZ, POINT_Y, a_iKey);
 }
 
 } // namespace

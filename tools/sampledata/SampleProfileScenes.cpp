@@ -31,7 +31,7 @@ UIElement ProfileButton(std::u16string a_strId, float a_fX, float a_fY, std::vec
 UIElement ProfileBackButton(std::u16string a_strId)
 {
 	// A back button has a button level and its own.
-	return UIPlacedControl(u"XuiBackButton", std::move(a_strId), 80.0f, 960.0f, 200.0f, kProfileButtonHeight,
+	return UIPlacedControl(u"XuiBackButton", std::move(a_strId), 80.0f, 960.0f, UI_BACK_BUTTON_WIDTH, kProfileButtonHeight,
 	                       {UIStringValue(ProfileControlData::Prop_Text, u"Back")}, 2);
 }
 

@@ -5,14 +5,14 @@
 // and inks the dead end's building it comes to rest against (and the last east building it rolls
 // along); a trigger box at the pool's near edge turns the ink to water a moment later, which
 // washes the hero white, so that it no longer inks the building once its ink has faded. The pool
-// is an APropWater: its surfaces are world models of the materials the pool converts between,
-// "new_watergood" (water, added over what lies under it) and "ink_pool" (ink, blended over it),
-// which the world shader draws with its water noise and, while the liquid turns, its transition.
+// is the level kit's pool (LevelKitWater.h).
 
 #include <cstdint>
+#include <vector>
+
+#include "tools/sampledata/LevelKitEntities.h"
 
 namespace VarenFormats {
-class PlacedEntityBuilder;
 class SkinModelWriter;
 } // namespace VarenFormats
 
@@ -34,7 +34,7 @@ constexpr float STREET_POOL_SURFACE = 0.3f;
 constexpr float STREET_POOL_TURN_DELAY = 2.5f;
 
 // The pickup, the pool and the pool's trigger, appended to the street's placed entities.
-void AddStreetProps(VarenFormats::PlacedEntityBuilder& a_rBuilder);
+void AddStreetProps(std::vector<KitEntity>& a_rEntities);
 
 // Their models (the pickup's box, the pool's water and ink surfaces), materials and textures,
 // written into the street's region pack.

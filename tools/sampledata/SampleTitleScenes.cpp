@@ -84,8 +84,9 @@ UIFile SplashSceneFile()
 	oPrompt.m_vecChildren.push_back(TitleText(u"PromptText", 0.0f, 0.0f, 600.0f, u"Press any button", UI_LABEL_TEXT_SIZE));
 	oPrompt.m_vecNamedFrames = {{u"Incorrect", 0}, {u"EndIncorrect", TITLE_PROMPT_FRAMES, kTitleStop}};
 	oPrompt.m_vecTimelines.push_back({u"PromptText", kTitleOpacity, {{0, 1.0f}, {TITLE_PROMPT_FRAMES / 2, 0.3f}, {TITLE_PROMPT_FRAMES, 1.0f}}});
+	// The splash draws its count at twice its size: its text is half a label's.
 	UIElement oInfo = UIPlaced(u"XuiLabel", u"XuiLabel1", 160.0f, 960.0f, 300.0f, 30.0f);
-	oInfo.m_oControl = UIControl{{}, {std::nullopt}};
+	oInfo.m_oControl = UIControl{{UIStringValue(TitleControlData::Prop_Visual, UI_HALF_SIZE_LABEL_VISUAL)}, {std::nullopt}};
 	oScene.m_vecChildren = {TitleText(u"Title", 160.0f, 120.0f, 600.0f, u"Gobbix", UI_GAME_TITLE_TEXT_SIZE), std::move(oPrompt),
 	                        std::move(oInfo)};
 	oScene.m_vecNamedFrames = {{u"Show", 0}, {u"EndShow", TITLE_SHOW_FRAMES, kTitleStop}};

@@ -146,13 +146,13 @@ UIElement StretchedRectangle(std::u16string a_strId, float a_fWidth, float a_fHe
 	return oFigure;
 }
 
-// The text presenter of data association a_uiData over the box, in the game's font.
+// The text presenter of data association a_uiData over the box, at the point size.
 UIElement ControlText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
-                      uint32_t a_uiStyle, uint32_t a_uiAnchor, uint32_t a_uiData = 0)
+                      uint32_t a_uiStyle, uint32_t a_uiAnchor, uint32_t a_uiData = 0, float a_fPointSize = UI_LABEL_TEXT_SIZE)
 {
 	UIElement oText = UISized(u"XuiTextPresenter", std::move(a_strId), a_fWidth, a_fHeight);
 	oText.m_oPosition = {{a_fX, a_fY}};
-	oText.m_oTextPresenter = UITextPresenter{UI_CONTROL_TEXT_COLOUR, UI_LABEL_TEXT_SIZE, a_uiStyle, a_uiData};
+	oText.m_oTextPresenter = UITextPresenter{UI_CONTROL_TEXT_COLOUR, a_fPointSize, a_uiStyle, a_uiData};
 	oText.m_uiAnchor = a_uiAnchor;
 	return oText;
 }
@@ -173,12 +173,13 @@ UIElement ControlVisual(std::u16string a_strName, float a_fWidth, float a_fHeigh
 }
 
 // A control visual whose text (dimmed while disabled) fills it but for the inset at the sides.
-UIElement TextControlVisual(std::u16string a_strName, float a_fWidth, float a_fHeight, uint32_t a_uiAlignment)
+UIElement TextControlVisual(std::u16string a_strName, float a_fWidth, float a_fHeight, uint32_t a_uiAlignment,
+                            float a_fPointSize = UI_LABEL_TEXT_SIZE)
 {
 	UIElement oVisual = ControlVisual(std::move(a_strName), a_fWidth, a_fHeight);
 	oVisual.m_vecChildren.push_back(ControlText(u"Text", UI_CONTROL_TEXT_INSET, 0.0f, a_fWidth - 2.0f * UI_CONTROL_TEXT_INSET,
 	                                            a_fHeight, a_uiAlignment | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE,
-	                                            UI_ANCHOR_STRETCH));
+	                                            UI_ANCHOR_STRETCH, 0, a_fPointSize));
 	oVisual.m_vecTimelines.push_back(
 	    LookTimeline(u"Text", [](const ControlLook& a_rLook) { return a_rLook.m_bDisabled ? DISABLED_TEXT_OPACITY : 1.0f; }));
 	return oVisual;
@@ -221,11 +222,11 @@ UIElement SliderVisual()
 }
 
 // A label, or a plain control: its text alone, wrapped, at the left.
-UIElement LabelVisual(std::u16string a_strName)
+UIElement LabelVisual(std::u16string a_strName, float a_fPointSize = UI_LABEL_TEXT_SIZE)
 {
 	UIElement oVisual = UISized(u"XuiVisual", std::move(a_strName), 300.0f, 40.0f);
 	oVisual.m_vecChildren.push_back(
-	    ControlText(u"Text", 0.0f, 0.0f, 300.0f, 40.0f, UI_TEXT_LEFT | UI_TEXT_MIDDLE, UI_ANCHOR_STRETCH));
+	    ControlText(u"Text", 0.0f, 0.0f, 300.0f, 40.0f, UI_TEXT_LEFT | UI_TEXT_MIDDLE, UI_ANCHOR_STRETCH, 0, a_fPointSize));
 	return oVisual;
 }
 
@@ -289,11 +290,15 @@ UIFile CommonSkinFile()
 {
 	return {"commonskin.xur",
 	        Canvas({TextControlVisual(u"XuiButton", 360.0f, 60.0f, UI_TEXT_CENTRE), BackButtonVisual(),
+	                TextControlVisual(UI_SMALL_BUTTON_VISUAL, 360.0f, 60.0f, UI_TEXT_CENTRE, UI_SMALL_TEXT_SIZE),
+	                LabelVisual(UI_HALF_SIZE_LABEL_VISUAL, UI_DEFAULT_FONT_SIZE),
 	                TextControlVisual(u"XuiListItem", UI_ITEM_WIDTH, UI_ITEM_HEIGHT, UI_TEXT_LEFT), CheckBoxVisual(),
 	                SliderVisual(), LabelVisual(u"XuiLabel"), LabelVisual(u"XuiControl"),
 	                TextControlVisual(GRID_ITEM_VISUAL, UI_GRID_CELL, UI_GRID_CELL, UI_TEXT_CENTRE),
 	                ListVisual(u"XuiList", UI_ITEM_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS, UI_ITEM_WIDTH, UI_ITEM_HEIGHT, 0,
 	                           u"XuiListItem"),
+	                ListVisual(UI_WIDE_LIST_VISUAL, UI_WIDE_LIST_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS, UI_WIDE_LIST_WIDTH,
+	                           UI_ITEM_HEIGHT, 0, u"XuiListItem"),
 	                ListVisual(UI_GRID_LIST_VISUAL, UI_GRID_CELL * UI_GRID_COLUMNS, UI_GRID_CELL * UI_GRID_ROWS, UI_GRID_CELL,
 	                           UI_GRID_CELL, LIST_LAYOUT_ROWS, GRID_ITEM_VISUAL),
 	                EmptyVisual(u"XuiScene"), EmptyVisual(u"XuiElement")})};
@@ -652,16 +657,16 @@ std::vector<UIPackage> UIPackages()
 	     {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {WithChallengeSkinVisuals(WithEndScreenSkinVisuals(WithHudSkinVisuals(SkinFile("skin.xur", 0xFFA05030))))}, {}},
-	    // The showcase's textures stay loaded with the common package; the yes/no dialog and the
-	    // controller popup too, as the front end and the levels both ask them; the black scene is
-	    // asked for before the front end loads.
+	    // The showcase's textures stay loaded with the common package; the yes/no dialog, the
+	    // controller popup and the options too, as the front end and the levels both ask them; the
+	    // black scene is asked for before the front end loads.
 	    {"common.vrb",
 	     {LanguageSceneFile(), MenuFile(UI_SHOWCASE_SCENE_FILE, u"Showcase"), SecondFile(), ConfirmationSceneFile(),
-	      ControllerScreenFile(), BlackSceneFile()},
+	      ControllerScreenFile(), BlackSceneFile(), OptionsSceneFile()},
 	     ShowcaseTextures()},
 	    {"frontend.vrb",
 	     UIFilesJoined({FrontEndSceneFile(), SplashSceneFile(), MainMenuSceneFile(), SaveLoadConfirmSceneFile(),
-	                    OptionsSceneFile(), ChooseProfileSceneFile(), DeleteProfileSceneFile(),
+	                    ChooseProfileSceneFile(), DeleteProfileSceneFile(),
 	                    GermanicNameEntrySceneFile(), JPNNameEntrySceneFile(), KONameSelectSceneFile(), CreditsSceneFile(),
 	                    MultiplayerEngagementSceneFile(), ColourSelectSceneFile(), NumberPlayersSceneFile(),
 	                    MatchTypeSceneFile(), MPLevelSelectionSceneFile(), MatchOptionsSceneFile()},

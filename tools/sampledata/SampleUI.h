@@ -193,8 +193,16 @@ constexpr uint32_t UI_ANCHOR_RIGHT = 4;
 constexpr float UI_SLIDER_WIDTH = 440.0f;
 constexpr float UI_SLIDER_HEIGHT = 30.0f;
 constexpr float UI_SLIDER_VALUE_WIDTH = 60.0f;
-constexpr float UI_BACK_BUTTON_WIDTH = 200.0f;
+constexpr float UI_BACK_BUTTON_WIDTH = 260.0f;
 constexpr float UI_BACK_BUTTON_HEIGHT = 60.0f;
+// A button whose text is a caption's size, for the longer texts of narrow buttons.
+constexpr const char16_t* UI_SMALL_BUTTON_VISUAL = u"SmallButton";
+// A label whose text is half a control label's size, for a label its screen draws at twice its
+// size.
+constexpr const char16_t* UI_HALF_SIZE_LABEL_VISUAL = u"HalfSizeLabel";
+// A list of this visual lays out a column of items as wide as the list.
+constexpr const char16_t* UI_WIDE_LIST_VISUAL = u"WideList";
+constexpr float UI_WIDE_LIST_WIDTH = 480.0f;
 // A list of this visual lays its items out in rows of UI_GRID_COLUMNS square cells.
 constexpr const char16_t* UI_GRID_LIST_VISUAL = u"GridList";
 constexpr float UI_GRID_CELL = 72.0f;

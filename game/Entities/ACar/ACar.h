@@ -9,13 +9,13 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/APropPlatform.h"
 
 namespace Varen {
 class TAnimation;
 class TMatrix44;
 class TParticleEffect;
-class TParticleEffectInstance;
 } // namespace Varen
 
 class AEntityModelComponent;
@@ -105,7 +105,7 @@ public:
 		Varen::TParticleEffect* m_pSparksEffect;
 		Varen::TParticleEffect* m_pSmokeEffect;
 		// Shown at 25 %, 50 % and 75 % damage; null when not shown.
-		Varen::TParticleEffectInstance* m_apDamageEffects[3];
+		Varen::TParticleEffectHandle m_ahDamageEffects[3];
 		ATankSpawner* m_pTankSpawner;
 	};
 

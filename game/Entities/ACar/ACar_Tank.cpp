@@ -240,9 +240,9 @@ void ACar::DestroyTurret()
 void ACar::KillDamageEffects()
 {
 	if (m_pTurretData == TNULL) return;
-	for (Varen::TParticleEffectInstance*& rpInstance : m_pTurretData->m_apDamageEffects) {
-		if (rpInstance != TNULL) rpInstance->Kill();
-		rpInstance = TNULL;
+	for (Varen::TParticleEffectHandle& rhInstance : m_pTurretData->m_ahDamageEffects) {
+		rhInstance->Kill();
+		rhInstance = TNULL;
 	}
 }
 
@@ -304,17 +304,18 @@ void ACar::UpdateTankDamageEffects()
 	Varen::TParticleEffectManager* pManager = EffectManager();
 	const AModelInstance2* pMain = GetModelInstance();
 	for (TINT i = 0; i < 3; i++) {
-		Varen::TParticleEffectInstance*& rpInstance = rData.m_apDamageEffects[i];
+		Varen::TParticleEffectHandle& rhInstance = rData.m_ahDamageEffects[i];
 		if (fDamage <= CAR_TANK_DAMAGE_THRESHOLDS[i]) {
-			if (rpInstance != TNULL) rpInstance->Kill();
-			rpInstance = TNULL;
+			rhInstance->Kill();
+			rhInstance = TNULL;
 			continue;
 		}
-		if (rpInstance == TNULL) {
-			rpInstance = apEffects[i] != TNULL && pManager != TNULL ? pManager->CreateInstance(apEffects[i]) : TNULL;
-			if (rpInstance != TNULL && i == 2) CarTankServices().AddEntitySound(this, CAR_TANK_TURRET_SOUND_GROUP, CAR_TANK_TURRET_SOUND_Damaged);
+		// An effect that ended by itself is missing again: it starts anew.
+		if (rhInstance == TNULL) {
+			rhInstance = pManager != TNULL ? pManager->CreateInstance(apEffects[i]) : TNULL;
+			if (rhInstance != TNULL && i == 2) CarTankServices().AddEntitySound(this, CAR_TANK_TURRET_SOUND_GROUP, CAR_TANK_TURRET_SOUND_Damaged);
 		} else if (pMain != TNULL && aiBones[i] >= 0) {
-			pMain->GetBoneWorldMatrix(aiBones[i], rpInstance->GetMatrix());
+			pMain->GetBoneWorldMatrix(aiBones[i], rhInstance->GetMatrix());
 		}
 	}
 }

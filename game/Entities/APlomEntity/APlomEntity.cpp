@@ -16,6 +16,7 @@
 #include "engine/Shaders/TSysShader.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -169,7 +170,7 @@ APlomEntity::APlomEntity()
     , m_uiHitCount(0)
     , m_uiProgressCount(0)
     , m_iProgressTarget(0)
-    , m_apEffects{}
+    , m_apEffectTemplates{}
     , m_pHud(TNULL)
     , m_pAmmoHud(TNULL)
     , m_pEndingChallenge(TNULL)
@@ -307,7 +308,7 @@ void APlomEntity::OnCreate()
 		Varen::TParticleEffect* pEffect = TNULL;
 		if (i == EFFECT_ElectrocutionTemplate) pEffect = GetLoadedEffect(EFFECT_TEMPLATE_NAMES[i]);
 		else if (pParticles != TNULL) pEffect = pParticles->GetEffectManager()->FindEffect(EFFECT_TEMPLATE_NAMES[i]);
-		m_apEffects[i] = pEffect != TNULL ? pEffect->Clone() : TNULL;
+		m_apEffectTemplates[i] = pEffect != TNULL ? pEffect->Clone() : TNULL;
 	}
 	rNeighbours.RegisterHero(this);
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton())
@@ -432,10 +433,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	m_uiFlags &= ~BFLAG_INHYDRANT;
 
 	if (!(m_oMotion.m_uiContactFlags & CONTACT_LANDMARK)) {
-		if (Varen::TParticleEffectInstance* pContact = GetEffectInstance(EFFECT_Contact)) {
-			m_apEffects[EFFECT_Contact] = TNULL;
-			pContact->Stop();
-		}
+		EndEffectSlot(EFFECT_Contact, TFALSE);
 	}
 	m_oMotion.m_uiContactFlags &= ~CONTACT_LANDMARK;
 	TASSERT_MSG((m_iCamShakeHotPlateID >= 0) == (m_eState == STATE_HOTPLATE),
@@ -467,10 +465,7 @@ void APlomEntity::UpdateSpraying(TFLOAT a_fDeltaTime)
 		if (m_uiFlags & BFLAG_SPRAYING) rNeighbours.SetAnimState(this, ANIMSTATE_SprayEnd);
 		m_uiFlags &= ~BFLAG_SPRAYING;
 		m_fSprayPointTime = 0.0f;
-		if (Varen::TParticleEffectInstance* pSpray = GetEffectInstance(EFFECT_Spray)) {
-			m_apEffects[EFFECT_Spray] = TNULL;
-			pSpray->Stop();
-		}
+		EndEffectSlot(EFFECT_Spray, TFALSE);
 		return;
 	}
 	m_fSprayTime += a_fDeltaTime;
@@ -547,26 +542,30 @@ void APlomEntity::OnDestroy()
 	m_pCollisionObject = TNULL;
 	KillEffectInstances();
 	for (TINT i = 0; i < EFFECT_TEMPLATE_COUNT; i++) {
-		Varen::TParticleEffect::DeleteClone(static_cast<Varen::TParticleEffect*>(m_apEffects[i]));
-		m_apEffects[i] = TNULL;
+		Varen::TParticleEffect::DeleteClone(m_apEffectTemplates[i]);
+		m_apEffectTemplates[i] = TNULL;
 	}
 	ABaseEntity::OnDestroy();
 }
 
 void APlomEntity::KillEffectInstances()
 {
-	for (TINT i = EFFECT_FIRST_INSTANCE; i < EFFECT_COUNT; i++) {
-		Varen::TParticleEffectInstance* pInstance = GetEffectInstance(i);
-		m_apEffects[i] = TNULL;
-		if (pInstance != TNULL) pInstance->Kill();
-	}
+	for (TINT i = EFFECT_FIRST_INSTANCE; i < EFFECT_COUNT; i++) EndEffectSlot(i, TTRUE);
 }
 
-Varen::TParticleEffectInstance* APlomEntity::GetEffectInstance(TINT a_iSlot) const
+const Varen::TParticleEffectHandle& APlomEntity::GetEffectInstance(TINT a_iSlot) const
 {
+	static const Varen::TParticleEffectHandle s_hNone;
 	TASSERT(a_iSlot >= EFFECT_FIRST_INSTANCE && a_iSlot < EFFECT_COUNT);
-	if (a_iSlot < EFFECT_FIRST_INSTANCE || a_iSlot >= EFFECT_COUNT) return TNULL;
-	return static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
+	if (a_iSlot < EFFECT_FIRST_INSTANCE || a_iSlot >= EFFECT_COUNT) return s_hNone;
+	return m_ahEffects[a_iSlot - EFFECT_FIRST_INSTANCE];
+}
+
+Varen::TParticleEffectHandle& APlomEntity::EffectSlot(TINT a_iSlot)
+{
+	// Callers name their slot: never a template's.
+	TASSERT(a_iSlot >= EFFECT_FIRST_INSTANCE && a_iSlot < EFFECT_COUNT);
+	return m_ahEffects[a_iSlot - EFFECT_FIRST_INSTANCE];
 }
 
 void APlomEntity::SetVisible(TBOOL a_bVisible)
@@ -584,8 +583,16 @@ void APlomEntity::SetFacing(const TVector4& a_rvDirection)
 
 void APlomEntity::OnOutOfBounds()
 {
+	// A fall out of the world costs no life: the hero is put back at its respawn point.
+	const TVector4 vFell = GetBodyPosition();
 	Respawn(TTRUE, TTRUE, TNULL);
 	APlomNeighbours::Get().CutCamera(this);
+	const TVector4 vBack = GetBodyPosition();
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "Hero %d fell out of the world at (%.2f, %.2f, %.2f): put back at (%.2f, %.2f, %.2f)",
+	           APlomNeighbours::Get().GetPlayerIndex(this), double(vFell.x), double(vFell.y), double(vFell.z),
+	           double(vBack.x), double(vBack.y), double(vBack.z));
+	// Flushed at once for a reader that follows the log as it is written.
+	Varen::TUtil::FlushLog();
 }
 
 TINT APlomEntity::GetColour()

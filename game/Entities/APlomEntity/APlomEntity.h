@@ -18,6 +18,7 @@
 #include "engine/Physics/TPhysicsMotionBase.h"
 #include "engine/Physics/TPhysicsPluginBase.h"
 #include "engine/Physics/TPhysicsResponder.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "engine/Varen/T2DList.h"
 #include "game/Entities/ABaseEntity.h"
 
@@ -51,7 +52,6 @@ class TSysMesh;
 class TTexture;
 class TVRB;
 class TParticleEffect;
-class TParticleEffectInstance;
 class TPhysicsObjectContainer;
 class TPhysicsPhantomContainer;
 class TPhysicsManager;
@@ -139,7 +139,7 @@ public:
 		CONTACT_LANDMARK = 0x80,
 	};
 
-	// Slots of m_apEffects: 0 .. 3 templates owned by the hero, 4 .. 16 running instances.
+	// Effect slots: 0 .. 3 templates owned by the hero, 4 .. 16 running instances.
 	enum EFFECTSLOT : TINT
 	{
 		EFFECT_ElectrocutionTemplate,
@@ -503,7 +503,7 @@ public:
 	PlomThread& GetThread(TINT a_iIndex) { return m_aThreads[a_iIndex]; }
 	const ThreadList& GetFreeThreads() const { return m_oFreeThreads; }
 	const ThreadList& GetUsedThreads() const { return m_oUsedThreads; }
-	Varen::TParticleEffectInstance* GetEffectInstance(TINT a_iSlot) const;
+	const Varen::TParticleEffectHandle& GetEffectInstance(TINT a_iSlot) const;
 	TFLOAT GetShockwaveTime() const { return m_fShockwaveTime; }
 	TFLOAT GetShockwaveAlpha() const { return m_fShockwaveAlpha; }
 	// The alpha the wave draws with: its start alpha, fading linearly to 0 over the last
@@ -620,7 +620,16 @@ public:
 	void GetRespawnPoint(Varen::TVector4& a_rvPosition, Varen::TVector4& a_rqFacing, TBOOL& a_rbHasFacing,
 	                     TBOOL& a_rbWithCamera, TBOOL& a_rbCameraFlag, TFLOAT& a_rfTimeA, TFLOAT& a_rfTimeB) const;
 	TBOOL IsRespawnOverFloatSurface(const Varen::TVector4* a_pvPoint, Varen::TVector4* a_pvOut);
+	// Onto the ground found under a_rvIn, raised by the hero's radius and the clearance; a point
+	// without ground under it stays where it is.
 	void AdjustRespawnPosition(const Varen::TVector4& a_rvIn, Varen::TVector4& a_rvOut);
+	// How far a start or respawn point is raised above its ground: the largest size's radius
+	// and the clearance.
+	static TFLOAT GetLargestRaise();
+	// A ray from a_fAbove above a_rvPoint to a_fBelow below it, on the layers the hero stands
+	// on: the hit and whether its surface floats; false (a_rvGround = a_rvPoint) without one.
+	static TBOOL FindGroundBelow(const Varen::TVector4& a_rvPoint, TFLOAT a_fAbove, TFLOAT a_fBelow,
+	                             Varen::TVector4& a_rvGround, TBOOL& a_rbFloat);
 	void Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const Varen::TVector4* a_pvPosition);
 	void RespawnAt(const Varen::TVector4& a_rvPosition, TBOOL a_bSetPoint, TBOOL a_bAdjust);
 	void MoveToRespawnPoint(const Varen::TVector4* a_pvPosition, const TINT* a_piPoints, const TINT* a_piColour);
@@ -862,6 +871,8 @@ public:
 	TBOOL IsTouchingStamper() const;
 	// Ground contact from the body's contact points of the last world step.
 	TBOOL HasPhysicsGroundContact() const { return (m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) != 0; }
+	// Ground contact from either the soft-collision query or the body's contact points.
+	TBOOL IsOnGround() const { return (m_oMotion.m_uiContactFlags & (CONTACT_GROUND | CONTACT_PHYSICSGROUND)) != 0; }
 	// The end of a Z-jump attack flight that has arrived (Z-jump state 9 or 11).
 	void EndZAttackFlight(TINT a_iZJump);
 
@@ -929,7 +940,7 @@ private:
 	void SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn);
 	// An instance of the named effect in an empty slot; its end empties the slot.
 	void StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt, TFLOAT a_fScale);
-	static void OnSlotEffectFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pHero);
+	Varen::TParticleEffectHandle& EffectSlot(TINT a_iSlot);
 	TINT CurrentColour() const;
 	void SetLinearVelocity(const Varen::TVector4& a_rvVelocity);
 	void OnTouchedByHero(ABaseEntity* a_pCaller);
@@ -1064,8 +1075,9 @@ private:
 	TUINT16 m_uiHitCount;
 	TUINT16 m_uiProgressCount;
 	TINT16 m_iProgressTarget;
-	// Slots 0 .. 3 hold TParticleEffect templates, 4 .. 16 TParticleEffectInstance pointers.
-	void* m_apEffects[EFFECT_COUNT];
+	Varen::TParticleEffect* m_apEffectTemplates[EFFECT_TEMPLATE_COUNT];
+	// The instance slots, from EFFECT_FIRST_INSTANCE on.
+	Varen::TParticleEffectHandle m_ahEffects[EFFECT_COUNT - EFFECT_FIRST_INSTANCE];
 	APlomSizeHud* m_pHud;
 	APlomAmmoHud* m_pAmmoHud;
 	AChallenge* m_pEndingChallenge;

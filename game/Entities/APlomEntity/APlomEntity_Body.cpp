@@ -35,6 +35,11 @@ constexpr TUINT32 RESPAWN_PROBE_LAYERS = 0xe1;
 constexpr TINT GAMEPLAY_WORLD = 0;
 constexpr TINT DECAL_WORLD = 1;
 constexpr TFLOAT RESPAWN_CLEARANCE = 0.5f;
+// The respawn probe starts this far above its point and reaches this far below the ground
+// under a point raised by the largest size's radius and the clearance (start points and
+// respawn triggers store raised points).
+constexpr TFLOAT RESPAWN_PROBE_ABOVE = 1.0f;
+constexpr TFLOAT RESPAWN_PROBE_BELOW_GROUND = 3.0f;
 
 TBOOL IsSinglePlayer(TINT a_iGameType)
 {
@@ -44,6 +49,11 @@ TBOOL IsSinglePlayer(TINT a_iGameType)
 TVector4 PlomEntityBodyRaised(const TVector4& a_rvPoint, TFLOAT a_fHeight)
 {
 	return TVector4(a_rvPoint.x, a_rvPoint.y - a_fHeight, a_rvPoint.z, 1.0f);
+}
+
+TFLOAT PlomEntityRespawnProbeDepth()
+{
+	return APlomEntity::GetLargestRaise() + RESPAWN_PROBE_BELOW_GROUND;
 }
 
 } // namespace
@@ -294,38 +304,55 @@ void APlomEntity::GetRespawnPoint(TVector4& a_rvPosition, TVector4& a_rqFacing, 
 	if (rNeighbours.GetLevelPoint(iType, GetBodyPosition(), vPoint, uiFlags)) a_rvPosition = vPoint;
 }
 
-TBOOL APlomEntity::IsRespawnOverFloatSurface(const TVector4* a_pvPoint, TVector4* a_pvOut)
+TBOOL APlomEntity::FindGroundBelow(const TVector4& a_rvPoint, TFLOAT a_fAbove, TFLOAT a_fBelow, TVector4& a_rvGround,
+                                  TBOOL& a_rbFloat)
 {
-	const TVector4& rvPoint = a_pvPoint != TNULL ? *a_pvPoint : m_vRespawnPosition;
-	TVector4 vPoint(rvPoint.x, rvPoint.y, rvPoint.z, 1.0f);
-	if (a_pvOut != TNULL) *a_pvOut = vPoint;
+	a_rvGround = TVector4(a_rvPoint.x, a_rvPoint.y, a_rvPoint.z, 1.0f);
+	a_rbFloat = TFALSE;
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	if (pPhysics == TNULL) return TFALSE;
-
 	Varen::TPhysicsRay oRay;
-	oRay.m_vStart = PlomEntityBodyRaised(vPoint, 1.0f);
-	oRay.m_vEnd = PlomEntityBodyRaised(vPoint, -3.0f);
+	oRay.m_vStart = PlomEntityBodyRaised(a_rvPoint, a_fAbove);
+	oRay.m_vEnd = PlomEntityBodyRaised(a_rvPoint, -a_fBelow);
 	oRay.m_uiCollisionLayer = RESPAWN_PROBE_LAYERS;
 	Varen::TPhysicsContact oContact;
 	if (!pPhysics->CollideRay(oRay, oContact)) return TFALSE;
-	if (a_pvOut != TNULL) *a_pvOut = TVector4(oContact.m_vPosition.x, oContact.m_vPosition.y, oContact.m_vPosition.z, 1.0f);
-	return (oContact.m_uiSurfaceFlags & SURFACE_FLOAT) != 0;
+	a_rvGround = TVector4(oContact.m_vPosition.x, oContact.m_vPosition.y, oContact.m_vPosition.z, 1.0f);
+	a_rbFloat = (oContact.m_uiSurfaceFlags & SURFACE_FLOAT) != 0;
+	return TTRUE;
+}
+
+TBOOL APlomEntity::IsRespawnOverFloatSurface(const TVector4* a_pvPoint, TVector4* a_pvOut)
+{
+	const TVector4& rvPoint = a_pvPoint != TNULL ? *a_pvPoint : m_vRespawnPosition;
+	TVector4 vGround;
+	TBOOL bFloat;
+	FindGroundBelow(rvPoint, RESPAWN_PROBE_ABOVE, PlomEntityRespawnProbeDepth(), vGround, bFloat);
+	if (a_pvOut != TNULL) *a_pvOut = vGround;
+	return bFloat;
+}
+
+TFLOAT APlomEntity::GetLargestRaise()
+{
+	const PlomEntityProperties* pLargest = FindSizeProperties(PLOM_SIZE_RAINBOW);
+	return (pLargest != TNULL ? pLargest->m_fRadius : 0.0f) + RESPAWN_CLEARANCE;
 }
 
 void APlomEntity::AdjustRespawnPosition(const TVector4& a_rvIn, TVector4& a_rvOut)
 {
-	a_rvOut = a_rvIn;
+	a_rvOut = TVector4(a_rvIn.x, a_rvIn.y, a_rvIn.z, 1.0f);
 	TBOOL bOverFloat = TFALSE;
 	if (IsSinglePlayer(APlomNeighbours::Get().GetMultiPlayerGameType())) {
-		TVector4 vProbe = a_rvOut;
-		bOverFloat = IsRespawnOverFloatSurface(&vProbe, &a_rvOut);
+		// Without ground under it the point stays as given: raised from nothing, a point that
+		// is adjusted again would climb with every respawn.
+		const TVector4 vPoint = a_rvOut;
+		if (!FindGroundBelow(vPoint, RESPAWN_PROBE_ABOVE, PlomEntityRespawnProbeDepth(), a_rvOut, bOverFloat)) return;
 	}
 	if (m_bRespawnWithCamera) {
 		if (!bOverFloat) a_rvOut = PlomEntityBodyRaised(a_rvOut, GetRadius() + RESPAWN_CLEARANCE);
 		return;
 	}
-	const PlomEntityProperties* pLargest = FindSizeProperties(PLOM_SIZE_RAINBOW);
-	a_rvOut = PlomEntityBodyRaised(a_rvOut, (pLargest != TNULL ? pLargest->m_fRadius : 0.0f) + RESPAWN_CLEARANCE);
+	a_rvOut = PlomEntityBodyRaised(a_rvOut, GetLargestRaise());
 }
 
 void APlomEntity::Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const TVector4* a_pvPosition)

@@ -360,8 +360,8 @@ void APlomEntity::TouchUnpaintableLandmark(const TVector4& a_rvPoint, const TVec
 	if (uiFrame == s_uiUnpaintableFrame) return;
 	s_uiUnpaintableFrame = uiFrame;
 	StartEffectInSlot(EFFECT_Contact, "Plom_Unpaintable", a_rvPoint, 1.0f);
-	Varen::TParticleEffectInstance* pEffect = GetEffectInstance(EFFECT_Contact);
-	if (pEffect == TNULL) return;
+	const Varen::TParticleEffectHandle& hEffect = GetEffectInstance(EFFECT_Contact);
+	if (hEffect == TNULL) return;
 	const TVector4 vMoved(a_rvNormal.x - s_vUnpaintableNormal.x, a_rvNormal.y - s_vUnpaintableNormal.y,
 	                      a_rvNormal.z - s_vUnpaintableNormal.z, 0.0f);
 	if (vMoved.MagnitudeSq() > UNPAINTABLE_TURN_MOVE_SQ) {
@@ -371,7 +371,7 @@ void APlomEntity::TouchUnpaintableLandmark(const TVector4& a_rvPoint, const TVec
 		s_oUnpaintableTurn.RotateX(-Varen::TMath::HALF_PI);
 	}
 	const TFLOAT fScale = UNPAINTABLE_SCALE * GetRadius();
-	TMatrix44& rMatrix = pEffect->GetMatrix();
+	TMatrix44& rMatrix = hEffect->GetMatrix();
 	rMatrix = s_oUnpaintableTurn;
 	rMatrix.Scale(fScale, fScale, fScale);
 	rMatrix.SetTranslation(TVector4(a_rvPoint.x + s_vUnpaintableNormal.x * UNPAINTABLE_LIFT,

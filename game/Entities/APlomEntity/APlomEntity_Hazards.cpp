@@ -97,20 +97,15 @@ TBOOL APlomEntity::ContactHasSurface(TUINT32 a_uiFlag) const
 void APlomEntity::StartSlotFromTemplate(TINT a_iSlot, TINT a_iTemplate, const TVector4& a_rvAt)
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	auto* pTemplate = static_cast<Varen::TParticleEffect*>(m_apEffects[a_iTemplate]);
-	if (m_apEffects[a_iSlot] != TNULL || pParticles == TNULL || pTemplate == TNULL) return;
-	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pTemplate);
-	if (pInstance == TNULL) return;
-	pInstance->GetMatrix() = TMatrix44::IDENTITY;
-	pInstance->SetCallback(OnSlotEffectFinished, this);
-	m_apEffects[a_iSlot] = pInstance;
+	Varen::TParticleEffectHandle& rhSlot = EffectSlot(a_iSlot);
+	if (rhSlot != TNULL || pParticles == TNULL) return;
+	rhSlot = pParticles->GetEffectManager()->CreateInstance(m_apEffectTemplates[a_iTemplate]);
 	MoveEffectSlot(a_iSlot, a_rvAt);
 }
 
 void APlomEntity::MoveEffectSlot(TINT a_iSlot, const TVector4& a_rvAt)
 {
-	auto* pInstance = static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
-	if (pInstance != TNULL) pInstance->GetMatrix().SetTranslation(TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
+	EffectSlot(a_iSlot)->GetMatrix().SetTranslation(TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
 }
 
 void APlomEntity::CheckHazards()
@@ -195,17 +190,17 @@ void APlomEntity::UpdateSpikeEffect()
 	const TVector4 vAt = GetBodyPosition();
 	if (CurrentColour() != COLOUR_WHITE) {
 		SetEffectSlotEmission(EFFECT_SpikeClear, TFALSE);
-		if (m_apEffects[EFFECT_SpikeColoured] != TNULL) {
+		if (GetEffectInstance(EFFECT_SpikeColoured) != TNULL) {
 			SetEffectSlotEmission(EFFECT_SpikeColoured, TTRUE);
 		} else {
 			StartSlotFromTemplate(EFFECT_SpikeColoured, EFFECT_SpikeHaemorrhageTemplate, vAt);
-			if (m_apEffects[EFFECT_SpikeColoured] == TNULL) return;
+			if (GetEffectInstance(EFFECT_SpikeColoured) == TNULL) return;
 		}
-		if (auto* pTemplate = static_cast<Varen::TParticleEffect*>(m_apEffects[EFFECT_SpikeHaemorrhageTemplate]))
+		if (Varen::TParticleEffect* pTemplate = m_apEffectTemplates[EFFECT_SpikeHaemorrhageTemplate])
 			AParticleEffectHelper::SetColour(pTemplate, APlomColourComponent::GetPaintARGB(CurrentColour()), TNULL);
 	} else {
 		SetEffectSlotEmission(EFFECT_SpikeColoured, TFALSE);
-		if (m_apEffects[EFFECT_SpikeClear] != TNULL)
+		if (GetEffectInstance(EFFECT_SpikeClear) != TNULL)
 			SetEffectSlotEmission(EFFECT_SpikeClear, TTRUE);
 		else
 			StartEffectInSlot(EFFECT_SpikeClear, "Plom_SpikeHaemorrhageClear", vAt, 1.0f);
@@ -218,7 +213,7 @@ void APlomEntity::UpdateRockslideEffect()
 	// The dust rises from below the ball: y grows downwards.
 	TVector4 vAt = GetBodyPosition();
 	vAt.y += GetRadius();
-	if (m_apEffects[EFFECT_RockslideDust] != TNULL) {
+	if (GetEffectInstance(EFFECT_RockslideDust) != TNULL) {
 		SetEffectSlotEmission(EFFECT_RockslideDust, bOn);
 		if (bOn) MoveEffectSlot(EFFECT_RockslideDust, vAt);
 	} else if (bOn) {
@@ -502,6 +497,6 @@ void APlomEntity::SpawnEffectAt(Varen::TParticleEffect* a_pEffect, const TVector
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
 	if (pParticles == TNULL || a_pEffect == TNULL) return;
-	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(a_pEffect);
-	if (pInstance != TNULL) pInstance->GetMatrix().SetTranslation(TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
+	pParticles->GetEffectManager()->CreateInstance(a_pEffect)->GetMatrix().SetTranslation(
+	    TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
 }

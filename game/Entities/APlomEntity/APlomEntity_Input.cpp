@@ -241,7 +241,7 @@ void APlomEntity::UpdateAttachedEffects()
 		MoveEffectSlot(EFFECT_Rainbow, m_vModelCentre);
 	} else if (!(m_uiFlags & BFLAG_RAINBOW)) {
 		// Stopped, it fades out and empties its slot when done.
-		if (Varen::TParticleEffectInstance* pRainbow = GetEffectInstance(EFFECT_Rainbow)) pRainbow->Stop();
+		GetEffectInstance(EFFECT_Rainbow)->Stop();
 	}
 
 	const TINT iColour = CurrentColour();
@@ -277,7 +277,7 @@ void APlomEntity::UpdateAttachedEffects()
 
 void APlomEntity::ScaleElectrocutionEffect()
 {
-	auto* pClone = static_cast<Varen::TParticleEffect*>(m_apEffects[EFFECT_ElectrocutionTemplate]);
+	Varen::TParticleEffect* pClone = m_apEffectTemplates[EFFECT_ElectrocutionTemplate];
 	const Varen::TParticleEffect* pBase = GetLoadedEffect("Plom_Electrocution");
 	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
 	const PlomEntityProperties* pLargest = FindSizeProperties(PLOM_SIZE_ABS_MAX);
@@ -294,7 +294,7 @@ void APlomEntity::UpdateDeathSplat()
 {
 	const TVector4 vBody = GetBodyPosition();
 	const TFLOAT r = GetRadius();
-	if (m_apEffects[EFFECT_DeathSplat] == TNULL && (m_oMotion.m_uiContactFlags & (CONTACT_GROUND | CONTACT_PHYSICSGROUND))) {
+	if (GetEffectInstance(EFFECT_DeathSplat) == TNULL && (m_oMotion.m_uiContactFlags & (CONTACT_GROUND | CONTACT_PHYSICSGROUND))) {
 		StartEffectInSlot(EFFECT_DeathSplat, "Plom_Death_Pop_Splat", vBody, 1.0f);
 		if (ADecalManager* pDecals = ADecalManager::GetSingleton()) {
 			const TFLOAT fRandom = InputRandom().GetFloat();

@@ -172,8 +172,8 @@ void APlomEntity::AbsorbPaint(TINT a_iColour)
 	{
 		rN.SetSoundColour(this, a_iColour);
 		// The running coloured spike blood draws from its template: it takes the new colour.
-		auto* pTemplate = static_cast<Varen::TParticleEffect*>(m_apEffects[EFFECT_SpikeHaemorrhageTemplate]);
-		if (m_apEffects[EFFECT_SpikeColoured] != TNULL && pTemplate != TNULL)
+		Varen::TParticleEffect* pTemplate = m_apEffectTemplates[EFFECT_SpikeHaemorrhageTemplate];
+		if (GetEffectInstance(EFFECT_SpikeColoured) != TNULL && pTemplate != TNULL)
 			AParticleEffectHelper::SetColour(pTemplate, APlomColourComponent::GetPaintARGB(TUINT(a_iColour)), TNULL);
 	}
 	if (m_pColourComponent != TNULL) m_pColourComponent->AddColour(static_cast<TUINT>(a_iColour));
@@ -301,8 +301,7 @@ void APlomEntity::EndRainbow()
 	m_fRainbowTime = m_fRainbowColourTime = 0.0f;
 	SetPaintPoints(m_uiRainbowSavedPoints);
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->SetRainbow(TFALSE);
-	if (m_apEffects[EFFECT_Rainbow] != TNULL)
-		static_cast<Varen::TParticleEffectInstance*>(m_apEffects[EFFECT_Rainbow])->Stop();
+	GetEffectInstance(EFFECT_Rainbow)->Stop();
 }
 
 // Hero against hero.
@@ -487,38 +486,26 @@ void APlomEntity::ReleaseFromWall()
 
 void APlomEntity::EndEffectSlot(TINT a_iSlot, TBOOL a_bKill)
 {
-	auto* pInstance = static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
-	if (pInstance == TNULL) return;
-	m_apEffects[a_iSlot] = TNULL;
-	pInstance->SetCallback(TNULL, TNULL);
+	Varen::TParticleEffectHandle& rhSlot = EffectSlot(a_iSlot);
+	const Varen::TParticleEffectHandle hInstance = rhSlot;
+	rhSlot = TNULL;
 	if (a_bKill)
-		pInstance->Kill();
+		hInstance->Kill();
 	else
-		pInstance->Stop();
+		hInstance->Stop();
 }
 
 void APlomEntity::SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn)
 {
-	auto* pInstance = static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
 	// Held, the instance's loops run out but it stays; released, its ended systems play again.
-	if (pInstance != TNULL) pInstance->SetHeld(!a_bOn);
+	EffectSlot(a_iSlot)->SetHeld(!a_bOn);
 }
 
 void APlomEntity::StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt,
                                     TFLOAT a_fScale)
 {
-	if (m_apEffects[a_iSlot] != TNULL) return;
-	Varen::TParticleEffectInstance* pInstance = APlomNeighbours::Get().StartEffect(this, a_szName, a_rvAt, a_fScale);
-	if (pInstance == TNULL) return;
-	pInstance->SetCallback(OnSlotEffectFinished, this);
-	m_apEffects[a_iSlot] = pInstance;
-}
-
-void APlomEntity::OnSlotEffectFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pHero)
-{
-	APlomEntity* pHero = static_cast<APlomEntity*>(a_pHero);
-	for (TINT i = EFFECT_FIRST_INSTANCE; i < EFFECT_COUNT; ++i)
-		if (pHero->m_apEffects[i] == a_pInstance) pHero->m_apEffects[i] = TNULL;
+	Varen::TParticleEffectHandle& rhSlot = EffectSlot(a_iSlot);
+	if (rhSlot == TNULL) rhSlot = APlomNeighbours::Get().StartEffect(this, a_szName, a_rvAt, a_fScale);
 }
 
 // Messages.

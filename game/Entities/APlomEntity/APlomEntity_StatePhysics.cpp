@@ -189,7 +189,7 @@ void APlomEntity::UpdateLandmarkGlow(TFLOAT a_fDeltaTime)
 	if (m_fLandmarkGlowTime < 0.0f) {
 		m_fLandmarkGlowTime = 0.0f;
 		EndEffectSlot(EFFECT_LandmarkGlow, TFALSE);
-	} else if (m_apEffects[EFFECT_LandmarkGlow] == TNULL) {
+	} else if (GetEffectInstance(EFFECT_LandmarkGlow) == TNULL) {
 		StartEffectInSlot(EFFECT_LandmarkGlow, "Plom_Landmark", GetBodyPosition(), 1.0f);
 	}
 }

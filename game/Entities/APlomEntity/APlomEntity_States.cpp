@@ -188,7 +188,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 			m_pZJumpComponent->OnHeroLanded();
 		}
 		rN.PlayHeroSound(this, APlomNeighbours::HEROSOUND_HotPlateStart);
-		if (m_apEffects[EFFECT_HotPlate] != TNULL)
+		if (GetEffectInstance(EFFECT_HotPlate) != TNULL)
 			SetEffectSlotEmission(EFFECT_HotPlate, TTRUE);
 		else
 		{

@@ -195,24 +195,23 @@ TUINT32 APlomNeighbours::GetTerrainCellFlags(APlomEntity* a_pHero)
 namespace {
 
 // An instance of the effect scaled and placed at a point; null without one.
-Varen::TParticleEffectInstance* PlayAt(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition,
-                                       TFLOAT a_fScale)
+Varen::TParticleEffectHandle PlayAt(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition,
+                                    TFLOAT a_fScale)
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	if (pParticles == TNULL || a_pEffect == TNULL) return TNULL;
-	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(a_pEffect);
-	if (pInstance == TNULL) return TNULL;
-	Varen::TMatrix44& rMatrix = pInstance->GetMatrix();
+	if (pParticles == TNULL) return TNULL;
+	Varen::TParticleEffectHandle hInstance = pParticles->GetEffectManager()->CreateInstance(a_pEffect);
+	Varen::TMatrix44& rMatrix = hInstance->GetMatrix();
 	rMatrix = Varen::TMatrix44::IDENTITY;
 	rMatrix.Scale(a_fScale, a_fScale, a_fScale);
 	rMatrix.SetTranslation(Varen::TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
-	return pInstance;
+	return hInstance;
 }
 
 } // namespace
 
-Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const TCHAR* a_szName,
-                                                             const Varen::TVector4& a_rvPosition, TFLOAT a_fScale)
+Varen::TParticleEffectHandle APlomNeighbours::StartEffect(APlomEntity*, const TCHAR* a_szName,
+                                                          const Varen::TVector4& a_rvPosition, TFLOAT a_fScale)
 {
 	return PlayAt(APlomEntity::GetLoadedEffect(a_szName), a_rvPosition, a_fScale);
 }

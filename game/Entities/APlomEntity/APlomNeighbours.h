@@ -10,6 +10,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/AZJumpData.h"
 
 class ABaseEntity;
@@ -22,7 +23,6 @@ namespace Varen {
 class T2GUIRectangle;
 class TClass;
 class TParticleEffect;
-class TParticleEffectInstance;
 class TPhysicsObjectContainer;
 class TViewport;
 class TXUIElement;
@@ -150,8 +150,8 @@ public:
 	// An instance of the hero's effect template of that name (APlomEntity::LoadEffects), placed
 	// at a point with a uniform scale; null without the particle system, the template or a free
 	// instance.
-	virtual Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName,
-	                                                    const Varen::TVector4& a_rvPosition, TFLOAT a_fScale);
+	virtual Varen::TParticleEffectHandle StartEffect(APlomEntity*, const TCHAR* a_szName,
+	                                                 const Varen::TVector4& a_rvPosition, TFLOAT a_fScale);
 	// ACameraManager's camera shakes (an id, -1 when none starts) for this hero's player's cameras
 	// or every player's, stopping one, and the fade-in of the player's viewport over 1 s from its
 	// alpha when that is above 0 (two or more players). Without the camera manager every shake is

@@ -15,6 +15,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "engine/Varen/T2DList.h"
 #include "game/Entities/AZJumpData.h"
 
@@ -30,7 +31,6 @@ struct Instance;
 namespace Varen {
 class T2GUIRectangle;
 class TParticleEffect;
-class TParticleEffectInstance;
 class TViewport;
 } // namespace Varen
 
@@ -279,7 +279,7 @@ private:
 	TINT m_eState;
 	const ACollisionOwner* m_pContact;
 	Varen::TParticleEffect* m_pScreenEffect;
-	Varen::TParticleEffectInstance* m_pScreenEffectInstance;
+	Varen::TParticleEffectHandle m_hScreenEffectInstance;
 	const AZJumpData::Point* m_pPoint;
 	const AZJumpData::Node* m_pCurrentNode;
 	const AZJumpData::Node* m_pNextNode;
@@ -334,7 +334,6 @@ private:
 	void PlaceScreenEffect(const AZJumpData::Node* a_pNode);
 	void KillScreenEffect();
 	// Finish callback of the screen effect: an effect that ends by itself is forgotten.
-	static void OnScreenEffectEnded(Varen::TParticleEffectInstance* a_pInstance, void* a_pComponent);
 	TBOOL LockEntityNode();
 	TBOOL StartLockAttack();
 	void RecordFlightPositions();

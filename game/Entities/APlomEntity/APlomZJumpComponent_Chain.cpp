@@ -148,16 +148,14 @@ void APlomZJumpComponent::PlaceScreenEffect(const AZJumpData::Node* a_pNode)
 	TMatrix44 oInstance;
 	TParticleSystem* pParticles = TParticleSystem::GetSingleton();
 	if (!GetInstanceMatrix(a_pNode->m_pStandOn.Get(), oInstance)) return;
-	if (m_pScreenEffectInstance == TNULL && m_pScreenEffect != TNULL && pParticles != TNULL) {
-		m_pScreenEffectInstance = pParticles->GetEffectManager()->CreateInstance(m_pScreenEffect);
-		if (m_pScreenEffectInstance != TNULL) m_pScreenEffectInstance->SetCallback(&OnScreenEffectEnded, this);
-	}
-	if (m_pScreenEffectInstance == TNULL) return;
+	if (m_hScreenEffectInstance == TNULL && pParticles != TNULL)
+		m_hScreenEffectInstance = pParticles->GetEffectManager()->CreateInstance(m_pScreenEffect);
+	if (m_hScreenEffectInstance == TNULL) return;
 	const TMatrix44& rInstance = oInstance;
 	TASSERT_SITE(rInstance.AsBasisVector4(0).w == 0.0f, "rInstance.m_f14 == 0.0f", "TASSERT");
 	TASSERT_SITE(rInstance.AsBasisVector4(2).w == 0.0f, "rInstance.m_f34 == 0.0f", "TASSERT");
 	TASSERT_SITE(rInstance.AsBasisVector4(1).w == 0.0f, "rInstance.m_f24 == 0.0f", "TASSERT");
-	TMatrix44& rEffect = m_pScreenEffectInstance->GetMatrix();
+	TMatrix44& rEffect = m_hScreenEffectInstance->GetMatrix();
 	rEffect.SetBasisVector(0, rInstance.AsBasisVector4(0));
 	rEffect.SetBasisVector(1, rInstance.AsBasisVector4(2));
 	rEffect.SetBasisVector(2, rInstance.AsBasisVector4(1));
@@ -166,14 +164,8 @@ void APlomZJumpComponent::PlaceScreenEffect(const AZJumpData::Node* a_pNode)
 
 void APlomZJumpComponent::KillScreenEffect()
 {
-	// The finish callback forgets the instance.
-	if (m_pScreenEffectInstance != TNULL) m_pScreenEffectInstance->Kill();
-}
-
-void APlomZJumpComponent::OnScreenEffectEnded(TParticleEffectInstance* a_pInstance, void* a_pComponent)
-{
-	APlomZJumpComponent* pComponent = static_cast<APlomZJumpComponent*>(a_pComponent);
-	if (pComponent->m_pScreenEffectInstance == a_pInstance) pComponent->m_pScreenEffectInstance = TNULL;
+	m_hScreenEffectInstance->Kill();
+	m_hScreenEffectInstance = TNULL;
 }
 
 TBOOL APlomZJumpComponent::StartAttack(TFLOAT a_fDuration)

@@ -135,18 +135,10 @@ TUINT32 ScaleColour(TUINT32 a_uiColour, TFLOAT a_fScale)
 	return uiOut;
 }
 
-void OnSparkFinished(Varen::TParticleEffectInstance*, void* a_pNode)
-{
-	static_cast<APropHazard::ElectricNode*>(a_pNode)->m_pSpark = TNULL;
-}
-
 void KillSpark(APropHazard::ElectricNode& a_rNode)
 {
-	if (a_rNode.m_pSpark == TNULL) return;
-	Varen::TParticleEffectInstance* pSpark = a_rNode.m_pSpark;
-	a_rNode.m_pSpark = TNULL;
-	pSpark->SetCallback(TNULL, TNULL);
-	pSpark->Kill();
+	a_rNode.m_hSpark->Kill();
+	a_rNode.m_hSpark = TNULL;
 }
 
 // Poses the skeleton now from its animations as they stand, not at the next animated draw.
@@ -822,21 +814,20 @@ void APropHazard::UpdateSparks(TFLOAT a_fDeltaTime)
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
 	for (TINT i = 0; i < pElectric->m_iNumNodes; i++) {
 		ElectricNode& rNode = pElectric->m_pNodes[i];
-		if (rNode.m_pSpark != TNULL) continue;
+		if (rNode.m_hSpark != TNULL) continue;
 		rNode.m_fSparkDelay -= a_fDeltaTime;
 		if (rNode.m_fSparkDelay > 0.0f) continue;
 		rNode.m_fSparkDelay = 0.0f;
 		if (sm_pElectricEffect == TNULL || pParticles == TNULL) continue;
-		rNode.m_pSpark = pParticles->GetEffectManager()->CreateInstance(sm_pElectricEffect);
-		if (rNode.m_pSpark == TNULL) continue;
-		TMatrix44& rMatrix = rNode.m_pSpark->GetMatrix();
+		rNode.m_hSpark = pParticles->GetEffectManager()->CreateInstance(sm_pElectricEffect);
+		if (rNode.m_hSpark == TNULL) continue;
+		TMatrix44& rMatrix = rNode.m_hSpark->GetMatrix();
 		rMatrix = rNode.m_oTransform;
 		const TVector4& rvUp = rNode.m_oTransform.AsBasisVector4(1);
 		TVector4& rvPosition = rMatrix.GetTranslation();
 		rvPosition.x -= rvUp.x * SPARK_HEIGHT;
 		rvPosition.y -= rvUp.y * SPARK_HEIGHT;
 		rvPosition.z -= rvUp.z * SPARK_HEIGHT;
-		rNode.m_pSpark->SetCallback(OnSparkFinished, &rNode);
 	}
 }
 
@@ -910,7 +901,7 @@ void APropHazard::SetVisible(TBOOL a_bVisible)
 		ElectricNode& rNode = pElectric->m_pNodes[i];
 		if (rNode.m_pModel != TNULL) rNode.m_pModel->SetFlag(AModelInstance2::FLAG_Visible, bShown);
 		if (!a_bVisible) KillSpark(rNode);
-		else if (rNode.m_pSpark == TNULL) rNode.m_fSparkDelay = APropNeighbours::Get().HazardRandomFloat(0.0f, SPARK_DELAY_MAX);
+		else if (rNode.m_hSpark == TNULL) rNode.m_fSparkDelay = APropNeighbours::Get().HazardRandomFloat(0.0f, SPARK_DELAY_MAX);
 	}
 }
 

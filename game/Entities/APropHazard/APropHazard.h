@@ -14,6 +14,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/AProp.h"
 #include "game/Entities/Helpers/ASpawnPointPool.h"
 
@@ -23,7 +24,6 @@ class TMesh;
 class TModelInstance;
 class TRenderPacket;
 class TParticleEffect;
-class TParticleEffectInstance;
 class TPhysicsObjectContainer;
 struct TPhysicsMeshMaterial;
 } // namespace Varen
@@ -150,7 +150,7 @@ public:
 		// Its collision instance is attached to the model.
 		AModelInstance2* m_pModel = TNULL;
 		Varen::TMatrix44 m_oTransform;
-		Varen::TParticleEffectInstance* m_pSpark = TNULL;
+		Varen::TParticleEffectHandle m_hSpark;
 		TFLOAT m_fSparkDelay = 0.0f;
 		TFLOAT m_fFlickerTimer = 0.0f;
 		TFLOAT m_fFlickerElapsed = 0.0f;

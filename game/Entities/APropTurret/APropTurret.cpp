@@ -61,14 +61,13 @@ Varen::TParticleEffect* PropTurretFindEffect(const TCHAR* a_szName)
 	return pManager != TNULL ? pManager->FindEffect(a_szName) : TNULL;
 }
 
-Varen::TParticleEffectInstance* PropTurretStartEffect(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rMatrix)
+Varen::TParticleEffectHandle PropTurretStartEffect(Varen::TParticleEffect* a_pEffect, const TMatrix44& a_rMatrix)
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
-	Varen::TParticleEffectInstance* pInstance =
-	    pManager != TNULL && a_pEffect != TNULL ? pManager->CreateInstance(a_pEffect) : TNULL;
-	if (pInstance != TNULL) pInstance->GetMatrix() = a_rMatrix;
-	return pInstance;
+	Varen::TParticleEffectHandle hInstance = pManager != TNULL ? pManager->CreateInstance(a_pEffect) : TNULL;
+	hInstance->GetMatrix() = a_rMatrix;
+	return hInstance;
 }
 
 AVarenAnimInterface2* AnimOf(const AModelInstance2* a_pModel)
@@ -95,7 +94,7 @@ APropTurret::APropTurret()
     : m_uiTurretFlags(0), m_iIdleAnim(-1), m_iFireAnim(-1), m_iFireBone(-1), m_aiDamageBones{-1, -1, -1}, m_iHitAnim(-1),
       m_iSpawnAnim(-1), m_iPedestalSpawnAnim(-1), m_iBaseSequence(-1), m_oAim(this), m_iHAnim(-1), m_iVAnim(-1),
       m_fHAnimLength(0.0f), m_fVAnimLength(0.0f), m_fSweepAmount(0.0f), m_pExplosionEffect(TNULL), m_pSplatEffect(TNULL),
-      m_pSparksEffect(TNULL), m_pSmokeEffect(TNULL), m_apDamageEffects{}, m_abDamage{}, m_bSmokeLoop(TFALSE),
+      m_pSparksEffect(TNULL), m_pSmokeEffect(TNULL), m_abDamage{}, m_bSmokeLoop(TFALSE),
       m_pPedestal(TNULL)
 {
 	m_iHitPoints = MAX_HIT_POINTS;
@@ -355,33 +354,20 @@ void APropTurret::UpdateDamage()
 void APropTurret::SetDamageEffect(TINT a_iIndex, TBOOL a_bOn, Varen::TParticleEffect* a_pEffect, TINT16 a_iBone)
 {
 	m_abDamage[a_iIndex] = a_bOn;
-	Varen::TParticleEffectInstance*& rpInstance = m_apDamageEffects[a_iIndex];
+	Varen::TParticleEffectHandle& rhInstance = m_ahDamageEffects[a_iIndex];
 	if (!a_bOn) {
-		if (rpInstance != TNULL) {
-			rpInstance->SetCallback(TNULL, TNULL);
-			rpInstance->Kill();
-			rpInstance = TNULL;
-		}
+		rhInstance->Kill();
+		rhInstance = TNULL;
 		return;
 	}
 	TMatrix44 oMatrix = TMatrix44::IDENTITY;
 	TVector4 vBone = GetPosition();
 	GetBonePosition(a_iBone, vBone);
 	oMatrix.SetTranslation(vBone);
-	if (rpInstance == TNULL) {
-		rpInstance = PropTurretStartEffect(a_pEffect, oMatrix);
-		// The instance forgets itself here when the effect system ends it.
-		if (rpInstance != TNULL)
-			rpInstance->SetCallback(
-			    [](Varen::TParticleEffectInstance* a_pInstance, void* a_pSlot) {
-				    auto*& rpSlot = *static_cast<Varen::TParticleEffectInstance**>(a_pSlot);
-				    if (rpSlot == a_pInstance) rpSlot = TNULL;
-			    },
-			    &rpInstance);
-	}
-	else {
-		rpInstance->GetMatrix() = oMatrix;
-	}
+	if (rhInstance == TNULL)
+		rhInstance = PropTurretStartEffect(a_pEffect, oMatrix);
+	else
+		rhInstance->GetMatrix() = oMatrix;
 }
 
 void APropTurret::KillDamageEffects()

@@ -7,12 +7,12 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "game/Entities/AProp.h"
 #include "game/Entities/Projectiles/ATurretHelper.h"
 
 namespace Varen {
 class TParticleEffect;
-class TParticleEffectInstance;
 } // namespace Varen
 
 class AModelInstance2;
@@ -108,7 +108,7 @@ private:
 	Varen::TParticleEffect* m_pSplatEffect;
 	Varen::TParticleEffect* m_pSparksEffect;
 	Varen::TParticleEffect* m_pSmokeEffect;
-	Varen::TParticleEffectInstance* m_apDamageEffects[NUM_DAMAGE_EFFECTS];
+	Varen::TParticleEffectHandle m_ahDamageEffects[NUM_DAMAGE_EFFECTS];
 	TBOOL m_abDamage[NUM_DAMAGE_EFFECTS];
 	TBOOL m_bSmokeLoop;
 	AModelInstance2* m_pPedestal;

@@ -486,9 +486,9 @@ TBOOL AEnemyNeighbours::PlayEffectInstance(Varen::TParticleEffect* a_pEffect, co
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
-	Varen::TParticleEffectInstance* pInstance = a_pEffect != TNULL && pManager != TNULL ? pManager->CreateInstance(a_pEffect) : TNULL;
-	if (pInstance == TNULL) return TFALSE;
-	pInstance->GetMatrix().SetTranslation(a_rvPosition);
+	const Varen::TParticleEffectHandle hInstance = pManager != TNULL ? pManager->CreateInstance(a_pEffect) : TNULL;
+	if (hInstance == TNULL) return TFALSE;
+	hInstance->GetMatrix().SetTranslation(a_rvPosition);
 	return TTRUE;
 }
 

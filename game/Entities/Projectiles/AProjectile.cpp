@@ -379,7 +379,7 @@ TBOOL AProjectile::AnyEffectRunning() const
 void AProjectile::UpdateEffects(TFLOAT a_fDeltaTime)
 {
 	if (!(m_uiFlags & FLAG_Effects)) return;
-	if (!AnyEffectRunning() && m_pParticleEffectTrail == TNULL) {
+	if (!AnyEffectRunning() && m_hParticleEffectTrail == TNULL) {
 		m_uiFlags &= ~TUINT32(FLAG_Effects);
 		return;
 	}
@@ -391,7 +391,7 @@ void AProjectile::UpdateEffects(TFLOAT a_fDeltaTime)
 			m_pFlightFX1->Update(a_fDeltaTime);
 		}
 		if (m_pFlightFX2 != TNULL) m_pFlightFX2->Update(a_fDeltaTime);
-		if (m_pParticleEffectTrail != TNULL) m_pParticleEffectTrail->GetMatrix().SetTranslation(m_vPosition);
+		if (m_hParticleEffectTrail != TNULL) m_hParticleEffectTrail->GetMatrix().SetTranslation(m_vPosition);
 		return;
 	}
 	for (AFXCompositionInstance* pInstance : {m_pFlightFX1, m_pFlightFX2, m_pImpactFX})
@@ -411,29 +411,20 @@ void AProjectile::UpdateModel()
 
 void AProjectile::StartTrail()
 {
-	TASSERT(m_pParticleEffectTrail == TNULL);
+	TASSERT(m_hParticleEffectTrail == TNULL);
 	TASSERT(m_vPosition.w == 1.0f);
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
-	if (pManager == TNULL || m_pParticleEffectTrail != TNULL) return;
-	m_pParticleEffectTrail = pManager->CreateInstance(m_pTrailEffect);
-	if (m_pParticleEffectTrail == TNULL) return;
-	m_pParticleEffectTrail->GetMatrix() = TMatrix44::IDENTITY;
-	m_pParticleEffectTrail->GetMatrix().SetTranslation(m_vPosition);
-	m_pParticleEffectTrail->SetCallback(&AProjectile::OnTrailEnded, this);
+	if (pManager == TNULL || m_hParticleEffectTrail != TNULL) return;
+	m_hParticleEffectTrail = pManager->CreateInstance(m_pTrailEffect);
+	if (m_hParticleEffectTrail == TNULL) return;
+	m_hParticleEffectTrail->GetMatrix() = TMatrix44::IDENTITY;
+	m_hParticleEffectTrail->GetMatrix().SetTranslation(m_vPosition);
 }
 
 void AProjectile::StopTrail()
 {
-	if (m_pParticleEffectTrail == TNULL) return;
-	m_pParticleEffectTrail->SetCallback(TNULL, TNULL);
-	m_pParticleEffectTrail->Stop();
-	m_pParticleEffectTrail = TNULL;
-}
-
-void AProjectile::OnTrailEnded(Varen::TParticleEffectInstance* a_pInstance, void* a_pProjectile)
-{
-	AProjectile* pProjectile = static_cast<AProjectile*>(a_pProjectile);
-	TASSERT(pProjectile->m_pParticleEffectTrail == a_pInstance);
-	pProjectile->m_pParticleEffectTrail = TNULL;
+	if (m_hParticleEffectTrail == TNULL) return;
+	m_hParticleEffectTrail->Stop();
+	m_hParticleEffectTrail = TNULL;
 }

@@ -7,6 +7,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "engine/TParticleSystem/TParticleEffectHandle.h"
 
 class ABaseEntity;
 class AFXCompositionInstance;
@@ -14,7 +15,6 @@ class AModelInstance2;
 
 namespace Varen {
 class TParticleEffect;
-class TParticleEffectInstance;
 class TVRB;
 } // namespace Varen
 
@@ -175,7 +175,6 @@ private:
 	void SplashInstances(TFLOAT a_fRadius);
 	void StartTrail();
 	void StopTrail();
-	static void OnTrailEnded(Varen::TParticleEffectInstance* a_pInstance, void* a_pProjectile);
 	TBOOL AnyEffectRunning() const;
 
 	AProjectileTypes m_eType;
@@ -193,5 +192,5 @@ private:
 	AFXCompositionInstance* m_pFlightFX2 = TNULL;
 	AFXCompositionInstance* m_pImpactFX = TNULL;
 	Varen::TParticleEffect* m_pTrailEffect = TNULL;
-	Varen::TParticleEffectInstance* m_pParticleEffectTrail = TNULL;
+	Varen::TParticleEffectHandle m_hParticleEffectTrail;
 };

@@ -330,12 +330,11 @@ void APaintParticleSystem::TestParticle(PaintParticle* a_pParticle, const TVecto
 
 	if (oContact.m_uiSurfaceFlags & SURFACE_EFFECT) {
 		TParticleSystem* pParticles = TParticleSystem::GetSingleton();
-		TParticleEffectInstance* pInstance = TNULL;
-		if (a_pParticle->m_pEffect != TNULL && pParticles != TNULL)
-			pInstance = pParticles->GetEffectManager()->CreateInstance(a_pParticle->m_pEffect);
-		if (pInstance != TNULL) {
+		TParticleEffectHandle hInstance;
+		if (pParticles != TNULL) hInstance = pParticles->GetEffectManager()->CreateInstance(a_pParticle->m_pEffect);
+		if (hInstance != TNULL) {
 			TASSERT(oContact.m_vPosition.w == 1.0f);
-			TMatrix44& rMatrix = pInstance->GetMatrix();
+			TMatrix44& rMatrix = hInstance->GetMatrix();
 			rMatrix.SetTranslation(oContact.m_vPosition);
 			rMatrix.Scale(EFFECT_SCALE, EFFECT_SCALE, EFFECT_SCALE);
 		}

@@ -76,8 +76,9 @@ TBOOL APlomConceptsMenu::OnPress(TXUIControl* a_pControl, TINT)
 		if (pPlayer == TNULL || !pPlayer->PlayMovie(szMovie, 0, 0)) return TTRUE;
 		m_bMovieShowing = TTRUE;
 		SaveFocus();
+		// The hidden canvas hides the menu too; the menu itself stays visible, so that the UI
+		// still offers it the back that stops the movie.
 		ConceptsSetCanvasVisible(TFALSE);
-		SetVisible(TFALSE);
 		return TTRUE;
 	}
 	m_oPicture.Create(szId);
@@ -95,7 +96,6 @@ void APlomConceptsMenu::Tick(TFLOAT a_fDeltaTime)
 		ConceptsSetCanvasVisible(TTRUE);
 		RestoreFocus();
 		m_bMovieShowing = TFALSE;
-		SetVisible(TTRUE);
 	}
 	TXUIScene::Tick(a_fDeltaTime);
 }
@@ -104,13 +104,11 @@ TBOOL APlomConceptsMenu::HandleButtonDown(TINT a_iButton, TINT a_iController)
 {
 	if (a_iButton != BUTTON_BACK || (!m_oPicture.GetFlag(Varen::T2GUIElement::FLAGS_VISIBLE) && !m_bMovieShowing))
 		return TXUIScene::HandleButtonDown(a_iButton, a_iController);
-	if (m_oPicture.GetFlag(Varen::T2GUIElement::FLAGS_VISIBLE)) {
+	if (m_oPicture.GetFlag(Varen::T2GUIElement::FLAGS_VISIBLE))
 		m_oPicture.SetVisible(TFALSE);
-	} else if (AMoviePlayer::IsPlaying()) {
+	else if (AMoviePlayer::IsPlaying())
 		AMoviePlayer::GetSingleton()->StopMovie();
-		m_bMovieShowing = TFALSE;
-		SetVisible(TTRUE);
-	}
+	m_bMovieShowing = TFALSE;
 	RestoreFocus();
 	ConceptsSetCanvasVisible(TTRUE);
 	return TTRUE;

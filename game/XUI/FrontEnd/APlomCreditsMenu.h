@@ -2,8 +2,8 @@
 // The credits: blocks of lines, each opened by a title, read from "Data\credits.vrb" (symbol
 // "Blocks") and shown by small scrolling scenes of "credits.xur", reused as two rings. Every
 // text is a locale string id. Once the last block is shown and every name has scrolled away,
-// the menu waits the closing delay and pops itself. Credits that do not load or fail their
-// checks show nothing: the menu pops itself on its first free frame.
+// the menu waits the closing delay and pops itself; back pops it at once. Credits that do not
+// load or fail their checks show nothing: the menu pops itself on its first free frame.
 
 #include <cstddef>
 
@@ -61,6 +61,8 @@ public:
 	void OnCreated() override;
 
 	// ---- TXUIScene ----
+	// Back leaves the roll for the extras at once.
+	TBOOL HandleButtonDown(TINT a_iButton, TINT a_iController) override;
 	// Under the front end, the intro movie followed by the credits' own.
 	void TransTo() override;
 	// Shows the first block's title.

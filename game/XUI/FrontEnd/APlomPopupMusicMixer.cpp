@@ -33,34 +33,54 @@ APlomPopupMusicMixer::~APlomPopupMusicMixer()
 
 TBOOL APlomPopupMusicMixer::OnPress(TXUIControl* a_pControl, TINT)
 {
-	TXUI* pXUI = TXUI::GetSingleton();
-	AMusicManager* pMusic = AMusicManager::GetSingleton();
-	if (a_pControl == TNULL || pXUI == TNULL) return TFALSE;
-	if (PopupMixerIs(a_pControl, u"btnContinue")) {
-		pXUI->PopScene(this);
-		if (pMusic != TNULL) {
-			pMusic->PauseMusic(TFALSE, CONTINUE_MUSIC_FADE);
-			pMusic->ResetPitch(PITCH_GLIDE_TIME);
-		}
-	} else if (PopupMixerIs(a_pControl, u"btnChangeTune")) {
-		TXUIScene* pTracks = FindFrontEndScene(u"MusicSelectMenu");
-		TASSERT_SITE(pTracks != TNULL && pTracks->IsA(&TGetClass(TXUIScene)), "pTrackSelection->IsA( &TGetClass( TXUIScene ) )",
-		             "TASSERT");
-		if (pTracks == TNULL) return TFALSE;
-		if (pTracks->IsA(&TGetClass(APlomTrackSelection))) static_cast<APlomTrackSelection*>(pTracks)->SetReturnFromMixer();
-		pXUI->PushScene(this, pTracks);
-		if (pMusic != TNULL) pMusic->ResetPitch(PITCH_GLIDE_TIME);
-	} else if (PopupMixerIs(a_pControl, u"btnQuit")) {
-		TXUIScene* pExtras = FindFrontEndScene(u"ExtrasScene");
-		TASSERT_SITE(pExtras != TNULL && pExtras->IsA(&TGetClass(TXUIScene)), "pExtras->IsA( &TGetClass( TXUIScene ) )",
-		             "TASSERT");
-		if (pExtras == TNULL) return TFALSE;
-		if (pExtras->IsA(&TGetClass(APlomExtrasMenu))) static_cast<APlomExtrasMenu*>(pExtras)->SetFromMusicMixer(TTRUE);
-		pXUI->PushScene(this, pExtras);
-		if (pMusic != TNULL) {
-			pMusic->ResetPitch(PITCH_GLIDE_TIME);
-			pMusic->PauseMusic(TFALSE, QUIT_MUSIC_FADE);
-		}
-	}
+	if (a_pControl == TNULL || TXUI::GetSingleton() == TNULL) return TFALSE;
+	if (PopupMixerIs(a_pControl, u"btnContinue"))
+		Continue();
+	else if (PopupMixerIs(a_pControl, u"btnChangeTune"))
+		ChangeTune();
+	else if (PopupMixerIs(a_pControl, u"btnQuit"))
+		Quit();
 	return TFALSE;
+}
+
+TBOOL APlomPopupMusicMixer::HandleButtonDown(TINT a_iButton, TINT a_iController)
+{
+	if (a_iButton == BUTTON_BACK) return ChangeTune();
+	return TXUIScene::HandleButtonDown(a_iButton, a_iController);
+}
+
+void APlomPopupMusicMixer::Continue()
+{
+	TXUI::GetSingleton()->PopScene(this);
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
+		pMusic->PauseMusic(TFALSE, CONTINUE_MUSIC_FADE);
+		pMusic->ResetPitch(PITCH_GLIDE_TIME);
+	}
+}
+
+TBOOL APlomPopupMusicMixer::ChangeTune()
+{
+	TXUIScene* pTracks = FindFrontEndScene(u"MusicSelectMenu");
+	TASSERT_SITE(pTracks != TNULL && pTracks->IsA(&TGetClass(TXUIScene)), "pTrackSelection->IsA( &TGetClass( TXUIScene ) )",
+	             "TASSERT");
+	if (pTracks == TNULL) return TFALSE;
+	if (pTracks->IsA(&TGetClass(APlomTrackSelection))) static_cast<APlomTrackSelection*>(pTracks)->SetReturnFromMixer();
+	TXUI::GetSingleton()->PushScene(this, pTracks);
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->ResetPitch(PITCH_GLIDE_TIME);
+	return TTRUE;
+}
+
+TBOOL APlomPopupMusicMixer::Quit()
+{
+	TXUIScene* pExtras = FindFrontEndScene(u"ExtrasScene");
+	TASSERT_SITE(pExtras != TNULL && pExtras->IsA(&TGetClass(TXUIScene)), "pExtras->IsA( &TGetClass( TXUIScene ) )",
+	             "TASSERT");
+	if (pExtras == TNULL) return TFALSE;
+	if (pExtras->IsA(&TGetClass(APlomExtrasMenu))) static_cast<APlomExtrasMenu*>(pExtras)->SetFromMusicMixer(TTRUE);
+	TXUI::GetSingleton()->PushScene(this, pExtras);
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
+		pMusic->ResetPitch(PITCH_GLIDE_TIME);
+		pMusic->PauseMusic(TFALSE, QUIT_MUSIC_FADE);
+	}
+	return TTRUE;
 }

@@ -157,7 +157,7 @@ APlomSplash::Press APlomSplash::PollPress(TInputInterface* a_pInput)
 	if (a_pInput == TNULL) return oPress;
 	if (TInputDeviceKeyboard* pKeyboard = a_pInput->GetDeviceByIndex<TInputDeviceKeyboard>(0)) {
 		for (TINT iKey = kSplashFirstKey; iKey <= kSplashLastKey; ++iKey) {
-			if (!pKeyboard->IsDown(iKey)) continue;
+			if (!pKeyboard->IsDown(iKey) || pKeyboard->IsPressClaimed(iKey)) continue;
 			oPress.m_bFound = TTRUE;
 			oPress.m_pDevice = SplashAttachedPad(a_pInput, 0);
 			return oPress;
@@ -168,7 +168,7 @@ APlomSplash::Press APlomSplash::PollPress(TInputInterface* a_pInput)
 		TInputDeviceController* pPad = SplashAttachedPad(a_pInput, i);
 		if (pPad == TNULL) continue;
 		for (TINT iButton : s_aiSplashButtons) {
-			if (!pPad->IsDown(iButton)) continue;
+			if (!pPad->IsDown(iButton) || pPad->IsPressClaimed(iButton)) continue;
 			oPress.m_bFound = TTRUE;
 			oPress.m_pDevice = pPad;
 			return oPress;

@@ -77,7 +77,8 @@ public:
 	void OnConfirm(TBOOL a_bYes) override;
 
 	// Any key of keyboard 0 from KEY_ESCAPE to KEY_F15 (binding pad 0 when attached), else the
-	// lowest attached pad holding one of its six accepting buttons.
+	// lowest attached pad holding one of its six accepting buttons. A held press another screen
+	// took (the main menu's back that led here) does not count.
 	static Press PollPress(Varen::TInputInterface* a_pInput);
 
 	TBOOL IsShowDone() const { return m_bShowDone; }

@@ -358,6 +358,7 @@ void APlomChallengeScene::UpdateLayout()
 
 TBOOL APlomChallengeScene::HandleButtonDown(TINT a_iButton, TINT a_iController)
 {
+	if (a_iButton == BUTTON_BACK) return HandleBack();
 	if (a_iButton == BUTTON_ACCEPT && m_eAnswer == ANSWER_NONE) {
 		if (IsRevealing()) {
 			m_pText->SetRevealed(TTRUE);
@@ -396,23 +397,40 @@ TBOOL APlomChallengeScene::OnPress(TXUIControl* a_pControl, TINT)
 		return TTRUE;
 	}
 	if (a_pControl != m_pYes && a_pControl != m_pOk) return TFALSE;
+	AnswerYes(a_pControl);
+	return TTRUE;
+}
+
+void APlomChallengeScene::AnswerYes(TXUIControl* a_pPressed)
+{
 	if (m_bAlreadyDone) {
-		TakeAnswer(ANSWER_ACKNOWLEDGE, a_pControl);
-		return TTRUE;
+		TakeAnswer(ANSWER_ACKNOWLEDGE, a_pPressed);
+		return;
 	}
 	AChallengeManager* pManager = AChallengeManager::GetSingleton();
 	const AChallenge* pCurrent = pManager != TNULL ? pManager->GetCurrentChallenge() : TNULL;
 	if (pCurrent == TNULL || pCurrent->GetType() == AChallenge::Type_Null) {
-		TakeAnswer(IsNullChallenge() ? ANSWER_ACKNOWLEDGE : ANSWER_ACCEPT, a_pControl);
-		return TTRUE;
+		TakeAnswer(IsNullChallenge() ? ANSWER_ACKNOWLEDGE : ANSWER_ACCEPT, a_pPressed);
+		return;
 	}
 	if (pCurrent->GetData() != TNULL && pCurrent->GetData()->HasFlag(ChallengeData::DATA_Quittable)) {
 		OpenAbandonConfirmation();
-		return TTRUE;
+		return;
 	}
 	// A challenge that may not be abandoned keeps running.
 	pManager->QuitChallenge(TFALSE);
-	TakeAnswer(ANSWER_ACCEPT, a_pControl);
+	TakeAnswer(ANSWER_ACCEPT, a_pPressed);
+}
+
+TBOOL APlomChallengeScene::HandleBack()
+{
+	if (m_eAnswer != ANSWER_NONE) return TTRUE;
+	// A challenge that may not be declined offers Ok alone, and so does one already met.
+	const TBOOL bDeclinable = PendingHasFlag(ChallengeData::DATA_Quittable) && !m_bAlreadyDone && !IsNullChallenge();
+	if (bDeclinable)
+		TakeAnswer(ANSWER_DECLINE, m_pNo);
+	else
+		AnswerYes(m_pOk);
 	return TTRUE;
 }
 

@@ -73,6 +73,8 @@ public:
 	void OnCreated() override;
 	void Tick(TFLOAT a_fDeltaTime) override;
 	TBOOL OnPress(Varen::TXUIControl* a_pControl, TINT a_iController) override;
+	// Back answers at once, the way back to play: no to a challenge that may be declined, else
+	// the briefing's only answer, Ok. A briefing already answered swallows it.
 	TBOOL HandleButtonDown(TINT a_iButton, TINT a_iController) override;
 	void OnTransFromComplete() override;
 	void OnTransBackToComplete() override;
@@ -130,6 +132,9 @@ private:
 	void FreezeHero();
 	// The answer taken: the scene is disabled, the revolutionary leaves, the scene slides out.
 	void TakeAnswer(ANSWER a_eAnswer, Varen::TXUIControl* a_pPressed);
+	// Yes or Ok (a_pPressed): acknowledge, accept, or first ask to abandon the running challenge.
+	void AnswerYes(Varen::TXUIControl* a_pPressed);
+	TBOOL HandleBack();
 	void ShowAnswerPanel(Varen::TXUIControl* a_pFocus, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo);
 	// Hands the answer to the challenge manager once the revolutionary is idle.
 	void ProcessAnswer();

@@ -11,6 +11,7 @@ using VarenTest::InputTest;
 
 namespace {
 
+constexpr TINT SCAN_ESCAPE = 0x01;
 constexpr TINT SCAN_1 = 0x02;
 constexpr TINT SCAN_2 = 0x03;
 constexpr TINT SCAN_TAB = 0x0F;
@@ -104,6 +105,31 @@ TEST_F(KeyboardTest, KeyEventsCarryTheTypedCharacterOfTheShiftState)
 		EXPECT_EQ(oEvents[0].m_wcText, rCase.m_wcText) << rCase.m_iScan << " shift " << rCase.m_bShift;
 		EXPECT_EQ(oEvents[1].m_iType, TInputInterface::EVENT_TYPE_GONE_UP);
 	}
+}
+
+TEST_F(KeyboardTest, AClaimedPressStaysClaimedWhileHeldAndANewPressIsNot)
+{
+	TInputDXDeviceKeyboard& rKeyboard = Create();
+	const TINT iEscape = TInputDeviceKeyboard::KEY_ESCAPE;
+	// A key that is up has no press to claim.
+	rKeyboard.ClaimPress(iEscape);
+	m_pKeys->PushKey(SCAN_ESCAPE, TTRUE);
+	Frame();
+	EXPECT_FALSE(rKeyboard.IsPressClaimed(iEscape));
+
+	rKeyboard.ClaimPress(iEscape);
+	for (TINT i = 0; i < 20; i++) Frame();
+	EXPECT_TRUE(rKeyboard.IsPressClaimed(iEscape));
+	EXPECT_FALSE(rKeyboard.IsPressClaimed(TInputDeviceKeyboard::KEY_RETURN));
+
+	// Released, and pressed again the next frame: the claim went with the release.
+	m_pKeys->PushKey(SCAN_ESCAPE, TFALSE);
+	Frame();
+	EXPECT_FALSE(rKeyboard.IsPressClaimed(iEscape));
+	m_pKeys->PushKey(SCAN_ESCAPE, TTRUE);
+	Frame();
+	EXPECT_TRUE(rKeyboard.IsDown(iEscape));
+	EXPECT_FALSE(rKeyboard.IsPressClaimed(iEscape));
 }
 
 TEST_F(KeyboardTest, TabIsSwallowedWhileAltIsHeld)
@@ -417,4 +443,44 @@ TEST_F(KeyboardTest, TheSixtyFifthKeyIsNamedAtWarningAndEndsTheSchedule)
 	          std::vector<std::string>{"[devkeys] key 'Z' not kept (at most 64): the entries from it on are left out\n"});
 	EXPECT_FALSE(LogHas("KEY_Z (0x"));
 	EXPECT_FALSE(LogHas("wait for APanel"));
+}
+
+// The game's lines about the heroes as the log file holds them: one a second in the developer
+// mode, and one for each fall out of the world. Lines cut short or of another kind are passed over.
+TEST(DevKeysLogHeroTest, HeroLinesAndFallsAreReadWithTheHeroLinesBeforeEachFall)
+{
+	const VarenTest::DevKeysLog oLog({
+	    "40 [Info]: [devkeys] hero 0 at (1.50, -4.00, 20.25) ground 1 score 350 lives 3 (game 12.00)",
+	    "41 [Info]: [devkeys] hero 1 at (-7.00, 0.00, 3.00) ground 0 score 0 lives 2 (game 12.00)",
+	    "42 [Info]: Hero 0 fell out of the world at (1.00, 520.00, 2.00): put back at (1.00, -4.00, 2.00)",
+	    "43 [Info]: [devkeys] hero 0 at (1.00, -4.00, 2.00) ground 0",
+	    "44 [Info]: Hero 1 fell out of the world",
+	    "45 [Info]: [devkeys] hero 0 at (1.00, -4.00, 2.00) ground 1 score 360 lives 3 (game 13.00)",
+	});
+	ASSERT_EQ(oLog.HeroLines().size(), 3u);
+	const std::vector<VarenTest::DevKeysLog::HeroLine> vecHero0 = oLog.HeroLines(0);
+	ASSERT_EQ(vecHero0.size(), 2u);
+	EXPECT_EQ(vecHero0[0].m_adAt[0], 1.5);
+	EXPECT_EQ(vecHero0[0].m_adAt[1], -4.0);
+	EXPECT_EQ(vecHero0[0].m_adAt[2], 20.25);
+	EXPECT_TRUE(vecHero0[0].m_bGround);
+	EXPECT_EQ(vecHero0[0].m_iScore, 350);
+	EXPECT_EQ(vecHero0[0].m_iLives, 3);
+	EXPECT_EQ(vecHero0[0].m_dGameSecond, 12.0);
+	EXPECT_EQ(vecHero0[1].m_iScore, 360);
+	const std::vector<VarenTest::DevKeysLog::HeroLine> vecHero1 = oLog.HeroLines(1);
+	ASSERT_EQ(vecHero1.size(), 1u);
+	EXPECT_FALSE(vecHero1[0].m_bGround);
+	EXPECT_EQ(vecHero1[0].m_iLives, 2);
+
+	ASSERT_EQ(oLog.Falls().size(), 1u);
+	const VarenTest::DevKeysLog::FallLine& rFall = oLog.Falls()[0];
+	EXPECT_EQ(rFall.m_iHero, 0);
+	EXPECT_EQ(rFall.m_adFell[1], 520.0);
+	EXPECT_EQ(rFall.m_adBack[1], -4.0);
+	EXPECT_EQ(rFall.m_adBack[2], 2.0);
+	EXPECT_EQ(rFall.m_uiHeroLinesBefore, 2u);
+	// No schedule line among them.
+	EXPECT_TRUE(oLog.Noted().empty());
+	EXPECT_TRUE(oLog.KeyDownSeconds().empty());
 }

@@ -178,4 +178,22 @@ void ParticleGLFixture::FlushMaterial(const Varen::TParticleMaterial* a_pMateria
 	static_cast<Varen::TSysMaterialHAL*>(a_pMaterial->GetRenderMaterial())->GetOrderTable()->Flush();
 }
 
+void AddOneSystemEffect(VarenFormats::ParticleLibraryWriter& a_rWriter, const char* a_szName, const char* a_szSettings,
+                        std::vector<VarenFormats::ParticleLibraryWriter::Key> a_vecKeys, bool a_bStealable)
+{
+	VarenFormats::ParticleLibraryWriter::Effect oEffect;
+	oEffect.m_strName = a_szName;
+	oEffect.m_bStealable = a_bStealable;
+	VarenFormats::ParticleLibraryWriter::System oSystem;
+	oSystem.m_strSettings = a_szSettings;
+	oSystem.m_oTimeline.m_vecKeys = std::move(a_vecKeys);
+	oEffect.m_vecSystems.push_back(oSystem);
+	a_rWriter.m_vecEffects.push_back(oEffect);
+}
+
+void CountFinishes(Varen::TParticleEffectInstance*, void* a_pCount)
+{
+	++*static_cast<int*>(a_pCount);
+}
+
 } // namespace ParticleTest

@@ -39,6 +39,12 @@ private:
 };
 
 
+// Adds an effect of one system over the named settings, playing the keys.
+void AddOneSystemEffect(VarenFormats::ParticleLibraryWriter& a_rWriter, const char* a_szName, const char* a_szSettings,
+                        std::vector<VarenFormats::ParticleLibraryWriter::Key> a_vecKeys, bool a_bStealable = false);
+// A finish callback that counts its calls in the int of its user data.
+void CountFinishes(Varen::TParticleEffectInstance* a_pInstance, void* a_pCount);
+
 // A particle system at the game's numbers (80 generic objects, detail level 2) over the
 // capture shader, in a device-less renderer whose camera sits at the origin looking along +z
 // (near 1, far 1000), inside a scene, with identity model-view.

@@ -572,22 +572,22 @@ TEST_F(GenericParticlesLibraryTest, EffectKeysStartAndSizeTheirParticles)
 TEST_F(GenericParticlesLibraryTest, AKeyWithoutAFreeObjectStealsAndTriesAgain)
 {
 	ASSERT_EQ(m_pSystem->LoadEffects(NewLibrary(Library(1.0f)), "library", TTRUE), 1);
-	Varen::TParticleEffectInstance* pStealable = Effects()->CreateInstance(Effects()->FindEffect("burst"));
-	ASSERT_NE(pStealable, nullptr);
+	Varen::TParticleEffectHandle hStealable = Effects()->CreateInstance(Effects()->FindEffect("burst"));
+	ASSERT_NE(hStealable, nullptr);
 	m_pSystem->Update(0.1f);
-	ASSERT_NE(pStealable->GetSystemParticles(0), nullptr);
+	ASSERT_NE(hStealable->GetSystemParticles(0), nullptr);
 	std::vector<Varen::TParticles*> vecTaken;
 	while (Varen::TParticles* pTaken = m_pSystem->GetParticles(Varen::PARTICLES_GENERIC)) vecTaken.push_back(pTaken);
 
-	Varen::TParticleEffectInstance* pLate = Effects()->CreateInstance(Effects()->FindEffect("steady"));
-	ASSERT_NE(pLate, nullptr);
+	Varen::TParticleEffectHandle hLate = Effects()->CreateInstance(Effects()->FindEffect("steady"));
+	ASSERT_NE(hLate, nullptr);
 	m_pSystem->Update(0.1f);
-	EXPECT_EQ(pLate->GetSystemParticles(0), nullptr);
-	EXPECT_NE(pStealable->GetFlags() & Varen::TParticleEffectInstance::FLAG_KILL, 0u);
+	EXPECT_EQ(hLate->GetSystemParticles(0), nullptr);
+	EXPECT_NE(hStealable->GetFlags() & Varen::TParticleEffectInstance::FLAG_KILL, 0u);
 	// The stolen instance's object is free at the next update, and the key takes it.
 	m_pSystem->Update(0.1f);
-	EXPECT_NE(pLate->GetSystemParticles(0), nullptr);
-	EXPECT_EQ(m_pSystem->GetNumParticles() - 0, pLate->GetSystemParticles(0)->GetNumParticles());
+	EXPECT_NE(hLate->GetSystemParticles(0), nullptr);
+	EXPECT_EQ(m_pSystem->GetNumParticles() - 0, hLate->GetSystemParticles(0)->GetNumParticles());
 	for (Varen::TParticles* pTaken : vecTaken) m_pSystem->ReleaseParticles(pTaken);
 }
 
@@ -604,12 +604,12 @@ TEST_F(GenericParticlesLibraryTest, ACopyOfTheSettingsBehavesTheSame)
 	EXPECT_NE(pCopy->m_uiFlags & TGenericParticlesSettings::FLAGS_LIGHTING, 0u);
 	EXPECT_EQ(pCopy->m_uiStreams, pSource->m_uiStreams);
 
-	Varen::TParticleEffectInstance* pInstance = Effects()->CreateInstance(pClone);
-	ASSERT_NE(pInstance, nullptr);
+	Varen::TParticleEffectHandle hInstance = Effects()->CreateInstance(pClone);
+	ASSERT_NE(hInstance, nullptr);
 	// The first key has no key before it (blend 0): one particle; the second sizes the system.
 	m_pSystem->Update(0.1f);
 	m_pSystem->Update(0.1f);
-	TGenericParticles* pParticles = pInstance->GetSystemParticles(0);
+	TGenericParticles* pParticles = hInstance->GetSystemParticles(0);
 	ASSERT_NE(pParticles, nullptr);
 	EXPECT_EQ(pParticles->GetSettings(), pCopy);
 	EXPECT_EQ(pParticles->GetNumParticles(), 50);

@@ -16,15 +16,11 @@ namespace {
 using Varen::PARTICLES_GENERIC;
 using Varen::TGenericParticles;
 using Varen::TParticleEffect;
+using Varen::TParticleEffectHandle;
 using Varen::TParticleEffectInstance;
 using Varen::TParticleEffectManager;
 using Varen::TParticleEffectSystem;
 using VarenFormats::ParticleLibraryWriter;
-
-void EffectInstanceTestCountEnd(TParticleEffectInstance*, void* a_pCount)
-{
-	++*static_cast<int*>(a_pCount);
-}
 
 class EffectInstanceTest : public ParticleTest::ParticleSystemFixture
 {
@@ -61,14 +57,7 @@ protected:
 		oSettings.m_aInits[2] = ParticleLibraryWriter::Init{16, ParticleLibraryWriter::FloatPayload(2.0f)};
 		oWriter.m_vecSettings.push_back(oSettings);
 		auto AddEffect = [&](const char* a_szName, bool a_bStealable, std::vector<ParticleLibraryWriter::Key> a_vecKeys) {
-			ParticleLibraryWriter::Effect oEffect;
-			oEffect.m_strName = a_szName;
-			oEffect.m_bStealable = a_bStealable;
-			ParticleLibraryWriter::System oSystem;
-			oSystem.m_strSettings = "PLAIN";
-			oSystem.m_oTimeline.m_vecKeys = a_vecKeys;
-			oEffect.m_vecSystems.push_back(oSystem);
-			oWriter.m_vecEffects.push_back(oEffect);
+			ParticleTest::AddOneSystemEffect(oWriter, a_szName, "PLAIN", a_vecKeys, a_bStealable);
 		};
 		const std::vector<uint32_t> aNone = ParticleLibraryWriter::SystemKeyPayload(0.0f);
 		AddEffect("short", false, {{8, 0.0f, 1, 0, aNone}, {8, 0.25f, 1, 0, aNone}});
@@ -145,18 +134,19 @@ TEST_F(EffectInstanceTest, ResolveRefusesTenSystemsAndReportsAnotherVersion)
 
 TEST_F(EffectInstanceTest, PoolOf128HandsEndedInstancesOutFirst)
 {
-	std::vector<TParticleEffectInstance*> vecInstances;
+	std::vector<TParticleEffectHandle> vecInstances;
 	vecInstances.push_back(m_pManager->CreateInstance(m_pShort));
+	TParticleEffectInstance* pShortSlot = m_pManager->GetFirstUsedInstance();
 	for (int i = 1; i < m_pManager->GetNumInstances(); i++) vecInstances.push_back(m_pManager->CreateInstance(m_pLooping));
 	ASSERT_EQ(m_pManager->GetNumInstances(), 128);
-	for (TParticleEffectInstance* pInstance : vecInstances) ASSERT_NE(pInstance, nullptr);
+	for (const TParticleEffectHandle& rhInstance : vecInstances) ASSERT_NE(rhInstance, nullptr);
 	EXPECT_EQ(m_pManager->CreateInstance(m_pShort), nullptr);
 
 	m_pManager->Update(0.2f);
 	m_pManager->Update(0.2f);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 127);
-	EXPECT_EQ(m_pManager->GetFirstFreeInstance(), vecInstances[0]);
-	EXPECT_EQ(m_pManager->CreateInstance(m_pLooping), vecInstances[0]);
+	EXPECT_EQ(m_pManager->GetFirstFreeInstance(), pShortSlot);
+	EXPECT_EQ(m_pManager->CreateInstance(m_pLooping), pShortSlot);
 	EXPECT_EQ(m_pManager->CreateInstance(m_pLooping), nullptr);
 	EXPECT_EQ(m_pManager->GetNumInstancesOfEffect(m_pLooping), 128);
 }
@@ -164,14 +154,15 @@ TEST_F(EffectInstanceTest, PoolOf128HandsEndedInstancesOutFirst)
 TEST_F(EffectInstanceTest, EndWithNothingOnScreenCallsFinishOnceWithinTheSystemUpdate)
 {
 	int iEnds = 0;
-	TParticleEffectInstance* pInstance = m_pManager->CreateInstance(m_pShort);
-	pInstance->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
+	const TParticleEffectHandle hInstance = m_pManager->CreateInstance(m_pShort);
+	TParticleEffectInstance* pSlot = m_pManager->GetFirstUsedInstance();
+	hInstance->SetCallback(&ParticleTest::CountFinishes, &iEnds);
 	m_pSystem->Update(0.2f);
 	EXPECT_EQ(iEnds, 0);
 	m_pSystem->Update(0.2f);
 	EXPECT_EQ(iEnds, 1);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 0);
-	EXPECT_EQ(m_pManager->GetFirstFreeInstance(), pInstance);
+	EXPECT_EQ(m_pManager->GetFirstFreeInstance(), pSlot);
 	m_pSystem->Update(0.2f);
 	EXPECT_EQ(iEnds, 1);
 }
@@ -186,10 +177,10 @@ TEST_F(EffectInstanceTest, EndedSystemFreesEmptyParticlesAtOnceAndLetsOthersFade
 	};
 	for (const EffectInstanceEndCase& rCase : {EffectInstanceEndCase{m_pFadeOut, false}, EffectInstanceEndCase{m_pBurst, true}}) {
 		int iEnds = 0;
-		TParticleEffectInstance* pInstance = m_pManager->CreateInstance(rCase.m_pEffect);
-		pInstance->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
+		const TParticleEffectHandle hInstance = m_pManager->CreateInstance(rCase.m_pEffect);
+		hInstance->SetCallback(&ParticleTest::CountFinishes, &iEnds);
 		m_pSystem->Update(0.2f);
-		TGenericParticles* pParticles = pInstance->GetSystemParticles(0);
+		TGenericParticles* pParticles = hInstance->GetSystemParticles(0);
 		ASSERT_NE(pParticles, nullptr);
 		m_pSystem->Update(0.2f);
 		EXPECT_EQ(iEnds, 1);
@@ -206,50 +197,51 @@ TEST_F(EffectInstanceTest, EndedSystemFreesEmptyParticlesAtOnceAndLetsOthersFade
 
 TEST_F(EffectInstanceTest, StealingTakesOnlyStealableInstancesOnePerFrame)
 {
-	TParticleEffectInstance* pPlain = m_pManager->CreateInstance(m_pLooping);
+	const TParticleEffectHandle hPlain = m_pManager->CreateInstance(m_pLooping);
 	EXPECT_EQ(m_pManager->StealInstance(), nullptr);
 	EXPECT_FALSE(m_pManager->HasStealable());
 
 	int iStolenEnds = 0;
-	TParticleEffectInstance* pOldest = m_pManager->CreateInstance(m_pStealable);
-	TParticleEffectInstance* pNewer = m_pManager->CreateInstance(m_pStealable);
-	pOldest->SetCallback(&EffectInstanceTestCountEnd, &iStolenEnds);
+	const TParticleEffectHandle hOldest = m_pManager->CreateInstance(m_pStealable);
+	const TParticleEffectHandle hNewer = m_pManager->CreateInstance(m_pStealable);
+	TParticleEffectInstance* pOldestSlot = m_pManager->StealInstance();
+	hOldest->SetCallback(&ParticleTest::CountFinishes, &iStolenEnds);
 	EXPECT_TRUE(m_pManager->HasStealable());
-	EXPECT_EQ(m_pManager->StealInstance(), pOldest);
+	EXPECT_EQ(hOldest, pOldestSlot);
 	// Until the next update the marked instance plays on and is the one answered again.
-	EXPECT_EQ(m_pManager->StealInstance(), pOldest);
+	EXPECT_EQ(m_pManager->StealInstance(), pOldestSlot);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 3);
 	m_pManager->Update(0.0f);
 	EXPECT_EQ(iStolenEnds, 1);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 2);
-	EXPECT_EQ(m_pManager->GetFirstFreeInstance(), pOldest);
-	EXPECT_EQ(m_pManager->StealInstance(), pNewer);
-	EXPECT_NE(pPlain->GetFlags() & TParticleEffectInstance::FLAG_KILL, TParticleEffectInstance::FLAG_KILL);
+	EXPECT_EQ(m_pManager->GetFirstFreeInstance(), pOldestSlot);
+	EXPECT_EQ(hNewer, m_pManager->StealInstance());
+	EXPECT_NE(hPlain->GetFlags() & TParticleEffectInstance::FLAG_KILL, TParticleEffectInstance::FLAG_KILL);
 }
 
 TEST_F(EffectInstanceTest, HoldKeepsFinishedSystemsAndReleaseReplaysThem)
 {
 	int iEnds = 0;
-	TParticleEffectInstance* pInstance = m_pManager->CreateInstance(m_pShort);
-	pInstance->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
+	const TParticleEffectHandle hInstance = m_pManager->CreateInstance(m_pShort);
+	hInstance->SetCallback(&ParticleTest::CountFinishes, &iEnds);
 	// Releasing a hold that was never taken changes nothing.
-	pInstance->SetHeld(TFALSE);
-	EXPECT_FALSE(pInstance->IsHeld());
-	pInstance->SetHeld(TTRUE);
+	hInstance->SetHeld(TFALSE);
+	EXPECT_FALSE(hInstance->IsHeld());
+	hInstance->SetHeld(TTRUE);
 	for (int i = 0; i < 4; i++) m_pManager->Update(0.2f);
 	EXPECT_EQ(iEnds, 0);
-	EXPECT_TRUE(pInstance->IsSystemFinished(0));
+	EXPECT_TRUE(hInstance->IsSystemFinished(0));
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 1);
 	// Holding again is the current value: nothing.
-	pInstance->SetHeld(TTRUE);
-	EXPECT_TRUE(pInstance->IsSystemFinished(0));
+	hInstance->SetHeld(TTRUE);
+	EXPECT_TRUE(hInstance->IsSystemFinished(0));
 
-	pInstance->SetHeld(TFALSE);
-	EXPECT_FALSE(pInstance->IsSystemFinished(0));
-	EXPECT_EQ(pInstance->GetSystemState(0)->m_iKey, -1);
+	hInstance->SetHeld(TFALSE);
+	EXPECT_FALSE(hInstance->IsSystemFinished(0));
+	EXPECT_EQ(hInstance->GetSystemState(0)->m_iKey, -1);
 	m_pManager->Update(0.2f);
 	EXPECT_EQ(iEnds, 0);
-	EXPECT_EQ(pInstance->GetSystemState(0)->m_iKey, 1);
+	EXPECT_EQ(hInstance->GetSystemState(0)->m_iKey, 1);
 	m_pManager->Update(0.2f);
 	EXPECT_EQ(iEnds, 1);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 0);
@@ -258,16 +250,16 @@ TEST_F(EffectInstanceTest, HoldKeepsFinishedSystemsAndReleaseReplaysThem)
 TEST_F(EffectInstanceTest, EndLoopsAndStopEndALoopingInstance)
 {
 	int iEnds = 0;
-	TParticleEffectInstance* pLooped = m_pManager->CreateInstance(m_pLooping);
-	TParticleEffectInstance* pStopped = m_pManager->CreateInstance(m_pLooping);
-	pLooped->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
-	pStopped->SetCallback(&EffectInstanceTestCountEnd, &iEnds);
+	const TParticleEffectHandle hLooped = m_pManager->CreateInstance(m_pLooping);
+	const TParticleEffectHandle hStopped = m_pManager->CreateInstance(m_pLooping);
+	hLooped->SetCallback(&ParticleTest::CountFinishes, &iEnds);
+	hStopped->SetCallback(&ParticleTest::CountFinishes, &iEnds);
 	for (int i = 0; i < 10; i++) m_pManager->Update(0.5f);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 2);
-	pStopped->Stop();
+	hStopped->Stop();
 	m_pManager->Update(0.5f);
 	EXPECT_EQ(iEnds, 1);
-	pLooped->EndLoops();
+	hLooped->EndLoops();
 	for (int i = 0; i < 3; i++) m_pManager->Update(0.5f);
 	EXPECT_EQ(iEnds, 2);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 0);
@@ -281,11 +273,11 @@ TEST_F(EffectInstanceTest, CurrentInstanceSystemAndMatrixArePublishedOnlyDuringI
 		int m_iCalls = 0;
 	};
 	EffectInstanceSeen oSeen;
-	TParticleEffectInstance* pInstance = m_pManager->CreateInstance(m_pLooping);
-	pInstance->GetMatrix().SetTranslation(Varen::TVector4(1.0f, 2.0f, 3.0f, 1.0f));
+	const TParticleEffectHandle hInstance = m_pManager->CreateInstance(m_pLooping);
+	hInstance->GetMatrix().SetTranslation(Varen::TVector4(1.0f, 2.0f, 3.0f, 1.0f));
 	auto* pParticles = static_cast<TGenericParticles*>(m_pSystem->GetParticles(PARTICLES_GENERIC));
-	pInstance->SetSystemParticles(0, pParticles);
-	pInstance->SetSystemCallback(
+	hInstance->SetSystemParticles(0, pParticles);
+	hInstance->SetSystemCallback(
 	    0,
 	    [](Varen::TParticleTimelineState*, TGenericParticles*, void* a_pSeen) {
 		    auto* pSeen = static_cast<EffectInstanceSeen*>(a_pSeen);
@@ -294,7 +286,7 @@ TEST_F(EffectInstanceTest, CurrentInstanceSystemAndMatrixArePublishedOnlyDuringI
 	    },
 	    &oSeen);
 	m_pManager->Update(0.1f);
-	EXPECT_EQ(oSeen.m_pInstance, pInstance);
+	EXPECT_EQ(oSeen.m_pInstance, hInstance);
 	EXPECT_EQ(oSeen.m_iCalls, 1);
 	EXPECT_EQ(TParticleEffectInstance::s_pCurrentInstance, nullptr);
 	// The system's matrix (identity) carried into the instance's placement.
@@ -303,20 +295,22 @@ TEST_F(EffectInstanceTest, CurrentInstanceSystemAndMatrixArePublishedOnlyDuringI
 	{
 		// A system index outside the effect is reported and ignored.
 		VarenTest::AssertCapture oAsserts;
-		pInstance->SetSystemCallback(1, nullptr, nullptr);
+		hInstance->SetSystemCallback(1, nullptr, nullptr);
 		EXPECT_EQ(oAsserts.Count(), 1u);
 	}
-	pInstance->Kill();
+	hInstance->Kill();
 	EXPECT_EQ(m_pSystem->GetNumUsedGenericSystems(), 0);
 }
 
-// A holder that keeps an instance past its end and then stops or kills it: before, the kill
-// freed the free instance again, linking the free list into the used one, and the next update
-// stepped an instance without an effect.
+// Code that keeps a raw instance (from the used-list walk) past its end and then stops or kills
+// it: before, the kill freed the free instance again, linking the free list into the used one,
+// and the next update stepped an instance without an effect.
 TEST_F(EffectInstanceTest, StoppingOrKillingAnEndedInstanceIsReportedAndLeavesBothListsWhole)
 {
-	TParticleEffectInstance* pEnded = m_pManager->CreateInstance(m_pShort);
-	TParticleEffectInstance* pPlaying = m_pManager->CreateInstance(m_pLooping);
+	m_pManager->CreateInstance(m_pShort);
+	m_pManager->CreateInstance(m_pLooping);
+	TParticleEffectInstance* pEnded = m_pManager->GetFirstUsedInstance();
+	TParticleEffectInstance* pPlaying = TParticleEffectManager::GetNextInstance(pEnded);
 	m_pManager->Update(0.2f);
 	m_pManager->Update(0.2f);
 	ASSERT_EQ(pEnded->GetEffect(), nullptr);
@@ -344,38 +338,38 @@ TEST_F(EffectInstanceTest, AFinishCallbackThatEndsTheNextInstanceLeavesTheOthers
 	struct EffectInstanceChain
 	{
 		TParticleEffectManager* m_pManager;
-		TParticleEffectInstance* m_pVictim;
+		TParticleEffectHandle m_hVictim;
 		TParticleEffect* m_pRestart;
-		TParticleEffectInstance* m_pRestarted = nullptr;
+		TParticleEffectHandle m_hRestarted;
 	};
 	for (const bool bRestart : {false, true}) {
-		TParticleEffectInstance* pEnding = m_pManager->CreateInstance(m_pShort);
-		TParticleEffectInstance* pVictim = m_pManager->CreateInstance(m_pLooping);
-		TParticleEffectInstance* pLast = m_pManager->CreateInstance(m_pLooping);
-		EffectInstanceChain oChain{m_pManager, pVictim, bRestart ? m_pLooping : nullptr};
-		pEnding->SetCallback(
+		const TParticleEffectHandle hEnding = m_pManager->CreateInstance(m_pShort);
+		const TParticleEffectHandle hVictim = m_pManager->CreateInstance(m_pLooping);
+		const TParticleEffectHandle hLast = m_pManager->CreateInstance(m_pLooping);
+		TParticleEffectInstance* pVictimSlot = TParticleEffectManager::GetNextInstance(m_pManager->GetFirstUsedInstance());
+		EffectInstanceChain oChain{m_pManager, hVictim, bRestart ? m_pLooping : nullptr, {}};
+		hEnding->SetCallback(
 		    [](TParticleEffectInstance*, void* a_pChain) {
 			    auto* pChain = static_cast<EffectInstanceChain*>(a_pChain);
-			    pChain->m_pVictim->Kill();
-			    if (pChain->m_pRestart != nullptr) pChain->m_pRestarted = pChain->m_pManager->CreateInstance(pChain->m_pRestart);
+			    pChain->m_hVictim->Kill();
+			    if (pChain->m_pRestart != nullptr) pChain->m_hRestarted = pChain->m_pManager->CreateInstance(pChain->m_pRestart);
 		    },
 		    &oChain);
 		m_pManager->Update(0.2f);
 		m_pManager->Update(0.2f);
-		EXPECT_EQ(pLast->GetSystemState(0)->m_fTime, 0.4f) << bRestart;
+		EXPECT_EQ(hLast->GetSystemState(0)->m_fTime, 0.4f) << bRestart;
 		EXPECT_EQ(m_pManager->GetNumUsedInstances(), bRestart ? 2 : 1);
 		EXPECT_EQ(m_pManager->GetNumFreeInstances(), m_pManager->GetNumInstances() - m_pManager->GetNumUsedInstances());
 		if (bRestart) {
 			// The victim's instance, handed out again at the tail, is stepped at most once.
-			ASSERT_EQ(oChain.m_pRestarted, pVictim);
-			EXPECT_LE(pVictim->GetSystemState(0)->m_fTime, 0.2f);
+			ASSERT_EQ(oChain.m_hRestarted, pVictimSlot);
+			EXPECT_LE(oChain.m_hRestarted->GetSystemState(0)->m_fTime, 0.2f);
 		}
 		m_pManager->KillAll();
 	}
 
 	// A finish callback that kills its own instance leaves it free once.
-	TParticleEffectInstance* pSelf = m_pManager->CreateInstance(m_pShort);
-	pSelf->SetCallback([](TParticleEffectInstance* a_pInstance, void*) { a_pInstance->Kill(); }, nullptr);
+	m_pManager->CreateInstance(m_pShort)->SetCallback([](TParticleEffectInstance* a_pInstance, void*) { a_pInstance->Kill(); }, nullptr);
 	m_pManager->Update(0.2f);
 	m_pManager->Update(0.2f);
 	EXPECT_EQ(m_pManager->GetNumUsedInstances(), 0);

@@ -168,9 +168,9 @@ TEST_F(ParticleSystemTest, NodeTakenWhileEffectsUpdateIsUpdatedInTheSameFrame)
 	} oTaken;
 	// An effect without systems ends on its first update; its finish callback takes a node.
 	TParticleEffect oEffect{};
-	TParticleEffectInstance* pInstance = m_pSystem->GetEffectManager()->CreateInstance(&oEffect);
-	ASSERT_NE(pInstance, nullptr);
-	pInstance->SetCallback(
+	Varen::TParticleEffectHandle hInstance = m_pSystem->GetEffectManager()->CreateInstance(&oEffect);
+	ASSERT_NE(hInstance, nullptr);
+	hInstance->SetCallback(
 	    [](TParticleEffectInstance*, void* a_pData) {
 		    TParticles* pParticles = TParticleSystem::GetSingleton()->GetParticles(PARTICLES_TEST);
 		    if (pParticles != nullptr) pParticles->Init();

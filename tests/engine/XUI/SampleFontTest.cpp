@@ -44,6 +44,7 @@
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/platform/d3d11/DepthStencilView.h"
 #include "tests/support/SharedDevice.h"
+#include "tests/engine/XUI/WrittenSampleData.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleUI.h"
@@ -162,17 +163,7 @@ void CollectSceneTexts(const SampleData::UIElement& a_rElement, std::vector<std:
 class SampleFontTest : public ::testing::Test
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		char szPath[PATH_MAX];
-		const ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-		ASSERT_GT(iLength, 0);
-		szPath[iLength] = '\0';
-		const std::filesystem::path oWriter = std::filesystem::path(szPath).parent_path() / "makesampledata";
-		ASSERT_TRUE(std::filesystem::exists(oWriter)) << "build the makesampledata target";
-		s_oSampleFontFolder = std::filesystem::path(::testing::TempDir()) / ("sample_fonts_" + std::to_string(getpid()));
-		ASSERT_EQ(std::system((oWriter.string() + " " + s_oSampleFontFolder.string() + " > /dev/null").c_str()), 0);
-	}
+	static void SetUpTestSuite() { VarenTest::WriteSampleData("sample_fonts", s_oSampleFontFolder); }
 
 	static void TearDownTestSuite() { std::filesystem::remove_all(s_oSampleFontFolder); }
 

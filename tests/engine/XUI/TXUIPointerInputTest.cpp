@@ -386,6 +386,38 @@ TEST_F(TXUIPointerInputTest, EventsBecomeCommandsForTheFocusedControlOrAreLeftAl
 	}
 }
 
+TEST_F(TXUIPointerInputTest, APressTheUITakesIsClaimedWhileHeldAndOneItLeavesIsNot)
+{
+	const struct
+	{
+		const char* m_szName;
+		TInputDevice* m_pDevice;
+		TINT m_iCode;
+		TBOOL m_bTakes;
+	} aCases[] = {
+	    {"escape taken", m_pKeyboard, TInputDeviceKeyboard::KEY_ESCAPE, TTRUE},
+	    {"escape left to the game", m_pKeyboard, TInputDeviceKeyboard::KEY_ESCAPE, TFALSE},
+	    {"pad back taken", m_pPad0, TInputDeviceController::BUTTON_CONTEXT_2, TTRUE},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		XUIPointerControl* pControl = AddControl(m_pScene, "Taker", u"Taker", -100.0f, 150.0f, rCase.m_bTakes);
+		m_pScene->SetFocusElement(pControl, 0);
+		m_pKeyboard->m_iHeldCode = rCase.m_pDevice == m_pKeyboard ? rCase.m_iCode : 0;
+		m_pPad0->m_iHeldCode = rCase.m_pDevice == m_pPad0 ? rCase.m_iCode : 0;
+		Throw(rCase.m_pDevice, rCase.m_iCode, kXUIPointerDown);
+		EXPECT_EQ(rCase.m_pDevice->IsPressClaimed(rCase.m_iCode), rCase.m_bTakes);
+		// A repeat of the held key changes nothing; the release ends the claim.
+		Throw(rCase.m_pDevice, rCase.m_iCode, kXUIPointerRepeat);
+		EXPECT_EQ(rCase.m_pDevice->IsPressClaimed(rCase.m_iCode), rCase.m_bTakes);
+		m_pKeyboard->m_iHeldCode = 0;
+		m_pPad0->m_iHeldCode = 0;
+		rCase.m_pDevice->DropReleasedClaims();
+		EXPECT_FALSE(rCase.m_pDevice->IsPressClaimed(rCase.m_iCode));
+		m_pScene->SetFocusElement(m_pButton, 0);
+	}
+}
+
 TEST_F(TXUIPointerInputTest, ADisabledListenerLeavesEveryEventAlone)
 {
 	Pointer().SetEnabled(TFALSE);

@@ -364,9 +364,9 @@ TEST_F(AApplicationFrameTest, ParticlesRunEveryFrameExceptInAPausedGameAndGoWith
 	Varen::TParticleEffect oEffect{};
 	int iEnded = 0;
 	auto Play = [&] {
-		Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(&oEffect);
-		ASSERT_NE(pInstance, nullptr);
-		pInstance->SetCallback([](Varen::TParticleEffectInstance*, void* a_pEnded) { ++*static_cast<int*>(a_pEnded); }, &iEnded);
+		Varen::TParticleEffectHandle hInstance = pParticles->GetEffectManager()->CreateInstance(&oEffect);
+		ASSERT_NE(hInstance, nullptr);
+		hInstance->SetCallback([](Varen::TParticleEffectInstance*, void* a_pEnded) { ++*static_cast<int*>(a_pEnded); }, &iEnded);
 	};
 
 	Play();

@@ -49,6 +49,7 @@
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleLevelTable.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SamplePointData.h"
@@ -575,6 +576,10 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		ASSERT_TRUE(oLevels.Load("data/Levels.vrb"));
 		EXPECT_EQ(oLevels.GetNumLevels(), 7);
 		EXPECT_EQ(oLevels.GetLevelIndex("tutorial"), 0);
+		// The engine's test bed is in no menu: only the in-process tests' table lists it.
+		EXPECT_EQ(oLevels.GetLevelIndex(SampleData::TEST_BED_LEVEL), -1);
+		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i)
+			EXPECT_STRNE(oLevels.GetLevel(i)->m_directory.Get(), SampleData::TEST_BED_FOLDER) << oLevels.GetLevel(i)->m_name.Get();
 		// The first story level is the street, with an environment of its own and no intro movie.
 		const TINT iFirstStory = oLevels.GetLevelIndex("LastResort");
 		ASSERT_GE(iFirstStory, 0);

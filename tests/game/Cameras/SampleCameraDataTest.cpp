@@ -60,8 +60,8 @@ protected:
 
 TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
 {
-	ASSERT_EQ(m_pNed->Load(Abs("Data/Tutorial/NEDCamera.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(m_pSS->Load(Abs("Data/Tutorial/SSCamera.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pNed->Load(Abs("Data/TestBed/NEDCamera.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pSS->Load(Abs("Data/TestBed/SSCamera.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	// The landmark the vista camera scores on is instance 4 of the sample terrain.
 	CameraTest::FakeTerrainInstances oInstances(5);
 	ANedCameraFunction oNed;
@@ -166,7 +166,7 @@ TEST_F(SampleCameraDataTest, TheSampleCameraShakesReadCleanly)
 {
 	Varen::TVRB oCommon, oLevel;
 	ASSERT_EQ(oCommon.Load(Abs("Data/Common/CameraShakeCommon.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(oLevel.Load(Abs("Data/Tutorial/CameraShake.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oLevel.Load(Abs("Data/TestBed/CameraShake.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	ACameraShakeFunction::LoadCommonShakes(&oCommon);
 	ASSERT_NE(ACameraShakeFunction::GetCommonShake(ACameraShakeFunction::SHAKE_CUSTOM_TOTAL - 1), nullptr);
 	EXPECT_TRUE(ACameraShakeFunction::GetCommonShake(2)->m_iStatusFlag & ACameraShakeFunction::SF_LOOPING_EFFECT_CONSTANT)

@@ -17,11 +17,18 @@
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
+#include "game/Entities/ABoss/ABoss.h"
+#include "game/Entities/AEntityData.h"
+#include "game/Entities/AInkJet/AInkJet.h"
+#include "game/Entities/AInkJetSpawner/AInkJetSpawner.h"
+#include "game/Entities/AJetbikeSpawner/AJetbikeSpawner.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/engine/File/FileManagerFixture.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SamplePlaceableTypes.h"
 
 #ifdef VAREN_SANITIZE
 #include "tests/engine/File/LowArena.h"
@@ -65,8 +72,8 @@ protected:
 
 TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 {
-	ASSERT_EQ(m_pTerrain->Load(Abs("Data/Tutorial/terrain.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(m_pMP->Load(Abs("Data/Tutorial/MP_data.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pTerrain->Load(Abs("Data/TestBed/terrain.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pMP->Load(Abs("Data/TestBed/MP_data.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(*m_pTerrain);
 	ASSERT_NE(pHeader, nullptr);
 	// A 4 x 7 grid: the first three rows hold cells but for their last square, the next two
@@ -79,7 +86,7 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 	EXPECT_EQ(pHeader->regions.Get()[0].grid->originX, -225.0f);
 	EXPECT_NE(ATerrainValidator::FindMPData(*m_pMP, *pHeader), nullptr);
 
-	ASSERT_EQ(m_pEntities->Load(Abs("Data/Tutorial/entities.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pEntities->Load(Abs("Data/TestBed/entities.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_pEntities->GetSymbol(AEntityLoader::LIST_SYMBOL));
 	ASSERT_NE(pList, nullptr);
 	EXPECT_GE(pList->m_iEntityCount, 18);
@@ -110,12 +117,56 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).empty()) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).front();
 }
 
+// Level data can name the placeable classes that the test bed does not place: each has its type
+// record, naming its class and its model, as long as the class reads it.
+TEST_F(SampleLevelTest, ThePlaceableClassesTheTestBedLacksHaveTheirTypeRecords)
+{
+	Varen::TVRB oData;
+#ifdef VAREN_SANITIZE
+	VarenTest::UseArena(oData);
+#endif
+	ASSERT_EQ(oData.Load(Abs("Data/entities/EntityData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	const struct
+	{
+		const char* m_szClass;
+		const char* m_szModel;
+		TUINT32 m_uiSize;
+	} aCases[] = {
+	    {"ABoss", SampleData::BOSS_MODEL, ABoss::DATA_SIZE},
+	    {"AInkJet", SampleData::INK_JET_MODEL, AInkJet::DATA_RecordSize},
+	    {"AInkJetSpawner", SampleData::INK_JET_LAUNCHER_MODEL, AInkJetSpawner::DATA_RecordSize},
+	    {"AJetbikeSpawner", SampleData::JETBIKE_SPAWNER_MODEL, AJetbikeSpawner::DATA_RecordSize},
+	    {"ABossTrigger", nullptr, 8},
+	    {"APropFXSurface", nullptr, 8},
+	    {"APropSkyTransition", nullptr, 8},
+	    {"APropSwitch", nullptr, 8},
+	    {"APropTriggerEnemyDeath", nullptr, 8},
+	    {"APropTriggerHudMessage", nullptr, 8},
+	    {"APropTriggerInstantDeath", nullptr, 8},
+	    {"APropTriggerRespawn", nullptr, 8},
+	    {"APropTriggerVO", nullptr, 8},
+	};
+	for (const auto& rCase : aCases) {
+		char szSymbol[128];
+		ASSERT_TRUE(AEntityData::FormatSymbolName(szSymbol, sizeof(szSymbol), AEntityData::ENTITY_DATA_PATTERN, rCase.m_szClass));
+		const auto* pRecord = static_cast<const AEntityData::TypeRecord*>(oData.GetSymbol(szSymbol));
+		ASSERT_NE(pRecord, nullptr) << rCase.m_szClass;
+		EXPECT_STREQ(pRecord->m_szClassName.Get(), rCase.m_szClass);
+		if (rCase.m_szModel == nullptr)
+			EXPECT_EQ(pRecord->m_szModelName.Get(), nullptr) << rCase.m_szClass;
+		else
+			EXPECT_STREQ(pRecord->m_szModelName.Get(), rCase.m_szModel);
+		EXPECT_FALSE(AEnemyRecordView(pRecord, &oData, rCase.m_uiSize, rCase.m_szClass).IsShort()) << rCase.m_szClass;
+	}
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).empty()) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).front();
+}
+
 TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)
 {
 	Varen::TVRB oWaypoints, oZJump, oMarkers, oBreakpoints, oProjectiles;
-	ASSERT_EQ(oWaypoints.Load(Abs("Data/Tutorial/Waypoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(oZJump.Load(Abs("Data/Tutorial/ZJumpData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(oMarkers.Load(Abs("Data/Tutorial/NavMarkers.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oWaypoints.Load(Abs("Data/TestBed/Waypoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oZJump.Load(Abs("Data/TestBed/ZJumpData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oMarkers.Load(Abs("Data/TestBed/NavMarkers.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	ASSERT_EQ(oBreakpoints.Load(Abs("Data/entities/FXBreakPoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	ASSERT_EQ(oProjectiles.Load(Abs("Data/entities/ProjectileData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	// Both projectile types' records, whole.

@@ -137,32 +137,32 @@ const CommandRow s_aRows[] = {
 	     EXPECT_EQ(s.Playing()->GetEffect()->GetName(), std::string("spark"));
 	     EXPECT_EQ(s.Playing()->GetCallback(), nullptr);
 	     ExpectMatrix(s.Playing()->GetMatrix(), At(10, 20, 30));
-	     EXPECT_EQ(s.Slot(SPARK).m_pRunning, nullptr);
+	     EXPECT_EQ(s.Slot(SPARK).m_hRunning, nullptr);
      }},
     {"TriggerParticleBone", {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE, {I(HERO), 0, I(SPARK)}, 0, 1, "Bone1")}, {0.1f},
      [](const RowState& s) {
 	     ASSERT_EQ(s.m_rEffects.NumPlaying(), 1);
 	     ExpectMatrix(s.Playing()->GetMatrix(), s.BoneWorld());
-	     EXPECT_EQ(s.Slot(SPARK).m_pRunning, nullptr);
+	     EXPECT_EQ(s.Slot(SPARK).m_hRunning, nullptr);
      }},
     {"TriggerParticleEnd", {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_END, {I(SPARK), F(1)})}, {0.5f},
      [](const RowState& s) {
-	     ASSERT_NE(s.Slot(SPARK).m_pRunning, nullptr);
-	     EXPECT_EQ(s.Slot(SPARK).m_pRunning->GetCallback(), &AFXCompositionInstance::OnParticleEffectEnd);
-	     ExpectMatrix(s.Slot(SPARK).m_pRunning->GetMatrix(), At(10, 20, 30));
+	     ASSERT_NE(s.Slot(SPARK).m_hRunning, nullptr);
+	     EXPECT_EQ(s.Slot(SPARK).m_hRunning->GetCallback(), &AFXCompositionInstance::OnParticleEffectEnd);
+	     ExpectMatrix(s.Slot(SPARK).m_hRunning->GetMatrix(), At(10, 20, 30));
 	     EXPECT_FALSE(s.m_rInstance.IsFinished());
      }},
     {"TriggerParticleEndStops", {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_END, {I(SPARK), F(1)})}, {0.5f, 0.6f},
      [](const RowState& s) {
-	     EXPECT_EQ(s.Slot(SPARK).m_pRunning, nullptr);
+	     EXPECT_EQ(s.Slot(SPARK).m_hRunning, nullptr);
 	     s.m_rEffects.Manager().Update(0.0f);
 	     EXPECT_EQ(s.m_rEffects.NumPlaying(), 0);
      }},
     {"TriggerParticleBoneEnd",
      {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE_END, {I(HERO), 0, I(SPARK), F(1)}, 0, 1, "Bone1")}, {0.5f},
      [](const RowState& s) {
-	     ASSERT_NE(s.Slot(SPARK).m_pRunning, nullptr);
-	     ExpectMatrix(s.Slot(SPARK).m_pRunning->GetMatrix(), s.BoneWorld());
+	     ASSERT_NE(s.Slot(SPARK).m_hRunning, nullptr);
+	     ExpectMatrix(s.Slot(SPARK).m_hRunning->GetMatrix(), s.BoneWorld());
      }},
     {"InitTransform", {Cmd(0, K::FXCOMMAND_INIT_TRANSFORM, {I(BOX), F(1)})}, {0.1f},
      [](const RowState& s) { ExpectMatrix(s.Matrix(BOX), At(10, 20, 30)); }},
@@ -181,8 +181,8 @@ const CommandRow s_aRows[] = {
     SpinRow("SpinZ", K::FXCOMMAND_SPIN_Z, 2),
     {"TriggerParticleLoop", {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(SPARK)})}, {0.1f},
      [](const RowState& s) {
-	     ASSERT_NE(s.Slot(SPARK).m_pRunning, nullptr);
-	     ExpectMatrix(s.Slot(SPARK).m_pRunning->GetMatrix(), At(10, 20, 30));
+	     ASSERT_NE(s.Slot(SPARK).m_hRunning, nullptr);
+	     ExpectMatrix(s.Slot(SPARK).m_hRunning->GetMatrix(), At(10, 20, 30));
 	     EXPECT_EQ(s.m_rInstance.GetRunningCommand(0), nullptr);
      }},
     // A long scale keeps the composition playing: the loop alone never would.
@@ -191,13 +191,13 @@ const CommandRow s_aRows[] = {
       Cmd(0, K::FXCOMMAND_SCALE, {I(BOX), F(1), F(1), F(10)})},
      {0.1f},
      [](const RowState& s) {
-	     ASSERT_NE(s.Slot(SPARK).m_pRunning, nullptr);
-	     ExpectMatrix(s.Slot(SPARK).m_pRunning->GetMatrix(), s.BoneWorld());
+	     ASSERT_NE(s.Slot(SPARK).m_hRunning, nullptr);
+	     ExpectMatrix(s.Slot(SPARK).m_hRunning->GetMatrix(), s.BoneWorld());
 	     // The effect ends by itself; the next update starts another.
-	     s.Slot(SPARK).m_pRunning->Kill();
-	     EXPECT_EQ(s.Slot(SPARK).m_pRunning, nullptr);
+	     s.Slot(SPARK).m_hRunning->Kill();
+	     EXPECT_EQ(s.Slot(SPARK).m_hRunning, nullptr);
 	     s.m_rInstance.Update(0.1f);
-	     EXPECT_NE(s.Slot(SPARK).m_pRunning, nullptr);
+	     EXPECT_NE(s.Slot(SPARK).m_hRunning, nullptr);
 	     EXPECT_EQ(s.m_rEffects.NumPlaying(), 1);
      }},
     {"StopParticleLoop",
@@ -205,7 +205,7 @@ const CommandRow s_aRows[] = {
       Cmd(0.15f, K::FXCOMMAND_STOP_PARTICLE_LOOP, {I(SPARK)})},
      {0.1f, 0.1f, 0.1f},
      [](const RowState& s) {
-	     EXPECT_EQ(s.Slot(SPARK).m_pRunning, nullptr);
+	     EXPECT_EQ(s.Slot(SPARK).m_hRunning, nullptr);
 	     s.m_rEffects.Manager().Update(0.0f);
 	     EXPECT_EQ(s.m_rEffects.NumPlaying(), 0);
 	     EXPECT_TRUE(s.m_rInstance.IsFinished());

@@ -126,7 +126,7 @@ TEST_F(AFXCompositionInstanceTest, WithNoFreeEffectKinds16_17And25RetryWhile14_1
 		pFX->Update(0.1f);
 		m_oEffects.Manager().GetFirstUsedInstance()->Kill();
 		pFX->Update(0.1f);
-		EXPECT_EQ(pFX->GetParticleSlot(INSTANCE_SPARK)->m_pRunning != nullptr, aCases[i].m_bRetries) << i;
+		EXPECT_EQ(pFX->GetParticleSlot(INSTANCE_SPARK)->m_hRunning != nullptr, aCases[i].m_bRetries) << i;
 		pFX->StopImmediately();
 		m_oEffects.Manager().KillAll();
 	}
@@ -225,9 +225,9 @@ TEST_F(AFXCompositionInstanceTest, ARunningEffectThatEndsDropsTheCommandsOfItsSl
 	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_END, {I(INSTANCE_SPARK), F(10)})}, At(1, 2, 3));
 	ASSERT_NE(pFX, nullptr);
 	pFX->Update(0.1f);
-	ASSERT_NE(pFX->GetParticleSlot(INSTANCE_SPARK)->m_pRunning, nullptr);
+	ASSERT_NE(pFX->GetParticleSlot(INSTANCE_SPARK)->m_hRunning, nullptr);
 	EXPECT_FALSE(pFX->IsFinished());
-	pFX->GetParticleSlot(INSTANCE_SPARK)->m_pRunning->Kill();
+	pFX->GetParticleSlot(INSTANCE_SPARK)->m_hRunning->Kill();
 	EXPECT_EQ(pFX->GetRunningCommand(0), nullptr);
 	pFX->Update(0.1f);
 	EXPECT_TRUE(pFX->IsFinished());

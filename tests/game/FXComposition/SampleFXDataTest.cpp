@@ -52,7 +52,7 @@ protected:
 
 TEST_F(SampleFXDataTest, TheTutorialsCubeAndCompositionsLoadBindAndPlay)
 {
-	const std::filesystem::path oLevel = m_oFolder / "Data" / "Tutorial";
+	const std::filesystem::path oLevel = m_oFolder / "Data" / "TestBed";
 	ASSERT_NE(m_oContainers.LoadAndInit(ReadFile(oLevel / "Start.vrb")), nullptr);
 	TModel* pCube = TModelManager::GetSingleton()->FindModel("cube.txs").Get();
 	ASSERT_NE(pCube, nullptr);
@@ -78,7 +78,7 @@ TEST_F(SampleFXDataTest, TheTutorialsCubeAndCompositionsLoadBindAndPlay)
 	// Twenty seconds of the spin's two-second loop take no more running slots than the first pass.
 	for (int i = 0; i < 600; i++) pSpin->Update(1.0f / 30.0f);
 	EXPECT_FALSE(pSpin->IsFinished());
-	EXPECT_NE(pSpin->GetParticleSlot(0)->m_pRunning, nullptr);
+	EXPECT_NE(pSpin->GetParticleSlot(0)->m_hRunning, nullptr);
 	pSpin->Stop();
 	for (int i = 0; i < 90 && !pSpin->IsFinished(); i++) pSpin->Update(1.0f / 30.0f);
 	EXPECT_TRUE(pSpin->IsFinished());

@@ -20,6 +20,7 @@
 #include "game/Memory/AMemory.h"
 #include "platform/d3d11/DXGI.h"
 #include "platform/sound/SoundKit.h"
+#include "tools/sampledata/SampleLevelTable.h"
 
 namespace VarenTest {
 
@@ -39,6 +40,7 @@ void SampleApplicationTest::SetUp()
 	const std::string strWriter = BuiltProgram("makesampledata");
 	ASSERT_TRUE(std::filesystem::exists(strWriter)) << "build the makesampledata target";
 	ASSERT_EQ(std::system((strWriter + " . > /dev/null").c_str()), 0);
+	if (PlaysTestBed()) ASSERT_TRUE(SampleData::WriteTestLevelTable("."));
 	Boot();
 }
 

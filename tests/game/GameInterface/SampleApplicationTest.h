@@ -29,6 +29,8 @@ protected:
 
 	// Writes the sample data and boots.
 	void SetUp() override;
+	// A case that plays the engine's test bed boots on the test level table, which lists it.
+	virtual bool PlaysTestBed() const { return false; }
 	void TearDown() override;
 
 	// A new run of the program.

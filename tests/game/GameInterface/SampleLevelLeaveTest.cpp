@@ -1,4 +1,4 @@
-// The sample level "tutorial" left for the front end straight from its continue prompt, before
+// The engine's test bed left for the front end straight from its continue prompt, before
 // play starts: the booted application on the sample data set loads the level through the level
 // road, the stack is reset to the front end at the prompt, and what the load built must go as
 // it goes when the level is left from play.
@@ -21,6 +21,7 @@
 #include "game/Shaders/AJellyShader.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/sampledata/SampleLevelTable.h"
 
 namespace VarenTest {
 namespace {
@@ -37,10 +38,11 @@ std::string Describe(const AssertCapture& a_rCapture)
 class SampleLevelLeaveTest : public SampleApplicationTest
 {
 protected:
+	bool PlaysTestBed() const override { return true; }
 	// The tutorial loaded through the level road up to its continue prompt.
 	ALoadLevelState* LoadToPrompt()
 	{
-		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
+		AGameStateServices::Get().LoadLevelByName(SampleData::TEST_BED_LEVEL, u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		if (pLoad == nullptr) return nullptr;
 		const bool bReached = FramesUntil([&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; });

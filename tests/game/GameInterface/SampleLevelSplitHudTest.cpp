@@ -1,4 +1,4 @@
-// The sample level "tutorial" played by two local players: the booted application on the sample
+// The engine's test bed played by two local players: the booted application on the sample
 // data set loads it through the level road, the player manager makes the split HUD of
 // "hud_2p.xur" with a panel per player, the countdown holds the players' input and the level
 // timer until it has played, then play goes on; a hero whose time runs out goes through the
@@ -34,6 +34,7 @@
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/sampledata/SampleHudScenes.h"
+#include "tools/sampledata/SampleLevelTable.h"
 
 namespace VarenTest {
 namespace {
@@ -41,6 +42,7 @@ namespace {
 class SampleLevelSplitHudTest : public SampleApplicationTest
 {
 protected:
+	bool PlaysTestBed() const override { return true; }
 	// Loads the tutorial for two local players and waits for the in-game state.
 	void EnterTutorialForTwo()
 	{
@@ -48,7 +50,7 @@ protected:
 		if (AEntityData::GetSingleton() == nullptr) {
 			ASSERT_TRUE((new AEntityData)->Load());
 		}
-		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
+		AGameStateServices::Get().LoadLevelByName(SampleData::TEST_BED_LEVEL, u"Tutorial");
 		// A single-player level's start sets one player; two are chosen after it, before the
 		// in-game state makes the players.
 		ASSERT_EQ(APlayerManager::GetSingleton()->GetNumPlayers(), 1);

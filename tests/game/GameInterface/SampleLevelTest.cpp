@@ -1,4 +1,4 @@
-// The sample level "tutorial" played in-process on the sample data set: the real application
+// The engine's test bed played in-process on the sample data set: the real application
 // boots headless (renderer, game states, asset streaming, physics), the level road the menus
 // take loads the level behind its loading screen with its FX compositions, its region pack and
 // its environment (fog and background of the grey city, the world emitters), frames play it with bodies falling onto a floor, a composition's cube and a placed entity's
@@ -155,6 +155,7 @@
 #include "tools/sampledata/SampleFXPack.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleLevelTable.h"
 #include "tools/sampledata/SampleParticles.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
@@ -195,6 +196,7 @@ TINT CountLandmarkMarkerScenes(const ABuildingManager& a_rBuildings)
 class SampleLevelTest : public SampleApplicationTest
 {
 protected:
+	bool PlaysTestBed() const override { return true; }
 	// A frame also moves the screenshots' clock on.
 	bool Frame() override
 	{
@@ -219,7 +221,7 @@ protected:
 			ASSERT_TRUE((new AEntityData)->Load());
 		}
 		LogLines oLog;
-		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
+		AGameStateServices::Get().LoadLevelByName(SampleData::TEST_BED_LEVEL, u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
 		TINT iNetworkFrames = 0;
@@ -328,8 +330,8 @@ protected:
 		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 17 instances created in 19 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
-		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
-		                           "Terrain cell 'cell_2_1' loaded from 'data/Tutorial/cell_2_1.vrb'"}) {
+		                           "Terrain cell 'cell_1_1' loaded from 'data/TestBed/cell_1_1.vrb'",
+		                           "Terrain cell 'cell_2_1' loaded from 'data/TestBed/cell_2_1.vrb'"}) {
 			const std::vector<std::string> vecLoaded = oLog.Starting(0, "Terrain cell ");
 			EXPECT_NE(std::find(vecLoaded.begin(), vecLoaded.end(), szLine), vecLoaded.end()) << szLine;
 		}
@@ -1896,7 +1898,7 @@ protected:
 		if (AEntityData::GetSingleton() == nullptr) {
 			ASSERT_TRUE((new AEntityData)->Load());
 		}
-		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
+		AGameStateServices::Get().LoadLevelByName(SampleData::TEST_BED_LEVEL, u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
 		ASSERT_TRUE(FramesUntil([&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));

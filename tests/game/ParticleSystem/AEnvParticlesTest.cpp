@@ -132,13 +132,13 @@ TEST_F(AEnvParticlesTest, OnlyEmittersInFrontAndWithinReachStart)
 	EXPECT_FALSE(pFar->IsRunning()) << "260 units ahead, beyond 250 and its radius";
 
 	// A running emitter moved behind the camera fades out; its effect is stopped, not killed.
-	Varen::TParticleEffectInstance* pInstance = pAhead->m_pParticleEffectInstance;
+	const Varen::TParticleEffectHandle hInstance = pAhead->m_hParticleEffectInstance;
 	m_pParticles->MoveEmitter(pAhead, At(300.0f, 150.0f));
 	m_pParticles->Update(0.0f);
 	EXPECT_FALSE(pAhead->IsRunning());
 	EXPECT_EQ(AEnvParticles::GetNumActiveEmitters(), 0);
 	EXPECT_EQ(m_oEffects.NumPlaying(), 1);
-	EXPECT_EQ(pInstance->GetCallback(), nullptr);
+	EXPECT_EQ(hInstance->GetCallback(), nullptr);
 }
 
 TEST_F(AEnvParticlesTest, TheInGameStatesTickUpdatesTheEmitters)

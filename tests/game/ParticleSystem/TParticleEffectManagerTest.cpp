@@ -51,26 +51,27 @@ TEST_F(TParticleEffectManagerTest, EffectsAreFoundIgnoringCaseAndRemovedOnlyWhen
 
 TEST_F(TParticleEffectManagerTest, ThePoolRunsOutAndAnEndedInstanceIsTheNextHandedOut)
 {
-	TParticleEffectInstance* pFirst = m_oManager.CreateInstance(m_apEffects[0]);
-	TParticleEffectInstance* pSecond = m_oManager.CreateInstance(m_apEffects[1]);
-	ASSERT_NE(pFirst, nullptr);
-	ASSERT_NE(pSecond, nullptr);
+	const TParticleEffectHandle hFirst = m_oManager.CreateInstance(m_apEffects[0]);
+	const TParticleEffectHandle hSecond = m_oManager.CreateInstance(m_apEffects[1]);
+	ASSERT_NE(hFirst, nullptr);
+	ASSERT_NE(hSecond, nullptr);
+	TParticleEffectInstance* pFirstSlot = m_oManager.GetFirstUsedInstance();
 	EXPECT_EQ(m_oManager.CreateInstance(m_apEffects[0]), nullptr);
 	int iEnded = 0;
-	pFirst->SetCallback(&CountManagerEnd, &iEnded);
-	pFirst->Stop();
+	hFirst->SetCallback(&CountManagerEnd, &iEnded);
+	hFirst->Stop();
 	EXPECT_EQ(iEnded, 0);
 	m_oManager.Update(0.1f);
 	EXPECT_EQ(iEnded, 1);
 	EXPECT_EQ(m_oManager.GetNumUsedInstances(), 1);
 	m_oManager.Update(0.1f);
 	EXPECT_EQ(iEnded, 1);
-	EXPECT_EQ(m_oManager.CreateInstance(m_apEffects[1]), pFirst);
-	pSecond->SetCallback(&CountManagerEnd, &iEnded);
-	pSecond->Kill();
+	EXPECT_EQ(m_oManager.CreateInstance(m_apEffects[1]), pFirstSlot);
+	hSecond->SetCallback(&CountManagerEnd, &iEnded);
+	hSecond->Kill();
 	EXPECT_EQ(iEnded, 2);
-	EXPECT_EQ(m_oManager.GetFirstUsedInstance(), pFirst);
-	EXPECT_EQ(TParticleEffectManager::GetNextInstance(pFirst), nullptr);
+	EXPECT_EQ(m_oManager.GetFirstUsedInstance(), pFirstSlot);
+	EXPECT_EQ(TParticleEffectManager::GetNextInstance(pFirstSlot), nullptr);
 }
 
 TEST(TParticleSystemTest, ReleaseAllEndsEveryInstanceAndKeepsTheEffects)

@@ -1,11 +1,13 @@
 // The challenge briefing over "challenge.xur" with a pending challenge of the manager: the time,
 // type and star tables (the time text filled as one number only), a two-separator description
 // read as three pages up to the answer panel, an already-met paint challenge offered with Ok
-// only and completed at once, a decline taken while the text reveals, the abandon confirmation
-// while another challenge runs, the mirrored layout, and the description page.
+// only and completed at once, a decline taken while the text reveals, back's answers, the
+// abandon confirmation while another challenge runs, the mirrored layout, and the description
+// page.
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +291,41 @@ TEST_F(APlomChallengeSceneTest, ADeclineWhileTheTextRevealsIsTakenAtOnce)
 	m_oDriver.TickSeconds(1.0f);
 	EXPECT_FALSE(pChallenge->IsCompleted());
 	EXPECT_FALSE(m_oManager.IsBriefingOpen());
+}
+
+TEST_F(APlomChallengeSceneTest, BackAnswersAtOnceAndTheBriefingReturnsToPlay)
+{
+	const struct
+	{
+		const char* m_szName;
+		AChallenge::TYPE m_eType;
+		TUINT32 m_uiFlags;
+		APlomChallengeScene::ANSWER m_eAnswer;
+	} aCases[] = {
+	    {"declinable: no", AChallenge::Type_Race, ChallengeData::DATA_Quittable, APlomChallengeScene::ANSWER_DECLINE},
+	    {"not declinable: its only answer", AChallenge::Type_Race, 0, APlomChallengeScene::ANSWER_ACCEPT},
+	    {"already met: ok", AChallenge::Type_Paint, ChallengeData::DATA_Quittable, APlomChallengeScene::ANSWER_ACKNOWLEDGE},
+	};
+	// The manager keeps the challenges, and they their records, to the end; records live on the
+	// heap, where their 32-bit pointers reach.
+	std::vector<BriefingRecord> vecRecords(std::size(aCases));
+	for (size_t i = 0; i < std::size(aCases); ++i) {
+		const auto& rCase = aCases[i];
+		SCOPED_TRACE(rCase.m_szName);
+		auto pChallenge = MakeChallenge(vecRecords[i], rCase.m_eType, TINT(30 + i), rCase.m_uiFlags, kBriefingPlainText);
+		m_oManager.SetPendingChallenge(pChallenge);
+		APlomChallengeScene* pScene = Open();
+		ASSERT_NE(pScene, nullptr);
+		// While the text still reveals, as the UI hands the command on.
+		EXPECT_TRUE(m_oDriver.Command(Varen::TXUIScene::BUTTON_BACK));
+		EXPECT_EQ(pScene->GetAnswer(), rCase.m_eAnswer);
+		{
+			VarenTest::AssertCapture oUncounted;
+			m_oDriver.TickSeconds(1.0f);
+		}
+		EXPECT_FALSE(m_oManager.IsBriefingOpen());
+		m_oManager.SetPendingChallenge(nullptr);
+	}
 }
 
 TEST_F(APlomChallengeSceneTest, TheHerosGuideRibbonIsHiddenWhileTheBriefingShows)

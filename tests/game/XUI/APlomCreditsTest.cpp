@@ -19,6 +19,7 @@
 #include "game/XUI/FrontEnd/APlomCreditsMenu.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
 #include "tests/game/XUI/HelpTestLocale.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/CreditsWriter.h"
 #include "tools/sampledata/SampleCredits.h"
 
@@ -272,6 +273,19 @@ TEST_F(APlomCreditsTest, TheClosingDelayRunsOnceTheNamesAreGone)
 	EXPECT_TRUE(IsClosing());
 }
 
+TEST_F(APlomCreditsTest, BackLeavesTheRollAtOnce)
+{
+	CreditsSpec oSpec;
+	oSpec.m_vecBlocks = {{1, {}}};
+	oSpec.m_fTitleDelay = 0.5f;
+	oSpec.m_fCloseDelay = 1.0f;
+	Enter(oSpec);
+	Roll(kCreditsFrame, 0.1f);
+	EXPECT_FALSE(IsClosing());
+	EXPECT_TRUE(m_pMenu->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0));
+	EXPECT_TRUE(IsClosing());
+}
+
 TEST_F(APlomCreditsTest, APendingPressHoldsTheRoll)
 {
 	CreditsSpec oSpec;
@@ -311,7 +325,9 @@ TEST_F(APlomCreditsTest, CreditsThatFailTheirChecksCloseAtOnce)
 		CreditsSpec oSpec;
 		oSpec.m_vecBlocks = {{1, {2, 3}}, {4, {5}}};
 		rCase.m_fnBreak(oSpec);
+		VarenTest::LogCapture oLog;
 		APlomCreditsMenu& rMenu = Enter(oSpec);
+		EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_ERROR, "APlomCreditsMenu: "), 1u);
 		EXPECT_EQ(rMenu.GetBlocks(), nullptr);
 		EXPECT_EQ(rMenu.GetFirstChild(), nullptr);
 		rMenu.Tick(kCreditsFrame);
@@ -326,7 +342,9 @@ TEST_F(APlomCreditsTest, CreditsThatFailTheirChecksCloseAtOnce)
 
 TEST_F(APlomCreditsTest, MissingCreditsCloseAtOnce)
 {
+	VarenTest::LogCapture oLog;
 	APlomCreditsMenu& rMenu = Enter(nullptr);
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_ERROR, "did not load"), 1u);
 	EXPECT_EQ(rMenu.GetBlocks(), nullptr);
 	rMenu.Tick(kCreditsFrame);
 	EXPECT_TRUE(IsClosing());

@@ -206,7 +206,8 @@ struct ExtrasConceptCase
 };
 
 const ExtrasConceptCase kExtrasConceptCases[] = {
-    {"Movie", SampleData::EXTRAS_CONCEPT_MOVIE_BUTTON, false, true, SampleData::EXTRAS_CONCEPT_MOVIE, true, false, false, false},
+    // The hidden canvas hides the menu; the menu stays visible, so that the UI offers it the back.
+    {"Movie", SampleData::EXTRAS_CONCEPT_MOVIE_BUTTON, false, true, SampleData::EXTRAS_CONCEPT_MOVIE, true, false, false, true},
     {"MovieThatDoesNotOpen", SampleData::EXTRAS_CONCEPT_MOVIE_BUTTON, true, true, SampleData::EXTRAS_CONCEPT_MOVIE, false,
      false, true, true},
     {"Picture", SampleData::EXTRAS_CONCEPT_PICTURE_BUTTON, false, true, "", false, true, false, true},
@@ -240,9 +241,9 @@ TEST_F(APlomExtrasMenuTest, AConceptButtonOpensWhatItsIdNames)
 		}
 
 		if (!bOpened) continue;
-		// Back brings the menu, canvas and focus back in the same frame. (The UI system gives no
-		// commands to a hidden scene; the menu takes them as its owner hands them on.)
-		EXPECT_TRUE(pConcepts->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0));
+		// The first back, as the UI system hands it on, brings the menu, canvas and focus back in
+		// the same frame.
+		EXPECT_TRUE(Varen::TXUI::GetSingleton()->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0));
 		EXPECT_FALSE(pConcepts->IsMovieShowing());
 		EXPECT_FALSE(pConcepts->IsPictureShowing());
 		EXPECT_FALSE(m_oMovies.IsMoviePlaying());

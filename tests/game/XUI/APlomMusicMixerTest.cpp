@@ -230,6 +230,26 @@ TEST_F(APlomMusicMixerTest, TheExtrasMusicEntryLeadsToATrackSelectionWhoseChoice
 	EXPECT_EQ(pMixer->GetBackScene(), pSelection);
 }
 
+TEST_F(APlomMusicMixerTest, BackOnThePopupGoesOnBackToTheTrackSelection)
+{
+	ASSERT_NE(CreateUnderRoot("mainmenu.xur"), nullptr);
+	ASSERT_NE(CreateUnderRoot("trackselection.xur"), nullptr);
+	APlomMusicMixer* pMixer = EnterMixer();
+	ASSERT_NE(pMixer, nullptr);
+	APlomPopupMusicMixer* pPopup = pMixer->GetPopup();
+	ASSERT_NE(pPopup, nullptr);
+	// The mixer passes its back on once it has pushed the popup.
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0);
+	ASSERT_TRUE(TickUntilSettled());
+	EXPECT_EQ(Current(), pPopup);
+
+	EXPECT_TRUE(pXUI->HandleButtonDown(Varen::TXUIScene::BUTTON_BACK, 0));
+	ASSERT_TRUE(TickUntilSettled());
+	EXPECT_EQ(Current(), APlomMenu::FindSceneByID(m_pRoot, u"MusicSelectMenu"));
+	EXPECT_EQ(APlomMenu::FindSceneByID(m_pRoot, u"MusicMixerScene"), nullptr);
+}
+
 TEST_F(APlomMusicMixerTest, QuitToTheExtrasDropsTheMixerAndTheFrontEndMusicReturns)
 {
 	ASSERT_NE(CreateUnderRoot("mainmenu.xur"), nullptr);

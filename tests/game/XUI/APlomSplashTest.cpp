@@ -132,6 +132,15 @@ TEST_F(APlomSplashTest, PressesAndTheDeviceTheyBind)
 		m_oKeyboard.m_iHeld = iKey;
 		EXPECT_FALSE(APlomSplash::PollPress(m_pInput.get()).m_bFound) << std::hex << iKey;
 	}
+
+	// A held Escape whose press the main menu took to come back here does not pass the title.
+	m_oKeyboard.m_iHeld = TInputDeviceKeyboard::KEY_ESCAPE;
+	m_oKeyboard.ClaimPress(TInputDeviceKeyboard::KEY_ESCAPE);
+	EXPECT_FALSE(APlomSplash::PollPress(m_pInput.get()).m_bFound);
+	m_oKeyboard.m_iHeld = 0;
+	m_oKeyboard.DropReleasedClaims();
+	m_oKeyboard.m_iHeld = TInputDeviceKeyboard::KEY_ESCAPE;
+	EXPECT_TRUE(APlomSplash::PollPress(m_pInput.get()).m_bFound);
 }
 
 TEST_F(APlomSplashTest, AKeyBindsPadZeroOnlyWhenItIsAttached)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/ACar/ACar.h"
@@ -92,13 +93,15 @@ private:
 };
 
 // A level with one vehicle of the type, the hero and the stand-ins. A tank's set-up reports the
-// bones and sequences its model lacks here; the capture takes them.
+// bones and sequences its model lacks here; the capture takes them. Every effect the vehicle looks
+// up is a_pEffect.
 struct CarLevel
 {
 	explicit CarLevel(TUINT8 a_eType, std::vector<P> a_vecParams = {}, const std::vector<VarenFormats::WaypointSetSpec>& a_rvecSets = {},
-	                  const std::vector<std::array<int32_t, 2>>& a_rWaypoints = {})
+	                  const std::vector<std::array<int32_t, 2>>& a_rWaypoints = {}, Varen::TParticleEffect* a_pEffect = nullptr)
 	    : m_oLevel(a_rvecSets)
 	{
+		m_oLevel.m_oNeighbours.m_pEffect = a_pEffect;
 		a_vecParams.push_back(P::Int("Vehicle Type", a_eType));
 		// Ends the platform's chained keys before the conveyor.
 		a_vecParams.push_back(P::Int("EnableConveyor", 0));
@@ -194,6 +197,33 @@ TEST(ACarTest, AHeroPaysOffATanksHitPointsAndBouncesUntilItIsDestroyed)
 	oLevel.m_oServices.m_uiPaint = 100;
 	oLevel.Hit();
 	EXPECT_TRUE(oLevel.m_oServices.m_vecCalls.empty()) << "a dead tank takes no hits";
+}
+
+// The tank keeps its damage effects with no finish callback. One that ends without the tank (a
+// steal, a kill of its effect) hands its slot to the next effect played: the tank shows its damage
+// again and leaves that other effect alone.
+TEST(ACarTest, ATanksEndedDamageEffectStartsAgainAndLeavesTheSlotsNextOwnerAlone)
+{
+	GameRenderTest::TestEffects oEffects;
+	Varen::TParticleEffect* pDamage = oEffects.Add("Plom_VehicleDamage");
+	Varen::TParticleEffect* pOther = oEffects.Add("Plom_Other");
+	Varen::TParticleEffectManager& rManager = oEffects.Manager();
+	CarLevel oLevel(ACar::VEHICLETYPE_TANK, {}, {}, {}, pDamage);
+	ACar& rTank = *oLevel.m_pCar;
+	oLevel.m_oServices.m_uiPaint = 30;
+	oLevel.Hit();
+	ASSERT_EQ(rTank.GetHitPoints(), 70) << "past the first damage threshold only";
+	PlatformLevel::Run(rTank, 1, 0.1f);
+	ASSERT_EQ(rManager.GetNumInstancesOfEffect(pDamage), 1);
+
+	rManager.KillInstancesOfEffect(pDamage);
+	const Varen::TParticleEffectHandle hOther = rManager.CreateInstance(pOther);
+	PlatformLevel::Run(rTank, 1, 0.1f);
+	EXPECT_EQ(rManager.GetNumInstancesOfEffect(pDamage), 1) << "the damage shows again";
+	rTank.OnReset(nullptr);
+	EXPECT_EQ(rManager.GetNumInstancesOfEffect(pDamage), 0) << "a reset repairs the tank";
+	EXPECT_NE(hOther, nullptr) << "the effect that took the slot plays on";
+	EXPECT_EQ(rManager.GetNumUsedInstances(), 1);
 }
 
 TEST(ACarTest, ATankIgnoresHitsTheHeroFlagExcludesAndGivesNoPickupInASprintLevel)

@@ -8,6 +8,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "platform/physics/KitRigidBody.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -195,14 +196,18 @@ TEST_F(APlomEntityBodyTest, OverWaterTheCameraKeepsTheProbedHeightAndOtherwiseTh
 	    {"multiplayer: no probe", SURFACE_WATER, TFALSE, 0, -1.0f - (RADIUS_RAINBOW + 0.5f)},
 	};
 	TPhysicsObjectContainer* pFloor = m_oLevel.AddFloor(0, 0, 0, 0);
-	for (const Case& rCase : aCases) {
-		pFloor->m_uiSurfaceFlags = rCase.m_uiSurface;
-		Neighbours().m_iGameType = rCase.m_iGameType;
-		APlomEntityTestAccess::RespawnWithCamera(*m_pHero) = rCase.m_bCamera;
-		TVector4 vOut;
-		m_pHero->AdjustRespawnPosition(TVector4(0, -1, 0, 1), vOut);
-		EXPECT_NEAR(vOut.y, rCase.m_fY, 1e-3f) << rCase.m_szName;
-		EXPECT_FLOAT_EQ(vOut.w, 1.0f) << rCase.m_szName;
+	// Found from the point itself and from one raised as start points and respawn triggers are.
+	for (TFLOAT fAbove : {1.0f, RADIUS_RAINBOW + 0.5f}) {
+		for (const Case& rCase : aCases) {
+			pFloor->m_uiSurfaceFlags = rCase.m_uiSurface;
+			Neighbours().m_iGameType = rCase.m_iGameType;
+			APlomEntityTestAccess::RespawnWithCamera(*m_pHero) = rCase.m_bCamera;
+			TVector4 vOut;
+			m_pHero->AdjustRespawnPosition(TVector4(0, -fAbove, 0, 1), vOut);
+			const TFLOAT fExpected = rCase.m_iGameType < 0 ? rCase.m_fY : rCase.m_fY + 1.0f - fAbove;
+			EXPECT_NEAR(vOut.y, fExpected, 1e-3f) << rCase.m_szName << ", " << fAbove << " above";
+			EXPECT_FLOAT_EQ(vOut.w, 1.0f) << rCase.m_szName;
+		}
 	}
 	Neighbours().m_iGameType = -1;
 	TVector4 vHit;
@@ -247,22 +252,60 @@ TEST_F(APlomEntityBodyTest, PendingPointsWaitForTheEndOfTheRespawn)
 	EXPECT_EQ(m_pHero->GetPoints(), 70u);
 }
 
-TEST_F(APlomEntityBodyTest, OutOfBoundsTheHeroComesBackRaisedAtItsRespawnPointAndTheCameraCuts)
+TEST_F(APlomEntityBodyTest, OutOfBoundsTheHeroComesBackAtItsRespawnPointSaysWhereAndTheCameraCuts)
 {
+	// No ground under the point: the hero comes back where the point is.
 	m_pHero->SetRespawnPoint(TVector4(10, -5, 20, 1), 0, 0, 0, 1, TFALSE, TFALSE, TFALSE, 0, 1);
 	m_pHero->SetBodyPosition(TVector4(0, 400, 0, 1));
 	m_pHero->SetVisible(TFALSE);
 	Neighbours().m_vecCalls.clear();
+	VarenTest::LogCapture oLog;
 	m_pHero->OnOutOfBounds();
 	TVector4 vBody = m_pHero->GetBodyPosition();
 	EXPECT_FLOAT_EQ(vBody.x, 10.0f);
-	EXPECT_FLOAT_EQ(vBody.y, -5.0f - (RADIUS_RAINBOW + 0.5f));
+	EXPECT_FLOAT_EQ(vBody.y, -5.0f);
 	EXPECT_FLOAT_EQ(vBody.z, 20.0f);
+	EXPECT_EQ(oLog.Messages(Varen::TUtil::LOGLEVEL_INFO),
+	          std::vector<std::string>{"Hero 0 fell out of the world at (0.00, 400.00, 0.00): put back at (10.00, -5.00, 20.00)"});
 	EXPECT_EQ(Neighbours().CallsStartingWith("CutCamera").size(), 1u);
 	EXPECT_TRUE(m_pHero->IsFlagged(ABaseEntity::FLAG_Visible));
 	ASSERT_NE(m_pHero->GetAnimationComponent(), nullptr);
 	EXPECT_TRUE(m_pHero->GetAnimationComponent()->IsVisible());
 	EXPECT_EQ(Neighbours().CallsStartingWith("RibbonVisible"), std::vector<std::string>{"RibbonVisible 1"});
+}
+
+TEST_F(APlomEntityBodyTest, FallsOutOfTheWorldPutTheHeroBackAtTheSameHeightEveryTime)
+{
+	// The point as a start point stores it: raised above its ground by the largest size's
+	// radius and the clearance.
+	const TFLOAT fRaised = -(RADIUS_RAINBOW + 0.5f);
+	struct Case
+	{
+		const char* m_szName;
+		TBOOL m_bFloor;
+		TUINT32 m_uiSurface;
+		TBOOL m_bCamera;
+		TFLOAT m_fY;
+	};
+	const Case aCases[] = {
+	    {"ground", TTRUE, 0, TFALSE, fRaised},
+	    {"ground, camera", TTRUE, 0, TTRUE, -(RADIUS_0 + 0.5f)},
+	    {"water, camera: on the surface", TTRUE, SURFACE_WATER, TTRUE, 0.0f},
+	    {"no floor", TFALSE, 0, TFALSE, fRaised},
+	};
+	// Each case over a floor of its own, 20 apart.
+	TFLOAT fX = 0.0f;
+	for (const Case& rCase : aCases) {
+		fX += 20.0f;
+		if (rCase.m_bFloor) m_oLevel.AddFloor(fX, 0, 0, rCase.m_uiSurface);
+		m_pHero->SetRespawnPoint(TVector4(fX, fRaised, 0, 1), 0, 0, 0, 1, TFALSE, rCase.m_bCamera, TFALSE, 0, 1);
+		for (int i = 0; i < 3; i++) {
+			m_pHero->SetBodyPosition(TVector4(fX, 500, 0, 1));
+			m_pHero->OnOutOfBounds();
+			EXPECT_NEAR(m_pHero->GetBodyPosition().y, rCase.m_fY, 1e-3f) << rCase.m_szName << ", respawn " << i;
+			EXPECT_FLOAT_EQ(m_pHero->GetRespawnPosition().y, fRaised) << rCase.m_szName << ", respawn " << i;
+		}
+	}
 }
 
 TEST_F(APlomEntityBodyTest, RespawnPointsComeFromTheLevelPointsOfThePlayerInMultiplayer)

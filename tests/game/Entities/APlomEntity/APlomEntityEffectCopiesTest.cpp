@@ -144,7 +144,7 @@ TEST(APlomEntityEffectCopiesTest, EachHeroOwnsCopiesOfTheTemplatesTheLevelHas)
 	const TParticleEffect* apExpected[] = {oEffects.Effect(0), oEffects.Effect(1), nullptr, oEffects.Effect(2)};
 	for (TINT i = 0; i < APlomEntity::EFFECT_TEMPLATE_COUNT; i++) {
 		SCOPED_TRACE(i);
-		const auto* pTemplate = static_cast<const TParticleEffect*>(APlomEntityTestAccess::EffectSlot(*pHero, i));
+		const auto* pTemplate = APlomEntityTestAccess::EffectTemplate(*pHero, i);
 		if (apExpected[i] == nullptr) {
 			EXPECT_EQ(pTemplate, nullptr) << "the level lacks it";
 			continue;

@@ -79,13 +79,13 @@ protected:
 		APlomEntity::LoadEffects();
 		m_pHero = m_oLevel.CreateHero();
 		ASSERT_NE(m_pHero, nullptr);
-		Access::Effect(*m_pHero, APlomEntity::EFFECT_ElectrocutionTemplate) = m_oElectrocutionClone.Effect();
-		Access::Effect(*m_pHero, APlomEntity::EFFECT_SpikeHaemorrhageTemplate) = m_oSpikeTemplate.Effect();
+		Access::EffectTemplate(*m_pHero, APlomEntity::EFFECT_ElectrocutionTemplate) = m_oElectrocutionClone.Effect();
+		Access::EffectTemplate(*m_pHero, APlomEntity::EFFECT_SpikeHaemorrhageTemplate) = m_oSpikeTemplate.Effect();
 	}
 	void TearDown() override
 	{
-		Access::Effect(*m_pHero, APlomEntity::EFFECT_ElectrocutionTemplate) = nullptr;
-		Access::Effect(*m_pHero, APlomEntity::EFFECT_SpikeHaemorrhageTemplate) = nullptr;
+		Access::EffectTemplate(*m_pHero, APlomEntity::EFFECT_ElectrocutionTemplate) = nullptr;
+		Access::EffectTemplate(*m_pHero, APlomEntity::EFFECT_SpikeHaemorrhageTemplate) = nullptr;
 		m_oLevel.DestroyHero(m_pHero);
 		APlomEntity::UnloadEffects();
 		for (OneSystemEffect* pEffect : {&m_oSplash, &m_oElectrocution, &m_oHotPlate})
@@ -107,14 +107,14 @@ TEST_F(APlomEntityEffectTintTest, LeavingTheHotPlatePausesItsEffectAndComingBack
 	// The hero's own start of its effects, not the recording one.
 	APlomNeighbours* pRecording = APlomNeighbours::Install(nullptr);
 	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
-	Varen::TParticleEffectInstance* pHotPlate = m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate);
-	ASSERT_NE(pHotPlate, nullptr);
-	EXPECT_FALSE(pHotPlate->IsHeld());
+	const Varen::TParticleEffectHandle hHotPlate = m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate);
+	ASSERT_NE(hHotPlate, nullptr);
+	EXPECT_FALSE(hHotPlate->IsHeld());
 	m_pHero->SetState(APlomEntity::STATE_ROLL);
-	EXPECT_TRUE(pHotPlate->IsHeld());
-	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate), pHotPlate);
+	EXPECT_TRUE(hHotPlate->IsHeld());
+	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate), hHotPlate);
 	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
-	EXPECT_FALSE(pHotPlate->IsHeld());
+	EXPECT_FALSE(hHotPlate->IsHeld());
 	APlomNeighbours::Install(pRecording);
 }
 

@@ -49,7 +49,7 @@ public:
 		return m_iNextShake++;
 	}
 	void StopCameraShake(TINT a_iID) override { Record("StopShake " + std::to_string(a_iID)); }
-	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const TVector4&, TFLOAT) override
+	Varen::TParticleEffectHandle StartEffect(APlomEntity*, const TCHAR* a_szName, const TVector4&, TFLOAT) override
 	{
 		Record(std::string("Effect ") + a_szName);
 		return TNULL;
@@ -826,12 +826,12 @@ TEST_F(APlomEntityStatesTest, EffectSlotsKeepTheirInstanceUntilItEnds)
 	APlomEntity::LoadEffects();
 
 	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
-	Varen::TParticleEffectInstance* pHotPlate = m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate);
-	ASSERT_NE(pHotPlate, nullptr);
+	const Varen::TParticleEffectHandle hHotPlate = m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate);
+	ASSERT_NE(hHotPlate, nullptr);
 	// Leaving pauses the hot-plate effect; coming back resumes the same instance.
 	m_pHero->SetState(APlomEntity::STATE_ROLL);
 	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
-	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate), pHotPlate);
+	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate), hHotPlate);
 	EXPECT_EQ(rManager.GetNumUsedInstances(), 1);
 	// Without cameras the hot-plate shake bookkeeping still holds: the update reports nothing.
 	m_pHero->OnUpdate(1.0f / 60.0f);

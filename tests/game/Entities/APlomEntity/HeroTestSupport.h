@@ -55,8 +55,11 @@ public:
 	static TFLOAT& FloatTime(APlomEntity& a_rHero) { return a_rHero.m_fFloatTime; }
 	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
 	static void*& HotPlate(APlomEntity& a_rHero) { return a_rHero.m_pHotPlate; }
-	// Effect templates (slots 0 .. 3) and instances.
-	static void* EffectSlot(APlomEntity& a_rHero, TINT a_iSlot) { return a_rHero.m_apEffects[a_iSlot]; }
+	// The effect templates (slots 0 .. 3).
+	static Varen::TParticleEffect*& EffectTemplate(APlomEntity& a_rHero, TINT a_iSlot)
+	{
+		return a_rHero.m_apEffectTemplates[a_iSlot];
+	}
 
 	// Motion.
 	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }
@@ -66,8 +69,6 @@ public:
 	static TUINT32& PrevButtons(APlomEntity& a_rHero) { return a_rHero.m_uiPrevButtons; }
 	static TFLOAT& StateTime(APlomEntity& a_rHero) { return a_rHero.m_fStateTime; }
 	static TFLOAT& DripTime(APlomEntity& a_rHero) { return a_rHero.m_fDripTime; }
-	// An effect slot: a template (0 .. 3) or a running instance.
-	static void*& Effect(APlomEntity& a_rHero, TINT a_iSlot) { return a_rHero.m_apEffects[a_iSlot]; }
 	static void UpdateAttachedEffects(APlomEntity& a_rHero) { a_rHero.UpdateAttachedEffects(); }
 	static TFLOAT& DeathTime(APlomEntity& a_rHero) { return a_rHero.m_fDeathTime; }
 	// Physics coupling and step.
@@ -136,8 +137,8 @@ public:
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
-	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
-	                                            TFLOAT a_fScale) override
+	Varen::TParticleEffectHandle StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
+	                                         TFLOAT a_fScale) override
 	{
 		Record(std::string("Effect ") + a_szName + " " + std::to_string(a_fScale));
 		return TNULL;

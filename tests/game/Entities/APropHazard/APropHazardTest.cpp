@@ -341,8 +341,8 @@ TEST_F(APropHazardTest, DestroyingAHazardLeavesTheOthersTheirEffects)
 	Run(rTrap, 1, 0.1f);
 	ASSERT_EQ(rTrap.GetHazardState(), H::HAZARDSTATE_ON);
 	const H::ElectricNode* pNodes = rTrap.GetElectricData()->m_pNodes;
-	ASSERT_NE(pNodes[0].m_pSpark, nullptr) << "the spark effect outlives the destroyed hazard";
-	EXPECT_EQ(pNodes[0].m_pSpark->GetEffect(), m_pElectricEffect);
+	ASSERT_NE(pNodes[0].m_hSpark, nullptr) << "the spark effect outlives the destroyed hazard";
+	EXPECT_EQ(pNodes[0].m_hSpark->GetEffect(), m_pElectricEffect);
 }
 
 TEST_F(APropHazardTest, ElectricNodesFlickerThenLightAndSparkAndGoDarkAtOnce)
@@ -375,19 +375,19 @@ TEST_F(APropHazardTest, ElectricNodesFlickerThenLightAndSparkAndGoDarkAtOnce)
 		EXPECT_EQ(pNodes[i].m_pModel->GetAmbientColour(), AModelInstance2::NO_COLOUR) << "node " << i;
 	}
 	for (TINT i = 0; i < rTrap.GetNumSurfaceRecords(); i++) EXPECT_TRUE(CurrentFlags(rTrap)[size_t(i)] & H::SURFACE_ELECTRIC);
-	EXPECT_NE(pNodes[0].m_pSpark, nullptr);
-	EXPECT_EQ(pNodes[1].m_pSpark, nullptr);
+	EXPECT_NE(pNodes[0].m_hSpark, nullptr);
+	EXPECT_EQ(pNodes[1].m_hSpark, nullptr);
 	Run(rTrap, 1, 0.15f);
-	EXPECT_EQ(pNodes[1].m_pSpark, nullptr);
+	EXPECT_EQ(pNodes[1].m_hSpark, nullptr);
 	Run(rTrap, 1, 0.1f);
-	ASSERT_NE(pNodes[1].m_pSpark, nullptr);
-	EXPECT_EQ(pNodes[1].m_pSpark->GetEffect(), m_pElectricEffect);
-	EXPECT_FLOAT_EQ(pNodes[1].m_pSpark->GetMatrix().GetTranslation().y, -H::SPARK_HEIGHT) << "1.5 units above the node";
+	ASSERT_NE(pNodes[1].m_hSpark, nullptr);
+	EXPECT_EQ(pNodes[1].m_hSpark->GetEffect(), m_pElectricEffect);
+	EXPECT_FLOAT_EQ(pNodes[1].m_hSpark->GetMatrix().GetTranslation().y, -H::SPARK_HEIGHT) << "1.5 units above the node";
 
 	Message(rTrap, H::MESSAGE_SWITCH_OFF);
 	EXPECT_EQ(rTrap.GetHazardState(), H::HAZARDSTATE_OFF) << "electric traps go off at once";
-	EXPECT_EQ(pNodes[0].m_pSpark, nullptr);
-	EXPECT_EQ(pNodes[1].m_pSpark, nullptr);
+	EXPECT_EQ(pNodes[0].m_hSpark, nullptr);
+	EXPECT_EQ(pNodes[1].m_hSpark, nullptr);
 	EXPECT_EQ(m_oNeighbours.Take(), std::vector<std::string>{"loop off 5 85"});
 }
 

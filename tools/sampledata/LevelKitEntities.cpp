@@ -1,0 +1,95 @@
+#include "tools/sampledata/LevelKitEntities.h"
+
+#include "tools/formats/RecordImage.h"
+#include "tools/sampledata/SampleExitDoor.h"
+
+namespace SampleData {
+
+KitEntity KitPlaced(const char* a_szClass, int32_t a_iID, float a_fX, float a_fY, float a_fZ, std::vector<KitParam> a_vecParams,
+                    const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents)
+{
+	KitEntity oEntity;
+	oEntity.m_strClass = a_szClass;
+	oEntity.m_iID = a_iID;
+	oEntity.SetPosition(a_fX, a_fY, a_fZ);
+	oEntity.m_afExtents = a_rHalfExtents;
+	oEntity.m_vecParams = std::move(a_vecParams);
+	return oEntity;
+}
+
+KitEntity KitPaintBot(int32_t a_iID, float a_fX, float a_fZ, int32_t a_iColour)
+{
+	return KitPlaced("ABigPaintBot", a_iID, a_fX, 0.0f, a_fZ, {KitParam::Int("Colour", a_iColour)});
+}
+
+KitEntity KitEnemy(int32_t a_iID, float a_fX, float a_fZ, int32_t a_iEnemyType)
+{
+	return KitPlaced("AEnemyWrapper", a_iID, a_fX, -1.0f, a_fZ, {KitParam::Int("EnemyType", a_iEnemyType)});
+}
+
+KitEntity KitPickup(const char* a_szClass, int32_t a_iID, float a_fX, float a_fHeight, float a_fZ, const char* a_szModel,
+                    float a_fHalf, std::vector<KitParam> a_vecParams)
+{
+	a_vecParams.insert(a_vecParams.begin(), KitParam::Text("Mesh", a_szModel));
+	return KitPlaced(a_szClass, a_iID, a_fX, -a_fHeight, a_fZ, std::move(a_vecParams), {a_fHalf, a_fHalf, a_fHalf, 1.0f});
+}
+
+KitEntity KitTrigger(const char* a_szClass, int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
+                     std::vector<KitParam> a_vecParams, std::vector<int32_t> a_vecTargets)
+{
+	// A box's placed point is the middle of its bottom face.
+	KitEntity oTrigger = KitPlaced(a_szClass, a_iID, a_fX, 0.0f, a_fZ, std::move(a_vecParams), a_rHalfExtents);
+	oTrigger.m_vecTargets = std::move(a_vecTargets);
+	return oTrigger;
+}
+
+KitEntity KitCheckpoint(int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
+                        const std::array<float, 2>& a_rRespawn, const std::array<float, 2>& a_rFacing)
+{
+	// The respawn point and the facing, a point and a direction.
+	const float afPair[8] = {a_rRespawn[0], -1.0f, a_rRespawn[1], 1.0f, a_rFacing[0], 0.0f, a_rFacing[1], 0.0f};
+	std::vector<uint32_t> vecWords;
+	for (float fValue : afPair) vecWords.push_back(VarenFormats::FloatWord(fValue));
+	return KitTrigger("APropTriggerRespawn", a_iID, a_fX, a_fZ, a_rHalfExtents, {KitParam::Respawn("Respawn", vecWords)}, {});
+}
+
+KitEntity KitLift(int32_t a_iID, const std::array<float, 3>& a_rBottom, int a_iSet, const char* a_szModel, float a_fSpeed)
+{
+	// "DamageOnTouch" 0 and "EnableConveyor" 0 end the chained flags that would make it a hurting,
+	// still conveyor belt.
+	KitEntity oLift = KitPlaced("APropPlatform", a_iID, a_rBottom[0], a_rBottom[1], a_rBottom[2],
+	                            {KitParam::Text("Mesh", a_szModel), KitParam::Int("Reverse", 1), KitParam::Int("Continuous", 1),
+	                             KitParam::Float("Speed", a_fSpeed), KitParam::Int("DamageOnTouch", 0), KitParam::Int("EnableConveyor", 0)});
+	oLift.m_vecWaypointSets = {{a_iSet, 0}};
+	return oLift;
+}
+
+void AddKitExit(std::vector<KitEntity>& a_rEntities, const KitExit& a_rExit)
+{
+	a_rEntities.push_back(KitPlaced("APropDoor", a_rExit.m_iDoor, a_rExit.m_fX, -1.0f, a_rExit.m_fZ + EXIT_DOOR_GRATE_DISTANCE,
+	                                {KitParam::Text("Mesh", "exit_door")}));
+	a_rEntities.push_back(KitPlaced("AProp", a_rExit.m_iGrate, a_rExit.m_fX, -1.0f, a_rExit.m_fZ, {KitParam::Text("Mesh", "exit_grate")}));
+	KitEntity oExit = KitPlaced("APropTriggerLevelComplete", a_rExit.m_iTrigger, a_rExit.m_fX, -1.0f, a_rExit.m_fZ,
+	                            {KitParam::Int("TriggerOnEntityTouch", 1)});
+	oExit.m_vecTargets = {a_rExit.m_iDoor, a_rExit.m_iGrate};
+	a_rEntities.push_back(oExit);
+}
+
+VarenFormats::ChallengeSpec KitPaintChallenge(int32_t a_iGUID, float a_fX, float a_fZ, uint32_t a_uiFlags, int32_t a_iText,
+                                              int16_t a_iSeconds, const std::vector<int32_t>& a_vecBuildings,
+                                              std::vector<int32_t> a_vecOpens)
+{
+	VarenFormats::ChallengeSpec oPaint;
+	oPaint.m_eKind = VarenFormats::CHALLENGEKIND_Paint;
+	oPaint.m_iGUID = a_iGUID;
+	oPaint.m_afTransform = VarenFormats::ChallengePlacement(a_fX, 0.0f, a_fZ);
+	oPaint.m_uiFlags = a_uiFlags;
+	oPaint.m_iDescriptionText = a_iText;
+	oPaint.m_iTime = a_iSeconds;
+	oPaint.m_vecTargets = a_vecBuildings;
+	oPaint.m_vecTargetValues.assign(a_vecBuildings.size(), -1);
+	oPaint.m_vecEntities = std::move(a_vecOpens);
+	return oPaint;
+}
+
+} // namespace SampleData

@@ -1,0 +1,99 @@
+#include "tools/sampledata/SamplePlaceableTypes.h"
+
+namespace SampleData {
+
+namespace {
+
+using VarenFormats::EntityDataBuilder;
+using VarenFormats::FloatWord;
+using VarenFormats::MakePhysicsType;
+
+// The boss after its physics description: arm speeds (horizontal, vertical), the horizontal
+// arm limit (0..1), seconds vulnerable; four rounds of turn speed, shots a volley (a byte), shot
+// interval and volley pause; whether it turns round (a byte), seconds the hero may stay behind,
+// its turn angle (degrees) and speed (degrees a second).
+EntityDataBuilder::Type BossType()
+{
+	EntityDataBuilder::Type oBoss = MakePhysicsType("ABoss", BOSS_MODEL);
+	for (float fValue : {0.5f, 0.5f, 1.0f, 10.0f}) oBoss.m_vecWords.push_back(FloatWord(fValue));
+	const struct
+	{
+		float m_fTurnSpeed;
+		uint32_t m_uiShots;
+		float m_fInterval, m_fPause;
+	} aRounds[4] = {{0.5f, 3, 0.5f, 3.0f}, {0.6f, 4, 0.45f, 2.5f}, {0.7f, 5, 0.4f, 2.0f}, {0.8f, 6, 0.35f, 1.5f}};
+	for (const auto& rRound : aRounds)
+		oBoss.m_vecWords.insert(oBoss.m_vecWords.end(),
+		                        {FloatWord(rRound.m_fTurnSpeed), rRound.m_uiShots, FloatWord(rRound.m_fInterval), FloatWord(rRound.m_fPause)});
+	oBoss.m_vecWords.push_back(1);
+	for (float fValue : {3.0f, 180.0f, 90.0f}) oBoss.m_vecWords.push_back(FloatWord(fValue));
+	return oBoss;
+}
+
+// The ink jet after its physics description: its detection cone (half angle in radians, length),
+// seconds the hero may stay unseen in an attack run, cruise and attack speeds (units a second),
+// and the radius of its check for a leech bot near it.
+EntityDataBuilder::Type InkJetType()
+{
+	EntityDataBuilder::Type oJet = MakePhysicsType("AInkJet", INK_JET_MODEL);
+	for (float fValue : {0.6f, 40.0f, 4.0f, 10.0f, 20.0f, 6.0f}) oJet.m_vecWords.push_back(FloatWord(fValue));
+	return oJet;
+}
+
+} // namespace
+
+void AddPlaceableTypes(EntityDataBuilder& a_rData)
+{
+	a_rData.m_vecTypes.push_back(BossType());
+	a_rData.m_vecTypes.push_back(InkJetType());
+	a_rData.m_vecTypes.push_back({"AInkJetSpawner", "AInkJetSpawner", INK_JET_LAUNCHER_MODEL});
+	a_rData.m_vecTypes.push_back({"AJetbikeSpawner", "AJetbikeSpawner", JETBIKE_SPAWNER_MODEL});
+	for (const char* szType : {"ABossTrigger", "APropFXSurface", "APropSkyTransition", "APropSwitch", "APropTriggerEnemyDeath",
+	                           "APropTriggerHudMessage", "APropTriggerInstantDeath", "APropTriggerRespawn", "APropTriggerVO"})
+		a_rData.m_vecTypes.push_back({szType, szType, ""});
+}
+
+void WritePlaceableStates(VarenFormats::RecordImage& a_rImage)
+{
+	// Waiting, cruising, spotted (braking for a second), attack run, rammed the hero.
+	VarenFormats::WriteTimedStates(a_rImage, "AInkJet", {0.0f, 0.0f, 1.0f, 0.0f, 1.0f});
+	// Waiting, counting down, launching, launched, closing.
+	VarenFormats::WriteTimedStates(a_rImage, "AInkJetSpawner", {0.0f, 0.0f, 1.0f, 0.0f, 0.5f});
+	// Idle, opening, releasing, closing.
+	VarenFormats::WriteTimedStates(a_rImage, "AJetbikeSpawner", {0.0f, 1.0f, 0.0f, 1.0f});
+}
+
+void AddPlaceableModels(VarenFormats::SkinModelWriter& a_rPack, const VarenFormats::ModelWriter::LODDesc& a_rCube)
+{
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	rModels.SetModelName(std::string(BOSS_MODEL) + ".txs");
+	rModels.SetLibraryName(BOSS_MODEL);
+	rModels.SetBones({"Root", "bossmech_m_head_tip", "bossmech_cb_m_eye01", "bossmech_l_gun_tip", "bossmech_r_gun_tip"});
+	std::vector<VarenFormats::ModelWriter::Sequence> vecSequences;
+	for (const char* szSequence : {"H_Rotate_Eye", "P_Rotate_Eye", "H_Rotate_Larm", "P_Rotate_Larm", "Shoot_Larm", "H_Rotate_Rarm",
+	                               "P_Rotate_Rarm", "Shoot_Rarm", "H_Rotate_Turn"})
+		vecSequences.push_back({szSequence, 1.0f, 1});
+	rModels.SetSequences(vecSequences);
+	rModels.Model({a_rCube});
+
+	// The jet's material: one texture, which the jets' sphere-mapped pass is added to.
+	VarenFormats::SkinModelWriter::Material oJet;
+	oJet.m_strName = INK_JET_MODEL;
+	oJet.m_vecTextures = {"cube_grey"};
+	oJet.m_vecPasses = {VarenFormats::SkinModelWriter::Pass{}};
+	oJet.m_vecPasses[0].m_strTexture = "cube_grey";
+	a_rPack.AddMaterial(oJet);
+	VarenFormats::ModelWriter::LODDesc oJetLOD = a_rCube;
+	for (VarenFormats::ModelWriter::MeshDesc& rMesh : oJetLOD.m_vecMeshes) rMesh.m_strMaterial = INK_JET_MODEL;
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Idle", 1.0f}});
+	for (const auto& [szModel, rLOD] : {std::pair<const char*, const VarenFormats::ModelWriter::LODDesc&>{INK_JET_MODEL, oJetLOD},
+	                                    {INK_JET_LAUNCHER_MODEL, a_rCube},
+	                                    {JETBIKE_SPAWNER_MODEL, a_rCube}}) {
+		rModels.SetModelName(std::string(szModel) + ".txs");
+		rModels.SetLibraryName(szModel);
+		rModels.Model({rLOD});
+	}
+}
+
+} // namespace SampleData
