@@ -134,8 +134,9 @@ constexpr double MARK_WAIT_LIMIT = 60.0;
 // schedule's end, and an end that waits for a screen may wait for it past its game seconds.
 constexpr double QUIT_WAIT_LIMIT = 20.0;
 constexpr double SCREEN_WAIT_LIMIT = 30.0;
-// The last resort for a run whose game's clock stopped (a hang): wall-clock seconds.
-constexpr int RUN_WALL_LIMIT = 2400;
+// The last resort for a run whose game's clock stopped (a hang): wall-clock seconds, well below
+// the road's entry timeout (tests/CMakeLists.txt), so that the failure says where the clock stood.
+constexpr int RUN_WALL_LIMIT = 1200;
 
 // How the runner ends a run that has a "-devkeys" schedule. The default does not: the program
 // must end by itself (a quit in the menus) within m_dQuitWaitLimit game seconds of the

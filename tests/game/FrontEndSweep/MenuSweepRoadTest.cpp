@@ -288,13 +288,15 @@ std::vector<std::string> SweepEntries(const std::string& a_strKeys, bool a_bMark
 	return vecEntries;
 }
 
-// Each mark of the schedule reached as often as it names it, and each key pressed as often.
+// Each mark of the schedule reached as often as it names it, and each key pressed as often. The
+// first mark not reached fails the case; the schedule played nothing after it.
 void ExpectEveryMarkAndKey(const std::string& a_strKeys, const VarenTest::DevKeysLog& a_rSchedule)
 {
 	const std::vector<std::string> vecMarks = SweepEntries(a_strKeys, true);
 	for (size_t i = 0; i < vecMarks.size(); ++i) {
 		const size_t uiTime = size_t(std::count(vecMarks.begin(), vecMarks.begin() + long(i), vecMarks[i]));
-		EXPECT_TRUE(a_rSchedule.MarkReached(vecMarks[i], uiTime).Happened()) << "mark " << i << " '" << vecMarks[i] << "'";
+		ASSERT_TRUE(a_rSchedule.MarkReached(vecMarks[i], uiTime).Happened())
+		    << "mark " << i << " '" << vecMarks[i] << "' never reached, nor the " << vecMarks.size() - i - 1 << " after it";
 	}
 	const std::vector<std::string> vecKeys = SweepEntries(a_strKeys, false);
 	std::vector<std::string> vecNames = vecKeys;
@@ -347,7 +349,7 @@ TEST_P(MenuSweepRoadTest, VisitsItsScreensWithoutAFaultAndEndsAsItsScheduleSays)
 	ASSERT_FALSE(vecLines.empty());
 	const std::vector<std::string> vecFaults = RoadTest::Faults(vecLines);
 	EXPECT_TRUE(vecFaults.empty()) << vecFaults.size() << " fault lines:\n" << testing::PrintToString(vecFaults);
-	EXPECT_TRUE(oOutcome.m_strLostMark.empty());
+	ASSERT_TRUE(oOutcome.m_strLostMark.empty()) << "the schedule lost its way: the rest of it was not played";
 	EXPECT_EQ(oOutcome.m_bInterrupted, !rCase.m_bQuits) << "the run ends by its quit, or at its last mark";
 	EXPECT_TRUE(RoadTest::Matching(vecLines, "Frame limit reached").empty()) << vecLines.back();
 	ExpectEveryMarkAndKey(rCase.m_strKeys, oOutcome.m_oSchedule);
