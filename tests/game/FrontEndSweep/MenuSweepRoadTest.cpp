@@ -35,12 +35,13 @@ namespace {
 // The clips skipped and the title; the main menu's focus is on "Story".
 const char* const kSweepBoot = "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu";
 // From the loading screen's "Continue": roll, Z-lock and jump, roll and jump again, pause, four
-// down to "Reset" and yes, roll after the restart, pause, two down to "Quit" and yes, back on the
-// main menu (focus on "Story").
+// down to "Reset" and yes, roll back after the restart (away from what greets a player rolling on,
+// such as the street's briefing, which Escape would answer), pause, two down to "Quit" and yes,
+// back on the main menu (focus on "Story").
 const char* const kSweepPlay =
     "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState,W:3-8,D:3-6,LCONTROL:8-10,SPACE:8.8-8.95,W:10-14,"
     "SPACE:12-12.15,ESCAPE:16-16.3,@PauseMenu,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@Yes,"
-    "RETURN:1-1.5,W:4-8,ESCAPE:10-10.3,@PauseMenu,DOWN:2-2.05,DOWN:3-3.05,RETURN:4.5-5,@Yes,RETURN:1-1.5,@APlomMainMenu";
+    "RETURN:1-1.5,S:4-6,ESCAPE:8-8.3,@PauseMenu,DOWN:2-2.05,DOWN:3-3.05,RETURN:4.5-5,@Yes,RETURN:1-1.5,@APlomMainMenu";
 // From the loading screen's "Continue": into the level, pause, two down to "Quit" and yes, back on
 // the main menu (focus on "Story"). For a level the sweep plays in full from another menu.
 const char* const kSweepEnterAndQuit =
