@@ -45,6 +45,7 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/DevKeysLog.h"
 #include "tests/support/LogFollower.h"
+#include "tests/support/ProcessFolder.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGUIBackground.h"
@@ -134,40 +135,17 @@ int RunProgram(const char* a_szProgram, const std::vector<std::string>& a_rArgum
 	return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }
 
-// The sample data set makesampledata writes, once per process, into a folder of its own that
-// goes with the process; the cases copy it into their working folders.
-class GobbixBootSampleData
+// The sample data set makesampledata writes, once per process; the cases copy it into their
+// working folders.
+VarenTest::ProcessFolder s_oGobbixBootSampleData("/tmp/varen_boot_sample_XXXXXX");
+
+// Writes the sample data set into a_strFolder.
+bool WriteGobbixBootSampleData(const std::string& a_strFolder)
 {
-public:
-	~GobbixBootSampleData()
-	{
-		std::error_code oError;
-		if (!m_strFolder.empty()) std::filesystem::remove_all(m_strFolder, oError);
-	}
-
-	// Empty (after a failure) when it could not be written.
-	const std::string& Folder()
-	{
-		if (m_bTried) return m_strFolder;
-		m_bTried = true;
-		char szTemplate[] = "/tmp/varen_boot_sample_XXXXXX";
-		if (mkdtemp(szTemplate) == nullptr) return m_strFolder;
-		m_strFolder = szTemplate;
-		const int iExit = RunProgram("makesampledata", {m_strFolder});
-		EXPECT_EQ(iExit, 0) << ReadWholeFile(OUTPUT_FILE);
-		if (iExit == 0) return m_strFolder;
-		std::error_code oError;
-		std::filesystem::remove_all(m_strFolder, oError);
-		m_strFolder.clear();
-		return m_strFolder;
-	}
-
-private:
-	bool m_bTried = false;
-	std::string m_strFolder;
-};
-
-GobbixBootSampleData s_oGobbixBootSampleData;
+	const int iExit = RunProgram("makesampledata", {a_strFolder});
+	EXPECT_EQ(iExit, 0) << ReadWholeFile(OUTPUT_FILE);
+	return iExit == 0;
+}
 
 std::vector<std::string> s_vecGobbixBootErrors;
 
@@ -207,7 +185,7 @@ protected:
 	// The sample data set, as makesampledata writes it, over what the folder holds.
 	void WriteSampleData()
 	{
-		const std::string& rSample = s_oGobbixBootSampleData.Folder();
+		const std::string& rSample = s_oGobbixBootSampleData.Folder(WriteGobbixBootSampleData);
 		ASSERT_FALSE(rSample.empty()) << "the sample data set";
 		std::error_code oError;
 		std::filesystem::copy(rSample, ".",

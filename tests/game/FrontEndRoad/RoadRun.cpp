@@ -22,6 +22,7 @@
 
 #include "game/MemoryCard/EnSaveData.h"
 #include "tests/support/LogFollower.h"
+#include "tests/support/ProcessFolder.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 
@@ -527,40 +528,16 @@ void CopyRunFiles(const std::filesystem::path& a_rFrom, const std::filesystem::p
 			                           std::filesystem::copy_options::overwrite_existing, oError);
 }
 
-// The sample data set makesampledata writes, once per process, into a folder of its own that
-// goes with the process; the cases copy it.
-class RoadSampleData
+// The sample data set makesampledata writes, once per process; the cases copy it.
+VarenTest::ProcessFolder s_oRoadSampleData("/tmp/varen_road_sample_XXXXXX");
+
+// Writes the sample data set into a_strFolder.
+bool WriteRoadSampleData(const std::string& a_strFolder)
 {
-public:
-	~RoadSampleData()
-	{
-		std::error_code oError;
-		if (!m_strFolder.empty()) std::filesystem::remove_all(m_strFolder, oError);
-	}
-
-	// The folder; empty (after a failure) when it could not be written.
-	const std::string& Folder()
-	{
-		if (m_bTried) return m_strFolder;
-		m_bTried = true;
-		char szTemplate[] = "/tmp/varen_road_sample_XXXXXX";
-		if (mkdtemp(szTemplate) == nullptr) return m_strFolder;
-		const Outcome oWrite = Run("makesampledata", {szTemplate});
-		EXPECT_EQ(oWrite.m_iExitCode, 0) << VarenTest::ReadWholeFile(OUTPUT_FILE);
-		m_strFolder = szTemplate;
-		if (oWrite.m_iExitCode == 0) return m_strFolder;
-		std::error_code oError;
-		std::filesystem::remove_all(m_strFolder, oError);
-		m_strFolder.clear();
-		return m_strFolder;
-	}
-
-private:
-	bool m_bTried = false;
-	std::string m_strFolder;
-};
-
-RoadSampleData s_oRoadSampleData;
+	const Outcome oWrite = Run("makesampledata", {a_strFolder});
+	EXPECT_EQ(oWrite.m_iExitCode, 0) << VarenTest::ReadWholeFile(OUTPUT_FILE);
+	return oWrite.m_iExitCode == 0;
+}
 
 } // namespace
 
@@ -570,7 +547,7 @@ void Fixture::SetUp()
 {
 	ASSERT_TRUE(std::filesystem::exists(ProgramPath("gobbix"))) << "build the gobbix target";
 	ASSERT_FALSE(m_oFolder.Path().empty());
-	const std::string& rSample = s_oRoadSampleData.Folder();
+	const std::string& rSample = s_oRoadSampleData.Folder(WriteRoadSampleData);
 	ASSERT_FALSE(rSample.empty()) << "the sample data set";
 	std::error_code oError;
 	std::filesystem::copy(rSample, ".", std::filesystem::copy_options::recursive, oError);

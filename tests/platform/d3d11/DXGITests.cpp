@@ -38,6 +38,19 @@ protected:
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	}
 
+	// A windowed 60 Hz swap chain of one R8G8B8A8 back buffer on the window.
+	void CreateSwapChain(IDXGISwapChain** a_ppSwapChain)
+	{
+		DXGI_SWAP_CHAIN_DESC oDesc = {};
+		oDesc.BufferDesc = { DXGI_SIZE, DXGI_SIZE, { 60, 1 }, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED };
+		oDesc.SampleDesc = { 1, 0 };
+		oDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+		oDesc.BufferCount = 1;
+		oDesc.OutputWindow = m_pWindow;
+		oDesc.Windowed = 1;
+		ASSERT_EQ(m_pFactory->CreateSwapChain(m_pDevice, &oDesc, a_ppSwapChain), S_OK);
+	}
+
 	SDL_Window* m_pWindow = TNULL;
 	IDXGIFactory1* m_pFactory = TNULL;
 };
@@ -46,15 +59,8 @@ protected:
 
 TEST_F(DXGIWindow, PresentedImageIsRightSideUp)
 {
-	DXGI_SWAP_CHAIN_DESC oDesc = {};
-	oDesc.BufferDesc = { DXGI_SIZE, DXGI_SIZE, { 60, 1 }, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED };
-	oDesc.SampleDesc = { 1, 0 };
-	oDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-	oDesc.BufferCount = 1;
-	oDesc.OutputWindow = m_pWindow;
-	oDesc.Windowed = 1;
 	IDXGISwapChain* pSwapChain = TNULL;
-	ASSERT_EQ(m_pFactory->CreateSwapChain(m_pDevice, &oDesc, &pSwapChain), S_OK);
+	ASSERT_NO_FATAL_FAILURE(CreateSwapChain(&pSwapChain));
 	ID3D11Texture2D* pBackBuffer = TNULL;
 	ASSERT_EQ(pSwapChain->GetBuffer(0, &pBackBuffer), S_OK);
 	ID3D11RenderTargetView* pView = TNULL;
@@ -98,15 +104,8 @@ TEST_F(DXGIWindow, PresentedImageIsRightSideUp)
 // monotonic clock moved.
 TEST_F(DXGIWindow, PresentsThatSkipTheRefreshWaitMoveTheCounterToTheRefresh)
 {
-	DXGI_SWAP_CHAIN_DESC oDesc = {};
-	oDesc.BufferDesc = { DXGI_SIZE, DXGI_SIZE, { 60, 1 }, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED };
-	oDesc.SampleDesc = { 1, 0 };
-	oDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-	oDesc.BufferCount = 1;
-	oDesc.OutputWindow = m_pWindow;
-	oDesc.Windowed = 1;
 	IDXGISwapChain* pSwapChain = TNULL;
-	ASSERT_EQ(m_pFactory->CreateSwapChain(m_pDevice, &oDesc, &pSwapChain), S_OK);
+	ASSERT_NO_FATAL_FAILURE(CreateSwapChain(&pSwapChain));
 	constexpr TINT64 DXGI_REFRESH_NS = 1000000000 / 60;
 	SetRefreshWaitSkipped(TTRUE);
 	timespec oMonotonic;
