@@ -30,6 +30,9 @@ constexpr uint32_t KIT_BUILDING_FLAGS = 1 | 0x10 | 0x40 | 0x80 | 0x100 | 0x400 |
 constexpr uint32_t KIT_PAINT_FLAGS = 0x100 | 0x400;
 // A ramp: its collision on the static layer, solid; its model's own material, no light map.
 constexpr uint32_t KIT_RAMP_FLAGS = 1 | 0x80 | 0x800;
+// A Z-jump node (type 7); with a model, a pad that is solid.
+constexpr uint32_t KIT_ZJUMP_NODE = 7;
+constexpr uint32_t KIT_ZJUMP_PAD = 0x800;
 
 // The terrain: every cell streams its file with its ground and collision; each building stands
 // in the cell of its footprint's centre. Fills in the terrain index of each building.
@@ -63,6 +66,18 @@ TerrainBuilder KitTerrain(const KitLevel& a_rLevel, std::vector<int32_t>& a_rBui
 		oInstance.m_afPosition[0] = 0.5f * (rRamp.m_fX0 + rRamp.m_fX1);
 		oInstance.m_afPosition[2] = 0.5f * (rRamp.m_fZ0 + rRamp.m_fZ1);
 		oRegion.m_vecCells[size_t(KitCellAt(a_rLevel, oInstance.m_afPosition[0], oInstance.m_afPosition[2]))].m_vecInstances.push_back(oInstance);
+	}
+	// Z-jump nodes after the ramps.
+	for (const KitZJumpNode& rNode : a_rLevel.m_vecZJumpNodes) {
+		TerrainBuilder::InstanceSpec oInstance;
+		oInstance.m_uiFlags = rNode.m_szModel[0] != '\0' ? KIT_ZJUMP_NODE | KIT_ZJUMP_PAD : KIT_ZJUMP_NODE;
+		oInstance.m_strModel = rNode.m_szModel;
+		oInstance.m_afPosition[0] = rNode.m_fX;
+		oInstance.m_afPosition[1] = -rNode.m_fHeight;
+		oInstance.m_afPosition[2] = rNode.m_fZ;
+		oInstance.m_iZJumpSet = rNode.m_iSet;
+		oInstance.m_iZJumpNode = rNode.m_iNode;
+		oRegion.m_vecCells[size_t(KitCellAt(a_rLevel, rNode.m_fX, rNode.m_fZ))].m_vecInstances.push_back(oInstance);
 	}
 	// The header's array holds the cells' instances cell by cell.
 	a_rBuildingIndices.clear();

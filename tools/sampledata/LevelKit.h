@@ -113,6 +113,17 @@ struct KitCamera
 	float m_fStartFOV;
 };
 
+// A node of a Z-jump set (KitLevel::m_oZJumps): a terrain instance (type 7) at (x, z), a_fHeight
+// above the ground, with no model unless m_szModel names one (a pad to land on, with its
+// collision). A set's nodes link in their order; the hero takes a set at a point's node and hops
+// node to node.
+struct KitZJumpNode
+{
+	float m_fX, m_fHeight, m_fZ;
+	int16_t m_iSet, m_iNode;
+	const char* m_szModel = "";
+};
+
 struct KitLevel
 {
 	// ---- Names ----
@@ -169,6 +180,10 @@ struct KitLevel
 	// Its sky (the sky models, AddSky's names) and the models of its own props; null for none.
 	void (*m_fnSky)(VarenFormats::SkinModelWriter& a_rPack) = nullptr;
 	void (*m_fnPropModels)(VarenFormats::SkinModelWriter& a_rPack) = nullptr;
+
+	// ---- Z-jump nodes ----
+	// The terrain instances the Z-jump data's sets stand on, after the ramps of their cells.
+	std::vector<KitZJumpNode> m_vecZJumpNodes;
 };
 
 // A point of the route (PointSpec types: 1 player 1's start, 2 to 4 the other players', 9 player

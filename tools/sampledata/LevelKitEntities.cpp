@@ -75,21 +75,43 @@ void AddKitExit(std::vector<KitEntity>& a_rEntities, const KitExit& a_rExit)
 	a_rEntities.push_back(oExit);
 }
 
+namespace {
+
+// A challenge of a kind whose revolutionary stands at (x, z), with its targets.
+VarenFormats::ChallengeSpec KitChallenge(VarenFormats::ChallengeKind a_eKind, int32_t a_iGUID, float a_fX, float a_fZ,
+                                         uint32_t a_uiFlags, int32_t a_iText, int16_t a_iSeconds, const std::vector<int32_t>& a_vecTargets,
+                                         std::vector<int32_t> a_vecOpens)
+{
+	VarenFormats::ChallengeSpec oChallenge;
+	oChallenge.m_eKind = a_eKind;
+	oChallenge.m_iGUID = a_iGUID;
+	oChallenge.m_afTransform = VarenFormats::ChallengePlacement(a_fX, 0.0f, a_fZ);
+	oChallenge.m_uiFlags = a_uiFlags;
+	oChallenge.m_iDescriptionText = a_iText;
+	oChallenge.m_iTime = a_iSeconds;
+	oChallenge.m_vecTargets = a_vecTargets;
+	oChallenge.m_vecEntities = std::move(a_vecOpens);
+	return oChallenge;
+}
+
+} // namespace
+
 VarenFormats::ChallengeSpec KitPaintChallenge(int32_t a_iGUID, float a_fX, float a_fZ, uint32_t a_uiFlags, int32_t a_iText,
                                               int16_t a_iSeconds, const std::vector<int32_t>& a_vecBuildings,
                                               std::vector<int32_t> a_vecOpens)
 {
-	VarenFormats::ChallengeSpec oPaint;
-	oPaint.m_eKind = VarenFormats::CHALLENGEKIND_Paint;
-	oPaint.m_iGUID = a_iGUID;
-	oPaint.m_afTransform = VarenFormats::ChallengePlacement(a_fX, 0.0f, a_fZ);
-	oPaint.m_uiFlags = a_uiFlags;
-	oPaint.m_iDescriptionText = a_iText;
-	oPaint.m_iTime = a_iSeconds;
-	oPaint.m_vecTargets = a_vecBuildings;
+	VarenFormats::ChallengeSpec oPaint = KitChallenge(VarenFormats::CHALLENGEKIND_Paint, a_iGUID, a_fX, a_fZ, a_uiFlags, a_iText,
+	                                                  a_iSeconds, a_vecBuildings, std::move(a_vecOpens));
 	oPaint.m_vecTargetValues.assign(a_vecBuildings.size(), -1);
-	oPaint.m_vecEntities = std::move(a_vecOpens);
 	return oPaint;
+}
+
+VarenFormats::ChallengeSpec KitZJumpChallenge(int32_t a_iGUID, float a_fX, float a_fZ, uint32_t a_uiFlags, int32_t a_iText,
+                                              int16_t a_iSeconds, const std::vector<int32_t>& a_vecSets,
+                                              std::vector<int32_t> a_vecOpens)
+{
+	return KitChallenge(VarenFormats::CHALLENGEKIND_ZJump, a_iGUID, a_fX, a_fZ, a_uiFlags, a_iText, a_iSeconds, a_vecSets,
+	                    std::move(a_vecOpens));
 }
 
 } // namespace SampleData

@@ -64,4 +64,10 @@ VarenFormats::ChallengeSpec KitPaintChallenge(int32_t a_iGUID, float a_fX, float
                                               int16_t a_iSeconds, const std::vector<int32_t>& a_vecBuildings,
                                               std::vector<int32_t> a_vecOpens);
 
+// A Z-jump challenge whose revolutionary stands at (x, z): the Z-jump sets a_vecSets (indices
+// into the level's Z-jump data) within a_iSeconds, opening a_vecOpens (entity ids) when won.
+VarenFormats::ChallengeSpec KitZJumpChallenge(int32_t a_iGUID, float a_fX, float a_fZ, uint32_t a_uiFlags, int32_t a_iText,
+                                              int16_t a_iSeconds, const std::vector<int32_t>& a_vecSets,
+                                              std::vector<int32_t> a_vecOpens);
+
 } // namespace SampleData

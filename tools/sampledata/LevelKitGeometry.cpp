@@ -152,8 +152,8 @@ WorldModelWriter::Model KitGroundModel(const KitLevel& a_rLevel, int a_iCell)
 	return oModel;
 }
 
-// A box of world-mesh triangles facing out, from a_afMin to a_afMax: its top and bottom of
-// "stone", its walls of "glass", which a jumping hero slides down instead of sticking to.
+} // namespace
+
 CollisionModelBuilder::Model KitCollisionBox(const float (&a_afMin)[3], const float (&a_afMax)[3])
 {
 	CollisionModelBuilder::Model oBox;
@@ -168,6 +168,8 @@ CollisionModelBuilder::Model KitCollisionBox(const float (&a_afMin)[3], const fl
 	oBox.m_vecTriangleMaterials = {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
 	return oBox;
 }
+
+namespace {
 
 // A building's material list in its cell's file: facade and roof with its light map, after the
 // model-space box (centre, half extents) of the building.

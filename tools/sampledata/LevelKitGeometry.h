@@ -25,6 +25,11 @@ int KitNumCells(const KitLevel& a_rLevel);
 // along x.
 std::vector<KitGround> KitCellPatches(const KitLevel& a_rLevel, int a_iCell);
 
+// A box of world-mesh triangles facing out, from a_afMin to a_afMax (model space, y down): its
+// top and bottom of "stone", its walls of "glass", which a jumping hero slides down instead of
+// sticking to.
+VarenFormats::CollisionModelBuilder::Model KitCollisionBox(const float (&a_afMin)[3], const float (&a_afMax)[3]);
+
 // The sun that bakes the light maps: the level's direction, every building's box and podium.
 StreetSun KitSun(const KitLevel& a_rLevel);
 

@@ -7,6 +7,7 @@
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleStreet.h"
+#include "tools/sampledata/SampleTutorial.h"
 
 namespace SampleData {
 
@@ -17,7 +18,9 @@ using VarenFormats::VRBBuilder;
 constexpr uint32_t LEVEL_RECORD_SIZE = 100;
 
 const std::vector<SampleLevelEntry> s_vecMenuLevels = {
-    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
+    // The tutorial's course (SampleTutorial.h).
+    {"tutorial", TUTORIAL_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
+     {TUTORIAL_MEDAL_POINTS[0], TUTORIAL_MEDAL_POINTS[1], TUTORIAL_MEDAL_POINTS[2]}, TUTORIAL_ENVIRONMENT, TutorialLevel},
     {"harbour", SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
     {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
     // The game's first sprint, whose loading texts the sample has, played on the harbour: the

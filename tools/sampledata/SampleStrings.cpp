@@ -231,6 +231,15 @@ const SampleGameString s_aSampleGameStrings[] = {
     {936, "Paint the grey houses of the street"},
     {937, "Ink turns what it touches black"},
     {938, "Free the citizens of Last Resort"},
+    // The tutorial's lessons and challenges (SampleTutorialProps.h).
+    {1740, "Roll with W A S D: the hero goes where you steer"},
+    {1741, "Roll into a paint bot to take its colour"},
+    {1742, "Roll along a grey building to paint it"},
+    {1743, "Press Space to jump"},
+    {1744, "Hold Left Ctrl at the mark to lock on, then press Space to Z-jump"},
+    {1745, "Hold Tab: the ring points the way to paint and to your goals"},
+    {1746, "Paint the two grey buildings on your right"},
+    {1747, "Z-jump up onto the terrace to open the exit"},
     // The first sprint's loading screen.
     {1807, "Race the clock through the harbour"},
     {1808, "Paint pickups add time"},

@@ -1,0 +1,80 @@
+// The tutorial (tools/sampledata/SampleTutorial.h) played on the built program by the developer
+// keys, from the main menu to its end screen: the debug menu's listed levels, item 0; W and D held
+// roll the hero along the course's east side, through the roll lesson's pickups and the red
+// paint bot into the paint challenge's briefing (RETURN takes it) and along the two grey
+// buildings, which wins it (RETURN closes its end panel); a jump, the pickups past it and the
+// Z-jump challenge's briefing; at rest against the terrace wall Left Ctrl held takes the Z-jump
+// point and Space hops the hero onto its pad, which wins that challenge and opens the exit. W, A,
+// W and D take it back to the terrace wall, west along it to the ramp up, over the terrace (Tab
+// held shows the navigation ring) and down the ramp to rest against the dead end, where a lock
+// and a jump reach the exit. Then the score screen and the level selection (no reward page
+// follows the tutorial's score screen). Every run of keys waits for the screen it is pressed on
+// and counts the game's own seconds from it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/game/FrontEndRoad/RoadRun.h"
+#include "tests/game/FrontEndSweep/LevelRoute.h"
+
+namespace {
+
+const char* const kTutorialBoot = "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu";
+// The debug menu's listed levels (entry 5), item 0: the tutorial; then its loading screen.
+const char* const kTutorialEnter =
+    "UP:3-3.05,RETURN:4-4.5,@DebugMenu,DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,"
+    "@APlomDebugLevelSelectMenu,RETURN:3-3.5,@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
+// The roll into the paint challenge's briefing and along its buildings to its end panel; the jump
+// (D let go, so that it lands on the line) into the Z-jump challenge's briefing; the roll on to
+// rest against the terrace wall, then the lock and the hop to its end panel.
+const char* const kTutorialLessons =
+    "W:6-300,D:6-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,@APlomChallengeEndHud,RETURN:0.5-0.8,"
+    "@APlomHud,W:0.2-300,D:0.2-2,SPACE:2.5-2.65,D:4-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-9,D:1.5-9,"
+    "LCONTROL:9.5-11.5,SPACE:10.3-10.45,@APlomChallengeEndHud,RETURN:0.5-0.8";
+// Back against the terrace wall (W), west along it past the pad (A), up the ramp beside it (W)
+// and over the terrace with the ring (Tab) to rest against the dead end; the lock and the jump
+// into the exit; RETURN on the score screen, and the level selection after it.
+const char* const kTutorialEnd = "@APlomHud,W:2-3.2,A:3-6,W:5.5-26,D:8.5-26,TAB:10-13,LCONTROL:28-30,SPACE:28.8-28.95,"
+                                 "@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
+// A cap only: a frame is at least a display refresh (1/60 s), and the run some 150 game seconds.
+const char* const kTutorialFrames = "20000";
+constexpr double kTutorialAfterSchedule = 2.0;
+// Energy pickup, buildings and both challenges: the route's least score.
+constexpr int kTutorialLeastScore = 5000;
+
+std::string TutorialKeys()
+{
+	return std::string(kTutorialBoot) + "," + kTutorialEnter + "," + kTutorialLessons + "," + kTutorialEnd;
+}
+
+using TutorialRouteRoadTest = RoadTest::Fixture;
+
+} // namespace
+
+TEST_F(TutorialRouteRoadTest, TheCourseIsPlayedThroughBothChallengesToItsExitAndTheScoreScreen)
+{
+	const RoadTest::Outcome oOutcome = RoadTest::Run("gobbix",
+	                                                 {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot",
+	                                                  RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", TutorialKeys(),
+	                                                  "-frames", kTutorialFrames},
+	                                                 RoadTest::EndAfterSchedule(kTutorialAfterSchedule));
+	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
+	EXPECT_TRUE(oOutcome.m_strLostMark.empty()) << oOutcome.m_strLostMark;
+	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
+	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, {"tutorial", 0, kTutorialLeastScore, "ScoreMenu"});
+
+	// Both challenges were won (each end panel came), and the level selection followed the end.
+	EXPECT_GE(oOutcome.m_oSchedule.MarkReached("APlomChallengeEndHud", 1).m_dSecond, 0.0);
+	EXPECT_GE(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection").m_dSecond, 0.0);
+	// The life hanging over the line past the jump: one more life than at the start.
+	const std::vector<VarenTest::DevKeysLog::HeroLine> vecLines = oOutcome.m_oSchedule.HeroLines(0);
+	ASSERT_FALSE(vecLines.empty());
+	const auto itMost = std::max_element(vecLines.begin(), vecLines.end(), [](const auto& a_rA, const auto& a_rB) {
+		return a_rA.m_iLives < a_rB.m_iLives;
+	});
+	EXPECT_EQ(itMost->m_iLives, vecLines.front().m_iLives + 1);
+}
