@@ -89,7 +89,10 @@ static_assert(VENICE_EXIT_Z + EXIT_DOOR_GRATE_DISTANCE + EXIT_DOOR_WALL_DISTANCE
 constexpr float VENICE_LAUNCHER_Z = 94.0f;
 constexpr float VENICE_LAUNCHER_HALF_DEPTH = 5.0f;
 constexpr float VENICE_LAUNCHER_HALF_HEIGHT = 3.0f;
-constexpr float VENICE_LANDING_Z = 126.0f;
+constexpr float VENICE_LANDING_Z = 132.0f;
+// The throw is aimed from the middle of the box's far end (x 0): a hero leaving it on its line comes
+// down as far east of the aim as the line is, so the aim lies that far west of the quay's middle.
+constexpr float VENICE_LANDING_AIM_X = -VENICE_LINE_X;
 // Checkpoints across the quay past the bridge and past the landing.
 constexpr float VENICE_CHECKPOINT_Z[2] = {50.0f, 138.0f};
 constexpr float VENICE_CHECKPOINT_HALF_DEPTH = 1.0f;
@@ -149,7 +152,7 @@ std::vector<KitEntity> VeniceEntities()
 		                                    {VENICE_START_X, VENICE_CHECKPOINT_Z[i]}, {0.0f, 1.0f}));
 	vecEntities.push_back(KitLauncher(VENICE_ID_LAUNCHER, 0.0f, VENICE_LAUNCHER_Z,
 	                                  {VENICE_QUAY_HALF, VENICE_LAUNCHER_HALF_HEIGHT, VENICE_LAUNCHER_HALF_DEPTH, 1.0f}, {0.0f, 1.0f},
-	                                  {VENICE_LINE_X, 0.0f, VENICE_LANDING_Z}));
+	                                  {VENICE_LANDING_AIM_X, 0.0f, VENICE_LANDING_Z}));
 	vecEntities.push_back(KitLift(VENICE_ID_LIFT, VENICE_LIFT_BOTTOM, VENICE_SET_LIFT, VENICE_LIFT_MODEL, VENICE_LIFT_SPEED));
 	AddKitExit(vecEntities, {VENICE_ID_EXIT_DOOR, VENICE_ID_EXIT_GRATE, VENICE_ID_EXIT, VENICE_START_X, VENICE_EXIT_Z});
 	return vecEntities;
