@@ -1,6 +1,5 @@
 #include "tools/sampledata/SampleVenice.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "tools/formats/SkinModelWriter.h"
@@ -165,42 +164,15 @@ std::vector<VarenFormats::WaypointSetSpec> VeniceWaypointSets()
 	return {VarenFormats::MakeWaypointChain(vecMarkers, false), VarenFormats::MakeWaypointChain({VENICE_LIFT_BOTTOM, VENICE_LIFT_TOP}, false)};
 }
 
-// One camera zone over the quay; round the start a fixed camera low behind the hero, looking up
-// the quay with the houses and the canal in view.
-KitCamera VeniceCamera()
-{
-	KitCamera oCamera;
-	oCamera.m_afZoneCentre = {0.0f, -10.0f, 0.5f * (VENICE_QUAY_START + VENICE_QUAY_END)};
-	oCamera.m_afZoneHalfExtents = {40.0f, 20.0f, 0.5f * (VENICE_QUAY_END - VENICE_QUAY_START)};
-	oCamera.m_afDistances = {6.0f, 9.0f, 14.0f};
-	oCamera.m_afStartCentre = {VENICE_START_X, -5.0f, VENICE_START_Z};
-	oCamera.m_afStartHalfExtents = {8.0f, 10.0f, 8.0f};
-	oCamera.m_afStartCamera = {VENICE_START_X, -3.0f, VENICE_START_Z - 12.0f};
-	oCamera.m_fStartFOV = 1.1f;
-	return oCamera;
-}
-
-// A hazy lagoon sky, grey; painted, a warm clear blue. The fog is the horizon's colour.
+// A hazy lagoon sky, grey; painted, a warm clear blue.
 EnvironmentLook VeniceLook(bool a_bPainted)
 {
-	EnvironmentLook oLook{};
 	const EnvironmentSkyGroup oGreySky{{112.0f, 126.0f, 140.0f}, {196.0f, 200.0f, 206.0f}};
 	const EnvironmentSkyGroup oBlueSky{{60.0f, 120.0f, 200.0f}, {214.0f, 222.0f, 232.0f}};
 	const EnvironmentSkyGroup oGreyCloud{{172.0f, 174.0f, 178.0f}, {232.0f, 232.0f, 234.0f}};
 	const EnvironmentSkyGroup oWhiteCloud{{214.0f, 210.0f, 204.0f}, {255.0f, 250.0f, 240.0f}};
-	const EnvironmentSkyGroup& rSky = a_bPainted ? oBlueSky : oGreySky;
-	const EnvironmentSkyGroup& rCloud = a_bPainted ? oWhiteCloud : oGreyCloud;
-	std::copy(rSky.m_afHorizon, rSky.m_afHorizon + 3, oLook.m_afFog);
-	oLook.m_aSky[0] = rSky;
-	oLook.m_aSky[1] = rSky;
-	oLook.m_aSky[2] = rCloud;
-	oLook.m_aSky[3] = rCloud;
 	const float afTint[3] = {240.0f, 236.0f, 228.0f};
-	std::copy(afTint, afTint + 3, oLook.m_afTintA);
-	oLook.m_fFogStart = 80.0f;
-	oLook.m_fFogEnd = 220.0f;
-	oLook.m_fSkyTurn = 0.01f;
-	return oLook;
+	return KitSkyLook(a_bPainted ? oBlueSky : oGreySky, a_bPainted ? oWhiteCloud : oGreyCloud, afTint, 80.0f, 220.0f);
 }
 
 // The pickup's spinning box.
@@ -250,7 +222,7 @@ KitLevel MakeVeniceLevel()
 	oLevel.m_afSunDirection = {0.5f, 0.7f, 0.45f};
 	oLevel.m_afSunColour = {1.0f, 0.94f, 0.84f, 1.0f};
 	oLevel.m_vecPoints = {KitPoint(1, VENICE_START_X, VENICE_START_Z), KitPoint(9, VENICE_START_X, VENICE_START_Z)};
-	oLevel.m_oCamera = VeniceCamera();
+	oLevel.m_oCamera = KitRouteCamera(VENICE_START_X, VENICE_START_Z, VENICE_QUAY_START, VENICE_QUAY_END);
 	oLevel.m_vecEntities = VeniceEntities();
 	oLevel.m_vecChallenges = {KitRaceChallenge(VENICE_ID_RACE, VENICE_RACE_X, VENICE_RACE_Z, VENICE_RACE_FLAGS, VENICE_RACE_SECONDS,
 	                                           VENICE_SET_RACE, VENICE_RACE_BONUS, {VENICE_ID_EXIT_DOOR})};
