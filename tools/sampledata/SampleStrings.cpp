@@ -232,9 +232,9 @@ const SampleGameString s_aSampleGameStrings[] = {
     {937, "Ink turns what it touches black"},
     {938, "Free the citizens of Last Resort"},
     // The first sprint's loading screen.
-    {1807, "Race the clock through the harbour"},
-    {1808, "Paint pickups add time"},
-    {1809, "Roll along the quay to keep your speed"},
+    {1807, "Race the clock along the canals"},
+    {1808, "Markers and time bonuses add time"},
+    {1809, "Ride the wind over the side canal"},
     {1810, "Reach the finish before the time runs out"},
     {1960, "Credits"},
     {1961, "Sample Team"},
