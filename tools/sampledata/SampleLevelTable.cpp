@@ -23,8 +23,8 @@ const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
     // The game's first sprint, whose loading texts the sample has: the canal course
     // (SampleVenice.h). The first story level's panel starts it by this name, and the debug lists
-    // take its sprint index from its identifier. Its timer is its race's markers' count times its
-    // percentage, in seconds.
+    // take its sprint index from its identifier. Its timer is its percentage of its race's markers'
+    // count, in minutes.
     {SPRINT_LEVEL, SPRINT_FOLDER, SPRINT_LEVEL, "calm", 1, 0, 4,
      {VENICE_MEDAL_POINTS[0], VENICE_MEDAL_POINTS[1], VENICE_MEDAL_POINTS[2]}, VENICE_ENVIRONMENT, VeniceLevel, VENICE_TIME_PERCENT},
     {MP_YARD_LEVEL, MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},

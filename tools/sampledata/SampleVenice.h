@@ -20,9 +20,10 @@ namespace SampleData {
 constexpr const char* VENICE_ENVIRONMENT = "venice";
 // Points for the sprint's medals 1 to 3 (bronze, silver, gold).
 constexpr int32_t VENICE_MEDAL_POINTS[3] = {1000, 2000, 4000};
-// The race's markers: the level timer is their count times this percentage, in seconds.
+// The race's markers: the level timer is this percentage of their count in minutes, rounded up:
+// 2 minutes.
 constexpr int32_t VENICE_RACE_NODES = 8;
-constexpr int32_t VENICE_TIME_PERCENT = 1000;
+constexpr int32_t VENICE_TIME_PERCENT = 25;
 // The energy pickups on the quay: each this many points, a cyan box (this RGB) spinning over the
 // hero's line.
 constexpr int32_t VENICE_PICKUP_ENERGY = 150;
