@@ -72,11 +72,12 @@ constexpr TINT LEECHSTATE_Mask = 0x7F;
 constexpr TINT LEECHSTATE_HoldFirst = 3;
 constexpr TINT LEECHSTATE_HoldLast = 5;
 
-// The main HUD's timer, null without a HUD or timer.
+// The main HUD's challenge timer, else its level timer; null without a HUD or timer.
 APlomTimerHud* HudTimer()
 {
 	const APlomHud* pHud = APlomHud::GetSingleton();
-	return pHud != TNULL ? pHud->GetTimerHud() : TNULL;
+	if (pHud == TNULL) return TNULL;
+	return pHud->GetChallengeTimerHud() != TNULL ? pHud->GetChallengeTimerHud() : pHud->GetTimerHud();
 }
 
 void RefreshHudTimer()

@@ -125,7 +125,10 @@ void AGameStatusNeighbours::ShowLocaleMessage(TINT a_iStringId)
 void AGameStatusNeighbours::SetHudTime(TINT a_iMinutes, TINT a_iSeconds, TINT a_iTenths)
 {
 	APlomHud* pHud = APlomHud::GetSingleton();
-	if (pHud != TNULL && pHud->GetTimerHud() != TNULL) pHud->GetTimerHud()->SetTime(a_iMinutes, a_iSeconds, a_iTenths);
+	if (pHud == TNULL) return;
+	// A time with tenths (a sprint's) is the challenge timer's, where the HUD has one.
+	APlomTimerHud* pTimer = a_iTenths != -1 && pHud->GetChallengeTimerHud() != TNULL ? pHud->GetChallengeTimerHud() : pHud->GetTimerHud();
+	if (pTimer != TNULL) pTimer->SetTime(a_iMinutes, a_iSeconds, a_iTenths);
 }
 
 void AGameStatusNeighbours::ResetLevelHuds()

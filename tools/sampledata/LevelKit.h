@@ -191,6 +191,16 @@ struct KitLevel
 // A keyed point starts off until its key turns it on (a checkpoint).
 VarenFormats::PointSpec KitPoint(uint16_t a_uiType, float a_fX, float a_fZ, float a_fY = -1.0f, int32_t a_iKey = -1);
 
+// The camera of a level rolled north (+z) from a_fRouteStart to a_fRouteEnd: one zone of follow
+// distances over the route, 40 to either side; round the start at (x, z) a fixed camera low behind
+// the hero, looking up the route.
+KitCamera KitRouteCamera(float a_fStartX, float a_fStartZ, float a_fRouteStart, float a_fRouteEnd);
+
+// A look whose background and base dome are a_rSky and whose cloud layers are a_rCloud, the fog the
+// sky's horizon colour, turning slowly.
+EnvironmentLook KitSkyLook(const EnvironmentSkyGroup& a_rSky, const EnvironmentSkyGroup& a_rCloud, const float (&a_afTint)[3],
+                           float a_fFogStart, float a_fFogEnd);
+
 // The level's files: its terrain with its light record, multiplayer block, entities, challenge
 // data, point data, camera, Z-jump data and city blocks, its cells' files and its environment,
 // appended to a_rFiles. The test bed's other level blocks (those below a_strTestBed, but for its

@@ -114,4 +114,36 @@ VarenFormats::ChallengeSpec KitZJumpChallenge(int32_t a_iGUID, float a_fX, float
 	                    std::move(a_vecOpens));
 }
 
+VarenFormats::ChallengeSpec KitRaceChallenge(int32_t a_iGUID, float a_fX, float a_fZ, uint32_t a_uiFlags, int16_t a_iSeconds,
+                                             int32_t a_iSet, int32_t a_iBonus, std::vector<int32_t> a_vecOpens)
+{
+	VarenFormats::ChallengeSpec oRace;
+	oRace.m_eKind = VarenFormats::CHALLENGEKIND_Race;
+	oRace.m_iGUID = a_iGUID;
+	oRace.m_afTransform = VarenFormats::ChallengePlacement(a_fX, 0.0f, a_fZ);
+	oRace.m_uiFlags = a_uiFlags;
+	oRace.m_iTime = a_iSeconds;
+	// Any colour and size at the finish.
+	oRace.m_aiWords = {a_iSet, a_iBonus, -1, -1};
+	oRace.m_vecEntities = std::move(a_vecOpens);
+	return oRace;
+}
+
+KitEntity KitLauncher(int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
+                      const std::array<float, 2>& a_rAlong, const std::array<float, 3>& a_rTarget)
+{
+	// Type 3 carries the hero against the box's forward axis: its z axis is -a_rAlong, its x axis
+	// (y x z) keeps the frame right-handed.
+	KitEntity oZone = KitTrigger("APropWindZone", a_iID, a_fX, a_fZ, a_rHalfExtents,
+	                             {KitParam::Int("Type", 3), KitParam::Vector4("TargetPos", {a_rTarget[0], a_rTarget[1], a_rTarget[2], 1.0f}),
+	                              KitParam::Int("WindOn", 1), KitParam::Float("OnDuration", -1.0f)},
+	                             {});
+	const float fForwardX = -a_rAlong[0], fForwardZ = -a_rAlong[1];
+	oZone.m_afMatrix[0] = fForwardZ;
+	oZone.m_afMatrix[2] = -fForwardX;
+	oZone.m_afMatrix[8] = fForwardX;
+	oZone.m_afMatrix[10] = fForwardZ;
+	return oZone;
+}
+
 } // namespace SampleData

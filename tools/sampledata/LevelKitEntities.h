@@ -70,4 +70,18 @@ VarenFormats::ChallengeSpec KitZJumpChallenge(int32_t a_iGUID, float a_fX, float
                                               int16_t a_iSeconds, const std::vector<int32_t>& a_vecSets,
                                               std::vector<int32_t> a_vecOpens);
 
+// A race whose revolutionary stands at (x, z): the hero passes the nodes of waypoint set a_iSet
+// (KitLevel::m_vecWaypointSets, a chain from its first node to its last) within a_iSeconds
+// (-1: untimed), each node adding a_iBonus seconds to a timed race's clock and, in a sprint, to the
+// level's; won at the last node, opening a_vecOpens (entity ids). a_uiFlags as for a paint
+// challenge.
+VarenFormats::ChallengeSpec KitRaceChallenge(int32_t a_iGUID, float a_fX, float a_fZ, uint32_t a_uiFlags, int16_t a_iSeconds,
+                                             int32_t a_iSet, int32_t a_iBonus, std::vector<int32_t> a_vecOpens);
+
+// A wind launcher: a box of wind standing on the ground at (x, z), a_rHalfExtents its half size,
+// that carries a hero entering it along a_rAlong (x, z: +x, -x, +z or -z) and, as the hero leaves
+// its far end, throws it on an arc to a_rTarget (x, y, z).
+KitEntity KitLauncher(int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
+                      const std::array<float, 2>& a_rAlong, const std::array<float, 3>& a_rTarget);
+
 } // namespace SampleData

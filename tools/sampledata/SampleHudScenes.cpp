@@ -6,6 +6,7 @@
 
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "game/XUI/InGame/HUD/APlomTimerHud.h"
 #include "tools/sampledata/SampleLandmarkTargetScene.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
@@ -84,6 +85,8 @@ constexpr uint32_t HUD_HELP_HEADS[4] = {0xFFE04040u, 0xFF40C060u, 0xFF4060E0u, 0
 // The main element's challenge frames: the panel hidden at "EndChallengeToNormal", fading in from
 // "NormalToChallenge" to "EndNormalToChallenge".
 constexpr uint32_t HUD_CHALLENGE_IN_FRAMES = 15;
+// The challenge timer's load-order id in the main element, between the goal's and the panel's.
+constexpr int HUD_CHALLENGE_TIMER_ORDER = 60;
 constexpr uint32_t HUD_STOP = 1;
 constexpr uint32_t HUD_CHILD_OPACITY = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Opacity) << 8);
 constexpr uint32_t HUD_CHILD_WIDTH = (1u << 16) | (uint32_t(Varen::XURXUIElementData::Prop_Width) << 8);
@@ -506,14 +509,18 @@ UIFile HudSceneFile()
 	std::vector<std::pair<int, UIElement>> vecMain;
 	vecMain.push_back({5, HudTimerScene()});
 	vecMain.push_back({25, HudBoxScene(u"GoalHud", u"APlomGoalHud", u"skin2HudGoal", HUD_GOAL_BOX)});
+	// The challenge timer over the level timer, shown with the challenge panel: a challenge's time
+	// and a sprint's, in whose levels the level timer is hidden. It takes a free id before the
+	// panel's, so that the ids after it stay.
+	vecMain.push_back({HUD_CHALLENGE_TIMER_ORDER, HudBoxScene(APlomTimerHud::CHALLENGE_TIMER_ID, u"APlomTimerHud", u"skin2HudTimer", HUD_TIMER_BOX)});
 	vecMain.push_back({69, HudChallengeStatusScene()});
 	UIElement oMain = UIPlaced(u"XuiGroup", u"Main", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT);
 	HudLayOut(oMain, 2, std::move(vecMain));
 	oMain.m_vecNamedFrames = {{u"EndChallengeToNormal", 0, HUD_STOP},
 	                          {u"NormalToChallenge", 1},
 	                          {u"EndNormalToChallenge", 1 + HUD_CHALLENGE_IN_FRAMES, HUD_STOP}};
-	oMain.m_vecTimelines.push_back(
-	    {u"ChallengeStatusHud", HUD_SCENE_OPACITY, {{0, 0.0f}, {1, 0.0f}, {1 + HUD_CHALLENGE_IN_FRAMES, 1.0f}}});
+	for (const char16_t* wszShown : {u"ChallengeStatusHud", APlomTimerHud::CHALLENGE_TIMER_ID})
+		oMain.m_vecTimelines.push_back({wszShown, HUD_SCENE_OPACITY, {{0, 0.0f}, {1, 0.0f}, {1 + HUD_CHALLENGE_IN_FRAMES, 1.0f}}});
 
 	std::vector<std::pair<int, UIElement>> vecParts;
 	vecParts.push_back({1, std::move(oMain)});

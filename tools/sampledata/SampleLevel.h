@@ -173,9 +173,9 @@ struct File
 
 // The engine's test bed's folder.
 constexpr const char* TEST_BED_FOLDER = "TestBed";
-// The sample sprint's level folder and the rooftops' folder: each holds the test bed's level
-// blocks until the level kit writes a level there.
-constexpr const char* SPRINT_FOLDER = "Harbour";
+// The sample sprint's level folder (its canal course, SampleVenice.h) and the rooftops' folder,
+// which holds the test bed's level blocks until the level kit writes a level there.
+constexpr const char* SPRINT_FOLDER = "Venice";
 // The sample sprint's level: the game's first sprint, the one the first story level's panel
 // offers right of play.
 constexpr const char* SPRINT_LEVEL = "Plom_In_Venice_Sprint";

@@ -8,6 +8,7 @@
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleTutorial.h"
+#include "tools/sampledata/SampleVenice.h"
 
 namespace SampleData {
 
@@ -21,12 +22,14 @@ const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     // The tutorial's course (SampleTutorial.h).
     {"tutorial", TUTORIAL_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
      {TUTORIAL_MEDAL_POINTS[0], TUTORIAL_MEDAL_POINTS[1], TUTORIAL_MEDAL_POINTS[2]}, TUTORIAL_ENVIRONMENT, TutorialLevel},
-    {"harbour", SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
+    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
     {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
-    // The game's first sprint, whose loading texts the sample has, played on the harbour: the
-    // first story level's panel starts it by this name, and the debug lists take its sprint
-    // index from its identifier.
-    {SPRINT_LEVEL, SPRINT_FOLDER, SPRINT_LEVEL, "calm", 1, 0, 4, {1000, 2500, 5000}},
+    // The game's first sprint, whose loading texts the sample has: the canal course
+    // (SampleVenice.h). The first story level's panel starts it by this name, and the debug lists
+    // take its sprint index from its identifier. Its timer is its percentage of its race's markers'
+    // count, in minutes.
+    {SPRINT_LEVEL, SPRINT_FOLDER, SPRINT_LEVEL, "calm", 1, 0, 4,
+     {VENICE_MEDAL_POINTS[0], VENICE_MEDAL_POINTS[1], VENICE_MEDAL_POINTS[2]}, VENICE_ENVIRONMENT, VeniceLevel, VENICE_TIME_PERCENT},
     {MP_YARD_LEVEL, MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
     // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
     // silver (3100 to 3400 points): the buildings it paints, the challenge and the soldier. Its
@@ -56,7 +59,7 @@ std::vector<uint8_t> LevelTableOf(const std::vector<SampleLevelEntry>& a_rLevels
 		oVRB.PatchWord(iSection, uiRecord + 40, 1);
 		oVRB.PatchWord(iSection, uiRecord + 44, 1);
 		oVRB.PatchWord(iSection, uiRecord + 48, uint32_t(rLevel.m_iSprint));
-		oVRB.PatchWord(iSection, uiRecord + 56, rLevel.m_iSprint ? 100 : 0);
+		oVRB.PatchWord(iSection, uiRecord + 56, rLevel.m_iSprint ? uint32_t(rLevel.m_iSprintTimePercent) : 0);
 		oVRB.PatchWord(iSection, uiRecord + 80, uint32_t(rLevel.m_iStartPaint));
 		oVRB.PatchWord(iSection, uiRecord + 84, i % 9);
 		oVRB.PatchWord(iSection, uiRecord + 88, 10000);

@@ -32,6 +32,9 @@ struct SampleLevelEntry
 	// The level's description when the kit writes its folder; null for a folder holding the test
 	// bed's blocks.
 	const KitLevel& (*m_fnKit)() = nullptr;
+	// A sprint's level timer in minutes (rounded up): this percentage of the progress total its
+	// first challenge shows (a race's markers, a paint sprint's buildings).
+	int32_t m_iSprintTimePercent = 100;
 };
 
 // The test bed's table name; its folder is TEST_BED_FOLDER (SampleLevel.h).

@@ -241,9 +241,9 @@ const SampleGameString s_aSampleGameStrings[] = {
     {1746, "Paint the two grey buildings on your right"},
     {1747, "Z-jump up onto the terrace to open the exit"},
     // The first sprint's loading screen.
-    {1807, "Race the clock through the harbour"},
-    {1808, "Paint pickups add time"},
-    {1809, "Roll along the quay to keep your speed"},
+    {1807, "Race the clock along the canals"},
+    {1808, "Markers and time bonuses add time"},
+    {1809, "Ride the wind over the side canal"},
     {1810, "Reach the finish before the time runs out"},
     {1960, "Credits"},
     {1961, "Sample Team"},

@@ -582,11 +582,11 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		EXPECT_STREQ(oLevels.GetLevel(iArena)->m_directory.Get(), "Yard");
 		// Every record is listed for the development level list, the tutorial first.
 		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) EXPECT_NE(oLevels.GetLevel(i)->m_debugListed, 0) << i;
-		// The first story level's sprint 0 plays on the harbour.
+		// The first story level's sprint 0 plays on its canal course.
 		EXPECT_STREQ(APlomLevelSelection::s_aSprints[0].m_szFileName, SampleData::SPRINT_LEVEL);
 		TINT iSprint = oLevels.GetLevelIndex(SampleData::SPRINT_LEVEL);
 		ASSERT_EQ(iSprint, 3);
-		EXPECT_STREQ(oLevels.GetLevel(iSprint)->m_directory.Get(), "Harbour");
+		EXPECT_STREQ(oLevels.GetLevel(iSprint)->m_directory.Get(), SampleData::SPRINT_FOLDER);
 		EXPECT_EQ(oLevels.GetLevel(iSprint)->m_sprintLevel, 1);
 		ASSERT_NE(oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), nullptr);
 		EXPECT_EQ(*oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), 4);

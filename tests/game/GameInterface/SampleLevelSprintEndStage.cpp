@@ -79,7 +79,7 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 	AssertCapture oReports;
 	// As the level selection names the sprint before the load.
 	pStatus->SetSprintLevel(kSprintEndStageSprint);
-	AGameStateServices::Get().LoadLevelByName(SampleData::SPRINT_LEVEL, u"Harbour");
+	AGameStateServices::Get().LoadLevelByName(SampleData::SPRINT_LEVEL, u"Venice Sprint");
 	ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(pController->GetCurrentGameState());
 	ASSERT_NE(pLoad, nullptr);
 	ASSERT_TRUE(StageFramesUntil(a_fnFrame, kSprintEndStageLoadFrames,
@@ -109,7 +109,7 @@ void EndSprintOnSummary(const std::function<bool()>& a_fnFrame)
 	Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
 	ASSERT_NE(pRender, nullptr);
 	EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
-	                                              pRender->GetBackBuffer(), "harbour_sprint_summary.png"));
+	                                              pRender->GetBackBuffer(), "sprint_summary.png"));
 	EXPECT_GT(CountPixelsNear(pRender, kSprintEndStageKind), 1000) << "the summary's kind element is on screen";
 	EXPECT_EQ(oLog.At(1), std::vector<std::string>{});
 	EXPECT_EQ(oLog.At(2), std::vector<std::string>{});

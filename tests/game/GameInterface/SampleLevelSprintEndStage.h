@@ -1,7 +1,7 @@
 #pragma once
-// Sample-level stage: the sample sprint ("Plom_In_Venice_Sprint", on the harbour) loaded through
+// Sample-level stage: the sample sprint ("Plom_In_Venice_Sprint", its canal course) loaded through
 // the level road and won with a medal ends on the sprint summary over the in-game root, which the
-// frame shows (saved as "harbour_sprint_summary.png") once it has faded in, committed and played
+// frame shows (saved as "sprint_summary.png") once it has faded in, committed and played
 // to its end; then the level is left. From the load on no Warning, Error or assertion is reported.
 
 #include <functional>

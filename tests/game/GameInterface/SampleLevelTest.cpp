@@ -1969,7 +1969,7 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
 }
 
-TEST_F(SampleLevelTest, HarbourSprintEndsOnTheSprintSummary)
+TEST_F(SampleLevelTest, TheSprintEndsOnTheSprintSummary)
 {
 	VarenTest::AssertCapture oCapture;
 	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));

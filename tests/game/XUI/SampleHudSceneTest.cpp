@@ -1,7 +1,8 @@
 // The sample data set's "hud.xur" with the in-game skin's HUD visuals, loaded as the game loads
 // them (the skin as the second skin): the HUD binds its running score, its paint meter to the
 // hero with the meter's skin visual, and its lives to player 1; every number the HUD's parts
-// print shows in the text presenter of the part's visual.
+// print shows in the text presenter of the part's visual; a time with tenths (a sprint's) shows on
+// the challenge timer, one without on the level timer.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "game/Challenges/AChallenge.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/AGameStatusNeighbours.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/XUI/InGame/HUD/APlomChallengeStatusHud.h"
@@ -184,4 +186,20 @@ TEST_F(SampleHudSceneTest, EveryNumberShowsInThePresenterOfItsPart)
 
 	pScore->AddScore(100, 250, TFALSE, 1.0f);
 	EXPECT_EQ(SampleHudPresented(pScore->FindChildControlByID(161)), u"250") << "the first bonus";
+}
+
+TEST_F(SampleHudSceneTest, ATimeWithTenthsShowsOnTheChallengeTimerAndOneWithoutOnTheLevelTimer)
+{
+	APlomTimerHud* pLevel = m_pHud->GetTimerHud();
+	APlomTimerHud* pChallenge = m_pHud->GetChallengeTimerHud();
+	ASSERT_NE(pLevel, nullptr);
+	ASSERT_NE(pChallenge, nullptr);
+	EXPECT_NE(pLevel, pChallenge);
+	pLevel->SetTime(9, 0, -1);
+	AGameStatusNeighbours::Get().SetHudTime(1, 15, 2);
+	EXPECT_EQ(SampleHudPresented(pChallenge), u"1:15");
+	EXPECT_EQ(SampleHudPresented(pLevel), u"9:00");
+	AGameStatusNeighbours::Get().SetHudTime(3, 7, -1);
+	EXPECT_EQ(SampleHudPresented(pLevel), u"3:07");
+	EXPECT_EQ(SampleHudPresented(pChallenge), u"1:15");
 }

@@ -228,6 +228,10 @@ void APlomHud::HandOutParts()
 {
 	TXUIElement* pTimer = FindChildControlByID(ID_TimerHud);
 	m_pTimerHud = (pTimer != TNULL && pTimer->IsA(&TGetClass(APlomTimerHud))) ? static_cast<APlomTimerHud*>(pTimer) : TNULL;
+	TXUIElement* pChallengeTimer = FindChildElement(APlomTimerHud::CHALLENGE_TIMER_ID);
+	m_pChallengeTimerHud = (pChallengeTimer != TNULL && pChallengeTimer->IsA(&TGetClass(APlomTimerHud)))
+	                           ? static_cast<APlomTimerHud*>(pChallengeTimer)
+	                           : TNULL;
 	m_pControl158 = FindChildControlByID(ID_Control158);
 	m_pChallengeStatusHud = FindChildControlByID(ID_ChallengeStatusHud);
 	m_pMainElement = FindChildElementByID(ID_MainElement);

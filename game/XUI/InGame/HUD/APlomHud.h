@@ -132,6 +132,8 @@ public:
 
 	// ---- Accessors ----
 	APlomTimerHud* GetTimerHud() const { return m_pTimerHud; }
+	// The challenge timer (the nested timer scene "ChallengeTimerHud"), null when the scene has none.
+	APlomTimerHud* GetChallengeTimerHud() const { return m_pChallengeTimerHud; }
 	Varen::TXUIElement* GetInkOverlay() const { return m_pInkOverlay; }
 	Varen::TXUIElement* GetShakeHud() const { return m_pShakeHud; }
 	Varen::TXUIElement* GetZJumpMarker() const { return m_pZJumpMarker; }
@@ -177,6 +179,7 @@ private:
 	static APlomHud* sm_pSingleton;
 
 	APlomTimerHud* m_pTimerHud = TNULL;
+	APlomTimerHud* m_pChallengeTimerHud = TNULL;
 	Varen::TXUIElement* m_pControl158 = TNULL;
 	Varen::TXUIElement* m_pChallengeStatusHud = TNULL;
 	TWCHAR m_wszGoalText[GOALTEXTLENGTH] = {};

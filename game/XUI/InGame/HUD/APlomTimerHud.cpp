@@ -14,7 +14,6 @@ TDEFINE_CLASS(APlomTimerHud, TXUIScene);
 
 namespace {
 
-constexpr std::u16string_view kTimerHudChallengeId = u"ChallengeTimerHud";
 constexpr TINT kTimerHudSecondsPerMinute = 60;
 
 TBOOL TimerHudIsSprint()
@@ -31,7 +30,7 @@ void APlomTimerHud::OnCreated()
 {
 	m_pFill = FindChildElementByID(ID_Fill);
 	m_bFillNext = TTRUE;
-	m_bChallengeTimer = GetID() != TNULL && std::u16string_view(GetID()) == kTimerHudChallengeId;
+	m_bChallengeTimer = GetID() != TNULL && std::u16string_view(GetID()) == CHALLENGE_TIMER_ID;
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (m_bChallengeTimer || (pStatus != TNULL && pStatus->IsMultiplayer())) return;
 	m_pBar = FindChildElementByID(ID_Bar);

@@ -17,6 +17,8 @@ public:
 	static constexpr TINT LOWTIME = 15;
 	static constexpr TINT LEVELLOWTIME = 60;
 	static constexpr TINT VERYLOWTIME = 5;
+	// The id that makes a timer scene the challenge timer.
+	static constexpr const TWCHAR* CHALLENGE_TIMER_ID = u"ChallengeTimerHud";
 
 	enum Warning : TINT32
 	{
