@@ -320,6 +320,7 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) {
 			if (pTerrain->IsLoading()) return 0;
 		}
+		CheckStartGround();
 		SetState(STATE_EnvironmentFX);
 		return 0;
 	case STATE_EnvironmentFX:
@@ -499,6 +500,28 @@ void ALoadLevelState::CreateLevelPoints()
 	new ANavMarkers(Block(ACurrentLevelInformation::DATABLOCK_NavMarkers));
 	delete AWaypointData::GetSingleton();
 	new AWaypointData(Block(ACurrentLevelInformation::DATABLOCK_Waypoints));
+}
+
+void ALoadLevelState::CheckStartGround() const
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL || TPhysicsManager::GetSingleton() == TNULL) return;
+	const APointDataFunction& rPoints = pStatus->GetPointDataFunction();
+	const TCHAR* szLevel = m_levelProperties != TNULL ? m_levelProperties->m_name.Get() : TNULL;
+	for (TINT iPlayer = 0; iPlayer < APlayerManager::MAX_PLAYERS; iPlayer++) {
+		const TINT iType = APointDataFunction::POINT_PLAYER_1_START + iPlayer;
+		for (TINT n = 1; const APointDataFunction::Point* pPoint = rPoints.GetNthPoint(iType, n); n++) {
+			const TVector4 vPoint = pPoint->GetPosition();
+			// The streaming loads the first start's cells only: the others are not judged.
+			if (!APlomNeighbours::Get().IsInLoadedWorld(vPoint)) continue;
+			TVector4 vGround;
+			TBOOL bFloat;
+			if (APlomEntity::FindGroundBelow(vPoint, START_GROUND_ABOVE, START_GROUND_BELOW, vGround, bFloat)) continue;
+			TUtil::Log(TUtil::LOGLEVEL_WARNING, "Level '%s': no ground under player %d's start %d at (%.2f, %.2f, %.2f)",
+			           szLevel != TNULL ? szLevel : "", iPlayer + 1, n, double(vPoint.x), double(vPoint.y),
+			           double(vPoint.z));
+		}
+	}
 }
 
 void ALoadLevelState::EnterWorld()

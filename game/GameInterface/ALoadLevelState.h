@@ -58,6 +58,9 @@ public:
 	static constexpr TFLOAT FADE_IN_TIME = 0.5f;
 	// Metres the start point is lowered by before the terrain looks up its start cell.
 	static constexpr TFLOAT START_CELL_DROP = 10.0f;
+	// The ground under a start point is looked for from this far above it to this far below.
+	static constexpr TFLOAT START_GROUND_ABOVE = 1.0f;
+	static constexpr TFLOAT START_GROUND_BELOW = 5.0f;
 	// World units of one terrain cell.
 	static constexpr TFLOAT TERRAIN_CELL_SIZE = 150.0f;
 	static constexpr TFLOAT WORLD_MIN_Y = -500.0f;
@@ -171,6 +174,8 @@ private:
 	void CreateEnvParticles();
 	void StartEnvironment();
 	static TBOOL PollEnvironment();
+	// One Warning line for each player start in the loaded world with no ground under it.
+	void CheckStartGround() const;
 
 	const TWCHAR* m_wszDisplayName;
 	AInGameState* m_pNextState;

@@ -13,6 +13,8 @@
 #include "game/App/ARegionManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/GameController/AGameStatus.h"
+#include "game/GameController/APointDataFunction.h"
 #include "game/Fx/AEnvironmentSettings.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -31,8 +33,11 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFileName.h"
 #include "tools/formats/EnvFXWriter.h"
+#include "tools/formats/PointDataWriter.h"
+#include "tools/formats/RecordImage.h"
 #include "tools/formats/TerrainBuilder.h"
 
 namespace {
@@ -420,6 +425,39 @@ TEST_F(ALoadLevelStateTest, PlayStepsTheWorldEachFrameAndTeardownLeavesNothingOf
 		ASSERT_FALSE(m_oServices.m_vecPaused.empty());
 		EXPECT_FALSE(m_oServices.m_vecPaused.back());
 	}
+}
+
+// Once the start cells are in, each player start without ground under it (within a few units, on
+// the layers the hero stands on) is named at Warning.
+TEST_F(ALoadLevelStateTest, AStartWithoutGroundUnderItIsNamedOnceTheStartCellsAreIn)
+{
+	AGameStatus oStatus;
+	VarenFormats::RecordImage oPoints;
+	oPoints.AppendWord(7);
+	// Player 1 over the floor, player 2 beside it, player 3 above it but farther than the check reaches.
+	std::vector<VarenFormats::PointSpec> vecStarts(3);
+	const float afAt[3][2] = {{5.0f, -1.0f}, {100.0f, -1.0f}, {5.0f, -ALoadLevelState::START_GROUND_BELOW - 1.0f}};
+	for (uint16_t i = 0; i < 3; i++) {
+		vecStarts[i].m_uiType = uint16_t(APointDataFunction::POINT_PLAYER_1_START + i);
+		vecStarts[i].m_afPosition[0] = afAt[i][0];
+		vecStarts[i].m_afPosition[1] = afAt[i][1];
+	}
+	VarenFormats::WritePointData(oPoints, vecStarts);
+	m_oFiles.Add("data/Lvl/PointData.vrb", oPoints);
+
+	ALoadLevelState* pState = Push(0);
+	std::vector<int> vecStages;
+	VarenTest::AssertCapture oCapture;
+	while (pState->GetState() != ALoadLevelState::STATE_StartCells && vecStages.size() < 40) Step(pState, vecStages);
+	ASSERT_EQ(pState->GetState(), ALoadLevelState::STATE_StartCells);
+	FallingBalls oFloor(m_pPhysics);
+	VarenTest::LogCapture oLog;
+	LoadUntilPrompt(pState);
+	EXPECT_EQ(oLog.StartingWith("Level 'City'"),
+	          (std::vector<std::string>{"Level 'City': no ground under player 2's start 1 at (100.00, -1.00, 0.00)",
+	                                    "Level 'City': no ground under player 3's start 1 at (5.00, -6.00, 0.00)"}));
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING, "no ground under"), 2u);
+	m_oController.ResetToBase();
 }
 
 TEST_F(ALoadLevelStateTest, ResetMidLoadDeletesTheInGameStateAndWhatTheLoadBuilt)
