@@ -25,10 +25,10 @@ void AHeroDevKeysLine::LogHeroes(TFLOAT a_fGameSeconds)
 		const APlomEntity* pHero = pData != TNULL ? pData->m_pPlom : TNULL;
 		if (pHero == TNULL) continue;
 		const Varen::TVector4 vAt = pHero->GetBodyPosition();
-		TUtil::Log(TUtil::LOGLEVEL_INFO, "[devkeys] hero %d at (%.2f, %.2f, %.2f) ground %d score %d lives %d (game %.2f)", i,
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "[devkeys] hero %d at (%.2f, %.2f, %.2f) ground %d score %d lives %d (game %.2f)", i,
 		           double(vAt.x), double(vAt.y), double(vAt.z), pHero->IsOnGround() ? 1 : 0,
 		           pStatus != TNULL ? pStatus->GetLevelData().GetPoints(i) : 0, pData->m_iLives, double(a_fGameSeconds));
 	}
 	// Flushed at once, as the schedule's own lines are, for a reader that follows the log.
-	TUtil::FlushLog();
+	Varen::TUtil::FlushLog();
 }

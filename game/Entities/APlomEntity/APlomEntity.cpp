@@ -588,11 +588,11 @@ void APlomEntity::OnOutOfBounds()
 	Respawn(TTRUE, TTRUE, TNULL);
 	APlomNeighbours::Get().CutCamera(this);
 	const TVector4 vBack = GetBodyPosition();
-	TUtil::Log(TUtil::LOGLEVEL_INFO, "Hero %d fell out of the world at (%.2f, %.2f, %.2f): put back at (%.2f, %.2f, %.2f)",
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "Hero %d fell out of the world at (%.2f, %.2f, %.2f): put back at (%.2f, %.2f, %.2f)",
 	           APlomNeighbours::Get().GetPlayerIndex(this), double(vFell.x), double(vFell.y), double(vFell.z),
 	           double(vBack.x), double(vBack.y), double(vBack.z));
 	// Flushed at once for a reader that follows the log as it is written.
-	TUtil::FlushLog();
+	Varen::TUtil::FlushLog();
 }
 
 TINT APlomEntity::GetColour()
