@@ -21,7 +21,7 @@
 #include "game/Render/AXYZViewportManager.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/support/AssertCapture.h"
-#include "tools/sampledata/SamplePointData.h"
+#include "tools/sampledata/SampleYard.h"
 
 namespace VarenTest {
 namespace {
