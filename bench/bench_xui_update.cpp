@@ -13,9 +13,7 @@
 #include "bench/BenchMain.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
-#include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TXUIRenderer_DX11.h"
-#include "engine/Render/TRenderParamTable.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
@@ -23,6 +21,7 @@
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "tests/engine/XUI/NullXUIRenderDevice.h"
 #include "tools/formats/XURWriter.h"
 
 using namespace Varen;
@@ -37,49 +36,6 @@ constexpr int KEYS = 10;
 constexpr TFLOAT FRAME_TIME = 1.0f / 60.0f;
 constexpr TFLOAT DISPLAY_WIDTH = 1920.0f;
 constexpr TFLOAT DISPLAY_HEIGHT = 1080.0f;
-
-// A device that takes every call and draws nothing.
-class BenchXUINullDevice final : public TXUIRenderDevice
-{
-public:
-	BenchXUINullDevice() : m_oContext(TNULL, &m_oTable, DISPLAY_WIDTH, DISPLAY_HEIGHT) {}
-
-	void GetDisplaySize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override
-	{
-		a_rfWidth = DISPLAY_WIDTH;
-		a_rfHeight = DISPLAY_HEIGHT;
-	}
-	TBOOL IsInScene() override { return TTRUE; }
-	void FlushOrderTables() override {}
-	TRenderContextDX11* GetRenderContext() override { return &m_oContext; }
-	void SetZMode(TBOOL, D3D11::D3D11_COMPARISON_FUNC, TBOOL) override {}
-	void SetBlendMode(TBOOL, D3D11::D3D11_BLEND_OP, D3D11::D3D11_BLEND, D3D11::D3D11_BLEND) override {}
-	TUINT64 GetDepthState() override { return 0; }
-	void SetDepthState(TUINT64) override {}
-	void SetCullMode(D3D11::D3D11_CULL_MODE) override {}
-	void SetSampler(TUINT32, TUINT32) override {}
-	void SetVertexShaderConstants(TINT, const void*, TINT) override {}
-	void SelectTexture(TTexture*, TUINT32) override {}
-	void DrawIndexedImmediate(D3D11::D3D11_PRIMITIVE_TOPOLOGY, TUINT32, const void*, D3D11::DXGI_FORMAT, const void*,
-	                          TUINT32, TUINT32) override
-	{
-	}
-	void SetViewport(const D3D11::D3D11_VIEWPORT&) override {}
-	void SetPrimVertexShader() override {}
-	void SetPrimPixelShader(TBOOL) override {}
-	void SetPrimInputLayout() override {}
-	void SetPrimBlendMode(TUINT32) override {}
-	void SetPrimTexture(TTexture*) override {}
-	void StartRendering(TUINT32) override {}
-	TPrimShader::Vertex* GetCurrentVertex() override { return &m_oVertex; }
-	void AddVert() override {}
-	void EndRendering() override {}
-
-private:
-	TRenderParamTable m_oTable;
-	TRenderContextDX11 m_oContext;
-	TPrimShader::Vertex m_oVertex{};
-};
 
 class BenchXUIElement : public TXUIElement
 {
@@ -105,7 +61,7 @@ public:
 
 struct XUIUpdateInput
 {
-	BenchXUINullDevice m_oDevice;
+	XUITest::NullXUIRenderDevice m_oDevice{DISPLAY_WIDTH, DISPLAY_HEIGHT};
 	TXUIResource m_oResource;
 	std::unique_ptr<XURXUIObjectData> m_pRecord;
 	std::vector<std::u16string> m_vecIds;
@@ -214,7 +170,7 @@ BENCHMARK(BM_XUIUpdateAndRender)->Unit(benchmark::kMicrosecond);
 
 void BM_Bare2DGUITickAndRender(benchmark::State& a_rState)
 {
-	BenchXUINullDevice oDevice;
+	XUITest::NullXUIRenderDevice oDevice(DISPLAY_WIDTH, DISPLAY_HEIGHT);
 	T2GUI::Open(TNULL);
 	TXUIRenderer* pRenderer = new TXUIRenderer(&oDevice);
 	T2GUI* pGUI = T2GUI::GetInstance();

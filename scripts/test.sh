@@ -4,31 +4,21 @@
 # test (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ROOT=$(pwd -P)
-
-# Prints how long each step took, for the CI log.
-step() {
-  local start=$SECONDS
-  "$@"
-  echo "test.sh: '$*' took $((SECONDS - start)) s"
-}
+source scripts/build-env.sh
 
 step bash scripts/setup.sh
 
-# A compiler cache warmed by another clone serves this one too: paths below the repository
-# root are hashed relative to it, and the working folder (kept in debug information) is not.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
-export CCACHE_NOHASHDIR=1
-
 BUILD=${BUILD_DIR:-build/test}
-# A build folder configured with another compiler is configured afresh.
-FRESH=()
-if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++" "$BUILD/CMakeCache.txt"; then
-  FRESH=(--fresh)
-fi
+fresh_unless "$BUILD" clang++
 step env CC=clang CXX=clang++ cmake "${FRESH[@]}" -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVAREN_SANITIZE=ON -DVAREN_FUZZ=ON -DVAREN_BENCH=OFF -DVAREN_UNITY=ON -DVAREN_WERROR=ON
 step cmake --build "$BUILD"
+# For every sanitized process the suite starts, the fuzz targets and the programs the tests run
+# included: a use of a returned frame is reported (frames on a fake stack), and the report of
+# undefined behaviour, which stops the process (-fno-sanitize-recover), shows its stack
+# (docs/testing.md).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_stack_use_after_return=1
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1
 # Bounded libFuzzer runs of the file-format readers, built above.
 step env FUZZ_BUILD_DIR="$BUILD" bash scripts/fuzz.sh
 cd "$BUILD"

@@ -57,7 +57,9 @@ public:
 	virtual TINT Read(void* a_pDestination, TINT a_iSize) = 0;
 	// Bytes accepted; 0 when writing failed.
 	virtual TINT Write(const void* a_pSource, TINT a_iSize) = 0;
-	virtual TBOOL Seek(TINT a_iOffset, TINT a_iOrigin = TSEEK_SET) = 0;
+	// Moves the position by a_iOffset from the origin; the default is taken here alone, where
+	// the static type cannot pick another.
+	TBOOL Seek(TINT a_iOffset, TINT a_iOrigin = TSEEK_SET) { return SeekFrom(a_iOffset, a_iOrigin); }
 	virtual TINT Tell() = 0;
 	virtual void Flush() {}
 	virtual TINT GetSize() = 0;
@@ -105,6 +107,9 @@ public:
 	static void SplitPath(const TString8& a_rPath, TString8& a_rDirectory, TString8& a_rFileName);
 
 protected:
+	// What Seek does in each kind of file.
+	virtual TBOOL SeekFrom(TINT a_iOffset, TINT a_iOrigin) = 0;
+
 	// The character operations of a file that builds them on its own Write.
 	TINT WriteCChar(TCHAR a_cCharacter);
 	TINT WriteWChar(TWCHAR a_cCharacter);

@@ -232,7 +232,7 @@ TINT TNativeFile::Write(const void* a_pSource, TINT a_iSize)
 	return static_cast<TINT>(uiWritten);
 }
 
-TBOOL TNativeFile::Seek(TINT a_iOffset, TINT a_iOrigin)
+TBOOL TNativeFile::SeekFrom(TINT a_iOffset, TINT a_iOrigin)
 {
 	FlushWriteBuffer();
 	switch (a_iOrigin)

@@ -30,8 +30,6 @@ public:
 
 	TINT Read(void* a_pDestination, TINT a_iSize) override;
 	TINT Write(const void* a_pSource, TINT a_iSize) override;
-	// Positions past the end are allowed; before the start become 0.
-	TBOOL Seek(TINT a_iOffset, TINT a_iOrigin = TSEEK_SET) override;
 	TINT Tell() override;
 	void Flush() override;
 	TINT GetSize() override;
@@ -45,6 +43,10 @@ public:
 
 	TBOOL IsWriteBuffered() const { return m_bWriteBuffered; }
 	TINT GetWriteBufferUsed() const { return m_iWriteBufferUsed; }
+
+protected:
+	// Positions past the end are allowed; before the start become 0.
+	TBOOL SeekFrom(TINT a_iOffset, TINT a_iOrigin) override;
 
 private:
 	// Bytes written, 0 when none waited or writing failed (they are then kept).

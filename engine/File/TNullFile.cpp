@@ -15,7 +15,7 @@ TINT TNullFile::Write(const void* /*a_pSource*/, TINT a_iSize)
 	return a_iSize;
 }
 
-TBOOL TNullFile::Seek(TINT /*a_iOffset*/, TINT /*a_iOrigin*/)
+TBOOL TNullFile::SeekFrom(TINT /*a_iOffset*/, TINT /*a_iOrigin*/)
 {
 	return TTRUE;
 }

@@ -13,7 +13,6 @@ public:
 	// Always -1.
 	TINT Read(void* a_pDestination, TINT a_iSize) override;
 	TINT Write(const void* a_pSource, TINT a_iSize) override;
-	TBOOL Seek(TINT a_iOffset, TINT a_iOrigin = TSEEK_SET) override;
 	TINT Tell() override { return 0; }
 	TINT GetSize() override { return 0; }
 	TINT GetCChar() override;
@@ -24,6 +23,9 @@ public:
 	TINT VWPrintf(const TWCHAR* a_szFormat, va_list a_vargs) override;
 
 	TINT GetBytesWritten() const { return m_iBytesWritten; }
+
+protected:
+	TBOOL SeekFrom(TINT a_iOffset, TINT a_iOrigin) override;
 
 private:
 	TINT32 m_iBytesWritten;

@@ -12,6 +12,7 @@
 #include "engine/Render/TModelManager.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
+#include "engine/Varen/TMissingAssets.h"
 
 namespace Varen {
 
@@ -181,8 +182,10 @@ void TModel::SetSkeleton(const TModelSkeletonHeader* a_pSkeletonHeader, TSkeleto
 	TKeyframeLibraryInstance& rInstance = a_pSkeleton->GetKeyLibraryInstance();
 	if (pLibraries == TNULL || !pLibraries->Holds(rInstance.GetLibrary())) rInstance.Forget();
 	if (!a_bCreateLibraryInstance || a_pSkeletonHeader->m_szKeyLibraryName.Get() == TNULL) return;
-	TKeyframeLibrary* pLibrary =
-	    pLibraries != TNULL ? pLibraries->GetLibrary(a_pSkeletonHeader->m_szKeyLibraryName.Get()) : TNULL;
+	const TCHAR* szLibrary = a_pSkeletonHeader->m_szKeyLibraryName.Get();
+	TKeyframeLibrary* pLibrary = pLibraries != TNULL ? pLibraries->GetLibrary(szLibrary) : TNULL;
+	if (pLibraries != TNULL && pLibrary == TNULL)
+		TMissingAssets::Report(TMissingAssets::KIND_ANIMATION_LIBRARY, szLibrary, __FILE__, "the skeleton stays unbound");
 	// A library that is missing, or a window outside it, leaves the skeleton unbound.
 	rInstance.Create(
 	    pLibrary, TINT(a_pSkeletonHeader->m_uiTKeyCount), TINT(a_pSkeletonHeader->m_uiQKeyCount),

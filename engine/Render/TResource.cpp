@@ -98,7 +98,7 @@ void TResource::SetName(const TCHAR* a_szName)
 	const TINT iLength = T2String8::Length(a_szName);
 	if (iLength > MAXNAMELEN)
 	{
-		TUtil::Log("[ERROR] %s is to long, needs to be less then %d characters\n", a_szName, MAXNAMELEN);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "[ERROR] %s is to long, needs to be less then %d characters\n", a_szName, MAXNAMELEN);
 		TASSERT_SITE(iLength <= TINT(MAXNAMELEN), "T2String8::Length( name ) <= TINT( MAXNAMELEN )", "TASSERT");
 	}
 	T2String8::CopySafe(m_szName, a_szName, MAXNAMELEN + 1);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/sound/SoundKitEvent.h"
 
@@ -10,11 +11,10 @@ namespace Varen {
 
 namespace {
 
-// The kit's warnings go to the log; the details of a refused file to the debug output.
-void ReportSoundKit(FMOD_LOGLEVEL a_eLevel, const char* a_szMessage)
+// The kit's warnings and the reasons it gives for a refused file.
+void ReportSoundKit(FMOD_LOGLEVEL, const char* a_szMessage)
 {
-	if (a_eLevel == FMOD_LOGLEVEL_DETAIL) TDebug_Printf("%s", a_szMessage);
-	else TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s", a_szMessage);
+	TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s", a_szMessage);
 }
 
 } // namespace
@@ -32,11 +32,11 @@ TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, T
 {
 	FMOD_SetLogCallback(&ReportSoundKit);
 	if (m_pEventSystem != TNULL) {
-		TUtil::Log("TSound::Create() - Event system has already been created. Only one event system can be created at one time.\n");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "TSound::Create() - Event system has already been created. Only one event system can be created at one time.\n");
 		return TFALSE;
 	}
 	if (m_pSystem != TNULL) {
-		TUtil::Log("TSound::Create() - FMOD system has already been created. Only one FMOD system can be created at one time.\n");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "TSound::Create() - FMOD system has already been created. Only one FMOD system can be created at one time.\n");
 		return TFALSE;
 	}
 
@@ -48,27 +48,27 @@ TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, T
 		a_pMemory = m_pOwnedMemory;
 	}
 	TBOOL bInitialiseMemoryResult = FMOD_Memory_Initialize(a_pMemory, a_iMemorySize, TNULL, TNULL, TNULL, FMOD_MEMORY_ALL) == FMOD_OK;
-	if (!bInitialiseMemoryResult) TUtil::Log("FMOD: Failed to Initialise Memory");
+	if (!bInitialiseMemoryResult) TUtil::Log(TUtil::LOGLEVEL_ERROR, "FMOD: Failed to Initialise Memory");
 	TASSERT(TTRUE == bInitialiseMemoryResult);
 
 	if (FMOD_EventSystem_Create(&m_pEventSystem) != FMOD_OK) {
 		m_pEventSystem = TNULL;
-		TUtil::Log("TSound::Create() - Failed to create FMOD Event System");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "TSound::Create() - Failed to create FMOD Event System");
 		return TFALSE;
 	}
 	if (m_pEventSystem->getSystemObject(&m_pSystem) != FMOD_OK) {
 		m_pSystem = TNULL;
-		TUtil::Log("TSound::Create() - Failed to get FMOD System object");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "TSound::Create() - Failed to get FMOD System object");
 		return TFALSE;
 	}
 
 	TUINT uiVersion = 0;
 	if (m_pSystem->getVersion(&uiVersion) != FMOD_OK) {
-		TUtil::Log("TSound::Create() - Can't get FMOD version");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "TSound::Create() - Can't get FMOD version");
 		return TFALSE;
 	}
 	if (uiVersion < REQUIRED_VERSION) {
-		TUtil::Log("TSound::Create() - You are using an old version of FMOD %08x.  This program requires %08x", uiVersion, REQUIRED_VERSION);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "TSound::Create() - You are using an old version of FMOD %08x.  This program requires %08x", uiVersion, REQUIRED_VERSION);
 		return TFALSE;
 	}
 
@@ -86,7 +86,7 @@ TBOOL TSound::Update()
 	TASSERT(TNULL != m_pSystem);
 	if (m_pEventSystem == TNULL || m_pSystem == TNULL) return TFALSE;
 	if (m_pEventSystem->update() != FMOD_OK) {
-		TUtil::Log("TSound::Update() - Could not update the FMOD system");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "TSound::Update() - Could not update the FMOD system");
 		return TFALSE;
 	}
 	return TTRUE;
@@ -98,7 +98,7 @@ void TSound::Destroy()
 	TASSERT(TNULL != m_pSystem);
 	if (m_pEventSystem == TNULL) return;
 	if (m_pEventSystem->release() != FMOD_OK) {
-		TUtil::Log("TSound::Destroy() - Could not release event system");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "TSound::Destroy() - Could not release event system");
 		return;
 	}
 	m_pEventSystem = TNULL;
@@ -108,10 +108,12 @@ void TSound::Destroy()
 	m_pOwnedMemory = TNULL;
 }
 
-TBOOL TSound::ErrorCheck(FMOD_RESULT a_eResult)
+TBOOL TSound::ErrorCheck(FMOD_RESULT a_eResult, const TCHAR* a_szRequester)
 {
 	if (a_eResult == FMOD_OK) return TFALSE;
-	TUtil::Log("TSound::ErrorCheck() - FMOD Error: %s", FMOD_ErrorString(a_eResult));
+	TCHAR szClass[TMissingAssets::CLASS_NAME_SIZE];
+	TUtil::Log(TUtil::LOGLEVEL_WARNING, "TSound::ErrorCheck() - FMOD Error: %s (%s)", FMOD_ErrorString(a_eResult),
+	           TMissingAssets::GetClassName(a_szRequester, szClass));
 	return TTRUE;
 }
 

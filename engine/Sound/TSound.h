@@ -42,8 +42,9 @@ public:
 	TBOOL Update();
 	void Destroy();
 
-	// False for FMOD_OK; otherwise logs the result's text and returns true.
-	static TBOOL ErrorCheck(FMOD_RESULT a_eResult);
+	// False for FMOD_OK; otherwise logs the result's text at Warning, naming the class that
+	// asked (the caller's file by default), and returns true.
+	static TBOOL ErrorCheck(FMOD_RESULT a_eResult, const TCHAR* a_szRequester = __builtin_FILE());
 
 	FMOD::EventSystem* GetEventSystem() const;
 	FMOD::System* GetSystem() const;

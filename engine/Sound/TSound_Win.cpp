@@ -46,7 +46,7 @@ TBOOL TSound::Initialise(TINT a_iMaxChannels, TINT a_iSpeakerMode)
 		FMOD_RESULT eResult = m_pSystem->getNumDrivers(&iNumDrivers);
 		TASSERT(!ErrorCheck(eResult));
 		if (iNumDrivers < 1) {
-			TUtil::Log("No soundcard, initializing to FMOD_OUTPUTTYPE_NOSOUND ");
+			TUtil::Log(TUtil::LOGLEVEL_WARNING, "No soundcard, initializing to FMOD_OUTPUTTYPE_NOSOUND ");
 			ErrorCheck(m_pSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND));
 		}
 		break;
@@ -67,7 +67,7 @@ TBOOL TSound::Initialise(TINT a_iMaxChannels, TINT a_iSpeakerMode)
 	if (a_iMaxChannels < 0) a_iMaxChannels = DEFAULT_MAX_CHANNELS;
 	FMOD_RESULT eResult = m_pEventSystem->init(a_iMaxChannels, FMOD_INIT_3D_RIGHTHANDED, TNULL, FMOD_EVENT_INIT_NORMAL);
 	if (eResult != FMOD_OK) {
-		TUtil::Log("TSound::Initialise() - Failed to initialise FMOD Event System with error code %d", static_cast<TINT>(eResult));
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "TSound::Initialise() - Failed to initialise FMOD Event System with error code %d", static_cast<TINT>(eResult));
 		return TFALSE;
 	}
 	m_bInitialised = TTRUE;
@@ -79,7 +79,7 @@ TBOOL TSound::Initialise(TINT a_iMaxChannels, TINT a_iSpeakerMode)
 FMOD_RESULT TSound::DeviceCallback(FMOD::System*, FMOD_SYSTEM_CALLBACKTYPE a_eType, void*, void*)
 {
 	if (a_eType == FMOD_SYSTEM_CALLBACKTYPE_DEVICELOST) {
-		TUtil::Log("FMOD reported a device loss. Setting system as uninitialized");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "FMOD reported a device loss. Setting system as uninitialized");
 		if (TSound* pSound = GetSingleton()) pSound->m_bInitialised = TFALSE;
 	} else if (a_eType == FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED) {
 		TUtil::Log("FMOD reported a change of the device list; the output is kept");

@@ -7,6 +7,7 @@
 #include "engine/TParticleSystem/TGenericParticles.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
 #include "engine/TParticleSystem/TParticleRandom.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TUtil.h"
 
 namespace Varen {
@@ -113,17 +114,20 @@ void TGenericParticlesSettings::Init()
 	}
 
 	TParticleMaterialManager* pMaterials = TParticleMaterialManager::GetCurrent();
-	m_pMaterial = pMaterials != TNULL && m_szMaterialName.Get() != TNULL ? pMaterials->FindMaterial(m_szMaterialName) : TNULL;
+	const TBOOL bNamesMaterial = pMaterials != TNULL && m_szMaterialName.Get() != TNULL;
+	m_pMaterial = bNamesMaterial ? pMaterials->FindMaterial(m_szMaterialName) : TNULL;
 
 	if (m_eRenderStyle == RENDERSTYLE_MODEL && m_szModelName.Get() != TNULL) {
 		TModelManager* pModels = TModelManager::GetSingleton();
 		const TModelPtr pModel = pModels != TNULL ? pModels->FindModel(m_szModelName) : TModelPtr();
-		TASSERT(pModel.IsValid() && "TNULL != m_pModel");
 		// The id only: the settings hold no reference of their own.
 		m_iModel = pModel.GetID();
 		// Drawn by the particles themselves, outside the material passes.
 		if (pMaterials != TNULL) m_pMaterial = pMaterials->GetDefaultMaterial();
 	}
+	// Particles without a material are skipped when the system draws.
+	if (bNamesMaterial && m_pMaterial == TNULL)
+		TMissingAssets::Report(TMissingAssets::KIND_PARTICLE_MATERIAL, m_szMaterialName, __FILE__, "the particles are not drawn");
 	m_uiFlags |= FLAGS_INITIALISED;
 }
 

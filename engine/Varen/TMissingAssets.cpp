@@ -18,9 +18,14 @@ constexpr TUINT64 MISS_FREE_SLOT = 0;
 // Characters of a string id written as a name.
 constexpr TINT MISS_ID_NAME_SIZE = 16;
 
-const TCHAR* const s_aszMissingAssetKinds[TMissingAssets::NUM_KINDS] = {
-    "texture", "model", "scene", "particle effect", "string", "sound event", "sound group",
+const TCHAR* const s_aszMissingAssetKinds[] = {
+    "texture", "model", "scene",
+    "particle effect", "string", "sound event",
+    "sound group", "font", "particle material",
+    "animation library", "music snapshot", "streamed sound",
 };
+static_assert(sizeof(s_aszMissingAssetKinds) / sizeof(s_aszMissingAssetKinds[0]) == TMissingAssets::NUM_KINDS,
+              "one name per kind");
 
 // Hashes of the kind and lower-cased name of every miss reported: a fixed table, so that it
 // never allocates and outlives every heap.

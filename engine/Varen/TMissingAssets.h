@@ -1,6 +1,7 @@
 #pragma once
 // The one report of a lookup by name that found nothing and goes on with a stand-in (the
-// invalid texture, no model, no scene, no effect, an empty text, no sound): a Warning line
+// invalid texture, no model, no scene, no effect, an empty text, no sound, the default font,
+// particles not drawn, an unbound skeleton, the mix as it was): a Warning line
 // "<Requester>: <kind> '<name>' not found; <stand-in>", written the first time a name of a kind
 // misses, so that a name looked up again during play is named once.
 //
@@ -25,6 +26,11 @@ public:
 		KIND_STRING,
 		KIND_SOUND_EVENT,
 		KIND_SOUND_GROUP,
+		KIND_FONT,
+		KIND_PARTICLE_MATERIAL,
+		KIND_ANIMATION_LIBRARY,
+		KIND_MUSIC_SNAPSHOT,
+		KIND_STREAMED_SOUND,
 		NUM_KINDS,
 	};
 

@@ -6,6 +6,7 @@
 #include "engine/Core/TMemory.h"
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIFontManager.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIResource.h"
@@ -72,6 +73,14 @@ void TXUIText::MakeFontName(const TXUIResource* a_pResource, TUINT16 a_uiFont, T
 	if (iWritten < 0 || iWritten >= a_iSize - iLength) a_szName[0] = 0;
 }
 
+T2GUIFont* TXUIText::FindFontOrDefault(const TCHAR* a_szName, const TCHAR* a_szRequester)
+{
+	if (a_szName[0] == 0) return TXUI::GetDefaultFont();
+	if (T2GUIFont* pFont = T2GUIFontManager::FindFont(a_szName)) return pFont;
+	TMissingAssets::Report(TMissingAssets::KIND_FONT, a_szName, a_szRequester, "the default font stands in");
+	return TXUI::GetDefaultFont();
+}
+
 const TWCHAR* TXUIText::FindRecordText(TXUIResource* a_pResource, TUINT16 a_uiText)
 {
 	// The key is the element's own path with ".Text" after it.
@@ -97,8 +106,7 @@ TBOOL TXUIText::Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord, 
 	TCHAR szFontName[XUITEXT_FONT_NAME_SIZE];
 	MakeFontName(a_pResource, pRecord, szFontName, XUITEXT_FONT_NAME_SIZE);
 	if (m_bHoldsFontRef) T2GUIFontManager::ReleaseFont(m_pFont);
-	m_pFont = szFontName[0] != 0 ? T2GUIFontManager::FindFont(szFontName) : TNULL;
-	if (m_pFont == TNULL) m_pFont = TXUI::GetDefaultFont();
+	m_pFont = FindFontOrDefault(szFontName);
 	m_bHoldsFontRef = TTRUE;
 
 	m_wszText = pRecord->m_uiText != 0 ? FindRecordText(a_pResource, pRecord->m_uiText) : TNULL;

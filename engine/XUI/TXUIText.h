@@ -22,6 +22,9 @@ public:
 	// point size; texts and text presenters share it.
 	static void MakeFontName(const TXUIResource* a_pResource, TUINT16 a_uiFont, TUINT32 a_uiPointSize,
 	                         TCHAR* a_szName, TINT a_iSize);
+	// The font of that registry name with a reference taken, else the default font; a name that
+	// no font has is reported as missing for a_szRequester, an empty one takes the default font.
+	static T2GUIFont* FindFontOrDefault(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE());
 
 	static constexpr TUINT32 DEFAULT_SHADOW_COLOUR = 0x80000000;
 

@@ -71,8 +71,7 @@ TBOOL TXUITextPresenter::Create(TXUIResource* a_pResource, XURXUIElementData* a_
 	TCHAR szFontName[XUITEXTPRESENTER_FONT_NAME_SIZE];
 	MakeFontName(a_pResource, pRecord, szFontName, XUITEXTPRESENTER_FONT_NAME_SIZE);
 	T2GUIFontManager::ReleaseFont(m_pFont);
-	m_pFont = szFontName[0] != 0 ? T2GUIFontManager::FindFont(szFontName) : TNULL;
-	if (m_pFont == TNULL) m_pFont = TXUI::GetDefaultFont();
+	m_pFont = TXUIText::FindFontOrDefault(szFontName);
 
 	SetColour(pRecord->m_uiTextColour);
 	m_uiShadowColour = pRecord->m_uiDropShadowColour;

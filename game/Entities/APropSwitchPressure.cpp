@@ -220,10 +220,8 @@ void APropSwitchPressure::ReadDespawnEffect()
 	const TCHAR* szName = oRecord.GetText(PROP_SWITCH_PRESSURE_DATA_DespawnEffectName);
 	if (szName == TNULL || szName[0] == '\0') return;
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
+	// A miss is reported by the lookup; the switch despawns without an effect.
 	sm_pDespawnEffect = pEffects != TNULL ? pEffects->FindEffect(szName) : TNULL;
-	if (sm_pDespawnEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for pressure switch!", szName);
-	TASSERT_SITE(sm_pDespawnEffect != TNULL, "TDebug_IsValidAddress( sm_despawnEffect )",
-	             "Couldn't find despawn particle effect for pressure switch!");
 }
 
 void APropSwitchPressure::UpdateShield()

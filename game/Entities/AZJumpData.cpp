@@ -204,10 +204,8 @@ void AZJumpData::CreateMarkerEffects()
 	// A level without points needs no marker effect.
 	if (GetPointCount() == 0) return;
 	TParticleSystem* pSystem = TParticleSystem::GetSingleton();
+	// A miss is reported by the lookup; the points show no marker.
 	m_pEffect = pSystem != TNULL ? pSystem->GetEffectManager()->FindEffect(MARKER_EFFECT) : TNULL;
-	// A level whose library holds no effect has no marker effect to miss.
-	const TBOOL bEffectsLoaded = pSystem != TNULL && pSystem->GetEffectManager()->GetNumEffects() > 0;
-	TASSERT(m_pEffect || !bEffectsLoaded);
 	for (TINT i = 0; i < GetPointCount(); i++) {
 		const Point* pPoint = GetPoint(i);
 		if (pPoint == TNULL) continue;

@@ -192,8 +192,8 @@ TINT AEnvironmentFX::PrepareSettings(TVRB* a_pVRB)
 		pRecord->m_pEffectClone = TNULL;
 		const TCHAR* szName = pRecord->m_szEffectName.Get();
 		if (szName == TNULL) continue;
+		// A miss is reported by the lookup.
 		TParticleEffect* pEffect = pEffects != TNULL ? pEffects->FindEffect(szName) : TNULL;
-		TASSERT_SITE(pEffect, "pEffect", "Couldn't find particle effect");
 		if (pEffect == TNULL) continue;
 		pRecord->m_pEffect = pEffect;
 		pRecord->m_pEffectClone = pEffect->Clone();

@@ -15,6 +15,8 @@
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Varen/T2String8.h"
+#include "engine/Varen/TMissingAssets.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Memory/AMemory.h"
 
 using namespace Varen;
@@ -120,7 +122,10 @@ TTexture* A2GUIRenderer::GetTexture(const TCHAR* a_szTextureName, const TCHAR* a
 	const TBOOL bFits = a_szTextureName != TNULL && T2String8::Length(a_szTextureName) < TINT(sizeof(szLowerCaseTexName));
 	TASSERT_SITE(bFits, "T2String8::Length( a_szTextureName ) < sizeof( szLowerCaseTexName )", "TASSERT");
 	if (!bFits) {
-		TDebug_Printf("A2GUIRenderer: texture name refused, it does not fit %d characters\n", TEXTURE_NAME_SIZE - 1);
+		TCHAR szClass[TMissingAssets::CLASS_NAME_SIZE];
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s: texture name \"%s\" refused; it does not fit %d characters",
+		           a_szRequester != TNULL ? TMissingAssets::GetClassName(a_szRequester, szClass) : "A2GUIRenderer",
+		           a_szTextureName != TNULL ? a_szTextureName : "", TEXTURE_NAME_SIZE - 1);
 		return TNULL;
 	}
 	T2String8::Copy(szLowerCaseTexName, a_szTextureName);

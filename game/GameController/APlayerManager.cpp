@@ -291,9 +291,8 @@ void APlayerManager::LoadPatternTextures()
 	for (TINT i = 0; i < rNeighbours.GetNumRegionPatterns(); i++) {
 		PatternRecord* pPattern = rNeighbours.GetRegionPattern(i);
 		if (pPattern == TNULL) continue;
+		// A miss is reported by the lookup; the invalid texture stands in.
 		pPattern->m_pTex = pTextures != TNULL ? pTextures->FindTexture(pPattern->m_szName) : TNULL;
-		TASSERT_SITE(pTextures == TNULL || pPattern->m_pTex != pTextures->GetInvalidTexture(),
-			"!( patternTex->m_pTex == pTM->GetInvalidTexture() )", "TASSERT");
 		pPattern->m_iFlag = pPattern->m_iFlag == 1 ? 2 : 1;
 	}
 	m_oBarcodePattern.m_iFlag = 1;

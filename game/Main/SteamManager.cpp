@@ -179,7 +179,7 @@ void SteamManager::Destroy()
 TBOOL SteamManager::Init()
 {
 	if (!Steam::Init()) {
-		TUtil::Log("Steam initialization: SteamAPI_Init() failed");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Steam initialization: SteamAPI_Init() failed");
 		return TFALSE;
 	}
 	if (!Steam::IsSteamLoaded()) {
@@ -332,14 +332,14 @@ void SteamManager::OnUserStatsReceived(UserStatsReceived_t* a_pParam)
 	if (!IsThisGame(a_pParam->m_uiGameID)) return;
 	m_bStatsReceived = TTRUE;
 	if (a_pParam->m_iResult == STEAMRESULT_OK) Varen::TDebug_Printf("Received stats and achievements from Steam\n");
-	else Varen::TDebug_Printf("RequestStats - failed, %d\n", TINT(a_pParam->m_iResult));
+	else TUtil::Log(TUtil::LOGLEVEL_WARNING, "SteamManager: RequestStats - failed, %d", TINT(a_pParam->m_iResult));
 }
 
 void SteamManager::OnUserStatsStored(UserStatsStored_t* a_pParam)
 {
 	if (!IsThisGame(a_pParam->m_uiGameID)) return;
 	if (a_pParam->m_iResult == STEAMRESULT_OK) Varen::TDebug_Printf("Stored stats for Steam\n");
-	else Varen::TDebug_Printf("StatsStored - failed, %d\n", TINT(a_pParam->m_iResult));
+	else TUtil::Log(TUtil::LOGLEVEL_WARNING, "SteamManager: StatsStored - failed, %d", TINT(a_pParam->m_iResult));
 }
 
 void SteamManager::OnAchievementStored(UserAchievementStored_t* a_pParam)

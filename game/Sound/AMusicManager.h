@@ -157,8 +157,13 @@ public:
 
 	// Snapshots and the regular mix.
 
-	// True without sound; false when the music has no snapshot of that name.
-	virtual TBOOL SetSnapshot(const TCHAR* a_szName);
+	// True without sound; false when the music has no snapshot of that name, a miss reported
+	// for a_szRequester (the caller's file by default).
+	TBOOL SetSnapshot(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE())
+	{
+		return SetSnapshotFor(a_szName, a_szRequester);
+	}
+	virtual TBOOL SetSnapshotFor(const TCHAR* a_szName, const TCHAR* a_szRequester);
 	virtual void EndSnapshot();
 	// The hero was inked: progress to 0 and the "inked" snapshot (single player only).
 	virtual void StartInkedSnapshot();
@@ -170,7 +175,9 @@ public:
 	TINT GetBossLevel() const { return m_iBossLevel; }
 	TBOOL ApplyBossSnapshot();
 	void ApplySnapshot(const SnapshotKeyFrame* a_pSnapshot);
-	const SnapshotKeyFrame* FindSnapshot(const TCHAR* a_szName) const;
+	// Null without sound; a name the music lacks is reported as missing for a_szRequester, unless
+	// that is null (a probe).
+	const SnapshotKeyFrame* FindSnapshot(const TCHAR* a_szName, const TCHAR* a_szRequester = __builtin_FILE()) const;
 	virtual TBOOL IsInkedSnapshotActive();
 	virtual TBOOL IsSnapshotActiveByName(const TCHAR* a_szName);
 	TBOOL IsConversationActive();

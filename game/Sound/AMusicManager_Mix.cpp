@@ -11,6 +11,7 @@
 #include "engine/Math/TMatrix44.h"
 #include "engine/Sound/TSound.h"
 #include "engine/Varen/T2String8.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/GameController/AGameStatus.h"
@@ -62,19 +63,24 @@ TBOOL IsMusicSpeaker(FMOD_SPEAKERMODE a_eMode, TINT a_iSpeaker)
 
 // ---- Snapshots ----
 
-TBOOL AMusicManager::SetSnapshot(const TCHAR* a_szName)
+TBOOL AMusicManager::SetSnapshotFor(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
 	if (MixSoundSystem() == TNULL) return TTRUE;
-	const SnapshotKeyFrame* pSnapshot = FindSnapshot(a_szName);
+	const SnapshotKeyFrame* pSnapshot = FindSnapshot(a_szName, a_szRequester);
 	if (pSnapshot == TNULL) return TFALSE;
 	ApplySnapshot(pSnapshot);
 	return TTRUE;
 }
 
-const AMusicManager::SnapshotKeyFrame* AMusicManager::FindSnapshot(const TCHAR* a_szName) const
+const AMusicManager::SnapshotKeyFrame* AMusicManager::FindSnapshot(const TCHAR* a_szName,
+                                                                 const TCHAR* a_szRequester) const
 {
 	if (MixSoundSystem() == TNULL) return TNULL;
-	return m_oMusicData.FindSnapshot(a_szName);
+	const SnapshotKeyFrame* pSnapshot = m_oMusicData.FindSnapshot(a_szName);
+	if (pSnapshot == TNULL && a_szName != TNULL && a_szName[0] != '\0')
+		Varen::TMissingAssets::Report(Varen::TMissingAssets::KIND_MUSIC_SNAPSHOT, a_szName, a_szRequester,
+		                              "the mix stays as it is");
+	return pSnapshot;
 }
 
 void AMusicManager::ApplySnapshot(const SnapshotKeyFrame* a_pSnapshot)
@@ -143,7 +149,8 @@ void AMusicManager::StartInkedSnapshot()
 void AMusicManager::StartConversationMix()
 {
 	if ((m_ui32StreamFlags & SET_HELD_SILENT) || IsInkedSnapshotCurrent() || MixSoundSystem() == TNULL) return;
-	if (const SnapshotKeyFrame* pConversation = FindSnapshot("conversation")) {
+	// Music without a conversation snapshot takes the regular mix at the second score marker.
+	if (const SnapshotKeyFrame* pConversation = FindSnapshot("conversation", TNULL)) {
 		ApplySnapshot(pConversation);
 		return;
 	}

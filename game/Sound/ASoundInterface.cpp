@@ -349,7 +349,6 @@ FMOD::EventGroup* ASoundInterface::GetEventGroupByName(const TCHAR* a_szGroupPat
 	if (pEventSystem->getProjectByIndex(a_iProjectIndex, &pProject) != FMOD_OK || pProject == TNULL)
 		SoundGroupResult(FMOD_ERR_EVENT_NOTFOUND, a_szGroupPath, a_szRequester);
 	else SoundGroupResult(pProject->getGroup(a_szGroupPath, true, &pEventGroup), a_szGroupPath, a_szRequester);
-	TASSERT(TNULL != pEventGroup);
 	return pEventGroup;
 }
 

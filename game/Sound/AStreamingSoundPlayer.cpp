@@ -11,6 +11,7 @@
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Sound/TSound.h"
+#include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Entities/ABaseEntity.h"
@@ -440,10 +441,15 @@ TBOOL AStreamingSoundPlayer::HasAudibleStream(const Bank& a_rBank)
 	return TFALSE;
 }
 
-TBOOL AStreamingSoundPlayer::PlayByName(const TCHAR* a_szName, TUINT32 a_uiFlags)
+TBOOL AStreamingSoundPlayer::PlayByName(const TCHAR* a_szName, TUINT32 a_uiFlags, const TCHAR* a_szRequester)
 {
+	if (!IsSoundOn()) return TFALSE;
 	Stream* pStream = FindStreamMutable(a_szName);
-	if (pStream == TNULL) return TFALSE;
+	if (pStream == TNULL) {
+		Varen::TMissingAssets::Report(Varen::TMissingAssets::KIND_STREAMED_SOUND, a_szName, a_szRequester,
+		                              "no sound plays");
+		return TFALSE;
+	}
 	Bank& rBank = *pStream->m_pBank;
 	if (!(a_uiFlags & PLAY_FADE)) {
 		StopBank(rBank, pStream);

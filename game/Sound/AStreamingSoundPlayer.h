@@ -157,7 +157,10 @@ public:
 	TBOOL AreBanksReady();
 	void Update(TFLOAT a_fDeltaTime);
 
-	TBOOL PlayByName(const TCHAR* a_szName, TUINT32 a_uiFlags);
+	// Plays the stream of that name in its bank, the bank's other streams stopped or, with
+	// PLAY_FADE, faded out. False when sound is off or no loaded bank holds the name; that miss
+	// is reported for a_szRequester (the caller's file by default).
+	TBOOL PlayByName(const TCHAR* a_szName, TUINT32 a_uiFlags, const TCHAR* a_szRequester = __builtin_FILE());
 	TBOOL IsPlaying(const TCHAR* a_szName) const;
 	TBOOL PlayForEntity(TINT a_iVoiceKey, TINT a_iVariant, ABaseEntity* a_pEntity, const TCHAR* a_szSequence);
 	void FadeOutAll();

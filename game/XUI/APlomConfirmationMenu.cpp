@@ -1,7 +1,7 @@
 #include "game/XUI/APlomConfirmationMenu.h"
 
-#include "engine/Core/TDebug.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIElement.h"
@@ -58,7 +58,7 @@ TXUIControl* APlomConfirmationMenu::FindControl(TINT a_iID)
 {
 	TXUIElement* pElement = FindChildControlByID(a_iID);
 	if (pElement == TNULL) {
-		TDebug_Printf("APlomConfirmationMenu: no control with id %d\n", a_iID);
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomConfirmationMenu: no control with id %d", a_iID);
 		return TNULL;
 	}
 	return TXUICastControl(pElement);

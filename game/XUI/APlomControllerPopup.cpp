@@ -5,6 +5,7 @@
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Input/TInputInterface.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUICanvas.h"
 #include "game/GUI/AGUICursor.h"
@@ -152,7 +153,7 @@ void APlomControllerPopup::SetMessageText(TINT a_iMissing, TBOOL a_bInGame)
 	TXUIElement* pElement = FindChildControl(u"Message");
 	TXUIControl* pMessage = pElement != TNULL ? TXUICastControl(pElement) : TNULL;
 	if (pMessage == TNULL) {
-		TDebug_Printf("APlomControllerPopup: no \"Message\" control\n");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomControllerPopup: no \"Message\" control; the popup shows no message");
 		return;
 	}
 	m_wszMessage[0] = 0;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Core/TDebug.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIMaterial.h"
 #include "engine/GUI/T2GUIRenderer.h"
@@ -11,6 +10,7 @@
 #include "engine/Input/TInputInterface.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIFigure.h"
 #include "game/App/ARandom.h"
@@ -108,7 +108,9 @@ APlomCursorTrail::APlomCursorTrail()
 	if (iSlot < MAX_CURSOR_ARRAY) {
 		sm_apTrails[iSlot] = this;
 	} else {
-		TDebug_Printf("ERR: Slot for cursor trail not found. Increase MAX_CURSOR_ARRAY value!\n");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "APlomCursorTrail: all %d trail slots are taken; this trail is not reset, faded or hidden with the others",
+		           MAX_CURSOR_ARRAY);
 	}
 
 	if (T2GUI* pGUI = T2GUI::GetInstance()) m_pMaterial = pGUI->CreateMaterial("cursortrail.tga");
@@ -171,7 +173,8 @@ void APlomCursorTrail::CreateHangers(TXUIResource* a_pResource, const TWCHAR* a_
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	if (pXUI == TNULL || a_pResource == TNULL) {
-		TDebug_Printf("CursorTrail: no scene file for drips and splats; the trail paints without them\n");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "APlomCursorTrail: no scene file for drips and splats; the trail paints without them");
 		return;
 	}
 	auto fnCreate = [&](Hanger* a_pHangers, TINT a_iCount, const TWCHAR* a_wszName) {
@@ -420,7 +423,7 @@ void APlomCursorTrail::ColourChildren(TXUIScene* a_pScene)
 	for (T2GUIElement* pChild = a_pScene->GetFirstChild(); pChild != TNULL; pChild = a_pScene->GetNextChild(pChild)) {
 		TXUIFigure* pFigure = dynamic_cast<TXUIFigure*>(pChild);
 		if (pFigure == TNULL) {
-			TDebug_Printf("CursorTrail: a drip or splat child is no figure; left uncoloured\n");
+			TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomCursorTrail: a drip or splat child is no figure; left uncoloured");
 			continue;
 		}
 		pFigure->SetFillColour(GetPaintColour());

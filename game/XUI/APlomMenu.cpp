@@ -6,6 +6,7 @@
 #include "engine/Input/TInputInterface.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIBackButton.h"
 #include "engine/XUI/TXUIButton.h"
@@ -446,7 +447,7 @@ void APlomMenu::StartOwnBackgroundMovie(APlomFrontEnd* a_pFrontEnd)
 
 void APlomMenu::ReturnFromFailedIdleMovie(APlomFrontEnd* a_pFrontEnd)
 {
-	TDebug_Printf("Menu: the attract movie \"%s\" did not start; back to the menu\n", IDLE_MOVIE);
+	TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomMenu: the attract movie \"%s\" did not start; back to the menu", IDLE_MOVIE);
 	m_bFadingToIdleMovie = TFALSE;
 	m_fIdleTime = 0.0f;
 	if (AGameStateController* pController = AGameStateController::GetSingleton())

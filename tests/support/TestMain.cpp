@@ -29,9 +29,19 @@ static void SetTestEnvironment()
 // Many cases share a process, and after some mixes of them LeakSanitizer's record of the GL
 // driver's dynamic thread-local blocks holds a bogus range that crashes its scan at exit.
 // Objects those blocks alone would hold are the driver's; the tests' own are still found.
+// Frames live on a fake stack until nothing can point into them, so a callback that writes
+// to a returned case body's locals is reported, not left to corrupt a later frame.
+// ASAN_OPTIONS and UBSAN_OPTIONS, when set, override these option by option.
 extern "C" const char* __asan_default_options()
 {
-	return "intercept_tls_get_addr=0";
+	return "intercept_tls_get_addr=0:detect_stack_use_after_return=1";
+}
+
+// The build stops at the first undefined behaviour (-fno-sanitize-recover); its report shows
+// how it was reached.
+extern "C" const char* __ubsan_default_options()
+{
+	return "print_stacktrace=1";
 }
 #endif
 

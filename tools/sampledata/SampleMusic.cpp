@@ -68,6 +68,16 @@ VarenFormats::MusicDataSpec MusicDataFor(const std::string& a_strName)
 	oSpec.m_strSFXPrefix.clear();
 	oSpec.m_vecLoadGroups.clear();
 	oSpec.m_vecStrings = {"SFX/GUI", "gui_00", "gui_01"};
+	// The snapshots play asks for by name besides the basic ones: the multiplayer games' music
+	// (every stem at full level), the hero's electrocution, a grass bomb's sequence and a
+	// full-screen help page (low). The music looks snapshots up in the order of their first letters.
+	const size_t uiStems = size_t(MUSIC_STEMS);
+	oSpec.m_vecSnapshots.push_back({"rainbow", 0.5f, 1.0f, 1.0f, 0, std::vector<float>(uiStems, 1.0f)});
+	oSpec.m_vecSnapshots.push_back({"electrocution", 0.1f, 0.5f, 1.0f, 0, std::vector<float>(uiStems, 0.4f)});
+	oSpec.m_vecSnapshots.push_back({"grassbomb", 0.25f, 1.0f, 1.0f, 0, std::vector<float>(uiStems, 0.8f)});
+	oSpec.m_vecSnapshots.push_back({"instruction", 0.5f, 0.5f, 1.0f, 0, std::vector<float>(uiStems, 0.3f)});
+	std::stable_sort(oSpec.m_vecSnapshots.begin(), oSpec.m_vecSnapshots.end(),
+	                 [](const auto& a_rA, const auto& a_rB) { return a_rA.m_strName[0] < a_rB.m_strName[0]; });
 	return oSpec;
 }
 

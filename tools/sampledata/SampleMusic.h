@@ -4,9 +4,9 @@
 // selectable track and the boss track, and for each a four-stem Ogg Vorbis stream
 // "Sound/EN/Music/<name>.ogg" (the data's stream name is relative to "Sound/EN/"), encoded here
 // from four steady tones, one per stem. Each piece has key frames at 0 % (the first stem alone)
-// and 100 % (all four), the snapshots "gallery", "inked", "silent" and "vistacam", a beat every
-// MUSIC_BEAT_MS and a bar every fourth beat, two score markers and nine building colours whose
-// sounds are events of the sound project's group "SFX/GUI".
+// and 100 % (all four), the snapshots "gallery", "inked", "rainbow", "silent" and "vistacam", a
+// beat every MUSIC_BEAT_MS and a bar every fourth beat, two score markers and nine building
+// colours whose sounds are events of the sound project's group "SFX/GUI".
 
 #include <cstdint>
 #include <string>

@@ -190,7 +190,7 @@ TBOOL TRenderDX11::Create()
 	EnumerateAdapters();
 	if (!m_oWindow.Create(this, s_szWindowTitle))
 	{
-		TUtil::Log("Failed to create window");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Failed to create window");
 		TUtil::LogUnindent();
 		return TFALSE;
 	}
@@ -620,7 +620,8 @@ void TRenderDX11::Present()
 	const HRESULT hr = m_pSwapChain->Present(1, uiFlags);
 	if (hr == S_OK) return;
 
-	TUtil::Log("Present Failed !!!! 0x%x", TUINT32(hr));
+	// Occlusion is a state of the window, not a failure.
+	if (hr != DXGI_STATUS_OCCLUDED) TUtil::Log(TUtil::LOGLEVEL_ERROR, "Present Failed !!!! 0x%x", TUINT32(hr));
 	if (hr == DXGI_ERROR_DEVICE_REMOVED)
 		OnDeviceLost();
 	else if (hr == DXGI_ERROR_DEVICE_RESET)

@@ -61,10 +61,8 @@ void AStreetSpawner::ReadParams(const AEntityLoader::EntityData& a_rData)
 	const TCHAR* szEffect = m_oData.GetText(DATA_DespawnEffect);
 	if (sm_pDespawnEffect == TNULL && szEffect != TNULL && szEffect[0] != '\0') {
 		Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+		// A miss is reported by the lookup; the spawner despawns without an effect.
 		sm_pDespawnEffect = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(szEffect) : TNULL;
-		if (sm_pDespawnEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for street spawner!", szEffect);
-		TASSERT_SITE(sm_pDespawnEffect != TNULL, "TDebug_IsValidAddress( sm_despawnEffect )",
-		             "Couldn't find despawn particle effect for street spawner!");
 	}
 	AVisibleEntity::ReadParams(a_rData);
 

@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUITimelineControl.h"
@@ -32,17 +33,19 @@ const APlomCreditsMenu::CreditsBlocks* APlomCreditsMenu::ReadBlocks(const TVRB& 
 {
 	const CreditsBlocks* pBlocks = static_cast<const CreditsBlocks*>(a_rVRB.GetSymbol(CREDITS_SYMBOL));
 	if (!TVRBSpan::IsRecord(&a_rVRB, pBlocks, sizeof(CreditsBlocks))) {
-		TDebug_Printf("Credits: no sound \"%s\" record\n", CREDITS_SYMBOL);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomCreditsMenu: no sound \"%s\" record; no credits roll", CREDITS_SYMBOL);
 		return TNULL;
 	}
 	const TPtr32<CreditsBlock>* pTable = pBlocks->m_pBlocks.Get();
 	if (pBlocks->m_iNumBlocks < 0 || !TVRBSpan::IsArrayOf(&a_rVRB, pTable, pBlocks->m_iNumBlocks)) {
-		TDebug_Printf("Credits: the table of %d blocks lies outside the container\n", pBlocks->m_iNumBlocks);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR,
+		           "APlomCreditsMenu: the table of %d blocks lies outside the container; no credits roll",
+		           pBlocks->m_iNumBlocks);
 		return TNULL;
 	}
 	for (TINT i = 0; i < pBlocks->m_iNumBlocks; i++) {
 		if (!IsBlockSound(a_rVRB, pTable[i].Get(), a_iNumStrings)) {
-			TDebug_Printf("Credits: block %d is damaged\n", i);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomCreditsMenu: block %d is damaged; no credits roll", i);
 			return TNULL;
 		}
 	}
@@ -68,7 +71,8 @@ void APlomCreditsMenu::OnCreated()
 	APlomMenu::OnCreated();
 	const TINT iResult = m_oContainer.Load(CREDITS_FILE, 0);
 	if (iResult != TVRB::ERROR_OK) {
-		TDebug_Printf("Credits: \"%s\" did not load (%d); the menu closes\n", CREDITS_FILE, iResult);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR,
+		           "APlomCreditsMenu: \"%s\" did not load (%d); the menu closes", CREDITS_FILE, iResult);
 	} else {
 		const T2Locale* pLocale = T2Locale::GetSingleton();
 		m_pBlocks = ReadBlocks(m_oContainer, pLocale != TNULL ? pLocale->GetNumStrings() : 0);
@@ -82,7 +86,8 @@ void APlomCreditsMenu::CreateLineScenes()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(CREDITS_RESOURCE) : TNULL;
 	if (pResource == TNULL) {
-		TDebug_Printf("Credits: no resource \"%s\"\n", CREDITS_RESOURCE);
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "APlomCreditsMenu: no resource \"%s\"; the credits show no lines", CREDITS_RESOURCE);
 		return;
 	}
 	for (TXUIScene*& rpScene : m_apNameScenes) {

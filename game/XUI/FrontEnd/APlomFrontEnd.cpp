@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Sound/TSound.h"
 #include "engine/Varen/TStringManager.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUIVideo.h"
@@ -109,7 +110,8 @@ void APlomFrontEnd::OnCreated()
 
 	m_pProfileNameText = FindChildElementByID(ID_ProfileNameText);
 	if (m_pProfileNameText != TNULL && !m_pProfileNameText->IsA(&TGetClass(TXUIText))) {
-		TDebug_Printf("FrontEnd: element %d is no text; the profile name is not shown\n", ID_ProfileNameText);
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "APlomFrontEnd: element %d is no text; the profile name is not shown", ID_ProfileNameText);
 		m_pProfileNameText = TNULL;
 	}
 
@@ -117,12 +119,13 @@ void APlomFrontEnd::OnCreated()
 
 	TXUIElement* pMovie = FindChildElementByID(ID_MovieElement);
 	m_pMovieElement = pMovie != TNULL && pMovie->IsA(&TGetClass(TXUIVideo)) ? static_cast<TXUIVideo*>(pMovie) : TNULL;
-	if (m_pMovieElement == TNULL) TDebug_Printf("FrontEnd: element %d is no video; no background movie\n", ID_MovieElement);
+	if (m_pMovieElement == TNULL)
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomFrontEnd: element %d is no video; no background movie", ID_MovieElement);
 
 	for (TINT i = 0; i < NUMTRAILS; ++i) {
 		TXUIElement* pTrail = FindChildControlByID(ID_FirstTrail - i);
 		if (pTrail == TNULL || !pTrail->IsA(&TGetClass(APlomCursorTrail))) {
-			TDebug_Printf("FrontEnd: control %d is no cursor trail\n", ID_FirstTrail - i);
+			TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomFrontEnd: control %d is no cursor trail", ID_FirstTrail - i);
 			continue;
 		}
 		m_apCursorTrails[i] = static_cast<APlomCursorTrail*>(pTrail);

@@ -183,7 +183,10 @@ void APlomMovies::StartMovie()
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	if (pPlayer == TNULL || !pPlayer->PlayMovie(m_szMovieName, 0, 0)) {
 		// A movie that will not start must not leave the screen black for good: back to the menu.
-		TUtil::Log(TUtil::LOGLEVEL_INFO, "Movies: \"%s\" did not start; back to the menu", m_szMovieName);
+		if (pPlayer == TNULL)
+			TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomMovies: no movie player for \"%s\"; back to the menu", m_szMovieName);
+		else
+			TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomMovies: \"%s\" did not start; back to the menu", m_szMovieName);
 		if (pController != TNULL) pController->FadeIn(START_FADE_TIME, kMoviesFadeViewport);
 		Restore(MUSIC_FADE_IN);
 		return;

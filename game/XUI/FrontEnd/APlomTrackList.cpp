@@ -122,7 +122,9 @@ void APlomTrackList::Tick(TFLOAT a_fDeltaTime)
 	if (m_bActive && pStreams != TNULL) {
 		// While the stream of that name still plays, the request waits.
 		if (m_bPreviewPending && pStreams->AreBanksReady() && !pStreams->IsPlaying(m_szPreviewName)) {
-			pStreams->PlayByName(m_szPreviewName, AStreamingSoundPlayer::PLAY_FADE);
+			// Without its stream (the miss reported), the previous track's preview must not play on
+			// as if it were this one's.
+			if (!pStreams->PlayByName(m_szPreviewName, AStreamingSoundPlayer::PLAY_FADE)) pStreams->FadeOutAll();
 			m_bPreviewPending = TFALSE;
 		}
 		pStreams->Update(a_fDeltaTime);

@@ -66,7 +66,8 @@ public:
 	void SetStartsLevel(TBOOL a_bStartsLevel) { m_bStartsLevel = a_bStartsLevel; }
 	void SetActive(TBOOL a_bActive) { m_bActive = a_bActive; }
 	void SetOpensMixer() { m_bOpensMixer = TTRUE; }
-	// Plays the stream of that name once the banks are ready and it does not already play.
+	// Plays the stream of that name once the banks are ready and it does not already play; a
+	// name that no bank holds fades the playing previews out instead.
 	void QueuePreview(const TCHAR* a_szStreamName);
 	void DropPreview() { m_bPreviewPending = TFALSE; }
 

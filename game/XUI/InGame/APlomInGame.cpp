@@ -181,8 +181,8 @@ APlomInGame* APlomInGame::Find()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	if (pXUI == TNULL) return TNULL;
+	// A missing root scene is reported by the lookup.
 	TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource("ingame.xur"), u"InGame", TTRUE);
-	TASSERT_MSG(pScene != TNULL, "InGame: no root scene \"InGame\" in \"ingame.xur\"");
 	if (pScene == TNULL) return TNULL;
 	TASSERT_MSG(pScene->IsA(&TGetClass(APlomInGame)), "InGame: the root scene is not an APlomInGame");
 	return pScene->IsA(&TGetClass(APlomInGame)) ? static_cast<APlomInGame*>(pScene) : TNULL;
@@ -192,7 +192,7 @@ void APlomInGame::OpenPauseMenu(const TCHAR* a_szMenuFile, const TWCHAR* a_wszFr
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pMenu = pXUI != TNULL ? pXUI->CreateScene(pXUI->FindResource(a_szMenuFile), u"PauseMenu", TTRUE) : TNULL;
-	TASSERT_MSG(pMenu != TNULL, "InGame: no pause menu to open");
+	// A missing menu is reported by the lookup.
 	if (pMenu == TNULL) return;
 	Arm(Usage_PauseMenu, pMenu);
 	pMenu->PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
@@ -203,7 +203,7 @@ void APlomInGame::OpenEndMenu(const TCHAR* a_szMenuFile)
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pMenu = pXUI != TNULL ? pXUI->CreateSceneByIndex(pXUI->FindResource(a_szMenuFile), 0) : TNULL;
-	TASSERT_MSG(pMenu != TNULL, "InGame: no end-of-level menu to open");
+	// A missing menu is reported by the lookup.
 	if (pMenu == TNULL) return;
 	Arm(Usage_EndMenu, pMenu);
 	pXUI->PushScene(TNULL, this);

@@ -2,6 +2,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "game/GameInterface/AGameState.h"
@@ -77,7 +78,8 @@ void APlomMultiplayerGameOver::AskQuit()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("confirmation.xur") : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
 	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TDebug_Printf("APlomMultiplayerGameOver: no confirmation dialog \"Confirmation\" in \"confirmation.xur\"\n");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "APlomMultiplayerGameOver: no confirmation dialog \"Confirmation\" in \"confirmation.xur\"");
 		delete pScene;
 		return;
 	}

@@ -6,6 +6,7 @@
 #include "engine/Input/TInputDevice.h"
 #include "engine/Input/TInputInterface.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "game/Cameras/APlomFollowCamera.h"
@@ -355,7 +356,8 @@ APlomConfirmationMenu* APlomPauseMenu::CreateConfirmation()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("confirmation.xur") : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
 	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TDebug_Printf("APlomPauseMenu: no confirmation dialog \"Confirmation\" in \"confirmation.xur\"\n");
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "APlomPauseMenu: no confirmation dialog \"Confirmation\" in \"confirmation.xur\"");
 		return TNULL;
 	}
 	m_pConfirmation = static_cast<APlomConfirmationMenu*>(pScene);

@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIGroup.h"
@@ -141,7 +142,7 @@ void APlomRewardScreen::OnCreated()
 {
 	APlomMenu::OnCreated();
 	m_pPage = FindChildElementByID(ID_Page);
-	if (m_pPage == TNULL) TDebug_Printf("APlomRewardScreen: no page element %d\n", ID_Page);
+	if (m_pPage == TNULL) TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomRewardScreen: no page element %d", ID_Page);
 	for (TINT iRow = 0; iRow < NUMROWS; ++iRow) FindRow(iRow);
 }
 
@@ -150,7 +151,7 @@ void APlomRewardScreen::FindRow(TINT a_iRow)
 	m_apRows[a_iRow] = FindChildControlByID(ID_FirstRow + a_iRow);
 	TXUIElement* pVisual = RewardVisualOf(m_apRows[a_iRow]);
 	if (pVisual == TNULL) {
-		TDebug_Printf("APlomRewardScreen: row %d has no control with a visual\n", a_iRow);
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomRewardScreen: row %d has no control with a visual", a_iRow);
 		return;
 	}
 	m_apItemTypes[a_iRow] = RewardAsControl(pVisual->FindChildControl(u"ItemType"));
@@ -270,7 +271,8 @@ void APlomRewardScreen::OpenSprintGameOver()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(kRewardSprintGameOverFile) : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pScene == TNULL) {
-		TDebug_Printf("APlomRewardScreen: no scene in \"%s\"\n", kRewardSprintGameOverFile);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR,
+		           "APlomRewardScreen: no scene in \"%s\"; no sprint game-over screen", kRewardSprintGameOverFile);
 		return;
 	}
 	if (TXUIElement* pParent = GetParentControl()) pParent->AddChildTail(pScene);

@@ -5,6 +5,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
@@ -163,7 +164,7 @@ void APlomScoreMenu::OnCreated()
 
 	m_pPanel = FindChildElementByID(ID_Panel);
 	m_pContinue = FindChildControlByID(ID_Continue);
-	if (m_pPanel == TNULL) TDebug_Printf("APlomScoreMenu: no panel element %d\n", ID_Panel);
+	if (m_pPanel == TNULL) TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomScoreMenu: no panel element %d", ID_Panel);
 
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	const TINT iLevel = pStatus != TNULL ? pStatus->GetSPLevel() : -1;
@@ -343,7 +344,8 @@ void APlomScoreMenu::CreateRewardScreen()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pScene = pXUI != TNULL ? pXUI->CreateSceneByIndex(pXUI->FindResource(REWARD_SCREEN_FILE), 0) : TNULL;
 	const TBOOL bReward = pScene != TNULL && pScene->IsA(&TGetClass(APlomRewardScreen));
-	TASSERT_SITE(bReward, "pRewardScreen->IsA( &TGetClass( APlomRewardScreen ) )", "TASSERT");
+	// A missing scene is reported by the lookup; a scene of another class is a fault of the file.
+	TASSERT_SITE(pScene == TNULL || bReward, "pRewardScreen->IsA( &TGetClass( APlomRewardScreen ) )", "TASSERT");
 	if (!bReward) {
 		delete pScene;
 		return;

@@ -5,6 +5,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
@@ -246,7 +247,8 @@ void APlomSprintSummaryMenu::CreateRewardScreen()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(REWARD_SCREEN_FILE) : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pScene == TNULL) {
-		TDebug_Printf("APlomSprintSummaryMenu: no reward screen in \"%s\"\n", REWARD_SCREEN_FILE);
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "APlomSprintSummaryMenu: no reward screen in \"%s\"; no rewards are shown", REWARD_SCREEN_FILE);
 		return;
 	}
 	pScene->Unlink();
@@ -360,7 +362,7 @@ void APlomSprintSummaryMenu::OpenGameOver()
 	TXUIResource* pResource = pXUI->FindResource(GAME_OVER_FILE);
 	TXUIScene* pGameOver = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pGameOver == TNULL) {
-		TDebug_Printf("APlomSprintSummaryMenu: no sprint game-over screen in \"%s\"\n", GAME_OVER_FILE);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomSprintSummaryMenu: no sprint game-over screen in \"%s\"", GAME_OVER_FILE);
 		return;
 	}
 	if (T2GUIElement* pParent = GetParentControl()) {

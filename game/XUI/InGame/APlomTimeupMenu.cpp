@@ -2,6 +2,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
@@ -137,7 +138,8 @@ void APlomTimeupMenu::OpenConfirmation()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(CONFIRMATION_FILE) : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
 	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TDebug_Printf("APlomTimeupMenu: no confirmation dialog \"Confirmation\" in \"%s\"\n", CONFIRMATION_FILE);
+		TUtil::Log(TUtil::LOGLEVEL_WARNING,
+		           "APlomTimeupMenu: no confirmation dialog \"Confirmation\" in \"%s\"", CONFIRMATION_FILE);
 		return;
 	}
 	APlomConfirmationMenu* pDialog = static_cast<APlomConfirmationMenu*>(pScene);

@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "game/Cameras/ACameraManager.h"
@@ -133,7 +134,7 @@ void APlomVistasMenu::OpenScoreMenu()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(SCORE_MENU_FILE) : TNULL;
 	TXUIScene* pScore = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pScore == TNULL) {
-		TDebug_Printf("APlomVistasMenu: no score screen in \"%s\"\n", SCORE_MENU_FILE);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomVistasMenu: no score screen in \"%s\"", SCORE_MENU_FILE);
 		return;
 	}
 	if (TXUIScene* pParent = GetParentScene()) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <random>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/win32/Win32Memory.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Varen;
 
@@ -748,18 +750,14 @@ TEST(TMemory, GlobalAllocatorUsesTheRoutedOperations)
 	pAllocator->Delete(pPair);
 }
 
-TEST(TMemory, ListenerReportsShortage)
+TEST(TMemory, ListenerReportsShortageAsErrors)
 {
-	std::string strOut;
-	static std::string* s_pOut;
-	s_pOut = &strOut;
-	auto fnCollect = [](const TCHAR* a_szText) { *s_pOut += a_szText; };
-	TDebug_AddOutputCallback(fnCollect);
+	VarenTest::LogCapture oLog;
 	TMemoryListener oListener;
 	oListener.CannotAllocate(64);
-	oListener.AllocationFailure(64);
-	TDebug_RemoveOutputCallback(fnCollect);
-	EXPECT_EQ(strOut, "TMemoryListener: memory allocation failure\nTMemoryListener: memory allocation failure\n");
+	oListener.AllocationFailure(128);
+	EXPECT_EQ(oLog.WithLevels(), (std::vector<std::string>{"2 TMemoryListener: memory allocation failure (64 bytes)",
+	                                                        "2 TMemoryListener: memory allocation failure (128 bytes)"}));
 }
 
 } // namespace

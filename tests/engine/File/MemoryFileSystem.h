@@ -42,7 +42,7 @@ public:
 		return a_iSize;
 	}
 
-	TBOOL Seek(TINT a_iOffset, TINT a_iOrigin) override
+	TBOOL SeekFrom(TINT a_iOffset, TINT a_iOrigin) override
 	{
 		TINT iBase = a_iOrigin == TSEEK_CUR ? m_iPosition : a_iOrigin == TSEEK_END ? TINT(m_rBytes.size()) : 0;
 		m_iPosition = std::max(iBase + a_iOffset, 0);

@@ -16,10 +16,12 @@
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
+#include "engine/Varen/TUtil.h"
 #include "tests/engine/File/LowArena.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/engine/Render/SkinTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Varen;
 using VarenTest::FakeIndexPool;
@@ -239,6 +241,31 @@ TEST_F(ModelTest, SkeletonInstanceFieldsFromTheFileAreNotFollowed)
 		EXPECT_EQ(Hero()->GetSkeleton()->GetKeyLibraryInstance().GetLibrary(), m_oLibraries.GetLibrary("hero")) << uiLibrary;
 		TAssetInit::DeinitAssets(pVRB);
 	}
+}
+
+// A skeleton whose library is not loaded stays unbound and the model goes on; the library is
+// named once however many models ask for it.
+TEST_F(ModelTest, AMissingLibraryIsNamedOnceAndLeavesTheSkeletonUnbound)
+{
+	VarenTest::LogCapture oLog;
+	for (int iLoad = 0; iLoad < 2; iLoad++)
+	{
+		ModelBuilder oBuilder;
+		oBuilder.Model(TwoLODs());
+		TVRB* pVRB = Load(oBuilder);
+		ASSERT_NE(pVRB, nullptr);
+		const TModelSkeletonHeader* pHeader = static_cast<const TModelSkeletonHeader*>(pVRB->GetSymbol("SkeletonHeader"));
+		ASSERT_NE(pHeader, nullptr);
+		TCHAR* szLibrary = const_cast<TCHAR*>(pHeader->m_szKeyLibraryName.Get());
+		ASSERT_STREQ(szLibrary, "Hero");
+		memcpy(szLibrary, "Gone", 4);
+		TAssetInit::InitAssets(pVRB, TTRUE, 0);
+		ASSERT_NE(Hero(), nullptr) << iLoad;
+		EXPECT_EQ(Hero()->GetSkeleton()->GetKeyLibraryInstance().GetLibrary(), nullptr) << iLoad;
+		TAssetInit::DeinitAssets(pVRB);
+	}
+	EXPECT_EQ(oLog.AtLeast(TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"TModel: animation library 'Gone' not found; the skeleton stays unbound"});
 }
 
 // The writer's tracks: a bone that slides, its child that turns as it follows it, the grandchild

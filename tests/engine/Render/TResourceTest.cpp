@@ -66,10 +66,10 @@ namespace {
 
 std::vector<std::string> s_vecLog;
 
-// The assertion reports go to the log too; only the resource's own lines are kept.
-void CollectLog(TINT, const TCHAR* a_szMessage)
+// The assertion reports go to the log too; only the resource's own Error lines are kept.
+void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	if (std::strncmp(a_szMessage, "[ERROR]", 7) == 0)
+	if (a_iLevel == Varen::TUtil::LOGLEVEL_ERROR && std::strncmp(a_szMessage, "[ERROR]", 7) == 0)
 		s_vecLog.push_back(a_szMessage);
 }
 

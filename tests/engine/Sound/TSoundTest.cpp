@@ -62,7 +62,7 @@ public:
 	SoundTestUnseekableFile() : TFile(TNULL) {}
 	TINT Read(void*, TINT) override { return 0; }
 	TINT Write(const void*, TINT) override { return 0; }
-	TBOOL Seek(TINT, TINT) override { return TFALSE; }
+	TBOOL SeekFrom(TINT, TINT) override { return TFALSE; }
 	TINT Tell() override { return 0; }
 	TINT GetSize() override { return 0; }
 	TINT GetCChar() override { return -1; }
@@ -186,10 +186,12 @@ TEST_F(TSoundTest, OlderKitVersionIsRefused)
 	for (const SoundTestVersionCase& rCase : kSoundTestVersions) {
 		SCOPED_TRACE(rCase.m_uiVersion);
 		FMOD::Kit_SetReportedVersion(rCase.m_uiVersion);
-		SoundTestLogCapture oLog;
+		VarenTest::LogCapture oLog;
 		EXPECT_EQ(Create(), rCase.m_bAccepted);
 		EXPECT_EQ(m_pSound->IsInitialised(), rCase.m_bAccepted);
-		EXPECT_EQ(oLog.Has("TSound::Create() - You are using an old version of FMOD 00044446.  This program requires 00044447"), !rCase.m_bAccepted);
+		EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_ERROR,
+		                     "TSound::Create() - You are using an old version of FMOD 00044446.  This program requires 00044447"),
+		          rCase.m_bAccepted ? 0u : 1u);
 		m_pSound->Destroy();
 	}
 }
@@ -240,13 +242,19 @@ TEST_F(TSoundTest, DeviceLossSilencesForGoodAndAListChangeDoesNot)
 	EXPECT_FALSE(m_pSound->IsInitialised());
 }
 
+// A failure is a Warning that names the class that asked; success logs nothing.
 TEST_F(TSoundTest, ErrorCheckLogsFailuresOnly)
 {
-	SoundTestLogCapture oLog;
+	VarenTest::LogCapture oLog;
 	EXPECT_FALSE(TSound::ErrorCheck(FMOD_OK));
-	EXPECT_TRUE(s_vecSoundTestLog.empty());
+	EXPECT_EQ(oLog.Count(), 0u);
 	EXPECT_TRUE(TSound::ErrorCheck(FMOD_ERR_FILE_NOTFOUND));
-	EXPECT_TRUE(oLog.Has(std::string("TSound::ErrorCheck() - FMOD Error: ") + FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND)));
+	EXPECT_TRUE(TSound::ErrorCheck(FMOD_ERR_FILE_NOTFOUND, "game/Sound/AMusicManager.cpp"));
+	EXPECT_EQ(oLog.WithLevels(),
+	          (std::vector<std::string>{
+	              std::string("1 TSound::ErrorCheck() - FMOD Error: ") + FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND) + " (TSoundTest)",
+	              std::string("1 TSound::ErrorCheck() - FMOD Error: ") + FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND) +
+	                  " (AMusicManager)"}));
 }
 
 TEST(TSoundFileCallbacks, ResultsOverTheFileManager)
@@ -362,21 +370,11 @@ TEST_F(TSoundTest, FailedInitialiseLeavesSoundOffAndCreateGoesOn)
 	EXPECT_EQ(uiSize, 131072u);
 }
 
-namespace {
-
-std::vector<std::string> s_vecSoundTestDebugOutput;
-
-void CollectSoundTestDebugOutput(const TCHAR* a_szText) { s_vecSoundTestDebugOutput.emplace_back(a_szText); }
-
-} // namespace
-
-// While the sound system lives, the kit's warnings are engine log warnings and the details of a
-// refused file go to the debug output; after it, the kit reports nothing.
+// While the sound system lives, the kit's warnings and the reasons it gives for a refused file
+// are engine log warnings; after it, the kit reports nothing.
 TEST_F(TSoundTest, TheKitReportsThroughTheEngineWhileTheSoundSystemLives)
 {
 	const uint8_t aNotABank[4] = {'K', 'F', 'S', '?'};
-	s_vecSoundTestDebugOutput.clear();
-	ASSERT_TRUE(Varen::TDebug_AddOutputCallback(&CollectSoundTestDebugOutput));
 	{
 		VarenTest::LogCapture oLog;
 		ASSERT_TRUE(Create());
@@ -384,9 +382,10 @@ TEST_F(TSoundTest, TheKitReportsThroughTheEngineWhileTheSoundSystemLives)
 		EXPECT_EQ(FMOD::System_Create(&pSecond), FMOD_ERR_INVALID_PARAM);
 		SoundKit::KitBankFile oBank;
 		EXPECT_NE(oBank.Read(aNotABank, sizeof(aNotABank)), SoundKit::KIT_FILE_OK);
-		EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{"Sound kit: one system exists already\n"});
-		ASSERT_EQ(s_vecSoundTestDebugOutput.size(), 1u);
-		EXPECT_EQ(s_vecSoundTestDebugOutput[0].rfind("Warning: sound bank refused (", 0), 0u);
+		const std::vector<std::string> vecWarnings = oLog.Warnings();
+		ASSERT_EQ(vecWarnings.size(), 2u);
+		EXPECT_EQ(vecWarnings[0], "Sound kit: one system exists already\n");
+		EXPECT_EQ(vecWarnings[1].rfind("Warning: sound bank refused (", 0), 0u) << vecWarnings[1];
 		m_pSound->Destroy();
 	}
 	delete m_pSound;
@@ -400,7 +399,5 @@ TEST_F(TSoundTest, TheKitReportsThroughTheEngineWhileTheSoundSystemLives)
 	SoundKit::KitBankFile oBank;
 	EXPECT_NE(oBank.Read(aNotABank, sizeof(aNotABank)), SoundKit::KIT_FILE_OK);
 	EXPECT_EQ(oLog.Count(), 0u);
-	EXPECT_EQ(s_vecSoundTestDebugOutput.size(), 1u);
 	EXPECT_EQ(pSystem->release(), FMOD_OK);
-	Varen::TDebug_RemoveOutputCallback(&CollectSoundTestDebugOutput);
 }

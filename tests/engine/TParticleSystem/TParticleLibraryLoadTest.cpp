@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/File/TVRB.h"
 #include "engine/TParticleSystem/TParticleMaterialManager.h"
@@ -95,6 +96,34 @@ TEST_F(ParticleLibraryLoad, SettingsAndEffectsAreInitialisedAndPlayed)
 	m_pSystem->UnloadEffects();
 	EXPECT_EQ(m_pSystem->GetEffectManager()->GetNumEffects(), 0);
 	EXPECT_EQ(m_pSystem->GetMaterialManager()->GetMaterialCount(), 0);
+}
+
+// Settings whose material the library lacks are kept without one, so their particles are not
+// drawn; the material is named once however many settings name it, and the effect still plays.
+TEST_F(ParticleLibraryLoad, AMissingMaterialIsNamedOnceAndLeavesTheSettingsWithoutOne)
+{
+	ParticleLibraryWriter oWriter = Library();
+	oWriter.m_vecSettings[0].m_strMaterial = "Smoke";
+	ParticleLibraryWriter::Settings oEmbers = oWriter.m_vecSettings[0];
+	oEmbers.m_strName = "embers";
+	oEmbers.m_strMaterial = "SMOKE";
+	oWriter.m_vecSettings.push_back(oEmbers);
+	VarenTest::LogCapture oLog;
+	ASSERT_EQ(m_pSystem->LoadEffects(NewLibrary(oWriter), "library", TTRUE), 1);
+	EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{"TGenericParticlesSettings: particle material 'Smoke' not found; "
+	                                                    "the particles are not drawn"});
+	for (const char* szSettings : {"sparks", "embers"}) {
+		Varen::TGenericParticlesSettings* pSettings = m_pSystem->GetEffectManager()->FindSettings(szSettings);
+		ASSERT_NE(pSettings, nullptr) << szSettings;
+		EXPECT_EQ(pSettings->m_pMaterial.Get(), nullptr) << szSettings;
+	}
+	TParticleEffect* pEffect = m_pSystem->GetEffectManager()->FindEffect("burst");
+	ASSERT_NE(pEffect, nullptr);
+	ASSERT_NE(m_pSystem->GetEffectManager()->CreateInstance(pEffect), nullptr);
+	m_pSystem->Update(0.3f);
+	EXPECT_EQ(m_pSystem->GetEffectManager()->GetNumUsedInstances(), 1);
+	m_pSystem->ReleaseAll();
+	m_pSystem->UnloadEffects();
 }
 
 TEST_F(ParticleLibraryLoad, MalformedKeysAndInitialisersRefuseTheirRecord)

@@ -145,24 +145,33 @@ struct TXUITextPresenterFontCase
 	std::optional<std::u16string> m_oFont;
 	std::optional<float> m_oPointSize;
 	const char* m_szExpected;
+	const char* m_szMiss; // the Warning line of the case; null: none
 };
 
 const TXUITextPresenterFontCase kTXUITextPresenterFontCases[] = {
-    {"spaces become underscores", u"Arial Black", 14.0f, TXUITEXTPRESENTER_NAMED_FONT},
-    {"hyphens become underscores", u"Arial-Black", std::nullopt, TXUITEXTPRESENTER_NAMED_FONT},
-    {"no font is the default's prefix at the default size", std::nullopt, std::nullopt, TXUITEXTPRESENTER_DEFAULT_FONT},
-    {"an unknown font falls back to the default", u"Unknown", 14.0f, TXUITEXTPRESENTER_DEFAULT_FONT},
-    {"another size falls back to the default", u"Arial Black", 20.9f, TXUITEXTPRESENTER_DEFAULT_FONT},
+    {"spaces become underscores", u"Arial Black", 14.0f, TXUITEXTPRESENTER_NAMED_FONT, nullptr},
+    {"hyphens become underscores", u"Arial-Black", std::nullopt, TXUITEXTPRESENTER_NAMED_FONT, nullptr},
+    {"no font is the default's prefix at the default size", std::nullopt, std::nullopt, TXUITEXTPRESENTER_DEFAULT_FONT,
+     nullptr},
+    {"an unknown font falls back to the default", u"Unknown", 14.0f, TXUITEXTPRESENTER_DEFAULT_FONT,
+     "TXUITextPresenter: font 'Unknown_14' not found; the default font stands in"},
+    {"another size falls back to the default", u"Arial Black", 20.9f, TXUITEXTPRESENTER_DEFAULT_FONT,
+     "TXUITextPresenter: font 'Arial_Black_20' not found; the default font stands in"},
+    {"a font that missed before is not named again", u"Unknown", 14.0f, TXUITEXTPRESENTER_DEFAULT_FONT, nullptr},
 };
 
 TEST_F(TXUITextPresenterTest, TheFontIsFoundByNameAndPointSizeElseTheDefaultWithOneReference)
 {
+	VarenTest::LogCapture oLog;
 	for (const TXUITextPresenterFontCase& rCase : kTXUITextPresenterFontCases) {
 		SCOPED_TRACE(rCase.m_szName);
+		oLog.Clear();
 		TXUITextPresenterProps oProps{.m_oPointSize = rCase.m_oPointSize};
 		if (rCase.m_oFont) oProps.m_oFont = m_oTables.String(*rCase.m_oFont);
 		TXUITextPresenter* pPresenter = Create(oProps);
 		ASSERT_NE(pPresenter, nullptr);
+		EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+		          rCase.m_szMiss != nullptr ? std::vector<std::string>{rCase.m_szMiss} : std::vector<std::string>{});
 		ASSERT_NE(pPresenter->GetFont(), nullptr);
 		EXPECT_STREQ(pPresenter->GetFont()->GetName(), rCase.m_szExpected);
 		EXPECT_EQ(T2GUIFontManager::GetRefCount(rCase.m_szExpected), 2);

@@ -18,6 +18,7 @@
 #include "engine/XUI/XURXUITextData.h"
 #include "tests/engine/GUI/T2GUIFontTestSupport.h"
 #include "tests/engine/XUI/XURTestRecords.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/FontWriter.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/XUIStringTableWriter.h"
@@ -118,25 +119,33 @@ struct TXUITextFontCase
 	float m_fPointSize;
 	const char* m_szDefault;
 	const char* m_szExpected; // null: no font
+	const char* m_szMiss;     // the Warning line of the case; null: none
 };
 
 const TXUITextFontCase kTXUITextFontCases[] = {
-    {"spaces and hyphens become underscores", u"My Font-X", 24.7f, TXUITEXT_DEFAULT_FONT, TXUITEXT_NAMED_FONT},
-    {"no font takes the default prefix", std::nullopt, 14.0f, TXUITEXT_DEFAULT_FONT, TXUITEXT_DEFAULT_FONT},
-    {"an unknown font falls back to the default", u"Unknown", 14.0f, TXUITEXT_DEFAULT_FONT, TXUITEXT_DEFAULT_FONT},
-    {"an unknown size falls back to the default", u"My Font X", 30.0f, TXUITEXT_DEFAULT_FONT, TXUITEXT_DEFAULT_FONT},
-    {"no font and no default", u"Unknown", 14.0f, nullptr, nullptr},
+    {"spaces and hyphens become underscores", u"My Font-X", 24.7f, TXUITEXT_DEFAULT_FONT, TXUITEXT_NAMED_FONT, nullptr},
+    {"no font takes the default prefix", std::nullopt, 14.0f, TXUITEXT_DEFAULT_FONT, TXUITEXT_DEFAULT_FONT, nullptr},
+    {"an unknown font falls back to the default", u"Unknown", 14.0f, TXUITEXT_DEFAULT_FONT, TXUITEXT_DEFAULT_FONT,
+     "TXUIText: font 'Unknown_14' not found; the default font stands in"},
+    {"an unknown size falls back to the default", u"My Font X", 30.0f, TXUITEXT_DEFAULT_FONT, TXUITEXT_DEFAULT_FONT,
+     "TXUIText: font 'My_Font_X_30' not found; the default font stands in"},
+    // A name that missed before is not named again.
+    {"no font and no default", u"Unknown", 14.0f, nullptr, nullptr, nullptr},
 };
 
 TEST_F(TXUITextTest, TheFontIsFoundByNameAndPointSizeElseTheDefaultWithOneReference)
 {
+	VarenTest::LogCapture oLog;
 	for (const TXUITextFontCase& rCase : kTXUITextFontCases) {
 		SCOPED_TRACE(rCase.m_szName);
+		oLog.Clear();
 		TXUI::SetDefaultFontName(rCase.m_szDefault);
 		XURTextProps oProps{.m_oPointSize = rCase.m_fPointSize};
 		if (rCase.m_oFont) oProps.m_oFont = m_oTables.String(*rCase.m_oFont);
 		TXUIText* pText = Create(oProps);
 		ASSERT_NE(pText, nullptr);
+		EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+		          rCase.m_szMiss != nullptr ? std::vector<std::string>{rCase.m_szMiss} : std::vector<std::string>{});
 		if (rCase.m_szExpected == nullptr) {
 			EXPECT_EQ(pText->GetFont(), nullptr);
 			continue;

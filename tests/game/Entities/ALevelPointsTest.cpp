@@ -328,10 +328,12 @@ TEST_F(ZJumpTest, WithoutTheMarkerEffectNoEmitterIsMade)
 	AZJumpData oData(&Load(oImage.m_oImage));
 	PlaceOnInstances(oData);
 	m_oEffects.Add("another_effect", 1);
-	AssertCapture oAsserts;
+	VarenTest::LogCapture oLog;
 	oData.CreateMarkerEffects();
 	oData.SetMarkerActive(0, TTRUE);
-	EXPECT_TRUE(oAsserts.Saw("m_pEffect"));
+	EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{std::string("AZJumpData: particle effect '") + AZJumpData::MARKER_EFFECT +
+	                                   "' not found; no effect plays"});
 	EXPECT_EQ(m_pParticles->GetNumEmitters(), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "game/GUI/A2GUIRenderer_DX11.h"
 #include "tests/game/GUI/A2GUIRecordingDevice.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -254,9 +255,13 @@ TEST_F(A2GUIRendererTest, TextureNamesAreLowerCasedFileNames)
 	EXPECT_EQ(m_oDevice.m_vecTextureNames.back(), std::string(A2GUIRenderer::TEXTURE_NAME_SIZE - 1, 'a'));
 
 	VarenTest::AssertCapture oCapture;
+	VarenTest::LogCapture oLog;
 	const std::string strTooLong = "ui\\" + std::string(A2GUIRenderer::TEXTURE_NAME_SIZE, 'b') + ".tga";
 	EXPECT_EQ(m_oRenderer.GetTexture(strTooLong.c_str()), nullptr);
 	EXPECT_TRUE(oCapture.Saw("T2String8::Length( a_szTextureName ) < sizeof( szLowerCaseTexName )"));
+	EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{"T2GUIRenderer: texture name \"" + strTooLong +
+	                                                    "\" refused; it does not fit " +
+	                                                    std::to_string(A2GUIRenderer::TEXTURE_NAME_SIZE - 1) + " characters"});
 	EXPECT_EQ(m_oDevice.m_vecTextureNames.size(), std::size(aCases) + 1) << "nothing looked up";
 }
 

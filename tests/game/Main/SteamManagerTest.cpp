@@ -142,7 +142,7 @@ TEST_F(SteamManagerTest, InitLogsTheBuildAndAsksForTheStats)
 	EXPECT_FALSE(Manager()->RequestCurrentStats());
 	Fake<void (*)(bool)>("FakeSteam_SetInitResult")(false);
 	EXPECT_FALSE(Manager()->Init());
-	EXPECT_TRUE(oText.Has("Steam initialization: SteamAPI_Init() failed"));
+	EXPECT_EQ(oText.LogCount(Varen::TUtil::LOGLEVEL_WARNING, "Steam initialization: SteamAPI_Init() failed"), 1u);
 }
 
 TEST_F(SteamManagerTest, AnAchievementBeforeTheStatsArriveIsDroppedNotQueued)
@@ -175,7 +175,7 @@ TEST_F(SteamManagerTest, StatsCallbacksOfOtherGamesAreIgnoredAndFailuresReported
 	};
 	const Case aCases[] = {
 	    {"this game", THIS_GAME, STEAMRESULT_OK, true, "Received stats and achievements from Steam"},
-	    {"this game, failed", THIS_GAME, STEAMRESULT_Fail, true, "RequestStats - failed, 2"},
+	    {"this game, failed", THIS_GAME, STEAMRESULT_Fail, true, "SteamManager: RequestStats - failed, 2"},
 	    {"another game", THIS_GAME + 1, STEAMRESULT_OK, false, nullptr},
 	    {"upper half set", THIS_GAME | (uint64_t(1) << 32), STEAMRESULT_OK, false, nullptr},
 	};
@@ -190,6 +190,8 @@ TEST_F(SteamManagerTest, StatsCallbacksOfOtherGamesAreIgnoredAndFailuresReported
 		if (rCase.m_szText != nullptr) {
 			EXPECT_TRUE(oText.Has(rCase.m_szText));
 		}
+		// A failure reaches the log; the tracing of a success goes to the debug output only.
+		EXPECT_EQ(oText.LogCount(Varen::TUtil::LOGLEVEL_WARNING, "failed"), rCase.m_iResult != STEAMRESULT_OK ? 1u : 0u);
 		Fake<void (*)(int32_t)>("FakeSteam_SetResult")(STEAMRESULT_OK);
 		EXPECT_EQ(Manager()->SetAchievement(SteamManager::GetAchievementName(0)), rCase.m_bReceived);
 		TearDown();

@@ -172,11 +172,15 @@ void CountEnd(TParticleEffectInstance*, void* a_pCount)
 	++*static_cast<int*>(a_pCount);
 }
 
+// Members end in reverse order: the system first, whose end kills the instances still alive
+// (calling their finish callbacks with the counts) while the effect they play still stands.
 class TParticleEffectCloneTest : public ::testing::Test
 {
 protected:
-	TParticleSystem m_oSystem{4};
+	int m_iCloneEnds = 0;
+	int m_iSourceEnds = 0;
 	LibraryEffect m_oSource;
+	TParticleSystem m_oSystem{4};
 };
 
 TEST_F(TParticleEffectCloneTest, ACloneCopiesEveryRecordIntoBlocksOfItsOwn)
@@ -291,14 +295,12 @@ TEST_F(TParticleEffectCloneTest, DeletingACloneKillsOnlyItsInstancesAndForgetsIt
 {
 	TParticleEffectManager* pManager = m_oSystem.GetEffectManager();
 	TParticleEffect* pClone = m_oSource.Effect()->Clone();
-	int iCloneEnds = 0;
-	int iSourceEnds = 0;
-	for (int i = 0; i < 2; i++) pManager->CreateInstance(pClone)->SetCallback(&CountEnd, &iCloneEnds);
-	pManager->CreateInstance(m_oSource.Effect())->SetCallback(&CountEnd, &iSourceEnds);
+	for (int i = 0; i < 2; i++) pManager->CreateInstance(pClone)->SetCallback(&CountEnd, &m_iCloneEnds);
+	pManager->CreateInstance(m_oSource.Effect())->SetCallback(&CountEnd, &m_iSourceEnds);
 	ASSERT_EQ(pManager->GetNumUsedInstances(), 3);
 	TParticleEffect::DeleteClone(pClone);
-	EXPECT_EQ(iCloneEnds, 2);
-	EXPECT_EQ(iSourceEnds, 0);
+	EXPECT_EQ(m_iCloneEnds, 2);
+	EXPECT_EQ(m_iSourceEnds, 0);
 	ASSERT_EQ(pManager->GetNumUsedInstances(), 1);
 	EXPECT_EQ(pManager->GetFirstUsedInstance()->GetEffect(), m_oSource.Effect());
 	EXPECT_EQ(pManager->FindSettings("SparkCore_copy"), nullptr);

@@ -10,6 +10,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Sound/AMusicManager.h"
 #include "tests/game/Sound/AMusicManagerFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -204,11 +205,16 @@ TEST_F(AMusicManagerMixTest, TheRainbowMixStaysWhileLocked)
 	ExpectOutput(0.6f);
 }
 
+// An unknown name is named once, for the class that asked, and changes nothing.
 TEST_F(AMusicManagerMixTest, SetSnapshotReportsUnknownNamesAndChangesNothing)
 {
 	StartMusic();
-	EXPECT_FALSE(Music().SetSnapshot("nosuchmix"));
+	VarenTest::LogCapture oLog;
+	EXPECT_FALSE(Music().SetSnapshot("nosuchmix", "game/Entities/APropGrassBomb.cpp"));
+	EXPECT_FALSE(Music().SetSnapshot("NoSuchMix"));
 	EXPECT_FALSE(Music().IsSnapshotActive());
+	EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"APropGrassBomb: music snapshot 'nosuchmix' not found; the mix stays as it is"});
 	// Sorted by first byte: the search for "inked" stops at "rainbow" when it comes first.
 	VarenFormats::MusicDataSpec oSpec = BasicSpec();
 	auto fnFind = [&oSpec](const char* a_szName) {
@@ -292,8 +298,10 @@ TEST_F(AMusicManagerMixTest, AConversationFallsBackToTheMixOfTheSecondScoreMarke
 		if (rCase.m_bInked) Music().StartInkedSnapshot();
 		Music().AddProgress(rCase.m_iProgress);
 		Frame();
+		VarenTest::LogCapture oLog;
 		Music().StartConversationMix();
 		EXPECT_EQ(Music().IsConversationActive(), rCase.m_bConversation);
+		EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING), 0u) << "the fallback is no miss";
 		if (rCase.m_bConversation) {
 			Frame(1.0f);
 			ExpectOutput(0.9f);

@@ -13,6 +13,7 @@
 #include "game/GameController/AGameStatus.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/Sound/AMusicManager.h"
+#include "tests/game/App/LevelTableImage.h"
 #include "tests/game/Sound/AMusicManagerFixture.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/RecordImage.h"
@@ -24,8 +25,6 @@ using MusicManagerTest::MusicFixture;
 constexpr int kTracksStrings = 600;
 constexpr const char* kTracksStringFile = "tracks_strings.vrb";
 constexpr const char* kTracksLevelFile = "tracks_levels.vrb";
-constexpr uint32_t kTracksLevelRecord = 100;
-constexpr uint32_t kTracksLevelMusic = 24;
 
 // Text i reads "s<i>".
 class TracksLocale : public Varen::T2Locale
@@ -61,19 +60,10 @@ VarenFormats::RecordImage TracksStrings()
 // The story levels under their game-status names; a_rMusic[i] is level i's music.
 VarenFormats::RecordImage TracksLevels(const std::vector<std::string>& a_rMusic)
 {
-	VarenFormats::RecordImage oImage;
-	const uint32_t uiHeader = oImage.AppendWord(uint32_t(a_rMusic.size()));
-	const uint32_t uiRecordsField = oImage.AppendWord(0);
-	const uint32_t uiRecords = oImage.AppendZeros(a_rMusic.size() * kTracksLevelRecord);
-	oImage.PatchPointer(uiRecordsField, uiRecords);
-	for (size_t i = 0; i < a_rMusic.size(); ++i) {
-		const uint32_t uiRecord = uiRecords + uint32_t(i) * kTracksLevelRecord;
-		oImage.PatchPointer(uiRecord, oImage.AppendText(AGameStatus::GetSPLevelName(TINT(i))));
-		oImage.PatchPointer(uiRecord + 4, oImage.AppendText("lvl"));
-		oImage.PatchPointer(uiRecord + kTracksLevelMusic, oImage.AppendText(a_rMusic[i]));
-	}
-	oImage.Symbol("LevelsMain", uiHeader);
-	return oImage;
+	std::vector<GameTest::LevelTableEntry> vecEntries;
+	for (size_t i = 0; i < a_rMusic.size(); ++i)
+		vecEntries.push_back({.m_strName = AGameStatus::GetSPLevelName(TINT(i)), .m_strMusic = a_rMusic[i]});
+	return GameTest::MakeLevelTableImage(vecEntries);
 }
 
 class AMusicTracksTest : public MusicFixture

@@ -258,11 +258,11 @@ TEST_F(SoundInterfaceKit, GroupsLoadByNameAndFree)
 }
 
 // A group or event that no loaded project carries is named once, in the name of the class that
-// asked, as every lookup that falls back is; data not yet in memory is no miss.
+// asked, as every lookup that falls back is, and play goes on without an assertion; data not
+// yet in memory is no miss.
 TEST_F(SoundInterfaceKit, AGroupOrEventNotFoundIsNamedOnceWithTheClassThatAsked)
 {
 	VarenTest::LogCapture oLog;
-	VarenTest::AssertCapture oAsserts;
 	const TINT iCommonSound = ASoundMap::GetFirstSound(ASoundMap::GROUPID_LEVELS_COMMON_LEVELS);
 	for (int iRound = 0; iRound < 2; iRound++) {
 		SCOPED_TRACE(iRound);
@@ -279,14 +279,16 @@ TEST_F(SoundInterfaceKit, AGroupOrEventNotFoundIsNamedOnceWithTheClassThatAsked)
 		ASSERT_EQ(FMOD_OK, m_pSound->GetEventSystem()->unload());
 		EXPECT_TRUE(ASoundInterface::PlaySound(iCommonSound, "game/Entities/APropWater.cpp").IsNull());
 	}
-	EXPECT_EQ(oLog.Warnings(),
+	std::vector<std::string> vecMisses;
+	for (const std::string& rLine : oLog.Warnings())
+		if (rLine.find("FMOD Error") == std::string::npos) vecMisses.push_back(rLine);
+	EXPECT_EQ(vecMisses,
 	          (std::vector<std::string>{
 	              "ASoundBreakpointComponent: sound event 'SFX/PLOM_SFX/plom_sfx_99' not found; no sound plays",
 	              "ASoundLoadHelper: sound group 'SFX/PLOM_SFX' not found; no sound plays",
 	              "ASoundInterfaceKitTest: sound group 'SFX/LEVELS/NO_SUCH_LEVEL' not found; no sound plays",
 	              "APropWater: sound group 'SFX/LEVELS/COMMON_LEVELS' not found; no sound plays"}));
-	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_INFO, "FMOD Error"), 2u) << "only the event whose data is not in memory";
-	EXPECT_TRUE(oAsserts.Saw("TNULL != pEventGroup"));
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING, "FMOD Error"), 2u) << "only the event whose data is not in memory";
 }
 
 TEST_F(SoundInterfaceKit, TheMediaPathIsTheEnglishSoundFolder)

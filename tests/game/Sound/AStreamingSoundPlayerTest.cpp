@@ -195,7 +195,13 @@ TEST_F(StreamingPlayerTest, ARequestedTrackIsAudibleOnTheFourthUpdateAndPlayingO
 		EXPECT_EQ(kStreamingFrames[i].m_bAudible, NextPeak() > 0.01f) << "update " << i + 1;
 		EXPECT_EQ(kStreamingFrames[i].m_bPlaying, m_pPlayer->IsPlaying("M03_FUNK3.wav")) << "update " << i + 1;
 	}
-	EXPECT_FALSE(m_pPlayer->PlayByName("M13_Missing.wav", 0));
+	// A name no bank holds is named once, for the class that asked, and the playing track goes on.
+	VarenTest::LogCapture oLog;
+	EXPECT_FALSE(m_pPlayer->PlayByName("M13_Missing.wav", 0, "game/XUI/FrontEnd/APlomTrackList.cpp"));
+	EXPECT_FALSE(m_pPlayer->PlayByName("m13_missing.WAV", 0));
+	EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"APlomTrackList: streamed sound 'M13_Missing.wav' not found; no sound plays"});
+	EXPECT_TRUE(m_pPlayer->IsPlaying("M03_Funk3.wav"));
 }
 
 TEST_F(StreamingPlayerTest, PlayByNameFadesThePlayingTrackWithFlag0x20AndStopsItAtOnceWithout)
@@ -543,7 +549,9 @@ TEST(StreamingPlayerSoundOff, BanksAreReadyAtOnceAndNothingLoadsOrPlays)
 	oPlayer.LoadTrackSelectionBank();
 	EXPECT_EQ(nullptr, oPlayer.LoadBank("Other.fsb", 0));
 	EXPECT_EQ(0, oPlayer.GetBanks().Size());
+	VarenTest::LogCapture oLog;
 	EXPECT_FALSE(oPlayer.PlayByName("M01_Funk1.wav", Player::PLAY_FADE));
+	EXPECT_EQ(oLog.Count(), 0u) << "without sound nothing is missing";
 	oPlayer.Update(kStreamingFrame);
 	oPlayer.SetPaused(TTRUE, 0);
 	oPlayer.SetPaused(TFALSE, 0);

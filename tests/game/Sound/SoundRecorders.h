@@ -230,7 +230,7 @@ public:
 	{
 		Record("param " + std::string(a_szName) + " " + std::to_string(a_fValue));
 	}
-	TBOOL SetSnapshot(const TCHAR* a_szName) override
+	TBOOL SetSnapshotFor(const TCHAR* a_szName, const TCHAR*) override
 	{
 		Record("snapshot " + std::string(a_szName));
 		m_strSnapshot = a_szName;

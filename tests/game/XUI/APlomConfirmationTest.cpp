@@ -12,6 +12,7 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/XUI/APlomConfirmationMenu.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Varen;
 
@@ -221,7 +222,9 @@ TEST_F(APlomConfirmationTest, MissingControlsAreSkipped)
 {
 	APlomConfirmationMenu* pDialog = new APlomConfirmationMenu();
 	TXUI::GetSingleton()->GetCanvas()->AddChildTail(pDialog);
+	VarenTest::LogCapture oLog;
 	pDialog->OnCreated();
+	EXPECT_GT(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING, "APlomConfirmationMenu: no control with id"), 0u);
 	pDialog->SetTitle(u"t");
 	pDialog->SetMessage(u"m");
 	pDialog->SetSingleButton();

@@ -19,6 +19,7 @@
 #include "game/XUI/FrontEnd/APlomCreditsMenu.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
 #include "tests/game/XUI/HelpTestLocale.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/CreditsWriter.h"
 #include "tools/sampledata/SampleCredits.h"
 
@@ -324,7 +325,9 @@ TEST_F(APlomCreditsTest, CreditsThatFailTheirChecksCloseAtOnce)
 		CreditsSpec oSpec;
 		oSpec.m_vecBlocks = {{1, {2, 3}}, {4, {5}}};
 		rCase.m_fnBreak(oSpec);
+		VarenTest::LogCapture oLog;
 		APlomCreditsMenu& rMenu = Enter(oSpec);
+		EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_ERROR, "APlomCreditsMenu: "), 1u);
 		EXPECT_EQ(rMenu.GetBlocks(), nullptr);
 		EXPECT_EQ(rMenu.GetFirstChild(), nullptr);
 		rMenu.Tick(kCreditsFrame);
@@ -339,7 +342,9 @@ TEST_F(APlomCreditsTest, CreditsThatFailTheirChecksCloseAtOnce)
 
 TEST_F(APlomCreditsTest, MissingCreditsCloseAtOnce)
 {
+	VarenTest::LogCapture oLog;
 	APlomCreditsMenu& rMenu = Enter(nullptr);
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_ERROR, "did not load"), 1u);
 	EXPECT_EQ(rMenu.GetBlocks(), nullptr);
 	rMenu.Tick(kCreditsFrame);
 	EXPECT_TRUE(IsClosing());

@@ -16,6 +16,7 @@
 #include "game/XUI/APlomCursorTrail.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -257,8 +258,10 @@ TEST_F(APlomCursorTrailTest, ANinthTrailIsRefusedAndNotReachedByResetAll)
 {
 	ASSERT_EQ(APlomCursorTrail::GetNumRegistered(), 0);
 	for (TINT i = 0; i < APlomCursorTrail::MAX_CURSOR_ARRAY; ++i) EXPECT_TRUE(NewTrail().IsRegistered());
+	VarenTest::LogCapture oLog;
 	APlomCursorTrail& rNinth = NewTrail();
 	EXPECT_FALSE(rNinth.IsRegistered());
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING, "APlomCursorTrail: all 8 trail slots are taken"), 1u);
 	EXPECT_EQ(APlomCursorTrail::GetNumRegistered(), APlomCursorTrail::MAX_CURSOR_ARRAY);
 
 	Stroke(rNinth, 5, 25.0f);

@@ -18,6 +18,7 @@
 #include "game/XUI/APlomCursorTrail.h"
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "tests/engine/File/MemoryFileSystem.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -165,7 +166,10 @@ TEST_F(APlomFrontEndTest, MissingOrWrongElementsAreSkipped)
 	AMusicManager oMusic;
 	APlomFrontEnd oRoot;
 	oRoot.AddChildTail(new APlomFrontEndTestElement<Varen::TXUIText>(u"Movie", APlomFrontEnd::ID_MovieElement));
+	VarenTest::LogCapture oLog;
 	oRoot.OnCreated();
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING, "APlomFrontEnd: element "), 1u) << "the movie is no video";
+	EXPECT_EQ(oLog.Count(Varen::TUtil::LOGLEVEL_WARNING, "is no cursor trail"), size_t(APlomFrontEnd::NUMTRAILS));
 	EXPECT_EQ(oRoot.GetMovieElement(), nullptr);
 	EXPECT_EQ(oRoot.GetProfileNameText(), nullptr);
 	EXPECT_EQ(oRoot.GetCursorTrail(0), nullptr);

@@ -12,7 +12,7 @@
 #include "engine/XUI/TXUI.h"
 #include "game/XUI/InGame/HUD/APlomHud_MP.h"
 #include "tests/game/XUI/MultiPlayerHudTestScenes.h"
-#include "tests/game/XUI/NullXUIRenderDevice.h"
+#include "tests/engine/XUI/NullXUIRenderDevice.h"
 
 using namespace MultiPlayerHudTest;
 

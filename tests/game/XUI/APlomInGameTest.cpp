@@ -18,6 +18,7 @@
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Varen;
 
@@ -219,16 +220,18 @@ TEST_F(APlomInGameSceneTest, AnEndMenuIsANewSceneOfItsFile)
 	EXPECT_EQ(XUI().GetTransToScene(), pRoot);
 }
 
-TEST_F(APlomInGameSceneTest, AMissingMenuArmsNothingAndIsReportedOnce)
+TEST_F(APlomInGameSceneTest, AMissingMenuArmsNothingAndIsReportedOncePerName)
 {
 	APlomInGame* pRoot = APlomInGame::Find();
 	ASSERT_TRUE(pRoot != TNULL);
-	VarenTest::AssertCapture oAsserts;
+	VarenTest::LogCapture oLog;
 	for (int i = 0; i < 2; ++i) {
 		pRoot->OpenPauseMenu("mppausemenu.xur", u"TransTo", u"EndTransTo");
 		pRoot->OpenEndMenu("timeupmenu.xur");
 	}
-	EXPECT_EQ(oAsserts.Count(), 2u);
+	EXPECT_EQ(oLog.WithLevels(), (std::vector<std::string>{
+	                                 "1 APlomInGame: scene 'mppausemenu.xur' not found; no scene is shown",
+	                                 "1 APlomInGame: scene 'timeupmenu.xur' not found; no scene is shown"}));
 	EXPECT_EQ(pRoot->GetUsage(), APlomInGame::Usage_None);
 	EXPECT_EQ(XUI().GetTransToScene(), nullptr);
 	EXPECT_EQ(ChildIds(pRoot), kAPlomInGameRootChildren);

@@ -14,6 +14,7 @@
 #include "game/XUI/FrontEnd/APlomCutscenes.h"
 #include "game/XUI/FrontEnd/APlomMovies.h"
 #include "tests/game/XUI/ExtrasScenesTestFixture.h"
+#include "tests/support/LogCapture.h"
 
 using ExtrasScenesTest::ExtrasBackdropLog;
 using ExtrasScenesTest::ExtrasScenesFixture;
@@ -256,7 +257,9 @@ TEST_F(APlomMovieMenusTest, AMovieThatWillNotStartFadesBackToTheMenu)
 	APlomMovies* pMenu = EnterMovies();
 	ASSERT_NE(pMenu, nullptr);
 	m_oMovies.m_setMissing.insert("Teaser");
+	VarenTest::LogCapture oLog;
 	ASSERT_TRUE(PlayMovie(*pMenu, 0));
+	EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{"APlomMovies: \"Teaser\" did not start; back to the menu"});
 	EXPECT_FALSE(pMenu->IsStartingMovie());
 	EXPECT_FALSE(pMenu->IsMoviePlaying());
 	EXPECT_TRUE(m_pController->Get().IsFadingIn(0));

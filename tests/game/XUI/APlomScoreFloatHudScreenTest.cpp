@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
 #include "engine/Math/TMatrix44.h"
@@ -19,8 +22,9 @@
 #include "game/Render/AXYZViewportManager.h"
 #include "game/XUI/InGame/HUD/AMultiPlayerHudNeighbours.h"
 #include "game/XUI/InGame/HUD/APlomScoreFloatHud.h"
+#include "tests/engine/XUI/NullXUIRenderDevice.h"
 #include "tests/game/XUI/HudMeterTestScenes.h"
-#include "tests/game/XUI/NullXUIRenderDevice.h"
+#include "tests/support/LogCapture.h"
 
 using namespace HudMeterTest;
 using Varen::TMatrix44;
@@ -135,7 +139,7 @@ TEST(APlomScoreFloatHudScreenTest, TheFloatIsDrawnOnThePixelOfItsWorldPoint)
 		ScoreFloatScreenRenderer oRenderer(rCase.m_iWidth, rCase.m_iHeight);
 		ScoreFloatScreenDevice oDevice(fWidth, fHeight);
 		s_pScoreFloatScreenDevice = &oDevice;
-		VarenTest::LogCapture oQuiet;
+		VarenTest::LogCapture oLog;
 		UiDriver oDriver(&oDevice);
 		AddHudMeterFloatScene(oDriver);
 		ASSERT_TRUE(oDriver.Load());
@@ -172,6 +176,8 @@ TEST(APlomScoreFloatHudScreenTest, TheFloatIsDrawnOnThePixelOfItsWorldPoint)
 			EXPECT_NEAR(fY, pFloat->GetY() + pFloat->GetHeight() * 0.5f, 1.0f);
 		}
 		pFloat->SetRenderCallback(nullptr);
+		// Loading, showing and drawing the float at this size left nothing wrong in the log.
+		EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING), std::vector<std::string>());
 	}
 	s_pScoreFloatScreenDevice = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIListItem.h"
@@ -200,6 +201,30 @@ TEST_F(APlomTrackListTest, APreviewWaitsForTheBanksAndTheStreamAlreadyPlayingIsK
 	pList->QueuePreview("M01_Funk1.wav");
 	Frames(6);
 	EXPECT_FALSE(m_pStreams->IsPlaying("M01_Funk1.wav"));
+}
+
+// A preview whose stream no bank holds is named once, and the track that played before is faded
+// out rather than heard as this one's.
+TEST_F(APlomTrackListTest, APreviewWithoutItsStreamIsNamedOnceAndSilencesThePlayingPreview)
+{
+	APlomTrackList* pList = ShowList();
+	ASSERT_NE(pList, nullptr);
+	WaitForBanks();
+	pList->QueuePreview("M02_Funk2.wav");
+	Frames(8);
+	ASSERT_TRUE(m_pStreams->IsPlaying("M02_Funk2.wav"));
+
+	VarenTest::LogCapture oLog;
+	for (int i = 0; i < 2; ++i) {
+		pList->QueuePreview("M13_Missing.wav");
+		Frames(1);
+		EXPECT_FALSE(pList->IsPreviewPending()) << i;
+	}
+	EXPECT_EQ(oLog.AtLeast(TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"APlomTrackList: streamed sound 'M13_Missing.wav' not found; no sound plays"});
+	// The fade takes a quarter of a second.
+	Frames(30);
+	EXPECT_FALSE(m_pStreams->IsPlaying("M02_Funk2.wav"));
 }
 
 TEST_F(APlomTrackListTest, LeavingTheTrackSelectionSilencesThePreviewsAndTheListResumesTheMusic)

@@ -33,11 +33,11 @@
 #include "platform/sound/SoundKit.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/engine/XUI/UiDriver.h"
+#include "tests/game/App/LevelTableImage.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/Sound/KitTestSound.h"
 #include "tests/game/Sound/SoundRecorders.h"
 #include "tools/formats/KitPack.h"
-#include "tools/formats/RecordImage.h"
 
 namespace LevelSelectionTest {
 
@@ -47,7 +47,6 @@ using UiTest::UiDriver;
 using VarenFormats::XURBlockSpec;
 
 constexpr int kWorldKitBlock = 32 * 1024 * 1024;
-constexpr uint32_t kWorldLevelRecord = 100;
 constexpr const char* kWorldLevelFile = "levelselection_levels.vrb";
 // Item timelines of the carousel, and where the flips fall.
 constexpr uint32_t kWorldItemEnd = 60;
@@ -299,22 +298,12 @@ private:
 		    .write(reinterpret_cast<const char*>(vecBytes.data()), std::streamsize(vecBytes.size()));
 	}
 
-	// The level table: records of 100 bytes, file name at 0, name at 4, music at 24.
+	// The level table of these file names.
 	static void WriteLevels(const std::vector<std::string>& a_rvecLevels)
 	{
-		VarenFormats::RecordImage oImage;
-		const uint32_t uiHeader = oImage.AppendWord(uint32_t(a_rvecLevels.size()));
-		const uint32_t uiRecordsField = oImage.AppendWord(0);
-		const uint32_t uiRecords = oImage.AppendZeros(a_rvecLevels.size() * kWorldLevelRecord);
-		oImage.PatchPointer(uiRecordsField, uiRecords);
-		for (size_t i = 0; i < a_rvecLevels.size(); ++i) {
-			const uint32_t uiRecord = uiRecords + uint32_t(i) * kWorldLevelRecord;
-			oImage.PatchPointer(uiRecord, oImage.AppendText(a_rvecLevels[i]));
-			oImage.PatchPointer(uiRecord + 4, oImage.AppendText("lvl"));
-			oImage.PatchPointer(uiRecord + 24, oImage.AppendText("M01_Funk1"));
-		}
-		oImage.Symbol("LevelsMain", uiHeader);
-		const std::vector<uint8_t> vecFile = oImage.ToVRB();
+		std::vector<GameTest::LevelTableEntry> vecEntries;
+		for (const std::string& rName : a_rvecLevels) vecEntries.push_back({.m_strName = rName});
+		const std::vector<uint8_t> vecFile = GameTest::MakeLevelTableImage(vecEntries).ToVRB();
 		std::ofstream(kWorldLevelFile, std::ios::binary)
 		    .write(reinterpret_cast<const char*>(vecFile.data()), std::streamsize(vecFile.size()));
 	}

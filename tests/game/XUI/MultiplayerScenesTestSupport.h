@@ -29,6 +29,7 @@
 #include "game/XUI/FrontEnd/APlomFrontEnd.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/engine/Input/InputTestSupport.h"
+#include "tests/game/App/LevelTableImage.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/XUI/HelpTestLocale.h"
 #include "tests/game/XUI/TitleScenesTestSupport.h"
@@ -55,14 +56,6 @@ inline std::u16string MPString(int a_iId)
 	for (char c : std::to_string(a_iId)) str += char16_t(c);
 	return str;
 }
-
-// A record of a level table: its name, identifier and whether the debug lists list it.
-struct MPLevelRecord
-{
-	const char* m_szName;
-	const char* m_szIdentifier;
-	uint32_t m_uiListed;
-};
 
 inline std::u16string MPNumber(int a_iNumber)
 {
@@ -140,24 +133,10 @@ protected:
 		InputTest::TearDown();
 	}
 
-	// Loads a level table of these records as the game's.
-	void LoadLevels(const std::vector<MPLevelRecord>& a_rvecRecords)
+	// Loads a level table of these records (name, identifier, listed) as the game's.
+	void LoadLevels(const std::vector<GameTest::LevelTableEntry>& a_rvecRecords)
 	{
-		constexpr uint32_t kRecordSize = 100;
-		VarenFormats::RecordImage oImage;
-		const uint32_t uiHeader = oImage.AppendWord(uint32_t(a_rvecRecords.size()));
-		const uint32_t uiRecordsField = oImage.AppendWord(0);
-		const uint32_t uiRecords = oImage.AppendZeros(a_rvecRecords.size() * kRecordSize);
-		oImage.PatchPointer(uiRecordsField, uiRecords);
-		for (size_t i = 0; i < a_rvecRecords.size(); ++i) {
-			const uint32_t uiRecord = uiRecords + uint32_t(i) * kRecordSize;
-			oImage.PatchPointer(uiRecord, oImage.AppendText(a_rvecRecords[i].m_szName));
-			oImage.PatchPointer(uiRecord + 4, oImage.AppendText("lvl"));
-			oImage.PatchPointer(uiRecord + 8, oImage.AppendText(a_rvecRecords[i].m_szIdentifier));
-			oImage.PatchPointer(uiRecord + 24, oImage.AppendText("M01_Funk1"));
-			oImage.PatchWord(uiRecord + 40, a_rvecRecords[i].m_uiListed);
-		}
-		oImage.Symbol("LevelsMain", uiHeader);
+		const VarenFormats::RecordImage oImage = GameTest::MakeLevelTableImage(a_rvecRecords);
 		// The table is a singleton: the one before goes first.
 		if (m_pLevels != nullptr) m_pLevels->Close();
 		m_pLevels.reset();

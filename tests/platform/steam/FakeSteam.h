@@ -81,6 +81,8 @@ public:
 		}
 		return false;
 	}
+	// Log lines of the level that contain a_szText.
+	size_t LogCount(TINT a_iLevel, const char* a_szText) const { return m_oLog.Count(a_iLevel, a_szText); }
 
 private:
 	static void CollectDebug(const TCHAR* a_szText) { s_pActive->m_vecDebugLines.push_back(a_szText); }

@@ -436,14 +436,12 @@ TEST_F(AStreetSpawnerEffectTest, TheDespawnEffectIsFoundOnceAmongTheLoadedEffect
 		EXPECT_EQ(rFirst.GetDespawnEffect(), &pEffect->m_oEffect);
 		m_oLevel.m_pFactory->DestroyEntity(&rFirst);
 	}
-	AssertCapture oAsserts;
+	// Without the effect the spawners go on without one, the name reported once.
+	auto pParticles = std::make_unique<Varen::TParticleSystem>(4);
 	VarenTest::LogCapture oLog;
-	AStreetSpawner& rSecond = MakeSpawner({P::Int("MaxSpawns", 1)});
-	EXPECT_EQ(rSecond.GetDespawnEffect(), nullptr);
-	EXPECT_TRUE(oAsserts.Saw("TDebug_IsValidAddress( sm_despawnEffect )"));
-	const std::vector<std::string>& rErrors = oLog.Errors();
-	EXPECT_NE(std::find(rErrors.begin(), rErrors.end(), "Couldn't find despawn particle effect Hatch_Dust for street spawner!"),
-	          rErrors.end());
+	for (int i = 0; i < 2; ++i) EXPECT_EQ(MakeSpawner({P::Int("MaxSpawns", 1)}).GetDespawnEffect(), nullptr) << i;
+	EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"AStreetSpawner: particle effect 'Hatch_Dust' not found; no effect plays"});
 }
 
 } // namespace

@@ -347,14 +347,11 @@ TEST_F(APropSwitchDespawnEffectTest, TheClassRecordsDespawnEffectIsFoundOnceAndP
 
 TEST_F(APropSwitchDespawnEffectTest, AMissingDespawnEffectIsReportedAndLeavesNone)
 {
-	VarenTest::AssertCapture oAsserts;
 	VarenTest::LogCapture oLog;
 	S& rSwitch = TypedSwitch("Switch_Dust");
 	EXPECT_EQ(rSwitch.GetDespawnEffect(), nullptr);
-	EXPECT_TRUE(oAsserts.Saw("TDebug_IsValidAddress( sm_despawnEffect )"));
-	const std::vector<std::string>& rErrors = oLog.Errors();
-	ASSERT_FALSE(rErrors.empty());
-	EXPECT_EQ(rErrors[0], "Couldn't find despawn particle effect Switch_Dust for pressure switch!");
+	EXPECT_EQ(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"APropSwitchPressure: particle effect 'Switch_Dust' not found; no effect plays"});
 }
 
 } // namespace

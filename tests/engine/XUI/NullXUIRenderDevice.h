@@ -1,7 +1,7 @@
 #pragma once
 // An XUI render device that draws nothing: it tells the display's size and keeps the render
 // context the XUI renderer sets its projection and transforms on. Tests derive from it to record
-// the calls they look at.
+// the calls they look at; benchmarks measure the XUI frame without a GPU through it.
 
 #include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TXUIRenderer_DX11.h"
