@@ -1,5 +1,7 @@
 #include "tools/sampledata/SampleArena.h"
 
+#include <algorithm>
+
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/sampledata/SampleMeshes.h"
 
@@ -14,6 +16,8 @@ constexpr float ARENA_ASPHALT_REPEAT = 12.0f;
 // The start camera: this far behind the hero and above the ground.
 constexpr float ARENA_START_CAMERA_BACK = 12.0f;
 constexpr float ARENA_START_CAMERA_HEIGHT = 3.0f;
+// The start zone reaches this far round the starts.
+constexpr float ARENA_START_ZONE_MARGIN = 8.0f;
 constexpr float ARENA_PICKUP_HALF = 0.6f;
 // The reach of a pickup's touch: its box's half size.
 constexpr float ARENA_PICKUP_REACH = 2.0f;
@@ -61,15 +65,22 @@ std::vector<VarenFormats::PointSpec> ArenaPoints(const ArenaStarts& a_rStarts)
 	return vecPoints;
 }
 
-KitCamera ArenaCamera(const KitGround& a_rArena, const std::array<float, 2>& a_rStart)
+KitCamera ArenaCamera(const KitGround& a_rArena, const ArenaStarts& a_rStarts)
 {
+	float fX0 = a_rStarts[0][0], fX1 = fX0, fZ0 = a_rStarts[0][1], fZ1 = fZ0;
+	for (const std::array<float, 2>& rStart : a_rStarts) {
+		fX0 = std::min(fX0, rStart[0]);
+		fX1 = std::max(fX1, rStart[0]);
+		fZ0 = std::min(fZ0, rStart[1]);
+		fZ1 = std::max(fZ1, rStart[1]);
+	}
 	KitCamera oCamera;
 	oCamera.m_afZoneCentre = {0.5f * (a_rArena.m_fX0 + a_rArena.m_fX1), -10.0f, 0.5f * (a_rArena.m_fZ0 + a_rArena.m_fZ1)};
 	oCamera.m_afZoneHalfExtents = {0.5f * (a_rArena.m_fX1 - a_rArena.m_fX0), 20.0f, 0.5f * (a_rArena.m_fZ1 - a_rArena.m_fZ0)};
 	oCamera.m_afDistances = {6.0f, 9.0f, 14.0f};
-	oCamera.m_afStartCentre = {a_rStart[0], -5.0f, a_rStart[1]};
-	oCamera.m_afStartHalfExtents = {8.0f, 10.0f, 8.0f};
-	oCamera.m_afStartCamera = {a_rStart[0], -ARENA_START_CAMERA_HEIGHT, a_rStart[1] - ARENA_START_CAMERA_BACK};
+	oCamera.m_afStartCentre = {0.5f * (fX0 + fX1), -5.0f, 0.5f * (fZ0 + fZ1)};
+	oCamera.m_afStartHalfExtents = {0.5f * (fX1 - fX0) + ARENA_START_ZONE_MARGIN, 10.0f, 0.5f * (fZ1 - fZ0) + ARENA_START_ZONE_MARGIN};
+	oCamera.m_afStartCamera = {0.5f * (fX0 + fX1), -ARENA_START_CAMERA_HEIGHT, fZ0 - ARENA_START_CAMERA_BACK};
 	oCamera.m_fStartFOV = 1.1f;
 	return oCamera;
 }

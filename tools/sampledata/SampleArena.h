@@ -34,9 +34,10 @@ EnvironmentLook ArenaLook(bool a_bPainted);
 using ArenaStarts = std::array<std::array<float, 2>, 4>;
 std::vector<VarenFormats::PointSpec> ArenaPoints(const ArenaStarts& a_rStarts);
 
-// One zone over the arena (its ground's rectangle, x and z), and round player 1's start a fixed
-// camera low behind the hero, looking north over it.
-KitCamera ArenaCamera(const KitGround& a_rArena, const std::array<float, 2>& a_rStart);
+// One zone over the arena (its ground's rectangle, x and z), and round the starts (in a line
+// north to south) a fixed camera low behind the southernmost, looking north over the line: the
+// game puts player 1 on any of the starts, and W rolls north from each.
+KitCamera ArenaCamera(const KitGround& a_rArena, const ArenaStarts& a_rStarts);
 
 // City blocks, each of the buildings listed (indices into the level's buildings).
 std::vector<VarenFormats::PaintableBlockWriter::Block> ArenaBlocks(const std::vector<std::vector<uint32_t>>& a_rBlocks);

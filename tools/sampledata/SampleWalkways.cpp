@@ -167,7 +167,7 @@ KitLevel MakeWalkwaysLevel()
 	oLevel.m_afSunDirection = {0.4f, 0.7f, -0.45f};
 	oLevel.m_afSunColour = {1.0f, 0.9f, 0.78f, 1.0f};
 	oLevel.m_vecPoints = ArenaPoints(WALK_STARTS);
-	oLevel.m_oCamera = ArenaCamera(WALK_FLOOR, WALK_STARTS[0]);
+	oLevel.m_oCamera = ArenaCamera(WALK_FLOOR, WALK_STARTS);
 	oLevel.m_vecEntities = WalkwaysEntities();
 	oLevel.m_vecCityBlocks = ArenaBlocks(WALK_BLOCKS);
 	const float fBridgeY = -WALK_DECK + 2.0f * WALK_BRIDGE_HALF_THICK;

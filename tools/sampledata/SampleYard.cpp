@@ -23,14 +23,14 @@ const KitGround YARD_FLOOR = {-62.0f, 62.0f, -92.0f, 62.0f, ARENA_SURFACE_Concre
 // the camera behind it keeps clear of the facades.
 constexpr float YARD_PODIUM = 5.0f;
 constexpr float YARD_PODIUM_HEIGHT = 2.5f;
-// Game type 2's targets: the east warehouses, which player 1's line paints; the rest are never
-// targets. Game type 3's quarters: the west, east, north and south warehouses.
+// Game type 2's targets: the two northern east warehouses, north of every start, which player 1's
+// line paints from any start; the rest are never targets. Game type 3's quarters: the west, east, north and south warehouses.
 constexpr int32_t YARD_TARGET = 1;
 
 // East warehouses (player 1's side: their podiums' fronts at x 57), west, north and south ones,
 // the two sheds in the middle and the low stack of containers, a step that is never painted.
 const KitBuilding s_aYardBuildings[] = {
-    {{62.0f, 82.0f, -92.0f, -40.0f, 14.0f}, 1, YARD_PODIUM, YARD_PODIUM_HEIGHT, true, YARD_TARGET, 2},
+    {{62.0f, 82.0f, -92.0f, -40.0f, 14.0f}, 1, YARD_PODIUM, YARD_PODIUM_HEIGHT, true, 0, 2},
     {{62.0f, 82.0f, -40.0f, 10.0f, 12.0f}, 3, YARD_PODIUM, YARD_PODIUM_HEIGHT, true, YARD_TARGET, 2},
     {{62.0f, 82.0f, 10.0f, 62.0f, 16.0f}, 0, YARD_PODIUM, YARD_PODIUM_HEIGHT, true, YARD_TARGET, 2},
     {{-82.0f, -62.0f, -92.0f, -40.0f, 12.0f}, 0, 0.0f, 0.0f, true, 0, 1},
@@ -73,8 +73,8 @@ std::vector<KitEntity> YardEntities()
 	typedef KitParam P;
 	std::vector<KitEntity> vecEntities;
 	for (int32_t p = 0; p < 4; p++)
-		vecEntities.push_back(KitPaintBot(YARD_ID_PAINT_BOT_FIRST + p, MP_YARD_START_X + MP_YARD_START_SPACING * float(p) + YARD_BOT_AHEAD,
-		                                  MP_YARD_START_Z + YARD_BOT_AHEAD, YARD_BOT_COLOURS[p]));
+		vecEntities.push_back(KitPaintBot(YARD_ID_PAINT_BOT_FIRST + p, MP_YARD_START_X + YARD_BOT_AHEAD,
+		                                  MP_YARD_START_Z + MP_YARD_START_SPACING * float(p) + YARD_BOT_AHEAD, YARD_BOT_COLOURS[p]));
 	vecEntities.push_back(KitPaintBot(YARD_ID_REFILL_BOT, YARD_PODIUM_LINE_X, YARD_REFILL_Z, YARD_BOT_COLOURS[0]));
 	vecEntities.push_back(ArenaEnergy(YARD_ID_ENERGY, YARD_PODIUM_LINE_X, YARD_PICKUP_HEIGHT, YARD_ENERGY_Z));
 	vecEntities.push_back(ArenaPowerUp(YARD_ID_POWERUP, YARD_PODIUM_LINE_X, YARD_PICKUP_HEIGHT, YARD_POWERUP_Z));
@@ -107,9 +107,9 @@ KitLevel MakeYardLevel()
 	oLevel.m_afSunDirection = {-0.5f, 0.7f, 0.4f};
 	oLevel.m_afSunColour = {1.0f, 0.92f, 0.8f, 1.0f};
 	ArenaStarts aStarts;
-	for (size_t p = 0; p < 4; p++) aStarts[p] = {MP_YARD_START_X + MP_YARD_START_SPACING * float(p), MP_YARD_START_Z};
+	for (size_t p = 0; p < 4; p++) aStarts[p] = {MP_YARD_START_X, MP_YARD_START_Z + MP_YARD_START_SPACING * float(p)};
 	oLevel.m_vecPoints = ArenaPoints(aStarts);
-	oLevel.m_oCamera = ArenaCamera(YARD_FLOOR, aStarts[0]);
+	oLevel.m_oCamera = ArenaCamera(YARD_FLOOR, aStarts);
 	oLevel.m_vecEntities = YardEntities();
 	oLevel.m_vecCityBlocks = ArenaBlocks(YARD_BLOCKS);
 	oLevel.m_fnSky = AddStreetSky;
