@@ -22,8 +22,8 @@ constexpr float WALK_GRID = -150.0f;
 constexpr uint8_t WALK_GRID_SIZE = 2;
 const KitGround WALK_FLOOR = {-80.0f, 80.0f, -100.0f, 80.0f, ARENA_SURFACE_Concrete};
 // The walkways' level: the roofs' and walkways' tops; the high roof the launcher reaches.
-constexpr float WALK_DECK = 6.0f;
-constexpr float WALK_HIGH_DECK = 8.0f;
+constexpr float WALK_DECK = 4.0f;
+constexpr float WALK_HIGH_DECK = 6.0f;
 // The west row stands round x -40 (player 1's line), the east row round x 40.
 constexpr float WALK_WEST_X = -40.0f;
 constexpr float WALK_EAST_X = 40.0f;
@@ -53,14 +53,14 @@ const KitBuilding s_aWalkBuildings[] = {
     {{30.0f, 50.0f, -55.0f, -35.0f, WALK_DECK}, 2, 0.0f, 0.0f, true, 0, 2},
     {{30.0f, 50.0f, -5.0f, 15.0f, WALK_DECK}, 0, 0.0f, 0.0f, true, 0, 2},
     // The walkways from each row's first roof to its middle roof.
-    {{-43.0f, -37.0f, -35.0f, -5.0f, WALK_DECK}, 3, 0.0f, 0.0f, false},
-    {{37.0f, 43.0f, -35.0f, -5.0f, WALK_DECK}, 3, 0.0f, 0.0f, false},
+    {{-45.0f, -35.0f, -35.0f, -5.0f, WALK_DECK}, 3, 0.0f, 0.0f, false},
+    {{35.0f, 45.0f, -35.0f, -5.0f, WALK_DECK}, 3, 0.0f, 0.0f, false},
 };
 const std::vector<std::vector<uint32_t>> WALK_BLOCKS = {{0, 1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10, 11}, {12, 13}};
-// A ramp up to each row's first roof from the south.
+// A ramp up to each row's first roof from the south, gentle enough for a roll from a start.
 const KitRamp s_aWalkRamps[] = {
-    {WALK_WEST_X - 6.0f, WALK_WEST_X + 6.0f, -75.0f, -55.0f, WALK_DECK, KITRISE_North},
-    {WALK_EAST_X - 6.0f, WALK_EAST_X + 6.0f, -75.0f, -55.0f, WALK_DECK, KITRISE_North},
+    {WALK_WEST_X - 6.0f, WALK_WEST_X + 6.0f, -82.0f, -55.0f, WALK_DECK, KITRISE_North},
+    {WALK_EAST_X - 6.0f, WALK_EAST_X + 6.0f, -82.0f, -55.0f, WALK_DECK, KITRISE_North},
 };
 
 // ---- Route and entities ----
@@ -70,12 +70,27 @@ constexpr int32_t WALK_ID_ENERGY = 20;
 constexpr int32_t WALK_ID_POWERUP = 21;
 constexpr int32_t WALK_ID_BRIDGE = 30;
 constexpr int32_t WALK_ID_LAUNCHER = 31;
-// The players' starts: player 1 on the west row's line, player 2 on the east row's, players 3 and
-// 4 by the north warehouses; each has a bot of its colour ahead of it (red, blue, green, orange).
-const ArenaStarts WALK_STARTS = {{{WALK_WEST_X, -90.0f}, {WALK_EAST_X, -90.0f}, {-65.0f, 70.0f}, {65.0f, 70.0f}}};
-constexpr int32_t WALK_BOT_COLOURS[4] = {4, 2, 3, 5};
-constexpr float WALK_BOT_AHEAD = 9.0f;
-// A yellow bot on the east row's middle roof, across the bridge.
+// The players' starts: a line up the yard's south end on the west row's line, facing north (the
+// game gives each player any of them). A red paint bot stands beside the ramp's foot, and beside
+// the line north of the starts blue on the first roof, green on the middle roof, orange on the high
+// roof; a yellow one on the east row's middle roof, across the bridge.
+constexpr float WALK_START_Z = -98.0f;
+constexpr float WALK_START_SPACING = 4.0f;
+const ArenaStarts WALK_STARTS = {{{WALK_WEST_X, WALK_START_Z},
+                                  {WALK_WEST_X, WALK_START_Z + WALK_START_SPACING},
+                                  {WALK_WEST_X, WALK_START_Z + 2.0f * WALK_START_SPACING},
+                                  {WALK_WEST_X, WALK_START_Z + 3.0f * WALK_START_SPACING}}};
+// The bots stand this far west of the line, in view and clear of the roll.
+constexpr float WALK_BOT_ASIDE = 6.0f;
+struct WalkBot
+{
+	float m_fX, m_fHeight, m_fZ;
+	int32_t m_iColour;
+};
+const WalkBot s_aWalkBots[] = {{WALK_WEST_X - 9.0f, 0.0f, -84.0f, 4},
+                               {WALK_WEST_X - WALK_BOT_ASIDE, WALK_DECK, -40.0f, 2},
+                               {WALK_WEST_X - WALK_BOT_ASIDE, WALK_DECK, 10.0f, 3},
+                               {WALK_WEST_X - WALK_BOT_ASIDE, WALK_HIGH_DECK, 50.0f, 5}};
 constexpr int32_t WALK_ROOF_BOT_COLOUR = 1;
 // The pickups over the first and the middle roof, at the hero's middle.
 constexpr float WALK_PICKUP_HEIGHT = WALK_DECK + 1.5f;
@@ -104,10 +119,11 @@ std::vector<KitEntity> WalkwaysEntities()
 {
 	typedef KitParam P;
 	std::vector<KitEntity> vecEntities;
-	for (int32_t p = 0; p < 4; p++) {
-		const float fAhead = WALK_STARTS[size_t(p)][1] < 0.0f ? WALK_BOT_AHEAD : -WALK_BOT_AHEAD;
-		vecEntities.push_back(KitPaintBot(WALK_ID_PAINT_BOT_FIRST + p, WALK_STARTS[size_t(p)][0], WALK_STARTS[size_t(p)][1] + fAhead,
-		                                  WALK_BOT_COLOURS[p]));
+	int32_t iBot = WALK_ID_PAINT_BOT_FIRST;
+	for (const WalkBot& rBot : s_aWalkBots) {
+		KitEntity oBot = KitPaintBot(iBot++, rBot.m_fX, rBot.m_fZ, rBot.m_iColour);
+		oBot.SetPosition(rBot.m_fX, -rBot.m_fHeight, rBot.m_fZ);
+		vecEntities.push_back(oBot);
 	}
 	KitEntity oRoofBot = KitPaintBot(WALK_ID_ROOF_BOT, WALK_EAST_X, WALK_BRIDGE_Z, WALK_ROOF_BOT_COLOUR);
 	oRoofBot.SetPosition(WALK_EAST_X, -WALK_DECK, WALK_BRIDGE_Z);
