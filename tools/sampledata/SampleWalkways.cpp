@@ -137,14 +137,15 @@ std::vector<KitEntity> WalkwaysEntities()
 	                            WALK_BRIDGE_SPEED);
 	oBridge.m_afExtents = {WALK_BRIDGE_HALF, WALK_BRIDGE_HALF_THICK, WALK_BRIDGE_HALF, 1.0f};
 	vecEntities.push_back(oBridge);
-	// Turned half about y: its forward axis is -z, so it blows (and launches) towards +z.
+	// Turned half about y: its forward axis is -z, so it blows (and launches) towards +z. Its placed
+	// point is the middle of its bottom face, on the ground.
 	KitEntity oLauncher = KitTrigger("APropWindZone", WALK_ID_LAUNCHER, WALK_WEST_X, WALK_LAUNCHER_Z,
 	                                 {WALK_LAUNCHER_HALF_WIDTH, WALK_LAUNCHER_HALF_HEIGHT, WALK_LAUNCHER_HALF_DEPTH, 1.0f},
 	                                 {P::Int("Type", WALK_LAUNCHER_TYPE), P::Int("WindOn", 1), P::Float("OnDuration", -1.0f),
 	                                  P::Text("Particle", "smoke"),
 	                                  P::Vector4("TargetPos", {WALK_WEST_X, -WALK_HIGH_DECK - 1.0f, WALK_LAUNCHER_TARGET_Z, 1.0f})},
 	                                 {});
-	oLauncher.m_afMatrix = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, WALK_WEST_X, -WALK_LAUNCHER_HALF_HEIGHT, WALK_LAUNCHER_Z, 1};
+	oLauncher.m_afMatrix = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, WALK_WEST_X, 0.0f, WALK_LAUNCHER_Z, 1};
 	vecEntities.push_back(oLauncher);
 	return vecEntities;
 }
