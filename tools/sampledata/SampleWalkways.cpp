@@ -113,6 +113,8 @@ constexpr float WALK_LAUNCHER_HALF_WIDTH = 6.0f;
 constexpr float WALK_LAUNCHER_HALF_HEIGHT = 3.0f;
 constexpr float WALK_LAUNCHER_HALF_DEPTH = 4.0f;
 constexpr float WALK_LAUNCHER_TARGET_Z = 55.0f;
+// The throw aims this high over the high roof, so that its arc clears the roof's edge.
+constexpr float WALK_LAUNCHER_TARGET_RISE = 4.0f;
 constexpr int32_t WALK_LAUNCHER_TYPE = 3;
 
 std::vector<KitEntity> WalkwaysEntities()
@@ -143,7 +145,7 @@ std::vector<KitEntity> WalkwaysEntities()
 	                                 {WALK_LAUNCHER_HALF_WIDTH, WALK_LAUNCHER_HALF_HEIGHT, WALK_LAUNCHER_HALF_DEPTH, 1.0f},
 	                                 {P::Int("Type", WALK_LAUNCHER_TYPE), P::Int("WindOn", 1), P::Float("OnDuration", -1.0f),
 	                                  P::Text("Particle", "smoke"),
-	                                  P::Vector4("TargetPos", {WALK_WEST_X, -WALK_HIGH_DECK - 1.0f, WALK_LAUNCHER_TARGET_Z, 1.0f})},
+	                                  P::Vector4("TargetPos", {WALK_WEST_X, -WALK_HIGH_DECK - WALK_LAUNCHER_TARGET_RISE, WALK_LAUNCHER_TARGET_Z, 1.0f})},
 	                                 {});
 	oLauncher.m_afMatrix = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, WALK_WEST_X, 0.0f, WALK_LAUNCHER_Z, 1};
 	vecEntities.push_back(oLauncher);
