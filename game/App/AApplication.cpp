@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <vector>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
@@ -91,6 +92,8 @@
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Sound/AXUIFMODExAudio.h"
 #include "game/XUI/InGame/APlomPauseMenu.h"
+#include "platform/d3d11/DXGI.h"
+#include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
@@ -300,7 +303,8 @@ AApplication::AApplication()
     : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_pSaveData(TNULL), m_bTickEntitiesWhilePaused(TFALSE),
       m_bPaused(TFALSE), m_bStatesRunning(TFALSE), m_fMaxFrameTime(DEFAULT_MAX_FRAME_TIME), m_fTotalTime(0.0f),
       m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
-      m_bExclusiveRequested(TFALSE), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
+      m_bExclusiveRequested(TFALSE), m_iDeveloperFrameWidth(0), m_iDeveloperFrameHeight(0), m_bDeveloperNoWait(TFALSE), m_dDeveloperSoundMs(0.0),
+      m_uiDeveloperSoundMixedMs(0), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
       m_iQuality(DEFAULT_QUALITY), m_bSoundPausedByFocusLoss(TFALSE),
       m_fInputHoldBackTimer(0.0f), m_bPointerInputWasEnabled(TTRUE), m_szCreateFailure{}
 {
@@ -318,6 +322,11 @@ void AApplication::LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv)
 {
 	ReadCommandLine(a_iArgc, a_ppArgv);
 	ReadSetupFile();
+	if (HasDeveloperFrame()) {
+		m_iWidth = m_iDeveloperFrameWidth;
+		m_iHeight = m_iDeveloperFrameHeight;
+		m_bWindowed = TTRUE;
+	}
 	if (m_bWindowed) m_bExclusiveFullScreen = TFALSE;
 }
 
@@ -345,7 +354,26 @@ void AApplication::ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv)
 			m_bHasLocaleText = szNext != TNULL;
 			m_strLocaleText = szNext != TNULL ? szNext : "";
 		}
+		else if (IsSwitch(szArgument, "-devframe")) {
+			ReadDeveloperFrame(szNext);
+		}
+		else if (IsSwitch(szArgument, "-devnowait")) {
+			m_bDeveloperNoWait = TTRUE;
+		}
 	}
+}
+
+void AApplication::ReadDeveloperFrame(const TCHAR* a_szSize)
+{
+	TINT iWidth = 0, iHeight = 0;
+	TCHAR cEnd = '\0';
+	if (a_szSize != TNULL && std::sscanf(a_szSize, "%dx%d%c", &iWidth, &iHeight, &cEnd) == 2 && iWidth > 0 && iHeight > 0) {
+		m_iDeveloperFrameWidth = iWidth;
+		m_iDeveloperFrameHeight = iHeight;
+		return;
+	}
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "-devframe wants a size such as 320x180, not '%s'",
+	                  a_szSize != TNULL ? a_szSize : "");
 }
 
 void AApplication::ReadSetupFile()
@@ -379,6 +407,10 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TString8::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 	Varen::TString16::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 
+	if (m_bDeveloperNoWait) {
+		D3D11::SetRefreshWaitSkipped(TTRUE);
+		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+	}
 	ARenderer::SetAntialias(m_iAntialias);
 	ARenderer* pRenderer = new ARenderer;
 	if (!CreateRenderer(*pRenderer)) return TFALSE;
@@ -441,7 +473,7 @@ TBOOL AApplication::CreateRenderer(ARenderer& a_rRenderer)
 {
 	s_szRendererMessage[0] = '\0';
 	ARenderer::MessageSink fnPrevious = ARenderer::SetMessageSink(&KeepRendererMessage);
-	const TBOOL bCreated = a_rRenderer.Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen});
+	const TBOOL bCreated = a_rRenderer.Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen, HasDeveloperFrame()});
 	ARenderer::SetMessageSink(fnPrevious);
 	if (!bCreated) SetCreateFailure("%s", s_szRendererMessage[0] != '\0' ? s_szRendererMessage : DISPLAY_FAILURE);
 	return bCreated;
@@ -475,6 +507,7 @@ void AApplication::CreateSaveData()
 
 TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 {
+	if (m_bDeveloperNoWait) MixDeveloperSound(a_fDeltaTime);
 	TFLOAT fDeltaTime = a_fDeltaTime > m_fMaxFrameTime ? m_fMaxFrameTime : a_fDeltaTime;
 	PumpWindowMessages();
 	if (SaveLoad* pSaveLoad = SaveLoad::GetInstance()) pSaveLoad->Update(fDeltaTime);
@@ -499,6 +532,18 @@ TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 	if (Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton()) pPhysics->EndFrame();
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->Update(fDeltaTime);
 	return TTRUE;
+}
+
+void AApplication::MixDeveloperSound(TFLOAT a_fFrameTime)
+{
+	Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	if (pSound == TNULL || !pSound->IsInitialised()) return;
+	m_dDeveloperSoundMs += TDOUBLE(a_fFrameTime) * 1000.0;
+	const TUINT32 uiStep = TUINT32(m_dDeveloperSoundMs) - m_uiDeveloperSoundMixedMs;
+	if (pSound->GetSystem()->advance(uiStep) == FMOD_OK) m_uiDeveloperSoundMixedMs += uiStep;
+	// The null output keeps what it mixed for a reader; the game has none.
+	std::vector<float> vecMixed;
+	pSound->GetSystem()->takeCapture(&vecMixed);
 }
 
 void AApplication::BeginFocusPause()
@@ -668,6 +713,10 @@ TBOOL AApplication::OnDestroy()
 	Varen::TXUI::s_pFileHeap = TNULL;
 	DestroySoundSystem(m_pSoundMemory);
 	m_pSoundMemory = TNULL;
+	if (m_bDeveloperNoWait) {
+		FMOD::Kit_SetForcedOutput(-1);
+		D3D11::SetRefreshWaitSkipped(TFALSE);
+	}
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
 		delete pGUI->GetRenderer();
 		pGUI->SetRenderer(TNULL);

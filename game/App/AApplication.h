@@ -27,7 +27,8 @@ public:
 	AApplication();
 	~AApplication() override;
 
-	// The command line, then the "video" section of the setup file.
+	// The command line, then the "video" section of the setup file; a developer frame
+	// ("-devframe WxH") is a window of that size whatever the setup file says.
 	void LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv);
 
 	TBOOL OnCreate(TINT a_iArgc, TCHAR** a_ppArgv) override;
@@ -60,6 +61,14 @@ public:
 	TINT GetHeight() const { return m_iHeight; }
 	TBOOL IsWindowed() const { return m_bWindowed; }
 	TBOOL IsExclusiveFullScreen() const { return m_bExclusiveFullScreen; }
+	// "-devframe WxH": the window and every frame at that size, below 1280 x 720 too (test runs
+	// on the CPU's GL driver draw small frames).
+	TBOOL HasDeveloperFrame() const { return m_iDeveloperFrameWidth > 0; }
+	// "-devnowait": frames do not wait for the display's emulated refresh; the clocks count the
+	// wait as passed, so each frame's step is a paced run's, and the sound is mixed on the
+	// kit's null output by the same clock, so that movies and music keep the game's time. A
+	// scripted run (its keys count the game's seconds) sees what a paced run sees, sooner.
+	TBOOL IsDeveloperNoWait() const { return m_bDeveloperNoWait; }
 	// Null unless "-locale" gave one.
 	const TCHAR* GetLocaleText() const { return m_bHasLocaleText ? m_strLocaleText.GetString() : TNULL; }
 	TINT GetAntialias() const { return m_iAntialias; }
@@ -74,6 +83,11 @@ public:
 
 private:
 	void ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv);
+	// "WxH", both positive; anything else is named in a warning and changes nothing.
+	void ReadDeveloperFrame(const TCHAR* a_szSize);
+	// The frame's time mixed on the null output ("-devnowait"), whole milliseconds, the rest
+	// carried to the next frame.
+	void MixDeveloperSound(TFLOAT a_fFrameTime);
 	void ReadSetupFile();
 	// The renderer and its display; false with the reason kept.
 	TBOOL CreateRenderer(ARenderer& a_rRenderer);
@@ -102,6 +116,13 @@ private:
 	TBOOL m_bExclusiveFullScreen;
 	// "-exclusivefullscreen" was given: it beats the setup file's "windowed".
 	TBOOL m_bExclusiveRequested;
+	// 0 without "-devframe".
+	TINT m_iDeveloperFrameWidth;
+	TINT m_iDeveloperFrameHeight;
+	TBOOL m_bDeveloperNoWait;
+	// Milliseconds of frame time since the sound started, and those mixed ("-devnowait").
+	TDOUBLE m_dDeveloperSoundMs;
+	TUINT32 m_uiDeveloperSoundMixedMs;
 	Varen::TString8 m_strLevelTableName;
 
 	Varen::TString8 m_strLocaleText;

@@ -52,6 +52,8 @@ const ACommandLineOption s_aCommandLineOptions[] = {
 	{ "-devshot", TNULL, "PREFIX", TFALSE },
 	{ "-devshotat", TNULL, "SECONDS", TFALSE },
 	{ "-devshotevery", TNULL, "SECONDS", TFALSE },
+	{ "-devframe", TNULL, "WxH", TFALSE },
+	{ "-devnowait", TNULL, TNULL, TFALSE },
 };
 
 // Room for the listing of every option.

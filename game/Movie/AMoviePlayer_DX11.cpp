@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Sound/TSound.h"
@@ -123,6 +124,8 @@ TBOOL ADX11MoviePlayer::PlayMovie(const TCHAR* a_szName, TINT, TUINT32 a_uiFlags
 	m_dElapsedMs = 0.0;
 	m_bPlaying = TTRUE;
 	if (m_oChannel.GetHandle() != 0) TSound::ErrorCheck(m_oChannel.setPaused(false));
+	// A developer key schedule may wait for the movie by its name.
+	Varen::TInputDeviceKeyboard::NoteDevMark(szName);
 	return TTRUE;
 }
 

@@ -59,13 +59,15 @@ public:
 		CAPTURESTATE_Done = 3,
 	};
 
-	// The window the command line and the setup file ask for; sizes -1 when not given.
+	// The window the command line and the setup file ask for; sizes -1 when not given. A
+	// developer frame ("-devframe") is a window of its size, whatever it is, drawn at that size.
 	struct WindowSettings
 	{
 		TINT m_iWidth;
 		TINT m_iHeight;
 		TBOOL m_bWindowed;
 		TBOOL m_bExclusiveFullScreen;
+		TBOOL m_bDeveloperFrame = TFALSE;
 	};
 
 	// Registers "metrics_reset".

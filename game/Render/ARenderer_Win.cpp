@@ -62,7 +62,9 @@ TBOOL ARenderer::DecideWindowSize(WindowSettings& a_rSettings, TINT a_iDesktopWi
 	}
 	if (a_rSettings.m_bWindowed) {
 		// Compared with the desktop as unsigned numbers, so a negative size is refused too.
-		TBOOL bFits = w >= DEFAULT_WIDTH && TUINT32(w) <= TUINT32(a_iDesktopWidth) && h >= DEFAULT_HEIGHT &&
+		const TINT iLeastWidth = a_rSettings.m_bDeveloperFrame ? 1 : DEFAULT_WIDTH;
+		const TINT iLeastHeight = a_rSettings.m_bDeveloperFrame ? 1 : DEFAULT_HEIGHT;
+		TBOOL bFits = w >= iLeastWidth && TUINT32(w) <= TUINT32(a_iDesktopWidth) && h >= iLeastHeight &&
 		              TUINT32(h) <= TUINT32(a_iDesktopHeight);
 		if (!bFits)
 			std::snprintf(a_szMessage, MESSAGE_SIZE,
@@ -113,5 +115,8 @@ TBOOL ARenderer::CreateTRender(const WindowSettings& a_rSettings)
 		ShowMessage(szMessage);
 		return TFALSE;
 	}
+	// Below 1 (no developer frame): 1280 x 720.
+	TRenderDX11::SetSmallestRenderSize(a_rSettings.m_bDeveloperFrame ? oDisplay.m_iWidth : 0,
+	                                   a_rSettings.m_bDeveloperFrame ? oDisplay.m_iHeight : 0);
 	return m_pRender->CreateDisplay(oDisplay);
 }

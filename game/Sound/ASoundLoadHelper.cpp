@@ -419,6 +419,8 @@ void ASoundLoadHelper::UnloadLoadingLoopGroup()
 		if (strncasecmp(it->m_szPath, s_szLoadingLoopPrefix, strlen(s_szLoadingLoopPrefix)) == 0) {
 			ASoundInterface::FreeEventGroup(it->m_szPath, it->m_szProject);
 			ReleaseGroup(it.Get());
+			// Its data is gone: nothing may start the loop again until it is loaded anew.
+			m_bLoadingLoopLoaded = TFALSE;
 			return;
 		}
 	}

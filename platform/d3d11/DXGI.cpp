@@ -12,12 +12,14 @@
 #include "platform/d3d11/D3D11Context.h"
 #include "platform/d3d11/D3D11Device.h"
 #include "platform/d3d11/D3D11Objects.h"
+#include "platform/win32/Win32Time.h"
 
 namespace D3D11 {
 
 namespace {
 
 DXGIFactoryCreator s_fnFactoryOverride = TNULL;
+TBOOL s_bRefreshWaitSkipped = TFALSE;
 TINT s_iHeadlessWidth = HEADLESS_DEFAULT_WIDTH;
 TINT s_iHeadlessHeight = HEADLESS_DEFAULT_HEIGHT;
 // Hz of the headless desktop's mode.
@@ -292,11 +294,12 @@ public:
 	}
 
 private:
+	// The performance counter: the monotonic clock with the waits skipped so far.
 	static UINT64 Now()
 	{
-		timespec oNow;
-		clock_gettime(CLOCK_MONOTONIC, &oNow);
-		return UINT64(oNow.tv_sec) * NANOSECONDS + UINT64(oNow.tv_nsec);
+		TINT64 iNow = 0;
+		Win32::QueryPerformanceCounter(&iNow);
+		return UINT64(iNow);
 	}
 
 	void WaitForRefresh(UINT a_uiSyncInterval)
@@ -308,8 +311,14 @@ private:
 		if (m_uiRefreshOrigin == 0)
 			m_uiRefreshOrigin = uiNow;
 		const UINT64 uiWake = GetEmulatedRefreshTime(uiNow, m_uiRefreshOrigin, uiPeriod, a_uiSyncInterval);
-		timespec oWake = { time_t(uiWake / NANOSECONDS), long(uiWake % NANOSECONDS) };
-		while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &oWake, TNULL) == EINTR) {}
+		if (s_bRefreshWaitSkipped)
+		{
+			Win32::AdvancePerformanceCounter(TINT64(uiWake - uiNow));
+			return;
+		}
+		const UINT64 uiSleep = uiWake - uiNow;
+		timespec oSleep = { time_t(uiSleep / NANOSECONDS), long(uiSleep % NANOSECONDS) };
+		while (nanosleep(&oSleep, &oSleep) != 0 && errno == EINTR) {}
 	}
 
 	static constexpr UINT64 NANOSECONDS = 1000000000u;
@@ -426,6 +435,11 @@ DXGIFactoryCreator SetDXGIFactoryOverride(DXGIFactoryCreator a_fnCreate)
 	DXGIFactoryCreator fnPrevious = s_fnFactoryOverride;
 	s_fnFactoryOverride = a_fnCreate;
 	return fnPrevious;
+}
+
+void SetRefreshWaitSkipped(TBOOL a_bSkipped)
+{
+	s_bRefreshWaitSkipped = a_bSkipped;
 }
 
 void SetHeadlessDesktopSize(TINT a_iWidth, TINT a_iHeight)

@@ -1,6 +1,5 @@
 #include "platform/input/SDLInputBackend.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -8,14 +7,25 @@
 #include <SDL2/SDL.h>
 
 #include "platform/input/SDLKeyTable.h"
+#include "platform/win32/Win32Time.h"
 
 namespace Input {
 
 namespace {
 
+// The clocks read the performance counter, which a developer run that skips the display's refresh
+// moves on by the waits it skipped.
+TINT64 ReadInputCounter()
+{
+	TINT64 iCount = 0;
+	Win32::QueryPerformanceCounter(&iCount);
+	return iCount;
+}
+
 // Taken while the program's static data is set up: the start of the process, near enough
 // for the developer key schedule.
-const std::chrono::steady_clock::time_point s_oProcessStart = std::chrono::steady_clock::now();
+const TINT64 s_iProcessStart = ReadInputCounter();
+constexpr TINT64 INPUT_COUNTER_PER_MILLISECOND = 1000000;
 
 constexpr TUINT32 KEYBOARD_GUID = 0x4B455942; // "KEYB"
 constexpr TUINT32 MOUSE_GUID = 0x4D4F5553;    // "MOUS"
@@ -647,15 +657,12 @@ TBOOL SDLInputBackend::JoyGetDevCaps(TUINT32 a_uiId, TCHAR* a_szName, TCHAR* a_s
 
 TUINT64 SDLInputBackend::GetTickCount64()
 {
-	return TUINT64(std::chrono::duration_cast<std::chrono::milliseconds>(
-	                   std::chrono::steady_clock::now().time_since_epoch())
-	                   .count());
+	return TUINT64(ReadInputCounter() / INPUT_COUNTER_PER_MILLISECOND);
 }
 
 TBOOL SDLInputBackend::GetProcessSeconds(TFLOAT* a_pfSeconds)
 {
-	auto iMilliseconds =
-	    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_oProcessStart).count();
+	const TINT64 iMilliseconds = (ReadInputCounter() - s_iProcessStart) / INPUT_COUNTER_PER_MILLISECOND;
 	*a_pfSeconds = TFLOAT(iMilliseconds) / 1000.0f;
 	return TTRUE;
 }

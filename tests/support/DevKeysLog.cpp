@@ -47,7 +47,7 @@ void DevKeysLog::Add(const std::string& a_rLine)
 	const char* szRest = a_rLine.c_str() + uiAt + std::strlen("[devkeys] ");
 	char szName[kDevKeysLogName];
 	char szWhat[8];
-	double dSecond = 0.0, dGame = 0.0, dWaited = 0.0;
+	double dSecond = 0.0, dGame = -1.0, dWaited = 0.0;
 	HeroLine oHero;
 	int iGround = 0;
 	if (std::sscanf(szRest, "hero %d at (%lf, %lf, %lf) ground %d score %d lives %d (game %lf)", &oHero.m_iHero,
@@ -55,12 +55,13 @@ void DevKeysLog::Add(const std::string& a_rLine)
 	                &oHero.m_dGameSecond) == 8) {
 		oHero.m_bGround = iGround != 0;
 		m_vecHeroes.push_back(oHero);
+		dGame = oHero.m_dGameSecond;
 	}
 	else if (std::sscanf(szRest, "still waiting for %127s at %lf (game %lf): %lf", szName, &dSecond, &dGame, &dWaited) == 4)
 		m_oWait = {szName, dWaited, dSecond};
 	else if (std::sscanf(szRest, "waiting for %127s at %lf (game %lf)", szName, &dSecond, &dGame) == 3)
 		m_oWait = {szName, 0.0, dSecond};
-	else if (std::sscanf(szRest, "mark %127s at %lf", szName, &dSecond) == 2)
+	else if (std::sscanf(szRest, "mark %127s at %lf (game %lf)", szName, &dSecond, &dGame) >= 2)
 		Note(szName, dSecond);
 	else if (std::sscanf(szRest, "%127s reached at %lf (game %lf)", szName, &dSecond, &dGame) == 3) {
 		m_vecReached.push_back({szName, {dSecond, dGame}});
@@ -70,6 +71,7 @@ void DevKeysLog::Add(const std::string& a_rLine)
 	else if (std::sscanf(szRest, "%127s %7s at %lf", szName, szWhat, &dSecond) == 3 &&
 	         (std::strcmp(szWhat, "down") == 0 || std::strcmp(szWhat, "up") == 0))
 		m_vecKeys.push_back({DevKeysLogKeyName(szName), std::strcmp(szWhat, "down") == 0, dSecond, m_vecReached.size()});
+	if (dGame > m_dGameSecond) m_dGameSecond = dGame;
 }
 
 void DevKeysLog::Note(const char* a_szName, double a_dSecond)

@@ -73,6 +73,8 @@ public:
 	                        size_t a_uiTime = 0) const;
 
 	Wait Waiting() const { return m_oWait; }
+	// The game's clock as of the last line that gave it; -1 before any did.
+	double GameSecond() const { return m_dGameSecond; }
 	// Every name noted (states, scenes by class and id, focused controls, marks reached), in order.
 	const std::vector<std::string>& Noted() const { return m_vecNoted; }
 	// The first second after a_dAfter that a_strName was noted at; -1 when it was not.
@@ -111,6 +113,7 @@ private:
 	// The second of each name noted, in the same order.
 	std::vector<double> m_vecNotedSeconds;
 	Wait m_oWait;
+	double m_dGameSecond = -1.0;
 	std::vector<HeroLine> m_vecHeroes;
 	std::vector<FallLine> m_vecFalls;
 };

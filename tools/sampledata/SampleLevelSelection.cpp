@@ -293,9 +293,10 @@ UIFile LevelSelectionSceneFile()
 	UIElement oFreePaint = UIPlaced(u"XuiText", u"FreePaint", LEVELSELECTION_X, 40.0f, 400.0f, 48.0f);
 	oFreePaint.m_oText = UIText{u"Free paint", 0xFFF1D507, 32.0f};
 	vecNodes.push_back({1, std::move(oFreePaint), {}});
-	// The way back to the main menu, bottom right; a back button has a button level and its own.
+	// The way back to the main menu, bottom left below the list as on every menu; a back button has
+	// a button level and its own.
 	vecNodes.push_back({2,
-	                    UIPlacedControl(u"XuiBackButton", u"Back", 1500.0f, 960.0f, LEVELSELECTION_BUTTON_WIDTH,
+	                    UIPlacedControl(u"XuiBackButton", u"Back", LEVELSELECTION_X, 960.0f, LEVELSELECTION_BUTTON_WIDTH,
 	                                    LEVELSELECTION_BUTTON_HEIGHT,
 	                                    {UIStringValue(LevelSelectionControlData::Prop_Text, u"Back")}, 2),
 	                    {}});

@@ -83,6 +83,8 @@ TRenderStateAllocator s_oRenderStateAllocator;
 T2Allocator* TRenderDX11::GetRenderStateAllocator() { return &s_oRenderStateAllocator; }
 
 TINT TRenderDX11::ms_iVideoQuality = 0;
+TINT TRenderDX11::ms_iSmallestRenderWidth = MIN_RENDER_WIDTH;
+TINT TRenderDX11::ms_iSmallestRenderHeight = MIN_RENDER_HEIGHT;
 TBOOL TRenderDX11::ms_bOccluded = TFALSE;
 
 TRenderDX11::TRenderDX11()

@@ -155,7 +155,8 @@ public:
 	};
 
 	// The render size for a window size: fitted to 16:9, reduced by the video quality (0 full,
-	// 1 half, other positive values 1280 x 720) and raised to at least 1280 x 720.
+	// 1 half, other positive values 1280 x 720) and raised to at least the smallest render size
+	// (1280 x 720 unless a developer frame lowers it).
 	struct RenderSize
 	{
 		TINT m_iWidth;
@@ -212,6 +213,9 @@ public:
 	// The game's video quality setting, read by CreateDisplay.
 	static void SetVideoQuality(TINT a_iQuality) { ms_iVideoQuality = a_iQuality; }
 	static TINT GetVideoQuality() { return ms_iVideoQuality; }
+	// A developer frame (test runs on the CPU's GL driver draw a small one): the render size is
+	// raised to this instead of 1280 x 720. Sizes below 1 restore 1280 x 720.
+	static void SetSmallestRenderSize(TINT a_iWidth, TINT a_iHeight);
 
 	// Takes a reference to the device and its immediate context; the renderer releases
 	// them when it is destroyed.
@@ -389,6 +393,8 @@ private:
 	void PrepareDraw(D3D11::D3D11_PRIMITIVE_TOPOLOGY a_eTopology);
 
 	static TINT ms_iVideoQuality;
+	static TINT ms_iSmallestRenderWidth;
+	static TINT ms_iSmallestRenderHeight;
 	// The last present found the window occluded: the next one only tests.
 	static TBOOL ms_bOccluded;
 

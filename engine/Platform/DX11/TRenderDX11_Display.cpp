@@ -229,9 +229,16 @@ TRenderDX11::RenderSize TRenderDX11::ComputeRenderSize(TINT a_iWindowWidth, TINT
 		oSize.m_iWidth = MIN_RENDER_WIDTH;
 		oSize.m_iHeight = MIN_RENDER_HEIGHT;
 	}
-	if (oSize.m_iWidth < MIN_RENDER_WIDTH) oSize.m_iWidth = MIN_RENDER_WIDTH;
-	if (oSize.m_iHeight < MIN_RENDER_HEIGHT) oSize.m_iHeight = MIN_RENDER_HEIGHT;
+	if (oSize.m_iWidth < ms_iSmallestRenderWidth) oSize.m_iWidth = ms_iSmallestRenderWidth;
+	if (oSize.m_iHeight < ms_iSmallestRenderHeight) oSize.m_iHeight = ms_iSmallestRenderHeight;
 	return oSize;
+}
+
+void TRenderDX11::SetSmallestRenderSize(TINT a_iWidth, TINT a_iHeight)
+{
+	const TBOOL bGiven = a_iWidth > 0 && a_iHeight > 0;
+	ms_iSmallestRenderWidth = bGiven ? a_iWidth : TINT(MIN_RENDER_WIDTH);
+	ms_iSmallestRenderHeight = bGiven ? a_iHeight : TINT(MIN_RENDER_HEIGHT);
 }
 
 TUINT32 TRenderDX11::ChooseSampleCount(ID3D11Device* a_pDevice, TUINT32 a_uiRequested)

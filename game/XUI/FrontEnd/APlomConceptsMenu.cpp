@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/GUI/T2GUI.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIButton.h"
@@ -82,6 +83,8 @@ TBOOL APlomConceptsMenu::OnPress(TXUIControl* a_pControl, TINT)
 	}
 	m_oPicture.Create(szId);
 	m_oPicture.SetVisible(TTRUE);
+	// A developer key schedule may wait for the picture by its button's name.
+	TInputDeviceKeyboard::NoteDevMark(szId);
 	SaveFocus();
 	ConceptsSetCanvasVisible(TFALSE);
 	return TTRUE;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIFigure.h"
@@ -137,7 +138,10 @@ void APlomGallery::ShowPicture()
 	if (m_iPicture == -1) return;
 	if (m_pFrame != TNULL) m_pFrame->SetFillColour(IsPictureFrameWhite(m_iGallery, m_iPicture) ? FRAME_WHITE : FRAME_BLACK);
 	TCHAR szName[NAME_SIZE];
-	if (m_pPicture != TNULL && GetPictureName(m_iGallery, m_iPicture, szName)) m_pPicture->SetImage(szName);
+	if (m_pPicture == TNULL || !GetPictureName(m_iGallery, m_iPicture, szName)) return;
+	m_pPicture->SetImage(szName);
+	// A developer key schedule (and a reader of its log) sees each picture by its image's name.
+	TInputDeviceKeyboard::NoteDevMark(szName);
 }
 
 void APlomGallery::Next()

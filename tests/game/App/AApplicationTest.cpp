@@ -125,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"FileExclusive", {"-sw"}, "[video]\nwindowed=2\n", -1, -1, TFALSE, TTRUE},
         SettingsCase{"FileOtherValueKeeps", {"-sw"}, "[video]\nwindowed=7\nheight=\n", -1, -1, TTRUE, TFALSE},
         SettingsCase{"FileNonNumericIsZero", {"-sw"}, "[video]\nwindowed=yes\n", -1, -1, TFALSE, TFALSE},
-        SettingsCase{"OtherSectionIgnored", {}, "[binding]\nwidth=640\n", -1, -1, DEBUGGED, TFALSE}),
+        SettingsCase{"OtherSectionIgnored", {}, "[binding]\nwidth=640\n", -1, -1, DEBUGGED, TFALSE},
+        SettingsCase{"DeveloperFrameBeatsTheFile", {"-devframe", "320x180"}, "[video]\nwidth=1920\nheight=1080\nwindowed=2\n", 320,
+                     180, TTRUE, TFALSE},
+        SettingsCase{"DeveloperFrameWithoutASizeChangesNothing", {"-devframe", "320"}, nullptr, -1, -1, DEBUGGED, TFALSE}),
     [](const testing::TestParamInfo<SettingsCase>& a_rInfo) { return std::string(a_rInfo.param.m_szName); });
 
 TEST_F(AApplicationSettingsTest, LocaleAndRendererSettings)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -43,6 +45,7 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/DevKeysLog.h"
 #include "tests/support/LogFollower.h"
+#include "tests/support/ProcessFolder.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 #include "tools/sampledata/SampleGUIBackground.h"
@@ -58,6 +61,9 @@
 namespace VarenTest {
 namespace {
 
+// The last resort for a run that stops moving (a hang): wall-clock seconds, after which the run
+// is killed and the case fails, saying so. Every run ends well before on its own: at its frame
+// limit, its interrupt or its schedule's end.
 constexpr int RUN_SECONDS = 600;
 const char* const OUTPUT_FILE = "game_output.txt";
 
@@ -94,29 +100,52 @@ pid_t Start(const char* a_szProgram, const std::vector<std::string>& a_rArgument
 	_exit(127);
 }
 
-// The wait status; a program still running after RUN_SECONDS is killed (status of SIGKILL).
-int Wait(pid_t a_iChild)
+// Reaps the child once and returns its wait status, calling a_fnLook every tenth of a second while
+// it runs. A child still running after RUN_SECONDS is killed, and the case fails saying so and,
+// with a_fnClock, where the game's clock stood; -1 (after a failure) when the wait itself fails.
+int Wait(pid_t a_iChild, const std::function<void()>& a_fnLook = {}, const std::function<std::string()>& a_fnClock = {})
 {
-	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
+	const auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
 	int iStatus = 0;
-	while (waitpid(a_iChild, &iStatus, WNOHANG) == 0) {
+	pid_t iReaped = 0;
+	while ((iReaped = waitpid(a_iChild, &iStatus, WNOHANG)) == 0) {
 		if (std::chrono::steady_clock::now() > oLimit) {
 			kill(a_iChild, SIGKILL);
-			waitpid(a_iChild, &iStatus, 0);
+			iReaped = waitpid(a_iChild, &iStatus, 0);
+			ADD_FAILURE() << "The program was killed after " << RUN_SECONDS << " wall seconds"
+			              << (a_fnClock ? ": " + a_fnClock() : std::string());
 			break;
 		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		if (a_fnLook) a_fnLook();
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	}
-	return iStatus;
+	if (iReaped >= 0) return iStatus;
+	ADD_FAILURE() << "The program's end is unknown: waiting for it failed (" << std::strerror(errno) << ")";
+	return -1;
 }
 
-// The exit code, or -1 when the program did not exit normally.
+// The exit code, or -1 when the program did not exit by itself: a signal ended it (the case
+// fails, naming it), or the last resort did.
 int RunProgram(const char* a_szProgram, const std::vector<std::string>& a_rArguments)
 {
 	pid_t iChild = Start(a_szProgram, a_rArguments);
 	if (iChild < 0) return -1;
 	int iStatus = Wait(iChild);
+	if (WIFSIGNALED(iStatus))
+		ADD_FAILURE() << a_szProgram << " was ended by signal " << WTERMSIG(iStatus) << " (" << strsignal(WTERMSIG(iStatus)) << ")";
 	return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+// The sample data set makesampledata writes, once per process; the cases copy it into their
+// working folders.
+VarenTest::ProcessFolder s_oGobbixBootSampleData("/tmp/varen_boot_sample_XXXXXX");
+
+// Writes the sample data set into a_strFolder.
+bool WriteGobbixBootSampleData(const std::string& a_strFolder)
+{
+	const int iExit = RunProgram("makesampledata", {a_strFolder});
+	EXPECT_EQ(iExit, 0) << ReadWholeFile(OUTPUT_FILE);
+	return iExit == 0;
 }
 
 std::vector<std::string> s_vecGobbixBootErrors;
@@ -154,7 +183,16 @@ protected:
 		ASSERT_FALSE(m_oFolder.Path().empty());
 	}
 
-	void WriteSampleData() { ASSERT_EQ(RunProgram("makesampledata", {"."}), 0) << ReadWholeFile(OUTPUT_FILE); }
+	// The sample data set, as makesampledata writes it, over what the folder holds.
+	void WriteSampleData()
+	{
+		const std::string& rSample = s_oGobbixBootSampleData.Folder(WriteGobbixBootSampleData);
+		ASSERT_FALSE(rSample.empty()) << "the sample data set";
+		std::error_code oError;
+		std::filesystem::copy(rSample, ".",
+		                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, oError);
+		ASSERT_FALSE(oError) << oError.message();
+	}
 
 	// The lines of the one log the run left.
 	std::vector<std::string> ReadLog()
@@ -290,7 +328,7 @@ constexpr double GOBBIXBOOT_MARK_WAIT_LIMIT = 60.0;
 // lines say when the boot got there by the game's own clock; the interrupt waits for the
 // title's; a schedule that waits for a mark past GOBBIXBOOT_MARK_WAIT_LIMIT fails the case and has
 // the run interrupted. a_rShots gets every shot in time order; the result is the wait status
-// (that of SIGKILL after RUN_SECONDS).
+// (-1, or that of the last resort's SIGKILL, after a failure).
 int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::string>& a_rExtraArguments,
                          std::vector<GobbixBootShot>& a_rShots, const char* a_szKeys = "")
 {
@@ -306,8 +344,9 @@ int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::
 	bool bTitle = false, bInterrupted = false;
 	LogFollower oLog;
 	DevKeysLog oSchedule;
-	// The new shots (written under another name and renamed when whole) and log lines.
-	auto fnLook = [&]() {
+	// The new shots (written under another name and renamed when whole) and log lines; the run is
+	// interrupted only while it runs (a_bRunning), never after it is reaped.
+	auto fnLook = [&](bool a_bRunning) {
 		for (const std::string& rName : ListWorkingFolder()) {
 			if (rName.rfind(strStart, 0) != 0 || rName.size() < strStart.size() + 4 ||
 			    rName.compare(rName.size() - 4, 4, ".png") != 0 ||
@@ -329,7 +368,7 @@ int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::
 		const std::vector<std::string> vecLogs = FindLogs();
 		if (vecLogs.size() == 1)
 			for (const std::string& rLine : oLog.NewLines(vecLogs[0])) oSchedule.Add(rLine);
-		if (bInterrupted) return;
+		if (bInterrupted || !a_bRunning) return;
 		if (oSchedule.Waiting().m_dGameSeconds >= GOBBIXBOOT_MARK_WAIT_LIMIT) {
 			ADD_FAILURE() << "The schedule lost its way: it " << oSchedule.DescribeWait();
 			kill(iChild, SIGINT);
@@ -340,18 +379,10 @@ int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::
 			bInterrupted = true;
 		}
 	};
-	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
-	int iStatus = 0;
-	while (waitpid(iChild, &iStatus, WNOHANG) == 0) {
-		if (std::chrono::steady_clock::now() > oLimit) {
-			kill(iChild, SIGKILL);
-			waitpid(iChild, &iStatus, 0);
-			break;
-		}
-		fnLook();
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	}
-	fnLook();
+	const int iStatus = Wait(
+	    iChild, [&]() { fnLook(true); },
+	    [&]() { return "the game's clock stood at " + std::to_string(oSchedule.GameSecond()) + "; " + oSchedule.DescribeWait(); });
+	fnLook(false);
 	std::sort(a_rShots.begin(), a_rShots.end(),
 	          [](const GobbixBootShot& a_rA, const GobbixBootShot& a_rB) { return a_rA.m_dTime < a_rB.m_dTime; });
 	return iStatus;
@@ -610,17 +641,23 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 }
 
 // "-mute" runs the sound system on the kit's no-sound output and says so once; the intro clips
-// still play at their pace and end, and the boot reaches the title as without it.
+// still play at their pace and end, and the boot reaches the title as without it. The run draws a
+// developer frame ("-devframe"), below the 1280 x 720 the game otherwise asks for: every shot has
+// its size. Its frames do not wait for the display's refresh ("-devnowait"): the clips keep their
+// pace by the game's clock, on which the sound is mixed.
 TEST_F(GobbixBootTest, WithMuteTheSoundSystemRunsWithoutOutputAndTheIntroClipsStillPlayToTheTitle)
 {
 	WriteSampleData();
 	std::vector<GobbixBootShot> vecShots;
-	const int iStatus = RunGobbixBootToTitle("mute", {"-mute"}, vecShots);
+	const int iStatus = RunGobbixBootToTitle("mute", {"-mute", "-devframe", "320x180", "-devnowait"}, vecShots);
 	ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << iStatus << "\n" << ReadWholeFile(OUTPUT_FILE);
 	const std::vector<std::string> vecLines = ReadLog();
 	ASSERT_FALSE(vecLines.empty());
 	EXPECT_EQ(GobbixBootScreens(vecShots), GOBBIXBOOT_SCREENS) << vecLines.back() << DescribeGobbixBootShots(vecShots);
 	ExpectGobbixBootPace(vecShots, vecLines);
+	ASSERT_FALSE(vecShots.empty());
+	for (const GobbixBootShot& rShot : vecShots)
+		EXPECT_EQ(std::make_pair(rShot.m_iWidth, rShot.m_iHeight), std::make_pair(320, 180)) << rShot.m_dTime;
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: TSound::Initialise\(\) - -mute/-background: FMOD_OUTPUTTYPE_NOSOUND\s*)"))
 	    << JoinLines(vecLines);
 	EXPECT_FALSE(AnyLineMatches(vecLines, R"(.*TSound::(Create|ErrorCheck|Update|Destroy).*)")) << JoinLines(vecLines);
@@ -738,6 +775,24 @@ bool CatchesSignal(pid_t a_iProcess, int a_iSignal)
 	return false;
 }
 
+// Waits until the process catches a_iSignal. The last resort: after RUN_SECONDS it is killed and
+// reaped, and the case fails, saying so (false).
+bool WaitUntilCatching(pid_t a_iProcess, int a_iSignal)
+{
+	const auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
+	while (!CatchesSignal(a_iProcess, a_iSignal)) {
+		if (std::chrono::steady_clock::now() > oLimit) {
+			kill(a_iProcess, SIGKILL);
+			waitpid(a_iProcess, nullptr, 0);
+			ADD_FAILURE() << "The program was killed after " << RUN_SECONDS << " wall seconds: it never caught signal "
+			              << a_iSignal;
+			return false;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return true;
+}
+
 // The main thread is interrupted wherever it is. Inside the allocator the report's symbol lookup
 // waits for a lock it holds (the report's alarm ends the process), and in code without unwind
 // tables the stack stops early: such a run is tried again, up to three runs in all.
@@ -754,9 +809,7 @@ TEST_F(GobbixBootTest, AFatalSignalIsReportedWithTheStackAndEndsTheProcess)
 		ASSERT_GT(iChild, 0);
 		// The crash handler is the only catcher of SIGABRT in the process (also under the
 		// sanitizers); once it is there, the main loop is not far.
-		auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
-		while (!CatchesSignal(iChild, SIGABRT) && std::chrono::steady_clock::now() < oLimit)
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		ASSERT_TRUE(WaitUntilCatching(iChild, SIGABRT));
 		// To the main thread: a signal sent to the process may land on any of its threads.
 		syscall(SYS_tgkill, iChild, iChild, SIGSEGV);
 		iStatus = Wait(iChild);
@@ -784,9 +837,7 @@ TEST_F(GobbixBootTest, AnInterruptEndsTheRunThroughTheMainLoop)
 	pid_t iChild = Start("gobbix", {"-multiinstance"});
 	ASSERT_GT(iChild, 0);
 	// Caught from before the create step on: an interrupt during it waits for the first frame.
-	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
-	while (!CatchesSignal(iChild, SIGINT) && std::chrono::steady_clock::now() < oLimit)
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	ASSERT_TRUE(WaitUntilCatching(iChild, SIGINT));
 	kill(iChild, SIGINT);
 	int iStatus = Wait(iChild);
 	std::string strOutput = ReadWholeFile(OUTPUT_FILE);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -241,15 +240,10 @@ bool IsLabelsRoadMark(const LabelsRoadKey& a_rKey)
 std::string LabelsRoadKeys(const std::vector<LabelsRoadKey>& a_rvecKeys)
 {
 	std::string strKeys;
-	for (const LabelsRoadKey& rKey : a_rvecKeys) {
-		char szKey[64];
-		if (IsLabelsRoadMark(rKey))
-			std::snprintf(szKey, sizeof(szKey), "%s%s", strKeys.empty() ? "" : ",", rKey.m_szKey);
-		else
-			std::snprintf(szKey, sizeof(szKey), "%s%s:%g-%g", strKeys.empty() ? "" : ",", rKey.m_szKey, rKey.m_dSecond,
-			              rKey.m_dSecond + rKey.m_dHold);
-		strKeys += szKey;
-	}
+	for (const LabelsRoadKey& rKey : a_rvecKeys)
+		strKeys += (strKeys.empty() ? "" : ",") + (IsLabelsRoadMark(rKey) ? std::string(rKey.m_szKey)
+		                                                                  : RoadTest::KeyEntry(rKey.m_szKey, rKey.m_dSecond,
+		                                                                                       rKey.m_dSecond + rKey.m_dHold));
 	return strKeys;
 }
 
@@ -275,8 +269,8 @@ double LabelsRoadKeySecond(const RoadTest::Outcome& a_rOutcome, const char* a_sz
 RoadTest::Outcome LabelsRoadRun(const std::vector<LabelsRoadKey>& a_rvecKeys, double a_dAfterLast)
 {
 	return RoadTest::Run("gobbix",
-	                     {"-multiinstance", "-devsavedir", SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
-	                      "-devkeys", LabelsRoadKeys(a_rvecKeys), "-frames", "40000"},
+	                     {"-multiinstance", "-devframe", RoadTest::DETAIL_FRAME, "-devsavedir", SAVE_FOLDER, "-devshot",
+	                      RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", LabelsRoadKeys(a_rvecKeys), "-frames", "40000"},
 	                     RoadTest::EndAfterSchedule(a_dAfterLast));
 }
 

@@ -72,7 +72,7 @@ constexpr double kStreetUnpaintedShare = 0.001;
 // A shot of the street: road and buildings as a level view has them.
 constexpr double kStreetRoadShare = 0.1;
 constexpr double kStreetBuildingShare = 0.05;
-// The hero, 10 across, seen from the start camera: some 7000 pixels of a 1280 x 720 shot.
+// The hero, 10 across, seen from the start camera: some 0.7 % of a shot.
 constexpr double kStreetHeroShare = 0.003;
 
 std::string StreetKeys()
@@ -332,8 +332,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 {
 	const RoadTest::Outcome oOutcome = RoadTest::Run(
 	    "gobbix",
-	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
-	     StreetKeys(), "-frames", kStreetFrames},
+	    {"-multiinstance", "-devframe", RoadTest::DETAIL_FRAME, "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot",
+	     RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", StreetKeys(), "-frames", kStreetFrames},
 	    RoadTest::EndOnScreenAfterSchedule(kStreetMenuSeconds, [](const std::string& a_rScreen) { return a_rScreen == "LOOP_MAINMENU"; }));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
@@ -347,9 +347,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 
 	// The level's shots before the pause, in time order.
 	std::vector<std::string> vecLevel;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i)
-		if (oOutcome.m_vecShots[i].second == RoadTest::LEVEL_VIEW && oOutcome.m_vecShots[i].first < dPause)
-			vecLevel.push_back(oOutcome.m_vecShotFiles[i]);
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots)
+		if (rShot.Second() < dPause && rShot.Screen() == RoadTest::LEVEL_VIEW) vecLevel.push_back(rShot.File());
 	ASSERT_FALSE(vecLevel.empty()) << testing::PrintToString(RoadTest::Screens(oOutcome));
 	// The first view of play: sky, ground and buildings round the white hero in the middle. The
 	// first shots may fall in the level's fade-in, which dims the hero below white; the roll's
@@ -357,9 +356,9 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 	const std::vector<double> vecRoll = oOutcome.m_oSchedule.KeyDownSeconds("W");
 	ASSERT_FALSE(vecRoll.empty());
 	double dHeroMiddle = 0.0;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i)
-		if (oOutcome.m_vecShots[i].second == RoadTest::LEVEL_VIEW && oOutcome.m_vecShots[i].first < vecRoll.front())
-			dHeroMiddle = std::max(dHeroMiddle, RoadTest::CensusOf(oOutcome.m_vecShotFiles[i]).m_dHeroMiddle);
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots)
+		if (rShot.Second() < vecRoll.front() && rShot.Screen() == RoadTest::LEVEL_VIEW)
+			dHeroMiddle = std::max(dHeroMiddle, RoadTest::CensusOf(rShot.File()).m_dHeroMiddle);
 	EXPECT_GE(dHeroMiddle, kStreetHeroShare) << vecLevel.front();
 	// The hero took the paint bot's red and gave it to the buildings it touched; before that the
 	// street showed unpainted. A view down at the road shows little sky past the HUD's clock, so
@@ -370,9 +369,10 @@ TEST_F(GobbixStreetRoadTest, TheStreetShowsItsSkyGroundAndBuildingsTakesPaintAnd
 	});
 	ASSERT_NE(itPainted, vecLevel.end()) << "no shot shows a painted building";
 	bool bUnpainted = false;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size() && oOutcome.m_vecShotFiles[i] != *itPainted; ++i) {
-		if (oOutcome.m_vecShots[i].first < dContinue) continue;
-		const RoadTest::ShotCensus oShot = RoadTest::CensusOf(oOutcome.m_vecShotFiles[i]);
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots) {
+		if (rShot.File() == *itPainted) break;
+		if (rShot.Second() < dContinue) continue;
+		const RoadTest::ShotCensus oShot = RoadTest::CensusOf(rShot.File());
 		bUnpainted = bUnpainted || (oShot.m_dGround >= kStreetRoadShare && oShot.m_dBuildings >= kStreetBuildingShare &&
 		                            oShot.m_dRedUpperRight < kStreetUnpaintedShare);
 	}
@@ -390,8 +390,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 {
 	const RoadTest::Outcome oOutcome = RoadTest::Run(
 	    "gobbix",
-	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery",
-	     kStreetEndShotEvery, "-devkeys", StreetEndKeys(), "-frames", kStreetEndFrames},
+	    {"-multiinstance", "-devframe", RoadTest::DETAIL_FRAME, "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot",
+	     RoadTest::SHOT_PREFIX, "-devshotevery", kStreetEndShotEvery, "-devkeys", StreetEndKeys(), "-frames", kStreetEndFrames},
 	    RoadTest::EndAfterSchedule(kStreetAfterLeftSeconds));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_bInterrupted) << testing::PrintToString(RoadTest::Screens(oOutcome));
@@ -421,10 +421,10 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	// Between the jump and the level selection: the score panel showing that medal's face, then
 	// the reward rows.
 	bool bScore = false, bMedal = false, bReward = false;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
-		if (oOutcome.m_vecShots[i].first <= dExitLock) continue;
-		if (oOutcome.m_vecShots[i].first >= dLevelSelection) break;
-		const RoadTest::ShotPixels oShot(oOutcome.m_vecShotFiles[i]);
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots) {
+		if (rShot.Second() <= dExitLock) continue;
+		if (rShot.Second() >= dLevelSelection) break;
+		const RoadTest::ShotPixels oShot(rShot.File());
 		const bool bPanel = oShot.ColourShare(SampleData::END_PANEL_COLOUR & 0xFFFFFFu, kStreetPanelTolerance) >= kStreetScorePanelShare;
 		const uint32_t uiMedalRGB = SampleData::END_MEDAL_COLOURS[iMedal] & 0xFFFFFFu;
 		bScore = bScore || bPanel;
@@ -441,11 +441,10 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	const double dBriefing = oOutcome.m_oSchedule.MarkReached("APlomChallengeScene").m_dSecond;
 	ASSERT_GE(dBriefing, dContinue);
 	bool bPickup = false;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
-		const double dSecond = oOutcome.m_vecShots[i].first;
-		if (dSecond <= dContinue || dSecond >= dBriefing) continue;
-		bPickup = bPickup || RoadTest::ShotPixels(oOutcome.m_vecShotFiles[i]).ColourShare(SampleData::STREET_PICKUP_RGB,
-		                                                                                  kStreetPickupTolerance) >= kStreetPickupShare;
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots) {
+		if (rShot.Second() <= dContinue || rShot.Second() >= dBriefing) continue;
+		bPickup = bPickup ||
+		          RoadTest::ShotPixels(rShot.File()).ColourShare(SampleData::STREET_PICKUP_RGB, kStreetPickupTolerance) >= kStreetPickupShare;
 	}
 	EXPECT_TRUE(bPickup) << "no shot before the briefing shows the pickup";
 	EXPECT_EQ(uiPoints % kStreetPointStep, uint32_t(SampleData::STREET_PICKUP_ENERGY) % kStreetPointStep) << uiPoints << " points";
@@ -458,13 +457,12 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	ASSERT_GE(dHud, 0.0);
 	bool bInkedHero = false, bInkedFacade = false;
 	std::string strRest;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
-		const double dSecond = oOutcome.m_vecShots[i].first;
-		if (dSecond <= dHud || dSecond >= dExitLock) continue;
-		const RoadTest::ShotPixels oShot(oOutcome.m_vecShotFiles[i]);
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots) {
+		if (rShot.Second() <= dHud || rShot.Second() >= dExitLock) continue;
+		const RoadTest::ShotPixels oShot(rShot.File());
 		bInkedHero = bInkedHero || StreetInkedSwatchShare(oShot) >= kStreetInkedSwatchShare;
 		bInkedFacade = bInkedFacade || StreetFacadeLookOf(oShot).m_dDark >= kStreetInkedFacadeDark;
-		strRest = oOutcome.m_vecShotFiles[i];
+		strRest = rShot.File();
 	}
 	EXPECT_TRUE(bInkedHero) << "no shot shows the hero inked";
 	EXPECT_TRUE(bInkedFacade) << "no shot shows the dead end's facade inked";
@@ -488,10 +486,9 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	ASSERT_GT(dExit, dExitLock);
 	ASSERT_GT(dScoreMenu, dExit);
 	std::string strHeroAtExit, strHeroGone;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
-		const double dSecond = oOutcome.m_vecShots[i].first;
-		if (dSecond <= dExit || dSecond >= dScoreMenu) continue;
-		const std::string& rFile = oOutcome.m_vecShotFiles[i];
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots) {
+		if (rShot.Second() <= dExit || rShot.Second() >= dScoreMenu) continue;
+		const std::string& rFile = rShot.File();
 		const RoadTest::ShotPixels oShot(rFile);
 		if (StreetIsBlack(oShot)) continue;
 		EXPECT_FALSE(StreetIsFlat(oShot)) << rFile;
@@ -514,11 +511,10 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 	ASSERT_EQ(vecRight.size(), 1u);
 	ASSERT_EQ(vecLeft.size(), 1u);
 	std::string strOnSprint, strBackOnPlay;
-	for (size_t i = 0; i < oOutcome.m_vecShots.size(); ++i) {
-		const double dSecond = oOutcome.m_vecShots[i].first;
-		if (dSecond > vecRight[0] + kStreetKeyMargin && dSecond < vecLeft[0] - kStreetKeyMargin)
-			strOnSprint = oOutcome.m_vecShotFiles[i];
-		if (dSecond > vecLeft[0] + kStreetKeyMargin) strBackOnPlay = oOutcome.m_vecShotFiles[i];
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots) {
+		const double dSecond = rShot.Second();
+		if (dSecond > vecRight[0] + kStreetKeyMargin && dSecond < vecLeft[0] - kStreetKeyMargin) strOnSprint = rShot.File();
+		if (dSecond > vecLeft[0] + kStreetKeyMargin) strBackOnPlay = rShot.File();
 	}
 	ASSERT_FALSE(strOnSprint.empty());
 	ASSERT_FALSE(strBackOnPlay.empty());

@@ -8,16 +8,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "game/MemoryCard/EnSaveData.h"
 #include "tests/support/LogFollower.h"
+#include "tests/support/ProcessFolder.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFrontEndScenes.h"
 
@@ -30,6 +35,9 @@ const char* const SAVE_FOLDER = "RoadSaves";
 // loop, which no road into a level shows.
 const char* const LEVEL_SCREEN = "LOOP_MAP_06";
 const char* const LEVEL_VIEW = "level view";
+const char* const RUN_FRAME = "320x180";
+const char* const DETAIL_FRAME = "640x360";
+const char* const FULL_FRAME = "1280x720";
 
 // RETURN half a second into the first intro clip skips the clips. On the title, the main menu
 // and the level selection RETURN comes three of the game's seconds into the screen, so that a
@@ -45,31 +53,20 @@ const char* const END_MARK = "road-end";
 
 namespace {
 
-// A run that neither quits nor reaches its frame limit within this is killed.
-constexpr int kRoadRunSeconds = 1800;
 // The game's seconds of play a run into a level has after its mark, before a shot of the level
 // interrupts it.
 constexpr double kRoadPlaySeconds = 2.0;
-
-// The run's shots that appeared since the last look, in time order, each with its file name.
-// Shots are written under another name and renamed when whole.
-std::vector<std::pair<double, std::string>> NewShots(std::vector<std::string>& a_rSeen)
-{
-	// "<prefix>_<seconds>.png"; after a slow frame the seconds have a fraction.
-	std::vector<std::pair<double, std::string>> vecShots;
-	const std::regex oShot(std::string(SHOT_PREFIX) + R"(_([0-9]+(\.[0-9]+)?)\.png)");
-	for (const std::string& rName : VarenTest::ListWorkingFolder()) {
-		std::smatch oMatch;
-		if (!std::regex_match(rName, oMatch, oShot) || std::find(a_rSeen.begin(), a_rSeen.end(), rName) != a_rSeen.end())
-			continue;
-		a_rSeen.push_back(rName);
-		vecShots.push_back({std::stod(oMatch[1]), rName});
-	}
-	std::sort(vecShots.begin(), vecShots.end());
-	return vecShots;
-}
+// How often the runner looks at the run's log and shots.
+constexpr int kRoadLookMilliseconds = 200;
 
 } // namespace
+
+std::string KeyEntry(const std::string& a_strKey, double a_dPress, double a_dRelease)
+{
+	std::ostringstream oEntry;
+	oEntry << a_strKey << ':' << a_dPress << '-' << a_dRelease;
+	return oEntry.str();
+}
 
 std::string ProgramPath(const char* a_szName)
 {
@@ -158,6 +155,19 @@ ShotCensus CensusOf(const std::string& a_strFile)
 	return CensusOf(ShotPixels(a_strFile));
 }
 
+Shot::Shot(double a_dSecond, std::string a_strFile) : m_dSecond(a_dSecond), m_strFile(std::move(a_strFile)) {}
+
+Shot::Shot(double a_dSecond, std::string a_strFile, std::string a_strScreen)
+    : m_dSecond(a_dSecond), m_strFile(std::move(a_strFile)), m_strScreen(std::move(a_strScreen))
+{
+}
+
+const std::string& Shot::Screen() const
+{
+	if (m_strScreen.empty()) m_strScreen = ShotScreen(m_strFile);
+	return m_strScreen;
+}
+
 RunEnd EndAfterSchedule(double a_dGameSeconds)
 {
 	RunEnd oEnd;
@@ -181,6 +191,76 @@ RunEnd EndInTheLevel()
 
 namespace {
 
+// Seconds as a person reads them: "2", "12.5".
+std::string RoadSeconds(double a_dSeconds)
+{
+	std::ostringstream oText;
+	oText << a_dSeconds;
+	return oText.str();
+}
+
+} // namespace
+
+RunJudge::Verdict RunJudge::Lose(const std::string& a_strMark, std::string a_strFailure)
+{
+	m_strLostMark = a_strMark;
+	m_strFailure = std::move(a_strFailure);
+	return LOST;
+}
+
+RunJudge::Verdict RunJudge::Judge(const VarenTest::DevKeysLog& a_rSchedule, const std::vector<Shot>& a_rvecShots)
+{
+	const VarenTest::DevKeysLog::Wait oWait = a_rSchedule.Waiting();
+	if (oWait.m_strMark.empty()) return GO_ON;
+	if (oWait.m_strMark != END_MARK) {
+		if (oWait.m_dGameSeconds < m_rEnd.m_dMarkWaitLimit) return GO_ON;
+		return Lose(oWait.m_strMark, "The schedule lost its way: it " + a_rSchedule.DescribeWait());
+	}
+	// The schedule has played out.
+	const std::string strWaited = RoadSeconds(oWait.m_dGameSeconds);
+	if (m_rEnd.m_dGameSeconds < 0.0) {
+		if (oWait.m_dGameSeconds < m_rEnd.m_dQuitWaitLimit) return GO_ON;
+		return Lose(END_MARK, "The program had not ended " + strWaited + " game seconds after its schedule's end");
+	}
+	if (oWait.m_dGameSeconds < m_rEnd.m_dGameSeconds) return GO_ON;
+	if (m_dEndFrom < 0.0) m_dEndFrom = oWait.m_dSecond;
+	if (!m_rEnd.m_fnScreen) return END;
+	int iShots = 0;
+	std::string strSeen;
+	for (const Shot& rShot : a_rvecShots) {
+		if (rShot.Second() < m_dEndFrom) continue;
+		iShots += m_rEnd.m_fnScreen(rShot.Screen()) ? 1 : 0;
+		strSeen += (strSeen.empty() ? "" : ", ") + rShot.Screen();
+	}
+	if (iShots >= m_rEnd.m_iShots) return END;
+	if (oWait.m_dGameSeconds < m_rEnd.m_dGameSeconds + m_rEnd.m_dScreenWaitLimit) return GO_ON;
+	return Lose(END_MARK, "The run's end waited " + strWaited + " game seconds past its schedule for " +
+	                          std::to_string(m_rEnd.m_iShots) + " shot(s) of its screen; the shots since showed: " +
+	                          (strSeen.empty() ? "none" : strSeen));
+}
+
+std::string DescribeExit(int a_iStatus)
+{
+	if (WIFEXITED(a_iStatus)) return "exited with code " + std::to_string(WEXITSTATUS(a_iStatus));
+	if (WIFSIGNALED(a_iStatus)) {
+		const char* szName = strsignal(WTERMSIG(a_iStatus));
+		return "was ended by signal " + std::to_string(WTERMSIG(a_iStatus)) + " (" + (szName != nullptr ? szName : "unknown") + ")";
+	}
+	return "ended with the wait status " + std::to_string(a_iStatus);
+}
+
+std::string DescribeKill(int a_iWallSeconds, const VarenTest::DevKeysLog& a_rSchedule)
+{
+	const double dGame = a_rSchedule.GameSecond();
+	std::string strText = "killed after " + std::to_string(a_iWallSeconds) + " wall seconds: the game's clock stood at " +
+	                      (dGame >= 0.0 ? RoadSeconds(dGame) : std::string("none (no schedule line)"));
+	const VarenTest::DevKeysLog::Wait oWait = a_rSchedule.Waiting();
+	if (!oWait.m_strMark.empty()) strText += "; the schedule " + a_rSchedule.DescribeWait();
+	return strText;
+}
+
+namespace {
+
 // The one log a run writes in the working folder; empty while there is none.
 std::string RoadLogName()
 {
@@ -195,16 +275,37 @@ std::string RoadLogName()
 	return uiLogs == 1 ? strLog : std::string();
 }
 
-// Whether the run is to be interrupted at its end, which became due at a_dFrom (a second of the
-// run): at once, or once enough shots since show the screen the end waits for.
-bool RoadEndReached(const Outcome& a_rOutcome, const RunEnd& a_rEnd, double a_dFrom)
+// What a run has left in the working folder so far: the lines of its log (its schedule's) and
+// its shots, each taken once. Shots are written under another name and renamed when whole; their
+// names are "<prefix>_<seconds>.png", with a fraction after a slow frame.
+class RoadRunFiles
 {
-	if (!a_rEnd.m_fnScreen) return true;
-	int iShots = 0;
-	for (const auto& [dSecond, strScreen] : a_rOutcome.m_vecShots)
-		if (dSecond >= a_dFrom && a_rEnd.m_fnScreen(strScreen)) ++iShots;
-	return iShots >= a_rEnd.m_iShots;
-}
+public:
+	void Look(Outcome& a_rOutcome)
+	{
+		if (m_strLog.empty()) m_strLog = RoadLogName();
+		if (!m_strLog.empty())
+			for (const std::string& rLine : m_oLog.NewLines(m_strLog)) a_rOutcome.m_oSchedule.Add(rLine);
+		const std::string strPrefix = std::string(SHOT_PREFIX) + "_";
+		std::error_code oError;
+		std::vector<Shot> vecNew;
+		for (const auto& rEntry : std::filesystem::directory_iterator(".", oError)) {
+			const std::string strName = rEntry.path().filename().string();
+			if (strName.size() <= strPrefix.size() + 4 || strName.compare(0, strPrefix.size(), strPrefix) != 0 ||
+			    strName.compare(strName.size() - 4, 4, ".png") != 0 || !m_setSeen.insert(strName).second)
+				continue;
+			vecNew.emplace_back(std::strtod(strName.c_str() + strPrefix.size(), nullptr), strName);
+		}
+		std::vector<Shot>& rvecShots = a_rOutcome.m_vecShots;
+		rvecShots.insert(rvecShots.end(), vecNew.begin(), vecNew.end());
+		std::stable_sort(rvecShots.begin(), rvecShots.end(), [](const Shot& a, const Shot& b) { return a.Second() < b.Second(); });
+	}
+
+private:
+	std::string m_strLog;
+	VarenTest::LogFollower m_oLog;
+	std::set<std::string> m_setSeen;
+};
 
 // Starts the command in a process group of its own, its output going to OUTPUT_FILE; -1 when it
 // could not be started.
@@ -228,69 +329,70 @@ pid_t StartRoadCommand(std::vector<std::string>& a_rvecCommand, const Environmen
 	_exit(127);
 }
 
-// Runs the command and reads its shots and log as they come; interrupts it once a_fnWatch
-// answers true for a shot, or its schedule reaches a_rEnd, or loses its way.
-Outcome RunWatched(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch, const RunEnd& a_rEnd,
-                   const Environment& a_rEnvironment, const Interrupt& a_fnInterrupt)
+// Adds END_MARK to the schedule of a run that has one.
+void AddEndMark(std::vector<std::string>& a_rvecArguments)
+{
+	const auto itKeys = std::find(a_rvecArguments.begin(), a_rvecArguments.end(), "-devkeys");
+	if (itKeys != a_rvecArguments.end() && itKeys + 1 != a_rvecArguments.end()) *(itKeys + 1) += std::string(",@") + END_MARK;
+}
+
+// Runs the command and reads its log and shots as they come; interrupts it once its RunEnd is
+// reached or its schedule loses its way. The schedule is judged before any shot is read, and a
+// shot is read only when the end waits for its screen. The process is signalled only before it
+// is reaped, and reaped once.
+Outcome RunWatched(std::vector<std::string> a_vecCommand, const RunEnd& a_rEnd, const Environment& a_rEnvironment,
+                   const Interrupt& a_fnInterrupt)
 {
 	Outcome oOutcome;
+	if (a_rEnd.m_dGameSeconds >= 0.0 && std::find(a_vecCommand.begin(), a_vecCommand.end(), "-devkeys") == a_vecCommand.end()) {
+		ADD_FAILURE() << "a run ended on its schedule has none";
+		return oOutcome;
+	}
+	AddEndMark(a_vecCommand);
 	const pid_t iChild = StartRoadCommand(a_vecCommand, a_rEnvironment);
-	if (iChild < 0) return oOutcome;
+	if (iChild < 0) {
+		ADD_FAILURE() << "the run could not be started: " << std::strerror(errno);
+		return oOutcome;
+	}
 	// Also here, so that no signal can come before the child's own call.
 	setpgid(iChild, iChild);
-	bool bSignalled = false;
-	const auto fnInterrupt = [&]() {
-		if (a_fnInterrupt) a_fnInterrupt(iChild);
-		else kill(iChild, SIGINT);
-		bSignalled = true;
-	};
-	std::vector<std::string> vecSeen;
-	VarenTest::LogFollower oLog;
-	// The second the run's end became due at; negative before.
-	double dEndFrom = -1.0;
-	auto fnLook = [&]() {
-		const std::string strLog = RoadLogName();
-		if (!strLog.empty())
-			for (const std::string& rLine : oLog.NewLines(strLog)) oOutcome.m_oSchedule.Add(rLine);
-		for (const auto& [dSecond, strFile] : NewShots(vecSeen)) {
-			const std::string strScreen = ShotScreen(strFile);
-			oOutcome.m_vecShots.push_back({dSecond, strScreen});
-			oOutcome.m_vecShotFiles.push_back(strFile);
-			if (!bSignalled && a_fnWatch && a_fnWatch(dSecond, strScreen)) {
-				fnInterrupt();
-				oOutcome.m_bInterrupted = true;
-			}
-		}
-		if (bSignalled) return;
-		const VarenTest::DevKeysLog::Wait oWait = oOutcome.m_oSchedule.Waiting();
-		if (oWait.m_strMark == END_MARK) {
-			if (dEndFrom < 0.0 && a_rEnd.m_dGameSeconds >= 0.0 && oWait.m_dGameSeconds >= a_rEnd.m_dGameSeconds)
-				dEndFrom = oWait.m_dSecond;
-		}
-		else if (!oWait.m_strMark.empty() && oWait.m_dGameSeconds >= a_rEnd.m_dMarkWaitLimit) {
-			ADD_FAILURE() << "The schedule lost its way: it " << oOutcome.m_oSchedule.DescribeWait();
-			oOutcome.m_strLostMark = oWait.m_strMark;
-			fnInterrupt();
-			return;
-		}
-		if (dEndFrom >= 0.0 && RoadEndReached(oOutcome, a_rEnd, dEndFrom)) {
-			fnInterrupt();
-			oOutcome.m_bInterrupted = true;
-		}
-	};
-	const auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(kRoadRunSeconds);
+	RoadRunFiles oFiles;
+	RunJudge oJudge(a_rEnd);
+	bool bSignalled = false, bKilled = false;
+	const auto oStart = std::chrono::steady_clock::now();
 	int iStatus = 0;
-	while (waitpid(iChild, &iStatus, WNOHANG) == 0) {
-		if (std::chrono::steady_clock::now() > oLimit) {
-			kill(-iChild, SIGKILL);
-			waitpid(iChild, &iStatus, 0);
-			return oOutcome;
+	pid_t iReaped = 0;
+	while ((iReaped = waitpid(iChild, &iStatus, WNOHANG)) == 0) {
+		oFiles.Look(oOutcome);
+		const RunJudge::Verdict eVerdict = bSignalled ? RunJudge::GO_ON : oJudge.Judge(oOutcome.m_oSchedule, oOutcome.m_vecShots);
+		if (eVerdict == RunJudge::LOST) {
+			ADD_FAILURE() << oJudge.Failure();
+			oOutcome.m_strLostMark = oJudge.LostMark();
 		}
-		fnLook();
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		if (eVerdict != RunJudge::GO_ON) {
+			oOutcome.m_bInterrupted = eVerdict == RunJudge::END;
+			if (a_fnInterrupt) a_fnInterrupt(iChild);
+			else kill(iChild, SIGINT);
+			bSignalled = true;
+		}
+		const auto iWallSeconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - oStart).count();
+		if (iWallSeconds >= RUN_WALL_LIMIT) {
+			ADD_FAILURE() << "The run was " << DescribeKill(int(iWallSeconds), oOutcome.m_oSchedule);
+			kill(-iChild, SIGKILL);
+			iReaped = waitpid(iChild, &iStatus, 0);
+			bKilled = true;
+			break;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(kRoadLookMilliseconds));
 	}
-	fnLook();
-	oOutcome.m_iExitCode = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+	// The last lines and shots; the process is gone, so nothing is signalled any more.
+	oFiles.Look(oOutcome);
+	if (iReaped < 0)
+		ADD_FAILURE() << "The run's end is unknown: waiting for it failed (" << std::strerror(errno) << ")";
+	else if (WIFEXITED(iStatus))
+		oOutcome.m_iExitCode = WEXITSTATUS(iStatus);
+	else if (!bKilled)
+		ADD_FAILURE() << "The program " << DescribeExit(iStatus);
 	return oOutcome;
 }
 
@@ -299,22 +401,21 @@ Outcome RunWatched(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RunEnd& a_rEnd,
             const Environment& a_rEnvironment)
 {
-	if (a_rEnd.m_dGameSeconds >= 0.0) {
-		const auto itKeys = std::find(a_vecArguments.begin(), a_vecArguments.end(), "-devkeys");
-		if (itKeys == a_vecArguments.end() || itKeys + 1 == a_vecArguments.end()) {
-			ADD_FAILURE() << "a run ended on its schedule has none";
-			return Outcome();
-		}
-		*(itKeys + 1) += std::string(",@") + END_MARK;
+	const auto fnNamed = [&](const char* a_szSwitch) {
+		return std::find(a_vecArguments.begin(), a_vecArguments.end(), a_szSwitch) != a_vecArguments.end();
+	};
+	if (std::string(a_szProgram) == "gobbix") {
+		if (!fnNamed("-devframe")) a_vecArguments.insert(a_vecArguments.begin(), {"-devframe", RUN_FRAME});
+		if (!fnNamed("-devnowait")) a_vecArguments.insert(a_vecArguments.begin(), "-devnowait");
 	}
 	a_vecArguments.insert(a_vecArguments.begin(), ProgramPath(a_szProgram));
-	return RunWatched(std::move(a_vecArguments), {}, a_rEnd, a_rEnvironment, {});
+	return RunWatched(std::move(a_vecArguments), a_rEnd, a_rEnvironment, {});
 }
 
-Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch, const Environment& a_rEnvironment,
+Outcome RunCommand(std::vector<std::string> a_vecCommand, const RunEnd& a_rEnd, const Environment& a_rEnvironment,
                    const Interrupt& a_fnInterrupt)
 {
-	return RunWatched(std::move(a_vecCommand), a_fnWatch, {}, a_rEnvironment, a_fnInterrupt);
+	return RunWatched(std::move(a_vecCommand), a_rEnd, a_rEnvironment, a_fnInterrupt);
 }
 
 std::vector<std::string> Log()
@@ -344,8 +445,8 @@ std::vector<std::string> Faults(const std::vector<std::string>& a_rLines)
 std::vector<std::string> Screens(const Outcome& a_rOutcome)
 {
 	std::vector<std::string> vecScreens;
-	for (const auto& [dSecond, strScreen] : a_rOutcome.m_vecShots)
-		if (vecScreens.empty() || vecScreens.back() != strScreen) vecScreens.push_back(strScreen);
+	for (const Shot& rShot : a_rOutcome.m_vecShots)
+		if (vecScreens.empty() || vecScreens.back() != rShot.Screen()) vecScreens.push_back(rShot.Screen());
 	return vecScreens;
 }
 
@@ -363,7 +464,7 @@ std::vector<std::string> Loops(const std::vector<std::string>& a_rScreens)
 
 void ExpectInterruptedInTheLevel(const Outcome& a_rOutcome, const std::vector<std::string>& a_rLines)
 {
-	EXPECT_TRUE(a_rOutcome.m_bInterrupted) << testing::PrintToString(a_rOutcome.m_vecShots);
+	EXPECT_TRUE(a_rOutcome.m_bInterrupted) << testing::PrintToString(Screens(a_rOutcome));
 	EXPECT_TRUE(Matching(a_rLines, "Frame limit reached").empty()) << a_rLines.back();
 	const std::vector<std::string> vecQuits = Matching(a_rLines, "Quit requested in game state");
 	ASSERT_EQ(vecQuits.size(), 1u) << testing::PrintToString(vecQuits);
@@ -427,6 +528,17 @@ void CopyRunFiles(const std::filesystem::path& a_rFrom, const std::filesystem::p
 			                           std::filesystem::copy_options::overwrite_existing, oError);
 }
 
+// The sample data set makesampledata writes, once per process; the cases copy it.
+VarenTest::ProcessFolder s_oRoadSampleData("/tmp/varen_road_sample_XXXXXX");
+
+// Writes the sample data set into a_strFolder.
+bool WriteRoadSampleData(const std::string& a_strFolder)
+{
+	const Outcome oWrite = Run("makesampledata", {a_strFolder});
+	EXPECT_EQ(oWrite.m_iExitCode, 0) << VarenTest::ReadWholeFile(OUTPUT_FILE);
+	return oWrite.m_iExitCode == 0;
+}
+
 } // namespace
 
 Fixture::Fixture() : m_strKeepFolder(KeptRunFolder()) {}
@@ -435,7 +547,11 @@ void Fixture::SetUp()
 {
 	ASSERT_TRUE(std::filesystem::exists(ProgramPath("gobbix"))) << "build the gobbix target";
 	ASSERT_FALSE(m_oFolder.Path().empty());
-	ASSERT_EQ(RoadTest::Run("makesampledata", {"."}).m_iExitCode, 0) << VarenTest::ReadWholeFile(OUTPUT_FILE);
+	const std::string& rSample = s_oRoadSampleData.Folder(WriteRoadSampleData);
+	ASSERT_FALSE(rSample.empty()) << "the sample data set";
+	std::error_code oError;
+	std::filesystem::copy(rSample, ".", std::filesystem::copy_options::recursive, oError);
+	ASSERT_FALSE(oError) << oError.message();
 	std::filesystem::create_directory(SAVE_FOLDER);
 }
 

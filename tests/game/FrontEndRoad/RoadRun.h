@@ -1,10 +1,13 @@
 // Runs the built program headless in the working folder, the way the front-end road tests do,
-// and reads what it left: its shots (each named by the backdrop loop it shows), its log and its
-// exit. The "-devkeys" schedules wait for the screens they press keys on (marks: a game state,
-// scene or focused control becoming active) and count the game's own seconds from them
-// (docs/input.md), so a run sees the same on any machine, however fast its frames. A run ends by
-// itself or on the game's clock: at its schedule's end or some game seconds after it (RunEnd); a
-// mark that never comes fails the case within MARK_WAIT_LIMIT game seconds.
+// and reads what it left: its log, its exit and its shots (each named by the backdrop loop it
+// shows, read from its file only when a check asks). The "-devkeys" schedules wait for the
+// screens they press keys on (marks: a game state, scene or focused control becoming active) and
+// count the game's own seconds from them (docs/input.md), so a run sees the same on any machine,
+// however fast its frames. Every run with a schedule ends on the game's clock: by itself within
+// QUIT_WAIT_LIMIT game seconds of its schedule's end, or interrupted at its RunEnd; a mark that
+// never comes fails the case within MARK_WAIT_LIMIT game seconds. Only a run that stops moving
+// altogether meets the last resort, a kill after RUN_WALL_LIMIT wall seconds, which fails the case
+// and says where the game's clock stood.
 
 #pragma once
 
@@ -33,14 +36,26 @@ extern const char* const SAVE_FOLDER;
 extern const char* const LEVEL_SCREEN;
 extern const char* const LEVEL_VIEW;
 
+// The frame the game draws in a run that names none ("-devframe", a developer frame): small,
+// which the CPU's GL driver draws and the shots' checks read fast. A case whose checks read
+// small parts of its shots (a control's focus frame, the text in a box) names DETAIL_FRAME;
+// FULL_FRAME is the game's default window.
+extern const char* const RUN_FRAME;
+extern const char* const DETAIL_FRAME;
+extern const char* const FULL_FRAME;
+
 // The road from the boot into the sample level: RETURN a little into the first intro clip skips
 // the clips; then RETURN on the title, on the story button, on level 0, on play, on the track
 // field and on the loading screen once it shows "Continue"; the road ends when the in-game state
-// is active (its last mark). The run's frame cap is only a cap: a frame is at least a display
-// refresh (1/60 s) and the road some 40 of the game's seconds.
+// is active (its last mark). The run's frame cap is only a cap: the road is some 40 of the game's
+// seconds, and the runner ends it on the game's clock.
 extern const char* const LEVEL_ROAD_KEYS;
 constexpr size_t LEVEL_ROAD_PRESSES = 7;
 extern const char* const LEVEL_ROAD_FRAMES;
+
+// A key of a "-devkeys" schedule: "<key>:<press>-<release>", the game's seconds after the mark
+// before it.
+std::string KeyEntry(const std::string& a_strKey, double a_dPress, double a_dRelease);
 
 // The path of a program in the test program's own folder.
 std::string ProgramPath(const char* a_szName);
@@ -64,7 +79,8 @@ struct ShotCensus
 	double m_dHeroMiddle = 0.0;
 	bool IsLevelView() const;
 };
-// A shot decoded once: its RGB pixels, row by row; none when it cannot be read.
+// A shot decoded once: its RGB pixels, row by row; none when it cannot be read. Checks take
+// sizes and places from m_iWidth and m_iHeight: runs draw frames of several sizes.
 struct ShotPixels
 {
 	explicit ShotPixels(const std::string& a_strFile);
@@ -79,36 +95,64 @@ struct ShotPixels
 ShotCensus CensusOf(const ShotPixels& a_rShot);
 ShotCensus CensusOf(const std::string& a_strFile);
 
-// Sees each shot of a run as it appears (its second and what it shows); true interrupts the run.
-using Watch = std::function<bool(double, const std::string&)>;
+// A shot of a run: the second its name gives (wall-clock seconds since the program started, as
+// the schedule's key lines), its file, and what it shows (ShotScreen), read from the file the
+// first time it is asked for.
+class Shot
+{
+public:
+	Shot(double a_dSecond, std::string a_strFile);
+	// A shot whose screen is known without its file.
+	Shot(double a_dSecond, std::string a_strFile, std::string a_strScreen);
+
+	double Second() const { return m_dSecond; }
+	const std::string& File() const { return m_strFile; }
+	const std::string& Screen() const;
+
+private:
+	double m_dSecond;
+	std::string m_strFile;
+	mutable std::string m_strScreen;
+};
+
 // Accepts what a shot shows (ShotScreen).
 using ScreenTest = std::function<bool(const std::string&)>;
 
 // Variables set in the program's environment besides the headless drivers.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// The mark the runner adds at the end of a schedule whose run it ends (RunEnd): no state, scene or
-// control has that name, so once the rest of the schedule has played out, the schedule waits for
-// it and says for how long on the game's clock (docs/input.md).
+// The mark the runner adds at the end of every schedule: no state, scene or control has that
+// name, so once the rest of the schedule has played out, the schedule waits for it and says for
+// how long on the game's clock (docs/input.md).
 extern const char* const END_MARK;
 // A schedule that waits this many of the game's seconds for a mark of its own has lost its way
 // (a screen that never comes): the case fails at once, naming the mark, the last game state and
 // the scenes and controls noted after it, and the run is interrupted. The longest wait of the
-// roads is some 12 (the street's roll to the challenge's end panel); the frame cap would come
-// some 25 minutes later on a loaded machine.
+// roads is some 12 (the street's roll to the challenge's end panel).
 constexpr double MARK_WAIT_LIMIT = 60.0;
+// The game's seconds a run that ends by itself (its schedule's quit) may take past its
+// schedule's end, and an end that waits for a screen may wait for it past its game seconds.
+constexpr double QUIT_WAIT_LIMIT = 20.0;
+constexpr double SCREEN_WAIT_LIMIT = 30.0;
+// The last resort for a run whose game's clock stopped (a hang): wall-clock seconds, well below
+// the road's entry timeout (tests/CMakeLists.txt), so that the failure says where the clock stood.
+constexpr int RUN_WALL_LIMIT = 1200;
 
 // How the runner ends a run that has a "-devkeys" schedule. The default does not: the program
-// must end by itself (a quit in the menus), or at its frame cap.
+// must end by itself (a quit in the menus) within m_dQuitWaitLimit game seconds of the
+// schedule's end.
 struct RunEnd
 {
 	// The game's seconds after the schedule has played out (its last mark reached, or its last
 	// key gone down) before the run is interrupted; negative: never.
 	double m_dGameSeconds = -1.0;
-	// When given, the run goes on from then until m_iShots shots show a screen it accepts.
+	// When given, the run goes on from then until m_iShots shots show a screen it accepts, for at
+	// most m_dScreenWaitLimit more game seconds.
 	ScreenTest m_fnScreen;
 	int m_iShots = 1;
 	double m_dMarkWaitLimit = MARK_WAIT_LIMIT;
+	double m_dQuitWaitLimit = QUIT_WAIT_LIMIT;
+	double m_dScreenWaitLimit = SCREEN_WAIT_LIMIT;
 };
 // The run is interrupted a_dGameSeconds of the game's time after its schedule has played out:
 // past its last mark, or past its last key's press (0: at once).
@@ -119,35 +163,76 @@ RunEnd EndOnScreenAfterSchedule(double a_dGameSeconds, ScreenTest a_fnScreen, in
 // of play after it, at a shot of the level.
 RunEnd EndInTheLevel();
 
+// What the runner makes of a run as its log and shots come in: go on, end it (its RunEnd is
+// reached) or stop it as lost (a mark, the program's quit or the end's screen waited past its
+// limit of game seconds).
+class RunJudge
+{
+public:
+	enum Verdict
+	{
+		GO_ON,
+		END,
+		LOST,
+	};
+
+	explicit RunJudge(const RunEnd& a_rEnd) : m_rEnd(a_rEnd) {}
+	// The run as it stands: its schedule's lines so far and its shots in time order.
+	Verdict Judge(const VarenTest::DevKeysLog& a_rSchedule, const std::vector<Shot>& a_rvecShots);
+	// For a lost run: what waited past its limit, and the failure's text.
+	const std::string& LostMark() const { return m_strLostMark; }
+	const std::string& Failure() const { return m_strFailure; }
+
+private:
+	Verdict Lose(const std::string& a_strMark, std::string a_strFailure);
+
+	const RunEnd& m_rEnd;
+	// The second the run's end became due at; negative before.
+	double m_dEndFrom = -1.0;
+	std::string m_strLostMark;
+	std::string m_strFailure;
+};
+
+// How a process ended, from its wait status: "exited with code <n>", "was ended by signal <n>
+// (<name>)", or the raw status.
+std::string DescribeExit(int a_iStatus);
+// The last resort's failure: "killed after <n> wall seconds: the game's clock stood at <g>", and
+// what the schedule waited for then.
+std::string DescribeKill(int a_iWallSeconds, const VarenTest::DevKeysLog& a_rSchedule);
+
 struct Outcome
 {
-	// The exit code; -1 when the program did not exit by itself within the limit.
+	// The exit code; -1 when the program did not exit by itself (a signal, or the last resort),
+	// which the runner has reported as a failure.
 	int m_iExitCode = -1;
-	// Whether the runner interrupted the run at its end (RunEnd or a Watch).
+	// Whether the runner interrupted the run at its RunEnd.
 	bool m_bInterrupted = false;
-	// The mark the schedule waited for past its limit; empty when none.
+	// The mark the schedule waited for past its limit (END_MARK for the program's quit or the
+	// end's screen); empty when none.
 	std::string m_strLostMark;
-	// Every shot in time order, with what it shows, and its file.
-	std::vector<std::pair<double, std::string>> m_vecShots;
-	std::vector<std::string> m_vecShotFiles;
+	// Every shot in time order.
+	std::vector<Shot> m_vecShots;
 	// The schedule's lines of the run's log, read as the run went: keys, marks and waits.
 	VarenTest::DevKeysLog m_oSchedule;
 };
 
 // Runs a program of the build folder in the working folder, headless, its output going to
-// OUTPUT_FILE, and reads its shots and its log as they appear; ends it as a_rEnd says (a SIGINT,
-// which the program takes as a close of the window), or when its schedule loses its way.
+// OUTPUT_FILE, and reads its log and shots as they appear; ends it as a_rEnd says (a SIGINT,
+// which the program takes as a close of the window), or when its schedule loses its way. The
+// game ("gobbix") draws RUN_FRAME unless a_vecArguments name a "-devframe", and runs with
+// "-devnowait": its frames do not wait for the display's refresh, while its clock (the frames'
+// steps, the shots' and the keys' seconds, the sound) counts the wait as passed, so that a run
+// sees what a paced one sees, in less time.
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RunEnd& a_rEnd = {},
             const Environment& a_rEnvironment = {});
 // Sends the interrupt to the program, given the process the run started.
 using Interrupt = std::function<void(pid_t)>;
 
-// The same for a command found on the PATH (a wrapper that starts the program), interrupted
-// once a_fnWatch answers true for a shot: it runs in a process group of its own, which the kill
-// at the limit reaches whole. a_fnInterrupt sends the interrupt (by default SIGINT to the process
-// started).
-Outcome RunCommand(std::vector<std::string> a_vecCommand, const Watch& a_fnWatch = {},
-                   const Environment& a_rEnvironment = {}, const Interrupt& a_fnInterrupt = {});
+// The same for a command found on the PATH (a wrapper that starts the program with a schedule):
+// it runs in a process group of its own, which the last resort's kill reaches whole.
+// a_fnInterrupt sends the interrupt (by default SIGINT to the process started).
+Outcome RunCommand(std::vector<std::string> a_vecCommand, const RunEnd& a_rEnd, const Environment& a_rEnvironment = {},
+                   const Interrupt& a_fnInterrupt = {});
 
 // The non-empty lines of the one log the run left in the working folder.
 std::vector<std::string> Log();
@@ -177,9 +262,10 @@ void ExpectTheLevelRoad(const Outcome& a_rOutcome);
 // "GobbixSave".
 void ExpectNewPlayerSave(const std::string& a_strPath);
 
-// Each case runs in a new working folder holding a new sample data set and an empty SAVE_FOLDER.
-// What the run left there (shots, log, output) is kept after the case in
-// "road_shots/<case>" of the folder the test program started in, for a person to look at.
+// Each case runs in a new working folder holding the sample data set and an empty SAVE_FOLDER;
+// the set is written once per process, by makesampledata, and copied. What the run left there
+// (shots, log, output) is kept after the case in "road_shots/<case>" of the folder the test
+// program started in, for a person to look at.
 class Fixture : public testing::Test
 {
 protected:

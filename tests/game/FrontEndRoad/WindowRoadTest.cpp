@@ -1,10 +1,9 @@
 // The program in a real window: started under a virtual X display (xvfb-run), SDL's x11 driver
-// and GLX on the CPU's GL driver, it boots to the title and draws it as the headless runs do. It
-// is closed as a window is, once the title has shown in a few shots (a few hundred frames).
+// and GLX on the CPU's GL driver, it boots to the title (its keys skip the intro clips) and draws
+// it as the headless runs do. It is closed as a window is, once the title has shown in a few
+// shots after its mark (a few hundred frames).
 
 #include <gtest/gtest.h>
-
-#include <stb/stb_image.h>
 
 #include <signal.h>
 
@@ -25,11 +24,11 @@ const char* const kWindowScreen = "-screen 0 1280x720x24";
 const char* const kWindowFrames = "3000";
 // Where the program's process id is noted.
 const char* const kWindowPidFile = "gobbix.pid";
-// The title's shots after which the run is closed, the last one judged: the first can catch the
-// scene's fade-in, which the later ones, two seconds apart each, are past. A title that has not
-// come by the limit is not coming.
+// The intro clips skipped, then the title.
+const char* const kWindowKeys = "@PublisherLogo,RETURN:0.5-1,@APlomSplash";
+// The title's shots from its mark on after which the run is closed, the last one judged: the
+// first can catch the scene's fade-in, which the later ones, two seconds apart each, are past.
 constexpr int kWindowTitleShots = 3;
-constexpr double kWindowTitleLimitSeconds = 120.0;
 // Per channel: how far the shot's commonest colour may lie from the title's backdrop colour.
 constexpr int kWindowColourTolerance = 8;
 
@@ -44,19 +43,18 @@ struct WindowShot
 
 WindowShot ReadWindowShot(const std::string& a_strFile)
 {
+	const RoadTest::ShotPixels oPixels(a_strFile);
 	WindowShot oShot;
-	int iChannels = 0;
-	unsigned char* pPixels = stbi_load(a_strFile.c_str(), &oShot.m_iWidth, &oShot.m_iHeight, &iChannels, 3);
-	if (pPixels == nullptr) return oShot;
-	const size_t uiPixels = size_t(oShot.m_iWidth) * size_t(oShot.m_iHeight);
+	oShot.m_iWidth = oPixels.m_iWidth;
+	oShot.m_iHeight = oPixels.m_iHeight;
+	const size_t uiPixels = oPixels.m_vecRGB.size() / 3;
 	std::map<unsigned, size_t> mapCounts;
 	size_t uiBlack = 0;
 	for (size_t i = 0; i < uiPixels; ++i) {
-		const unsigned char* pPixel = pPixels + i * 3;
+		const unsigned char* pPixel = oPixels.m_vecRGB.data() + i * 3;
 		mapCounts[unsigned(pPixel[0]) << 16 | unsigned(pPixel[1]) << 8 | pPixel[2]]++;
 		if (pPixel[0] < 16 && pPixel[1] < 16 && pPixel[2] < 16) uiBlack++;
 	}
-	stbi_image_free(pPixels);
 	size_t uiMost = 0;
 	for (const auto& [uiRGB, uiCount] : mapCounts)
 		if (uiCount > uiMost) {
@@ -87,11 +85,8 @@ using GobbixWindowTest = RoadTest::Fixture;
 
 TEST_F(GobbixWindowTest, UnderAnXDisplayTheWindowShowsTheTitleAsTheHeadlessRunDoes)
 {
-	int iTitleShots = 0;
-	const RoadTest::Watch fnWatch = [&iTitleShots](double a_dSecond, const std::string& a_rScreen) {
-		if (a_rScreen == "LOOP_TITLE") iTitleShots++;
-		return iTitleShots >= kWindowTitleShots || a_dSecond >= kWindowTitleLimitSeconds;
-	};
+	const RoadTest::RunEnd oEnd = RoadTest::EndOnScreenAfterSchedule(
+	    0.0, [](const std::string& a_rScreen) { return a_rScreen == "LOOP_TITLE"; }, kWindowTitleShots);
 	// The shell between the wrapper and the program notes the program's process, which alone
 	// gets the interrupt: the X server would end on it too.
 	const RoadTest::Interrupt fnInterrupt = [](pid_t) {
@@ -101,8 +96,9 @@ TEST_F(GobbixWindowTest, UnderAnXDisplayTheWindowShowsTheTitleAsTheHeadlessRunDo
 	const std::string strNoteAndStart = std::string("echo $$ > ") + kWindowPidFile + " && exec \"$0\" \"$@\"";
 	const RoadTest::Outcome oOutcome = RoadTest::RunCommand(
 	    {"xvfb-run", "-a", "-s", kWindowScreen, "sh", "-c", strNoteAndStart, RoadTest::ProgramPath("gobbix"),
-	     "-multiinstance", "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-frames", kWindowFrames},
-	    fnWatch, {{"SDL_VIDEODRIVER", "x11"}}, fnInterrupt);
+	     "-multiinstance", "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", kWindowKeys, "-frames",
+	     kWindowFrames},
+	    oEnd, {{"SDL_VIDEODRIVER", "x11"}}, fnInterrupt);
 	// 127: no xvfb-run, which scripts/setup.sh installs.
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
@@ -115,9 +111,9 @@ TEST_F(GobbixWindowTest, UnderAnXDisplayTheWindowShowsTheTitleAsTheHeadlessRunDo
 	// The title's last shot: the window's size, not black, and the title's backdrop colour as the
 	// most common one, as in the headless runs' shots of the title.
 	const auto itTitle = std::find_if(oOutcome.m_vecShots.rbegin(), oOutcome.m_vecShots.rend(),
-	                                  [](const auto& a_rShot) { return a_rShot.second == "LOOP_TITLE"; });
-	ASSERT_NE(itTitle, oOutcome.m_vecShots.rend()) << testing::PrintToString(oOutcome.m_vecShots);
-	const std::string& rFile = oOutcome.m_vecShotFiles[size_t(oOutcome.m_vecShots.rend() - itTitle) - 1];
+	                                  [](const RoadTest::Shot& a_rShot) { return a_rShot.Screen() == "LOOP_TITLE"; });
+	ASSERT_NE(itTitle, oOutcome.m_vecShots.rend()) << testing::PrintToString(RoadTest::Screens(oOutcome));
+	const std::string& rFile = itTitle->File();
 	const WindowShot oShot = ReadWindowShot(rFile);
 	EXPECT_EQ(oShot.m_iWidth, 1280) << rFile;
 	EXPECT_EQ(oShot.m_iHeight, 720) << rFile;

@@ -18,6 +18,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Input/AInputManager2.h"
 #include "game/Memory/AMemory.h"
+#include "platform/d3d11/DXGI.h"
 #include "platform/sound/SoundKit.h"
 #include "tools/sampledata/SampleLevelTable.h"
 
@@ -94,6 +95,9 @@ void SampleApplicationTest::Boot()
 	m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
 	m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
 	FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+	// Every frame is FRAME long whatever the wall clock says: the present need not wait for the
+	// display's refresh.
+	D3D11::SetRefreshWaitSkipped(TTRUE);
 	// No stage reads the glow, and on the CPU's GL driver it is over a third of a frame.
 	ARenderer::SetGlowEnabled(TFALSE);
 	m_dFrameMs = 0.0;
@@ -110,6 +114,7 @@ void SampleApplicationTest::ShutDown()
 	delete m_pApplication;
 	m_pApplication = nullptr;
 	FMOD::Kit_SetForcedOutput(-1);
+	D3D11::SetRefreshWaitSkipped(TFALSE);
 	ARenderer::SetGlowEnabled(TTRUE);
 	// The application sets it for good at start-up.
 	Varen::TXUIText::s_bExtendClip = TFALSE;

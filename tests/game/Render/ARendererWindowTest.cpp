@@ -57,6 +57,9 @@ TEST(ARendererWindowTest, TheWindowFollowsTheSettingsTheDesktopAndTheModes)
 	    {"background holds a window to the desktop", {1920, 1080, TFALSE, TTRUE}, true, 1600, 900, 0, 0, false, false, WindowBounds(1600, 900)},
 	    {"headless desktop, window without a size", {-1, -1, TTRUE, TFALSE}, false, 1024, 768, 1280, 720, true, false, ""},
 	    {"headless desktop, any window size", {1280, 720, TTRUE, TFALSE}, false, 1024, 768, 0, 0, false, false, WindowBounds(1024, 768)},
+	    {"a developer frame below 1280 x 720", {320, 180, TTRUE, TFALSE, TTRUE}, false, 320, 180, 320, 180, true, false, ""},
+	    {"a developer frame on the desktop", {1921, 1080, TTRUE, TFALSE, TTRUE}, false, 1920, 1080, 0, 0, false, false,
+	     WindowBounds(1920, 1080)},
 	};
 	for (const WindowCase& rCase : aCases) {
 		TCHAR szMessage[ARenderer::MESSAGE_SIZE];

@@ -268,12 +268,18 @@ TEST_F(ASoundLoadHelperTest, TheLoadingSoundAndLoopPlayOnlyOnceTheirGroupsHaveLo
 
 	m_pLoader->StopLoadingLoop();
 	EXPECT_TRUE(m_pLoader->GetLoadingLoopEvent().IsNull());
-	// Its group goes alone; the flags and the loop number stay.
+	// Its group goes alone and is no longer loaded; the other flags and the loop number stay. A
+	// start asked for later (the options menu in play) plays nothing and reports nothing.
 	m_pLoader->UnloadLoadingLoopGroup();
 	EXPECT_EQ(LoadHelperGroups(*m_pLoader), std::vector<std::string>{"SFX/LOADING_SOUNDS"});
-	EXPECT_TRUE(m_pLoader->IsLoadingLoopLoaded());
+	EXPECT_FALSE(m_pLoader->IsLoadingLoopLoaded());
+	EXPECT_TRUE(m_pLoader->IsLoadingSoundsLoaded());
 	EXPECT_NE(m_pLoader->GetLoadingLoopNumber(), -1);
 	EXPECT_FALSE(ASoundInterface::IsEventLive(oLoop));
+	VarenTest::LogCapture oLog;
+	m_pLoader->StartLoadingLoop();
+	EXPECT_TRUE(m_pLoader->GetLoadingLoopEvent().IsNull());
+	EXPECT_TRUE(oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).empty());
 }
 
 TEST_F(ASoundLoadHelperTest, FailingGroupsAndProjectsAreRetriedThenGivenUp)

@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <ctime>
+
 #include "platform/d3d11/D3D11Context.h"
 #include "platform/d3d11/DXGI.h"
 #include "platform/d3d11/GLApi.h"
+#include "platform/win32/Win32Time.h"
 
 namespace VarenTest {
 
@@ -35,6 +38,19 @@ protected:
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 	}
 
+	// A windowed 60 Hz swap chain of one R8G8B8A8 back buffer on the window.
+	void CreateSwapChain(IDXGISwapChain** a_ppSwapChain)
+	{
+		DXGI_SWAP_CHAIN_DESC oDesc = {};
+		oDesc.BufferDesc = { DXGI_SIZE, DXGI_SIZE, { 60, 1 }, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED };
+		oDesc.SampleDesc = { 1, 0 };
+		oDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+		oDesc.BufferCount = 1;
+		oDesc.OutputWindow = m_pWindow;
+		oDesc.Windowed = 1;
+		ASSERT_EQ(m_pFactory->CreateSwapChain(m_pDevice, &oDesc, a_ppSwapChain), S_OK);
+	}
+
 	SDL_Window* m_pWindow = TNULL;
 	IDXGIFactory1* m_pFactory = TNULL;
 };
@@ -43,15 +59,8 @@ protected:
 
 TEST_F(DXGIWindow, PresentedImageIsRightSideUp)
 {
-	DXGI_SWAP_CHAIN_DESC oDesc = {};
-	oDesc.BufferDesc = { DXGI_SIZE, DXGI_SIZE, { 60, 1 }, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED };
-	oDesc.SampleDesc = { 1, 0 };
-	oDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-	oDesc.BufferCount = 1;
-	oDesc.OutputWindow = m_pWindow;
-	oDesc.Windowed = 1;
 	IDXGISwapChain* pSwapChain = TNULL;
-	ASSERT_EQ(m_pFactory->CreateSwapChain(m_pDevice, &oDesc, &pSwapChain), S_OK);
+	ASSERT_NO_FATAL_FAILURE(CreateSwapChain(&pSwapChain));
 	ID3D11Texture2D* pBackBuffer = TNULL;
 	ASSERT_EQ(pSwapChain->GetBuffer(0, &pBackBuffer), S_OK);
 	ID3D11RenderTargetView* pView = TNULL;
@@ -87,6 +96,30 @@ TEST_F(DXGIWindow, PresentedImageIsRightSideUp)
 	pView->Release();
 	pBackBuffer->Release();
 	EXPECT_EQ(pSwapChain->ResizeBuffers(1, 32, 32, DXGI_FORMAT_UNKNOWN, 0), S_OK);
+	pSwapChain->Release();
+}
+
+// Without the refresh's wait ("-devnowait"), each present moves the performance counter on to the
+// refresh it would have slept until: ten presents take the counter ten refreshes on, more than the
+// monotonic clock moved.
+TEST_F(DXGIWindow, PresentsThatSkipTheRefreshWaitMoveTheCounterToTheRefresh)
+{
+	IDXGISwapChain* pSwapChain = TNULL;
+	ASSERT_NO_FATAL_FAILURE(CreateSwapChain(&pSwapChain));
+	constexpr TINT64 DXGI_REFRESH_NS = 1000000000 / 60;
+	SetRefreshWaitSkipped(TTRUE);
+	timespec oMonotonic;
+	clock_gettime(CLOCK_MONOTONIC, &oMonotonic);
+	const TINT64 iMonotonicBefore = TINT64(oMonotonic.tv_sec) * 1000000000 + oMonotonic.tv_nsec;
+	TINT64 iBefore = 0, iAfter = 0;
+	Win32::QueryPerformanceCounter(&iBefore);
+	for (TINT i = 0; i < 10; i++) EXPECT_EQ(pSwapChain->Present(1, 0), S_OK);
+	Win32::QueryPerformanceCounter(&iAfter);
+	clock_gettime(CLOCK_MONOTONIC, &oMonotonic);
+	const TINT64 iMonotonicAfter = TINT64(oMonotonic.tv_sec) * 1000000000 + oMonotonic.tv_nsec;
+	SetRefreshWaitSkipped(TFALSE);
+	EXPECT_GE(iAfter - iBefore, 10 * DXGI_REFRESH_NS - 10);
+	EXPECT_GT(iAfter - iBefore, iMonotonicAfter - iMonotonicBefore);
 	pSwapChain->Release();
 }
 

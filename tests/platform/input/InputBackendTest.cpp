@@ -4,6 +4,7 @@
 
 #include "platform/input/SDLInputBackend.h"
 #include "platform/input/SDLKeyTable.h"
+#include "platform/win32/Win32Time.h"
 
 using namespace Input;
 
@@ -129,4 +130,19 @@ TEST(SDLBackendTest, PadReadingsBecomeJoystickAndPadSlotRecords)
 	TCHAR szText[40];
 	FormatGUID(szText, sizeof(szText), MakeProductGUID(0x054C, 0x05C4));
 	EXPECT_STREQ(szText, "05C4054C-0000-0000-0000-504944564944");
+}
+
+// The developer keys' seconds and the tick count read the performance counter, so that a run that
+// skips the display's refresh (and moves the counter on instead) times its keys by the same
+// clock as its frames and shots.
+TEST(SDLBackendTest, ProcessSecondsAndTicksFollowThePerformanceCounter)
+{
+	SDLInputBackend oBackend;
+	TFLOAT fBefore = 0.0f, fAfter = 0.0f;
+	ASSERT_TRUE(oBackend.GetProcessSeconds(&fBefore));
+	const TUINT64 uiTicksBefore = oBackend.GetTickCount64();
+	Win32::AdvancePerformanceCounter(2000000000);
+	ASSERT_TRUE(oBackend.GetProcessSeconds(&fAfter));
+	EXPECT_GE(fAfter - fBefore, 2.0f);
+	EXPECT_GE(oBackend.GetTickCount64() - uiTicksBefore, 2000u);
 }

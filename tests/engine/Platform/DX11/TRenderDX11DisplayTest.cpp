@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/Platform/DX11/TFXManager.h"
@@ -68,6 +69,14 @@ TEST(TRenderDX11DisplayTest, RenderSizeRules)
 		EXPECT_EQ(oSize.m_iHeight, rCase.m_iHeight) << rCase.m_iWindowWidth << "x" << rCase.m_iWindowHeight;
 		EXPECT_EQ(bool(oSize.m_bLetterbox), rCase.m_bLetterbox) << rCase.m_iWindowWidth << "x" << rCase.m_iWindowHeight;
 	}
+	// A developer frame lowers the smallest render size; sizes below 1 restore it.
+	TRenderDX11::SetSmallestRenderSize(320, 180);
+	const TRenderDX11::RenderSize oSmall = TRenderDX11::ComputeRenderSize(320, 180, 0);
+	EXPECT_EQ(std::make_pair(oSmall.m_iWidth, oSmall.m_iHeight), std::make_pair(320, 180));
+	EXPECT_FALSE(oSmall.m_bLetterbox);
+	TRenderDX11::SetSmallestRenderSize(0, 0);
+	const TRenderDX11::RenderSize oRaised = TRenderDX11::ComputeRenderSize(320, 180, 0);
+	EXPECT_EQ(std::make_pair(oRaised.m_iWidth, oRaised.m_iHeight), std::make_pair(1280, 720));
 	// 1920 x 1080 centred in 1920 x 1200: bars of 60 pixels.
 	const TRenderDX11::ScreenRect oRect = TRenderDX11::FitToWindow(1920, 1080, 1920, 1200);
 	EXPECT_FLOAT_EQ(oRect.m_fY, 60.0f);
