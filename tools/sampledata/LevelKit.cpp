@@ -53,6 +53,7 @@ TerrainBuilder KitTerrain(const KitLevel& a_rLevel, std::vector<int32_t>& a_rBui
 		oInstance.m_strSymbol = KitMaterialListSymbol(a_rLevel, b);
 		oInstance.m_afPosition[0] = 0.5f * (rBox.m_fX0 + rBox.m_fX1);
 		oInstance.m_afPosition[2] = 0.5f * (rBox.m_fZ0 + rBox.m_fZ1);
+		oInstance.m_iMPStartSlot = a_rLevel.m_vecBuildings[b].m_iMPQuarter;
 		const int iCell = KitCellAt(a_rLevel, oInstance.m_afPosition[0], oInstance.m_afPosition[2]);
 		oRegion.m_vecCells[size_t(iCell)].m_vecInstances.push_back(oInstance);
 		vecPlaced.push_back({iCell, oRegion.m_vecCells[size_t(iCell)].m_vecInstances.size() - 1});
@@ -107,6 +108,26 @@ std::vector<uint8_t> KitTerrainFile(const KitLevel& a_rLevel, const TerrainBuild
 	std::copy(a_rLevel.m_afSunColour.begin(), a_rLevel.m_afSunColour.end(), oLighting.m_afColour);
 	oLighting.m_vecAmbientScales = {1.0f};
 	VarenFormats::WriteLightingData(oImage, oLighting);
+	return oImage.ToVRB();
+}
+
+// The multiplayer data: a (score, rank) pair per terrain instance, the buildings' ranks by their
+// terrain indices; -1 points (a building's usual points) and rank 0 (never a target) elsewhere.
+std::vector<uint8_t> KitMPData(const KitLevel& a_rLevel, const TerrainBuilder& a_rTerrain,
+                               const std::vector<int32_t>& a_rBuildingIndices)
+{
+	std::vector<int32_t> vecRanks(a_rTerrain.NumInstances(), 0);
+	for (size_t b = 0; b < a_rBuildingIndices.size(); b++) vecRanks[size_t(a_rBuildingIndices[b])] = a_rLevel.m_vecBuildings[b].m_iMPRank;
+	RecordImage oImage;
+	const uint32_t uiHeader = oImage.AppendWord(0);
+	oImage.AppendWord(uint32_t(vecRanks.size()));
+	const uint32_t uiRecords = oImage.Size();
+	for (int32_t iRank : vecRanks) {
+		oImage.AppendWord(uint32_t(-1));
+		oImage.AppendWord(uint32_t(iRank));
+	}
+	oImage.PatchPointer(uiHeader, vecRanks.empty() ? RecordImage::NULL_TARGET : uiRecords);
+	oImage.Symbol("MP_Data_Header", uiHeader);
 	return oImage.ToVRB();
 }
 
@@ -239,7 +260,7 @@ void AddKitLevelFiles(std::vector<File>& a_rFiles, const KitLevel& a_rLevel, con
 	const TerrainBuilder oTerrain = KitTerrain(a_rLevel, vecBuildingIndices);
 	std::vector<File> vecOwn = {
 	    {"terrain.vrb", KitTerrainFile(a_rLevel, oTerrain)},
-	    {"MP_data.vrb", oTerrain.BuildMPData().ToVRB()},
+	    {"MP_data.vrb", KitMPData(a_rLevel, oTerrain, vecBuildingIndices)},
 	    {"entities.vrb", KitEntities(a_rLevel)},
 	    {"ChallengeData.vrb", KitChallenges(a_rLevel, vecBuildingIndices)},
 	    {"PointData.vrb", KitPoints(a_rLevel)},

@@ -78,6 +78,11 @@ struct KitBuilding
 	float m_fPodium = 0.0f;
 	float m_fPodiumHeight = 0.0f;
 	bool m_bPaintable = true;
+	// Multiplayer: its rank as a target of game type 2 (the lowest rank above 0 is picked first; 0
+	// never a target), and the quarter (1 to 4; 0 none) whose player owns it from the start of game
+	// type 3. Written to "MP_data.vrb" (its building score there is -1: a building's usual points).
+	int32_t m_iMPRank = 0;
+	int8_t m_iMPQuarter = 0;
 };
 
 // A ramp up to a roof, a podium or a platform: its footprint, rising from the ground at its low

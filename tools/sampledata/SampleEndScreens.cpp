@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUISceneData.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
@@ -12,6 +13,18 @@ namespace SampleData {
 namespace {
 
 constexpr uint8_t kEndStop = 1;
+// The multiplayer results: the player count's element, the last place's row (its points; the
+// rows above take four ids each less), the first medal, and the rows' places on the canvas.
+constexpr int MPSCORE_PLAYER_COUNT_ID = 6;
+constexpr int MPSCORE_ROWS = 4;
+constexpr int MPSCORE_LAST_ROW_ID = 7;
+constexpr int MPSCORE_FIRST_MEDAL_ID = 23;
+constexpr float MPSCORE_FIRST_ROW_Y = 190.0f;
+constexpr float MPSCORE_ROW_STEP = 190.0f;
+// The game over's quit and play-again controls.
+constexpr int MPGAMEOVER_QUIT_ID = 4;
+constexpr int MPGAMEOVER_RESTART_ID = 6;
+constexpr const char16_t* UI_MP_GAME_OVER_PATH = u"multiplayergameover.xur";
 constexpr float kEndRowWidth = 820.0f;
 constexpr float kEndRowHeight = 44.0f;
 constexpr float kEndRewardRowHeight = 120.0f;
@@ -233,6 +246,66 @@ UIFile TimeupMenuSceneFile()
 	oLayout.Add(4, EndCaption(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f, u"Quit"));
 	oLayout.Add(5, EndCaption(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f, u"Retry"));
 	return UICanvasFile(UI_TIMEUP_MENU_FILE, std::move(oScene));
+}
+
+UIFile MultiplayerScoreMenuSceneFile()
+{
+	UIElement oScene = UIClassScene(u"MultiplayerScoreMenu", u"APlomMultiplayerScoreMenu",
+	                                std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, u"Continue")});
+	oScene.m_oPosition = {{0.0f, 0.0f}};
+	// The layouts of two, three and four players: a frame each, on which the scene stops.
+	uint32_t uiFrame = 0;
+	for (const char16_t* wszLayout : {u"2Player", u"3Player", u"4Player"}) oScene.m_vecNamedFrames.push_back({wszLayout, uiFrame++, kEndStop});
+	oScene.m_vecTimelines.push_back({u"Title", kEndChildOpacity, {{0, 1.0f}, {uiFrame, 1.0f}}});
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102010));
+	EndLayout oLayout(oScene.m_vecChildren);
+	UIElement oTitle = EndText(u"Title", 560.0f, 80.0f, 800.0f, 80.0f);
+	oTitle.m_oText->m_strText = u"Results";
+	oLayout.Add(1, std::move(oTitle));
+	// The player count: its frames, which the screen stops its timeline on.
+	UIElement oCount = UIPlaced(u"XuiGroup", u"PlayerCount", 0.0f, 0.0f, 1.0f, 1.0f);
+	uiFrame = 0;
+	for (const char16_t* wszCount : {u"2P", u"3P", u"4P"}) oCount.m_vecNamedFrames.push_back({wszCount, uiFrame++});
+	oLayout.Add(MPSCORE_PLAYER_COUNT_ID, std::move(oCount));
+	// The rows from the last place's up: points, colour swatch, a pad, name.
+	for (int iRow = MPSCORE_ROWS - 1; iRow >= 0; --iRow) {
+		const float fY = MPSCORE_FIRST_ROW_Y + MPSCORE_ROW_STEP * float(iRow);
+		const std::u16string strRow = UINumberText(iRow);
+		const int iId = MPSCORE_LAST_ROW_ID - 4 * (MPSCORE_ROWS - 1 - iRow);
+		oLayout.Add(iId, EndText(u"Points" + strRow, 1260.0f, fY + 50.0f, 300.0f, 60.0f));
+		oLayout.Add(iId + 1, UIRectangle(u"Colour" + strRow, 1140.0f, fY + 50.0f, 60.0f, 60.0f, 0xFFFFFFFF));
+		oLayout.Add(iId + 3, EndText(u"Name" + strRow, 760.0f, fY + 50.0f, 340.0f, 60.0f));
+	}
+	for (int iPlace = 0; iPlace < 3; ++iPlace)
+		oLayout.Add(MPSCORE_FIRST_MEDAL_ID + iPlace, EndControl(u"Medal" + UINumberText(iPlace + 1), 560.0f,
+		                                                          MPSCORE_FIRST_ROW_Y + MPSCORE_ROW_STEP * float(iPlace), 160.0f,
+		                                                          160.0f, u"skin2EndMedal"));
+	UIElement oContinue =
+	    UIPlacedControl(u"XuiNavButton", u"Continue", 810.0f, 980.0f, 300.0f, 60.0f,
+	                    {UIStringValue(Varen::XURXUIControlData::Prop_Text, u"Continue")});
+	oContinue.m_oControl->m_vecLevels = {std::nullopt, std::vector<UIValue>{UIStringValue(0, UI_MP_GAME_OVER_PATH)}};
+	oLayout.Add(oLayout.Next(), std::move(oContinue));
+	return UICanvasFile(UI_MP_SCORE_MENU_FILE, std::move(oScene));
+}
+
+UIFile MultiplayerGameOverSceneFile()
+{
+	UIElement oScene = UIClassScene(u"MultiplayerGameOver", u"APlomMultiplayerGameOver",
+	                                std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, u"Restart")});
+	oScene.m_oPosition = {{0.0f, 0.0f}};
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
+	EndLayout oLayout(oScene.m_vecChildren);
+	UIElement oTitle = EndText(u"Title", 560.0f, 200.0f, 800.0f, 80.0f);
+	oTitle.m_oText->m_strText = u"Game over";
+	oLayout.Add(1, std::move(oTitle));
+	using ControlData = Varen::XURXUIControlData;
+	oLayout.Add(MPGAMEOVER_QUIT_ID,
+	            UIPlacedControl(u"XuiButton", u"Quit", 760.0f, 560.0f, 400.0f, 60.0f,
+	                            {UIStringValue(ControlData::Prop_NavUp, u"Restart"), UIStringValue(ControlData::Prop_Text, u"Quit")}));
+	oLayout.Add(MPGAMEOVER_RESTART_ID, UIPlacedControl(u"XuiButton", u"Restart", 760.0f, 460.0f, 400.0f, 60.0f,
+	                                                   {UIStringValue(ControlData::Prop_NavDown, u"Quit"),
+	                                                    UIStringValue(ControlData::Prop_Text, u"Play again")}));
+	return UICanvasFile(UI_MP_GAME_OVER_FILE, std::move(oScene));
 }
 
 UIFile WithEndScreenSkinVisuals(UIFile a_oSkin)

@@ -54,6 +54,21 @@ UIFile SprintSummarySceneFile();
 UIFile SprintGameOverSceneFile();
 UIFile TimeupMenuSceneFile();
 
+// "multiplayerscoremenu.xur": scene 0 "MultiplayerScoreMenu", an APlomMultiplayerScoreMenu, the
+// results of a match. Its own timeline has a frame for each layout ("2Player", "3Player",
+// "4Player"). By load-order id: the title (1), the player count (6, a group whose frames are
+// "2P", "3P" and "4P"), the rows from the fourth place's up, each its points (a text), colour
+// swatch (a figure) and name (a text): 7, 8, 10; 11, 12, 14; 15, 16, 18; 19, 20, 22; the medals
+// of places 1 to 3 (23 to 25, dressed in "EndMedal"), and "Continue" (26), focused, a navigation
+// button to the game over.
+// "multiplayergameover.xur": scene 0 "MultiplayerGameOver", an APlomMultiplayerGameOver: the
+// title (1), Quit (4) and "Play again" (6), focused, above it.
+constexpr const char* UI_MP_SCORE_MENU_FILE = "multiplayerscoremenu.xur";
+constexpr const char* UI_MP_GAME_OVER_FILE = "multiplayergameover.xur";
+
+UIFile MultiplayerScoreMenuSceneFile();
+UIFile MultiplayerGameOverSceneFile();
+
 // The skin's "EndMedal" (its element "Medals" with a frame per medal, each showing its face), "EndAwardRow" (the
 // controls "Title" and "100percent" and the element "gp" with an on and an off frame per award)
 // and "EndRewardRow" (the controls "ItemType" and "Description" and the element "Bling" holding

@@ -1316,35 +1316,6 @@ std::vector<uint8_t> ProjectileData()
 	return oImage.ToVRB();
 }
 
-// The yard's placed entities: a first-frame trigger only (the test bed's story props, its level
-// exit first, are single-player entities).
-std::vector<uint8_t> MPYardEntities()
-{
-	typedef PlacedEntityBuilder::Param P;
-	PlacedEntityBuilder oBuilder;
-	oBuilder.m_vecEntities.push_back(Placed("APropTrigger", ID_FIRSTFRAME_TRIGGER, MP_YARD_START_X, MP_YARD_START_Z - 8.0f,
-	                                        {P::Int("TriggerFirstFrame", 1), P::Float("Delay", FIRSTFRAME_TRIGGER_DELAY)}));
-	return oBuilder.Build().ToVRB();
-}
-
-// "MP_Yard": the test bed's level blocks in a folder of its own, with its multiplayer starts and
-// entities, and city blocks without the civilians' spawner it does not place.
-void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTestBed)
-{
-	const std::string strYard = std::string(MP_YARD_FOLDER) + "/";
-	const size_t uiCount = a_rFiles.size();
-	for (size_t i = 0; i < uiCount; i++) {
-		if (a_rFiles[i].m_strPath.rfind(a_strTestBed, 0) != 0) continue;
-		const std::string strName = a_rFiles[i].m_strPath.substr(a_strTestBed.size());
-		// The test bed's IO entities (a lift, a checkpoint, an autosave) are single-player ones too.
-		if (strName == IO_OBJECTS_FILE) continue;
-		if (strName == "PointData.vrb") a_rFiles.push_back({strYard + strName, MPYardPointData().ToVRB()});
-		else if (strName == "entities.vrb") a_rFiles.push_back({strYard + strName, MPYardEntities()});
-		else if (strName == "PaintableBlockData.vrb") a_rFiles.push_back({strYard + strName, PaintableBlocks(false)});
-		else a_rFiles.push_back({strYard + strName, a_rFiles[i].m_vecBytes});
-	}
-}
-
 // A menu level's folder holding the test bed's level blocks as they are, until the level kit
 // writes a level of its own there.
 void AddTestBedCopy(std::vector<File>& a_rFiles, const std::string& a_strTestBed, const std::string& a_strFolder)
@@ -1417,10 +1388,7 @@ std::vector<File> LevelFiles()
 		if (const KitLevel* pLevel = KitLevelOfFolder(strFolder)) AddKitLevelFiles(vecFiles, *pLevel, strLevel);
 	for (const std::string& strFolder : vecFolders) {
 		if (strFolder == TEST_BED_FOLDER || KitLevelOfFolder(strFolder) != nullptr) continue;
-		if (strFolder == MP_YARD_FOLDER)
-			AddMPYardFiles(vecFiles, strLevel);
-		else
-			AddTestBedCopy(vecFiles, strLevel, strFolder);
+		AddTestBedCopy(vecFiles, strLevel, strFolder);
 	}
 	return vecFiles;
 }

@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include "tools/formats/VSFBuilder.h"
+#include "tools/sampledata/SampleArena.h"
 #include "tools/sampledata/SampleLevel.h"
-#include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleTutorial.h"
 #include "tools/sampledata/SampleVenice.h"
+#include "tools/sampledata/SampleWalkways.h"
+#include "tools/sampledata/SampleYard.h"
 
 namespace SampleData {
 
@@ -30,14 +32,15 @@ const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     // count, in minutes.
     {SPRINT_LEVEL, SPRINT_FOLDER, SPRINT_LEVEL, "calm", 1, 0, 4,
      {VENICE_MEDAL_POINTS[0], VENICE_MEDAL_POINTS[1], VENICE_MEDAL_POINTS[2]}, VENICE_ENVIRONMENT, VeniceLevel, VENICE_TIME_PERCENT},
-    {MP_YARD_LEVEL, MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
+    // The arenas (SampleYard.h, SampleWalkways.h): a short match (SampleArena.h).
+    {MP_YARD_LEVEL, MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, ARENA_MATCH_MINUTES, {-1, -1, -1}, MP_YARD_ENVIRONMENT, YardLevel},
     // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
     // silver (3100 to 3400 points): the buildings it paints, the challenge and the soldier. Its
     // identifier is the story level's name, from which the debug lists take its level index.
     {"LastResort", STREET_FOLDER, "LastResort", "calm", 0, 0, 10,
      {STREET_MEDAL_POINTS[0], STREET_MEDAL_POINTS[1], STREET_MEDAL_POINTS[2]}, STREET_ENVIRONMENT, StreetLevel},
-    // The first arena's name over the yard's data.
-    {MP_YARD_ARENA_LEVEL, MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
+    {WALKWAYS_LEVEL, WALKWAYS_FOLDER, "LVL_MP_YARD", "", 0, 0, ARENA_MATCH_MINUTES, {-1, -1, -1}, WALKWAYS_ENVIRONMENT,
+     WalkwaysLevel},
 };
 
 // The engine's test bed, with the values the tutorial's record had when it played the test bed.

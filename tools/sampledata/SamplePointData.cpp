@@ -41,14 +41,4 @@ VarenFormats::RecordImage PointData()
 	return oImage;
 }
 
-VarenFormats::RecordImage MPYardPointData()
-{
-	std::vector<VarenFormats::PointSpec> vecPoints;
-	for (uint16_t uiPlayer = 0; uiPlayer < 4; uiPlayer++)
-		vecPoints.push_back(Point(uint16_t(1 + uiPlayer), MP_YARD_START_X + MP_YARD_START_SPACING * uiPlayer, MP_YARD_START_Z));
-	VarenFormats::RecordImage oImage;
-	VarenFormats::WritePointData(oImage, vecPoints);
-	return oImage;
-}
-
 } // namespace SampleData

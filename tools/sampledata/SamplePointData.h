@@ -25,17 +25,4 @@ constexpr float GATE_CAMERA_BLEND_END = 0.75f;
 
 VarenFormats::RecordImage PointData();
 
-// The multiplayer level "MP_Yard" (folder MP_YARD_FOLDER): the tutorial's world with one start
-// point for each of the four players, MP_YARD_START_SPACING apart along x from the first. Its name
-// begins "MP_" in capitals, as the debug level list's test for an arena is: listed there, it asks
-// for the players and the game type before it loads.
-constexpr const char* MP_YARD_LEVEL = "MP_Yard";
-constexpr const char* MP_YARD_FOLDER = "Yard";
-// The first arena of the multiplayer level selection, played on the yard's data.
-constexpr const char* MP_YARD_ARENA_LEVEL = "MP_Test_Walkways";
-constexpr float MP_YARD_START_X = -40.0f;
-constexpr float MP_YARD_START_Z = 33.0f;
-constexpr float MP_YARD_START_SPACING = 4.0f;
-VarenFormats::RecordImage MPYardPointData();
-
 } // namespace SampleData

@@ -683,7 +683,10 @@ std::vector<UIPackage> UIPackages()
 	      ScoreMenuSceneFile(), RewardScreenSceneFile(), SprintSummarySceneFile(), SprintGameOverSceneFile(),
 	      TimeupMenuSceneFile(), LifeLostSceneFile()},
 	     {}},
-	    {"ingame_mp.vrb", {PlaceholderFile("ingame_mp.xur", u"InGameMP"), MPPauseMenuSceneFile()}, {}},
+	    {"ingame_mp.vrb",
+	     {PlaceholderFile("ingame_mp.xur", u"InGameMP"), MPPauseMenuSceneFile(), MultiplayerScoreMenuSceneFile(),
+	      MultiplayerGameOverSceneFile()},
+	     {}},
 	};
 }
 

@@ -53,9 +53,10 @@
 #include "tools/sampledata/SampleLevelTable.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SampleMusic.h"
-#include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleUI.h"
+#include "tools/sampledata/SampleWalkways.h"
+#include "tools/sampledata/SampleYard.h"
 
 namespace VarenTest {
 namespace {
@@ -575,11 +576,11 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 			}
 		}
 		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex(SampleData::MP_YARD_LEVEL))->m_directory.Get(), "Yard");
-		// The first arena of the multiplayer level selection plays on the yard.
-		EXPECT_STREQ(APlomMPLevelSelection::s_aArenas[0].m_szFileName, SampleData::MP_YARD_ARENA_LEVEL);
-		const TINT iArena = oLevels.GetLevelIndex(SampleData::MP_YARD_ARENA_LEVEL);
+		// The first arena of the multiplayer level selection plays in a folder of its own.
+		EXPECT_STREQ(APlomMPLevelSelection::s_aArenas[0].m_szFileName, SampleData::WALKWAYS_LEVEL);
+		const TINT iArena = oLevels.GetLevelIndex(SampleData::WALKWAYS_LEVEL);
 		ASSERT_GE(iArena, 0);
-		EXPECT_STREQ(oLevels.GetLevel(iArena)->m_directory.Get(), "Yard");
+		EXPECT_STREQ(oLevels.GetLevel(iArena)->m_directory.Get(), "Walkways");
 		// Every record is listed for the development level list, the tutorial first.
 		for (TINT i = 0; i < oLevels.GetNumLevels(); ++i) EXPECT_NE(oLevels.GetLevel(i)->m_debugListed, 0) << i;
 		// The first story level's sprint 0 plays on its canal course.

@@ -21,7 +21,7 @@
 #include "game/Render/AXYZViewportManager.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/support/AssertCapture.h"
-#include "tools/sampledata/SamplePointData.h"
+#include "tools/sampledata/SampleYard.h"
 
 namespace VarenTest {
 namespace {
@@ -75,16 +75,16 @@ TEST_F(SampleLevelTwoPlayersTest, EachHeroHasAHalfOfTheScreen)
 		ASSERT_NE(pHero, nullptr);
 		EXPECT_EQ(pPlayers->GetController(i), i);
 		// Multiplayer starts of the yard, each taken once.
-		const float fSlot = (pHero->GetPosition().x - SampleData::MP_YARD_START_X) / SampleData::MP_YARD_START_SPACING;
-		EXPECT_NEAR(fSlot, float(int(fSlot + 0.5f)), 1e-3f) << "at a start point, x " << pHero->GetPosition().x;
-		EXPECT_EQ(pHero->GetPosition().z, SampleData::MP_YARD_START_Z);
+		const float fSlot = (pHero->GetPosition().z - SampleData::MP_YARD_START_Z) / SampleData::MP_YARD_START_SPACING;
+		EXPECT_NEAR(fSlot, float(int(fSlot + 0.5f)), 1e-3f) << "at a start point, z " << pHero->GetPosition().z;
+		EXPECT_EQ(pHero->GetPosition().x, SampleData::MP_YARD_START_X);
 		APlomFollowCamera* pFollow = pPlayers->GetPlayerFollowCamera(i);
 		ASSERT_NE(pFollow, nullptr);
 		EXPECT_EQ(pFollow->GetTarget(), pHero);
 		EXPECT_TRUE(pViewports->IsViewportActive(aiViewports[i]));
 		EXPECT_EQ(pViewports->GetCamera(aiViewports[i]), pFollow);
 	}
-	EXPECT_NE(pPlayers->GetPlayerPlom(0)->GetPosition().x, pPlayers->GetPlayerPlom(1)->GetPosition().x);
+	EXPECT_NE(pPlayers->GetPlayerPlom(0)->GetPosition().z, pPlayers->GetPlayerPlom(1)->GetPosition().z);
 	EXPECT_EQ(pPlayers->GetPlayerPlom(2), nullptr);
 	EXPECT_FALSE(pViewports->IsViewportActive(AXYZViewportManager::VIEWPORT_FullScreen));
 	for (int i = 0; i < 10; i++) ASSERT_TRUE(Frame());
