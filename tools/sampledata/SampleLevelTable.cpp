@@ -6,6 +6,7 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SamplePointData.h"
+#include "tools/sampledata/SampleRooftops.h"
 #include "tools/sampledata/SampleStreet.h"
 
 namespace SampleData {
@@ -19,7 +20,9 @@ constexpr uint32_t LEVEL_RECORD_SIZE = 100;
 const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
     {"harbour", SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
-    {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
+    // The rooftops (SampleRooftops.h).
+    {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15,
+     {2000, 5000, 10000}, ROOFTOPS_ENVIRONMENT, RooftopsLevel},
     // The game's first sprint, whose loading texts the sample has, played on the harbour: the
     // first story level's panel starts it by this name, and the debug lists take its sprint
     // index from its identifier.

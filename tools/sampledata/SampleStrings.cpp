@@ -231,6 +231,8 @@ const SampleGameString s_aSampleGameStrings[] = {
     {936, "Paint the grey houses of the street"},
     {937, "Ink turns what it touches black"},
     {938, "Free the citizens of Last Resort"},
+    // The rooftops' uber challenge.
+    {1402, "Clear the roof of soldiers, then paint the grey walls"},
     // The first sprint's loading screen.
     {1807, "Race the clock through the harbour"},
     {1808, "Paint pickups add time"},
