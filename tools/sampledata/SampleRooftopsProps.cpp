@@ -39,6 +39,8 @@ enum RooftopsID : int32_t
 	ID_FX_SURFACE = 60,
 	ID_PUSH_ZONE = 61,
 	ID_LAUNCHER = 62,
+	ID_LAUNCHER_A = 63,
+	ID_LAUNCHER_C = 64,
 	ID_TURRET = 70,
 	ID_SKY = 80,
 	ID_SKY_TRIGGER = 81,
@@ -60,7 +62,7 @@ enum RooftopsID : int32_t
 	ID_BOSS_TRIGGER = 151,
 	ID_BOSS_LIQUID = 152,
 	ID_BOSS_HAZARDS = 153,
-	ID_BOSS_WAKE = 154,
+	ID_EXIT_OPEN = 154,
 	ID_BOSS_PLATFORM = 155,
 	ID_UBER = 300,
 	ID_COMBAT = 301,
@@ -82,11 +84,11 @@ constexpr float LINE_X = ROOFTOPS_WALL_X - 2.5f;
 // Beside the line, in the roofs' west half.
 constexpr float SIDE_X = -5.0f;
 
-// The lift: a slab 7 across at the north-west corner of roof A's east wall and roof B's south
-// wall, its top level with roof A, rising to roof B's.
+// The lift: a slab 7 across in the west half of roof A's north end, beside the line, its top
+// level with roof A, rising to roof B's once the hero passes its trigger.
 constexpr float LIFT_HALF = 3.5f;
 constexpr float LIFT_THICKNESS = 0.5f;
-constexpr float LIFT_X = ROOFTOPS_WALL_X - LIFT_HALF;
+constexpr float LIFT_X = ROOFTOPS_ROOF_X0 + LIFT_HALF;
 constexpr float LIFT_Z = ROOFTOPS_B_Z0 - LIFT_HALF;
 constexpr float LIFT_SPEED = 3.0f;
 const char* const LIFT_MODEL = "roofs_lift";
@@ -96,12 +98,16 @@ constexpr uint32_t JETBIKE_SPAWNER_TEXEL = 0xFF404850;
 // The launcher at roof B's north end throws the hero over the bridge onto roof C; the cannon at
 // roof C's north end, its lid on the line, fires it over the gap onto roof D.
 constexpr float LAUNCHER_Z = ROOFTOPS_BRIDGE_Z0 - 8.0f;
+// The launcher at roof A's north end throws the hero up onto roof B.
+constexpr float LAUNCHER_A_Z = ROOFTOPS_B_Z0 - 10.0f;
+constexpr float LAUNCH_A_TARGET_Z = ROOFTOPS_B_Z0 + 14.0f;
 constexpr float LAUNCH_TARGET_Z = ROOFTOPS_C_Z0 + 12.0f;
 constexpr float CANNON_X = -1.0f;
 constexpr float CANNON_Z = ROOFTOPS_GAP_Z0 - 4.0f;
 constexpr float CANNON_LID_Z = ROOFTOPS_GAP_Z0 - 6.0f;
 constexpr float CANNON_LID_HEIGHT = 2.0f;
 constexpr float CANNON_TARGET_Z = ROOFTOPS_D_Z0 + 12.0f;
+constexpr float LAUNCHER_C_Z = ROOFTOPS_GAP_Z0 - 8.0f;
 
 // The exit at roof D's north end, its door into the end building.
 constexpr float EXIT_Z = ROOFTOPS_END_Z0 - 6.0f;
@@ -141,6 +147,17 @@ KitEntity RoofTrigger(int32_t a_iID, float a_fZ, float a_fHeight, std::vector<in
 	              a_fHeight);
 }
 
+// A launcher on the line (a wind zone of the launch kind) throwing the hero onto the roof of
+// height a_fTargetHeight at a_fTargetZ.
+KitEntity RoofLauncher(int32_t a_iID, float a_fZ, float a_fHeight, float a_fTargetHeight, float a_fTargetZ)
+{
+	return OnRoof(KitPlaced("APropWindZone", a_iID, LINE_X, 0.0f, a_fZ,
+	                        {P::Int("Type", 3), P::Int("WindOn", 1), P::Float("OnDuration", -1.0f), P::Text("Particle", "smoke"),
+	                         P::Vector4("TargetPos", {LINE_X, -a_fTargetHeight - 1.0f, a_fTargetZ, 1.0f})},
+	                        {3.0f, 3.0f, 3.0f, 1.0f}),
+	              a_fHeight);
+}
+
 // Turned about y so that the entity's forward axis (+z) points along (x, z), a unit vector.
 KitEntity Facing(KitEntity a_oEntity, float a_fX, float a_fZ)
 {
@@ -167,31 +184,31 @@ void AddRoofA(std::vector<KitEntity>& a_rEntities)
 	// hero's Z-jump knocks it over.
 	a_rEntities.push_back(OnRoof(KitEnemy(ID_SOLDIER, SIDE_X, ROOFTOPS_A_Z0 + 40.0f, ENEMY_EliteBaton), fA));
 	// The hazards beside the line, off until the hero passes the trigger before them.
-	a_rEntities.push_back(OnRoof(KitPlaced("APropHazard", ID_HOT_PLATE, SIDE_X, 0.0f, ROOFTOPS_B_Z0 - 16.0f,
+	a_rEntities.push_back(OnRoof(KitPlaced("APropHazard", ID_HOT_PLATE, SIDE_X, 0.0f, ROOFTOPS_B_Z0 - 22.0f,
 	                                       {P::Text("Mesh", "hotplate"), P::Int("Type", 0), P::Int("StartOn", 0)}),
 	                             fA));
-	a_rEntities.push_back(OnRoof(KitPlaced("APropHazard", ID_ELECTRIC_TRAP, SIDE_X, 0.0f, ROOFTOPS_B_Z0 - 6.0f,
+	a_rEntities.push_back(OnRoof(KitPlaced("APropHazard", ID_ELECTRIC_TRAP, SIDE_X, 0.0f, ROOFTOPS_B_Z0 - 14.0f,
 	                                       {P::Text("Mesh", "haz_et_1x1"), P::Int("Type", 1), P::Int("HazardConfiguration", 1),
 	                                        P::Int("StartOn", 0)}),
 	                             fA));
 	std::vector<PlacedEntityBuilder::Vector> vecPoints;
-	for (int i = 0; i < 3; i++) vecPoints.push_back({SIDE_X - 2.0f * float(i), -fA - 1.0f, ROOFTOPS_B_Z0 - 26.0f, 1.0f});
+	for (int i = 0; i < 3; i++) vecPoints.push_back({SIDE_X - 2.0f * float(i), -fA - 1.0f, ROOFTOPS_B_Z0 - 28.0f, 1.0f});
 	KitEntity oHazards =
-	    OnRoof(KitPlaced("AContainerHazard", ID_HAZARDS, SIDE_X, 0.0f, ROOFTOPS_B_Z0 - 11.0f, {P::VectorArray("HazardPointList", vecPoints)}), fA);
+	    OnRoof(KitPlaced("AContainerHazard", ID_HAZARDS, SIDE_X, 0.0f, ROOFTOPS_B_Z0 - 18.0f, {P::VectorArray("HazardPointList", vecPoints)}), fA);
 	oHazards.m_vecTargets = {ID_HOT_PLATE, ID_ELECTRIC_TRAP};
 	a_rEntities.push_back(oHazards);
 	// A plain trigger turns the hazards round: off to on.
-	a_rEntities.push_back(RoofTrigger(ID_HAZARDS_TRIGGER, ROOFTOPS_B_Z0 - 24.0f, fA, {ID_HAZARDS}));
+	a_rEntities.push_back(RoofTrigger(ID_HAZARDS_TRIGGER, ROOFTOPS_B_Z0 - 30.0f, fA, {ID_HAZARDS}));
 	// The lift, halted at the bottom until the hero rolls onto it.
-	KitEntity oLift = KitPlaced("APropPlatform", ID_LIFT, LIFT_X, -fA + LIFT_THICKNESS, LIFT_Z,
+	KitEntity oLift = KitPlaced("APropPlatform", ID_LIFT, LIFT_X, -fA, LIFT_Z,
 	                            {P::Text("Mesh", LIFT_MODEL), P::Float("Speed", LIFT_SPEED), P::Int("DamageOnTouch", 0),
 	                             P::Int("EnableConveyor", 0)},
 	                            {LIFT_HALF, 0.5f * LIFT_THICKNESS, LIFT_HALF, 1.0f});
 	oLift.m_vecWaypointSets = {{SET_Lift, 0}};
 	a_rEntities.push_back(oLift);
-	a_rEntities.push_back(OnRoof(KitTrigger("APropTrigger", ID_LIFT_TRIGGER, LIFT_X, LIFT_Z, {LIFT_HALF - 1.0f, 2.0f, LIFT_HALF - 1.0f, 1.0f},
-	                                        {P::Int("TriggerOnce", 1), P::Float("Delay", 0.5f)}, {ID_LIFT}),
-	                             fA));
+	a_rEntities.push_back(RoofTrigger(ID_LIFT_TRIGGER, ROOFTOPS_B_Z0 - 18.0f, fA, {ID_LIFT}));
+	// The launcher on the line at the roof's north end throws the hero up onto roof B.
+	a_rEntities.push_back(RoofLauncher(ID_LAUNCHER_A, LAUNCHER_A_Z, fA, ROOFTOPS_ROOF_B, LAUNCH_A_TARGET_Z));
 }
 
 // ---- Roof B ----
@@ -218,12 +235,7 @@ void AddRoofB(std::vector<KitEntity>& a_rEntities)
 	                                fB),
 	                         -1.0f, 0.0f);
 	a_rEntities.push_back(oPush);
-	a_rEntities.push_back(OnRoof(KitPlaced("APropWindZone", ID_LAUNCHER, LINE_X, 0.0f, LAUNCHER_Z,
-	                                       {P::Int("Type", 3), P::Int("WindOn", 1), P::Float("OnDuration", -1.0f),
-	                                        P::Text("Particle", "smoke"),
-	                                        P::Vector4("TargetPos", {LINE_X, -ROOFTOPS_ROOF_C - 1.0f, LAUNCH_TARGET_Z, 1.0f})},
-	                                       {3.0f, 3.0f, 3.0f, 1.0f}),
-	                             fB));
+	a_rEntities.push_back(RoofLauncher(ID_LAUNCHER, LAUNCHER_Z, fB, ROOFTOPS_ROOF_C, LAUNCH_TARGET_Z));
 }
 
 // ---- Roof C and the gap ----
@@ -248,7 +260,9 @@ void AddRoofC(std::vector<KitEntity>& a_rEntities, int a_iTowerCell)
 	a_rEntities.push_back(oLauncher);
 	// The cannon beside the line at the roof's north end, its lid on the line.
 	a_rEntities.push_back(
-	    OnRoof(KitPlaced("AProp", ID_CANNON_LID, LINE_X, -CANNON_LID_HEIGHT, CANNON_LID_Z, {P::Text("Mesh", "windcannon_lid")}), fC));
+	    OnRoof(KitPlaced("AProp", ID_CANNON_LID, CANNON_X, -CANNON_LID_HEIGHT, CANNON_LID_Z, {P::Text("Mesh", "windcannon_lid")}), fC));
+	// The launcher on the line throws the hero over the gap onto roof D.
+	a_rEntities.push_back(RoofLauncher(ID_LAUNCHER_C, LAUNCHER_C_Z, fC, ROOFTOPS_ROOF_D, CANNON_TARGET_Z));
 	KitEntity oCannon = OnRoof(KitPlaced("APropWindCannon", ID_CANNON, CANNON_X, 0.0f, CANNON_Z,
 	                                     {P::Text("Mesh", "windcannon"), P::Int("StartOn", 1),
 	                                      P::Vector4("TargetPos", {LINE_X, -ROOFTOPS_ROOF_D - 1.0f, CANNON_TARGET_Z, 1.0f})}),
@@ -299,7 +313,8 @@ void AddRoofD(std::vector<KitEntity>& a_rEntities, int32_t a_iPillar)
 	for (int i = 0; i < 3; i++) vecPoints.push_back({SIDE_X + 3.0f * float(i), -fD - 1.0f, ROOFTOPS_PILLAR_Z0 - 6.0f, 1.0f});
 	a_rEntities.push_back(
 	    OnRoof(KitPlaced("AContainerHazard", ID_BOSS_HAZARDS, SIDE_X, 0.0f, ROOFTOPS_PILLAR_Z0 - 6.0f, {P::VectorArray("HazardPointList", vecPoints)}), fD));
-	a_rEntities.push_back(RoofTrigger(ID_BOSS_WAKE, ROOFTOPS_D_Z0 + 20.0f, fD, {ID_BOSS}));
+	// The exit's door opens as the hero comes onto the roof.
+	a_rEntities.push_back(RoofTrigger(ID_EXIT_OPEN, ROOFTOPS_D_Z0 + 20.0f, fD, {ID_EXIT_DOOR}));
 	// The exit at the roof's north end.
 	const size_t uiExit = a_rEntities.size();
 	AddKitExit(a_rEntities, {ID_EXIT_DOOR, ID_EXIT_GRATE, ID_EXIT, LINE_X, EXIT_Z});
@@ -311,7 +326,7 @@ void AddRoofD(std::vector<KitEntity>& a_rEntities, int32_t a_iPillar)
 std::vector<VarenFormats::WaypointSetSpec> RooftopsWaypointSets()
 {
 	VarenFormats::WaypointSetSpec oLift =
-	    VarenFormats::MakeWaypointChain({{LIFT_X, -ROOFTOPS_ROOF_A + LIFT_THICKNESS, LIFT_Z}, {LIFT_X, -ROOFTOPS_ROOF_B + LIFT_THICKNESS, LIFT_Z}},
+	    VarenFormats::MakeWaypointChain({{LIFT_X, -ROOFTOPS_ROOF_A, LIFT_Z}, {LIFT_X, -ROOFTOPS_ROOF_B, LIFT_Z}},
 	                                    false);
 	oLift.m_vecNodes[0].m_fWaitTime = -1.0f;
 	const float fJetY = -ROOFTOPS_ROOF_C - 6.0f, fBikeY = -ROOFTOPS_ROOF_D - 6.0f;
@@ -343,7 +358,6 @@ std::vector<VarenFormats::ChallengeSpec> RooftopsChallenges()
 	oUber.m_iDescriptionText = UBER_TEXT;
 	oUber.m_iTime = UBER_SECONDS;
 	oUber.m_aiWords[0] = ID_COMBAT;
-	oUber.m_vecEntities = {ID_EXIT_DOOR};
 
 	VarenFormats::ChallengeSpec oCombat;
 	oCombat.m_eKind = VarenFormats::CHALLENGEKIND_Combat;
@@ -383,7 +397,7 @@ void AddRooftopsPropModels(SkinModelWriter& a_rPack)
 	a_rPack.AddTexture(SkinModelWriter::Solid("jetbike_spawner_colour.tga", JETBIKE_SPAWNER_TEXEL));
 	AddSampleMaterial(a_rPack, LIFT_MODEL, "roofs_lift.tga");
 	AddSampleModel(a_rPack.Models(), LIFT_MODEL,
-	               {SampleBoxMesh(LIFT_MODEL, {0.0f, -0.5f * LIFT_THICKNESS, 0.0f}, {LIFT_HALF, 0.5f * LIFT_THICKNESS, LIFT_HALF})},
+	               {SampleBoxMesh(LIFT_MODEL, {0.0f, 0.5f * LIFT_THICKNESS, 0.0f}, {LIFT_HALF, 0.5f * LIFT_THICKNESS, LIFT_HALF})},
 	               1.5f * LIFT_HALF);
 	AddKitPoolModels(a_rPack, ROOFTOPS_PREFIX, BOSS_POOL);
 }
