@@ -95,8 +95,8 @@ const char* const LIFT_MODEL = "roofs_lift";
 constexpr uint32_t LIFT_TEXEL = 0xFF3060A0;
 constexpr uint32_t JETBIKE_SPAWNER_TEXEL = 0xFF404850;
 
-// The launcher at roof B's north end throws the hero over the bridge onto roof C; the cannon at
-// roof C's north end, its lid on the line, fires it over the gap onto roof D.
+// The launcher at roof B's north end throws the hero over the bridge onto roof C; the one at roof
+// C's north end over the gap onto roof D, beside the wind cannon and its lid.
 constexpr float LAUNCHER_Z = ROOFTOPS_BRIDGE_Z0 - 8.0f;
 // The launcher at roof A's north end throws the hero up onto roof B.
 constexpr float LAUNCHER_A_Z = ROOFTOPS_B_Z0 - 10.0f;
@@ -258,7 +258,7 @@ void AddRoofC(std::vector<KitEntity>& a_rEntities, int a_iTowerCell)
 	KitEntity oLauncher = OnRoof(KitPlaced("AInkJetSpawner", ID_INK_JET_LAUNCHER, SIDE_X, 0.0f, ROOFTOPS_GAP_Z0 - 10.0f, {}), fC);
 	oLauncher.m_vecTargets = {ID_INK_JET};
 	a_rEntities.push_back(oLauncher);
-	// The cannon beside the line at the roof's north end, its lid on the line.
+	// The cannon and its lid beside the line at the roof's north end.
 	a_rEntities.push_back(
 	    OnRoof(KitPlaced("AProp", ID_CANNON_LID, CANNON_X, -CANNON_LID_HEIGHT, CANNON_LID_Z, {P::Text("Mesh", "windcannon_lid")}), fC));
 	// The launcher on the line throws the hero over the gap onto roof D.
@@ -278,7 +278,7 @@ void AddRoofC(std::vector<KitEntity>& a_rEntities, int a_iTowerCell)
 void AddRoofD(std::vector<KitEntity>& a_rEntities, int32_t a_iPillar)
 {
 	const float fD = ROOFTOPS_ROOF_D;
-	a_rEntities.push_back(OnRoof(KitPlaced("APropGrassBomb", ID_GRASS_BOMB, LINE_X - 5.0f, 0.0f, ROOFTOPS_D_Z0 + 28.0f,
+	a_rEntities.push_back(OnRoof(KitPlaced("APropGrassBomb", ID_GRASS_BOMB, SIDE_X, 0.0f, ROOFTOPS_D_Z0 + 28.0f,
 	                                       {P::Text("Mesh", "cube"), P::Int("Required Score", ROOFTOPS_GRASS_BOMB_SCORE),
 	                                        P::Float("Stop Player Time", 0.5f), P::Float("Start Transition Time", 1.0f),
 	                                        P::Float("Trigger Time", 2.0f), P::Float("End Transition Time", 3.0f),

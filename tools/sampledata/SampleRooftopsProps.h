@@ -3,20 +3,21 @@
 // them:
 // - the street and roof A: a red paint bot on the line; the revolutionary of the uber challenge, a
 //   chain of a combat challenge (knock over the elite baton soldier of roof A) and a paint
-//   challenge (the east walls of roofs B and C and the bridge's) whose completion opens the exit;
-//   an FX surface the hero rolls through; a hot plate and an electric trap beside the line that a
-//   trigger on the line switches on together through their hazard container; the lift at the
-//   north end, started by the hero rolling onto it;
+//   challenge (the east walls of roofs B and C and the bridge's); an FX surface the hero rolls
+//   through; a hot plate and an electric trap beside the line that a trigger on the line switches
+//   on together through their hazard container; the lift in the west half, started by a trigger on
+//   the line; the launcher at the north end that throws the hero up onto roof B;
 // - roof B: a checkpoint; a trigger that turns the sky; a turret on the lower roof across the
 //   street firing at the hero; a leech bot beside the line; a push zone beside it and a launcher
 //   on the line at the north end that throws the hero over the bridge onto roof C;
 // - roof C: a checkpoint; a trigger that brings the tower of the east column back (a first-frame
-//   trigger switched its cell off); a second red bot; an ink jet and its launcher; the wind
-//   cannon at the north end, its lid on the line, firing the hero over the gap onto roof D; the
-//   street in the gap kills a hero that falls into it;
-// - roof D: a grass bomb beside the line, armed once the score is reached; the jetbike spawner
-//   and its ink jet; the boss, woken by a trigger on the line, with its round's stage trigger (the
-//   pillar on a platform, to paint red), its liquid and its hazard container; the exit.
+//   trigger switched its cell off); a second red bot; an ink jet and its launcher; a launcher at
+//   the north end throwing the hero over the gap onto roof D, beside the wind cannon and its lid;
+//   the street in the gap kills a hero that falls into it;
+// - roof D: a trigger on the line that opens the exit's door; a grass bomb beside the line, armed
+//   once the score is reached; the jetbike spawner and its ink jet; the boss (asleep) with its
+//   round's stage trigger (the pillar on a platform, to paint red), its liquid and its hazard
+//   container; the exit.
 
 #include <cstdint>
 
