@@ -26,9 +26,10 @@ const char* const kRooftopsRoadKeys =
     "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@APlomDebugLevelSelectMenu,"
     "DOWN:1-1.05,DOWN:2-2.05,RETURN:3-3.5,@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
 // The roll to the briefing, which pauses the play, closed a second after it shows; the roll on
-// over the roofs to the end building (some 20 of the game's seconds), the lock and the jump into
-// the exit; the score screen.
-const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-24,LCONTROL:26-28,SPACE:26.8-26.95,"
+// over the roofs to the end building (20 to 30 of the game's seconds: a slow build runs fewer
+// frames to the second, and the roll covers less ground in it), the lock and the jump into the
+// exit; the score screen.
+const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-36,LCONTROL:38-40,SPACE:38.8-38.95,"
                                        "@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's seconds.
 const char* const kRooftopsFrames = "20000";
