@@ -287,6 +287,13 @@ void AddKitLevelFiles(std::vector<File>& a_rFiles, const KitLevel& a_rLevel, con
 	                    EnvironmentFile(a_rLevel.m_oGreyLook, a_rLevel.m_oPaintedLook)});
 }
 
+std::vector<int32_t> KitBuildingTerrainIndices(const KitLevel& a_rLevel)
+{
+	std::vector<int32_t> vecIndices;
+	KitTerrain(a_rLevel, vecIndices);
+	return vecIndices;
+}
+
 void AddKitLevelModels(SkinModelWriter& a_rPack, const KitLevel& a_rLevel)
 {
 	for (const KitSurface& rSurface : a_rLevel.m_vecSurfaces) a_rPack.AddTexture(rSurface.m_fnTexture(rSurface.m_szTexture));

@@ -212,6 +212,10 @@ EnvironmentLook KitSkyLook(const EnvironmentSkyGroup& a_rSky, const EnvironmentS
 // cells and IO objects) serve it as they are.
 void AddKitLevelFiles(std::vector<File>& a_rFiles, const KitLevel& a_rLevel, const std::string& a_strTestBed);
 
+// The terrain index of each of the level's buildings (in m_vecBuildings' order), as the kit
+// writes its terrain: what an entity's instance list names.
+std::vector<int32_t> KitBuildingTerrainIndices(const KitLevel& a_rLevel);
+
 // The level's models in its region pack: the ground's, facades' and roof's textures and
 // materials, the buildings' world models and light maps, then its props' models.
 void AddKitLevelModels(VarenFormats::SkinModelWriter& a_rPack, const KitLevel& a_rLevel);

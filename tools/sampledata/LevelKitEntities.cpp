@@ -46,11 +46,20 @@ KitEntity KitTrigger(const char* a_szClass, int32_t a_iID, float a_fX, float a_f
 KitEntity KitCheckpoint(int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
                         const std::array<float, 2>& a_rRespawn, const std::array<float, 2>& a_rFacing)
 {
+	return KitCheckpointAt(a_iID, a_fX, a_fZ, 0.0f, a_rHalfExtents, a_rRespawn, a_rFacing);
+}
+
+KitEntity KitCheckpointAt(int32_t a_iID, float a_fX, float a_fZ, float a_fHeight, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
+                          const std::array<float, 2>& a_rRespawn, const std::array<float, 2>& a_rFacing)
+{
 	// The respawn point and the facing, a point and a direction.
-	const float afPair[8] = {a_rRespawn[0], -1.0f, a_rRespawn[1], 1.0f, a_rFacing[0], 0.0f, a_rFacing[1], 0.0f};
+	const float afPair[8] = {a_rRespawn[0], -a_fHeight - 1.0f, a_rRespawn[1], 1.0f, a_rFacing[0], 0.0f, a_rFacing[1], 0.0f};
 	std::vector<uint32_t> vecWords;
 	for (float fValue : afPair) vecWords.push_back(VarenFormats::FloatWord(fValue));
-	return KitTrigger("APropTriggerRespawn", a_iID, a_fX, a_fZ, a_rHalfExtents, {KitParam::Respawn("Respawn", vecWords)}, {});
+	KitEntity oCheckpoint =
+	    KitTrigger("APropTriggerRespawn", a_iID, a_fX, a_fZ, a_rHalfExtents, {KitParam::Respawn("Respawn", vecWords)}, {});
+	oCheckpoint.SetPosition(a_fX, -a_fHeight, a_fZ);
+	return oCheckpoint;
 }
 
 KitEntity KitLift(int32_t a_iID, const std::array<float, 3>& a_rBottom, int a_iSet, const char* a_szModel, float a_fSpeed)

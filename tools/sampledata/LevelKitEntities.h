@@ -42,6 +42,11 @@ KitEntity KitTrigger(const char* a_szClass, int32_t a_iID, float a_fX, float a_f
 KitEntity KitCheckpoint(int32_t a_iID, float a_fX, float a_fZ, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
                         const std::array<float, 2>& a_rRespawn, const std::array<float, 2>& a_rFacing);
 
+// The same on a roof or a platform: the box standing at height a_fHeight over the ground, the
+// respawn point 1 above that height.
+KitEntity KitCheckpointAt(int32_t a_iID, float a_fX, float a_fZ, float a_fHeight, const VarenFormats::PlacedEntityBuilder::Vector& a_rHalfExtents,
+                          const std::array<float, 2>& a_rRespawn, const std::array<float, 2>& a_rFacing);
+
 // A lift: a cube platform of model a_szModel riding waypoint set a_iSet (a chain from its bottom
 // to its top, KitLevel::m_vecWaypointSets) up and down without end, placed at the set's first node.
 KitEntity KitLift(int32_t a_iID, const std::array<float, 3>& a_rBottom, int a_iSet, const char* a_szModel, float a_fSpeed);

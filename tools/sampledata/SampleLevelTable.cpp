@@ -6,6 +6,7 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/sampledata/SampleArena.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleRooftops.h"
 #include "tools/sampledata/SampleStreet.h"
 #include "tools/sampledata/SampleTutorial.h"
 #include "tools/sampledata/SampleVenice.h"
@@ -25,7 +26,9 @@ const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     {"tutorial", TUTORIAL_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
      {TUTORIAL_MEDAL_POINTS[0], TUTORIAL_MEDAL_POINTS[1], TUTORIAL_MEDAL_POINTS[2]}, TUTORIAL_ENVIRONMENT, TutorialLevel},
     {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
-    {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
+    // The rooftops (SampleRooftops.h).
+    {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15,
+     {2000, 5000, 10000}, ROOFTOPS_ENVIRONMENT, RooftopsLevel},
     // The game's first sprint, whose loading texts the sample has: the canal course
     // (SampleVenice.h). The first story level's panel starts it by this name, and the debug lists
     // take its sprint index from its identifier. Its timer is its percentage of its race's markers'

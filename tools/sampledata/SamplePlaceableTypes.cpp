@@ -74,7 +74,27 @@ void AddPlaceableModels(VarenFormats::SkinModelWriter& a_rPack, const VarenForma
 	                               "P_Rotate_Rarm", "Shoot_Rarm", "H_Rotate_Turn"})
 		vecSequences.push_back({szSequence, 1.0f, 1});
 	rModels.SetSequences(vecSequences);
-	rModels.Model({a_rCube});
+	// Its skin: the material whose second texture the boss adds for its glow.
+	VarenFormats::SkinModelWriter::Material oSkin;
+	oSkin.m_strName = BOSS_SKIN_MATERIAL;
+	oSkin.m_vecTextures = {"cube_grey"};
+	oSkin.m_vecPasses = {VarenFormats::SkinModelWriter::Pass{}};
+	oSkin.m_vecPasses[0].m_strTexture = "cube_grey";
+	a_rPack.AddMaterial(oSkin);
+	VarenFormats::ModelWriter::LODDesc oBossLOD = a_rCube;
+	for (VarenFormats::ModelWriter::MeshDesc& rMesh : oBossLOD.m_vecMeshes) rMesh.m_strMaterial = BOSS_SKIN_MATERIAL;
+	rModels.Model({oBossLOD});
+
+	// The boss's shots of its intro and its death: a camera bone in front of the boss, above it.
+	rModels.SetModelName(std::string(BOSS_CAMERA_MODEL) + ".txs");
+	rModels.SetLibraryName(BOSS_CAMERA_MODEL);
+	rModels.SetBones({"Root", "Bossmech_LB_Camera"});
+	rModels.SetBonePositions({{0.0f, 0.0f, 0.0f}, {0.0f, -6.0f, 16.0f}});
+	rModels.SetSequences({{"Intro", 3.0f, 1}, {"Death", 3.0f, 1}});
+	VarenFormats::ModelWriter::LODDesc oCameraLOD;
+	oCameraLOD.m_fRadius = 16.0f;
+	rModels.Model({oCameraLOD});
+	rModels.SetBonePositions({});
 
 	// The jet's material: one texture, which the jets' sphere-mapped pass is added to.
 	VarenFormats::SkinModelWriter::Material oJet;

@@ -17,6 +17,10 @@ namespace SampleData {
 // material of its own with one texture, to which the jets add their sphere-mapped pass), the
 // jet's launcher and the jetbike spawner.
 constexpr const char* BOSS_MODEL = "boss";
+// The boss's skin material (its glow's; the pack names it with its "ss_" prefix) and the model
+// of its intro and death shots.
+constexpr const char* BOSS_SKIN_MATERIAL = "mat_colourchangerbit";
+constexpr const char* BOSS_CAMERA_MODEL = "bossmech_camera";
 constexpr const char* INK_JET_MODEL = "inkjet";
 constexpr const char* INK_JET_LAUNCHER_MODEL = "inkjet_launcher";
 constexpr const char* JETBIKE_SPAWNER_MODEL = "jetbike_spawner";

@@ -240,6 +240,8 @@ const SampleGameString s_aSampleGameStrings[] = {
     {1745, "Hold Tab: the ring points the way to paint and to your goals"},
     {1746, "Paint the two grey buildings on your right"},
     {1747, "Z-jump up onto the terrace to open the exit"},
+    // The rooftops' uber challenge.
+    {1402, "Clear the roof of soldiers, then paint the grey walls"},
     // The first sprint's loading screen.
     {1807, "Race the clock along the canals"},
     {1808, "Markers and time bonuses add time"},

@@ -107,6 +107,7 @@ ABoss::ABoss()
 ABoss::~ABoss()
 {
 	delete[] m_aiBossTriggers;
+	AEnemyNeighbours::Get().DestroyXUIScene(m_pMarkerScene);
 	if (sm_pBoss == this) sm_pBoss = TNULL;
 }
 

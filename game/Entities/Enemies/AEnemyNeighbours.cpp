@@ -790,6 +790,11 @@ void* AEnemyNeighbours::CreateXUISceneFor(const TCHAR* a_szResource, const TCHAR
 	return pScene;
 }
 
+void AEnemyNeighbours::DestroyXUIScene(void* a_pScene)
+{
+	delete static_cast<Varen::TXUIScene*>(a_pScene);
+}
+
 void AEnemyNeighbours::BindXUIText(void* a_pScene, const TWCHAR* a_pwszText)
 {
 	if (a_pScene == TNULL) return;

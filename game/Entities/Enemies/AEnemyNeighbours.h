@@ -310,6 +310,8 @@ public:
 	virtual void SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime);
 	// TXUIFigure::SetFillColour (0xAARRGGBB); null does nothing.
 	virtual void SetXUIFillColour(void* a_pFigure, TUINT32 a_uiColour);
+	// Deletes a scene CreateXUIScene made (null does nothing): its figures leave the shape cache.
+	virtual void DestroyXUIScene(void* a_pScene);
 	// ---- End of the boss's aim, life marker, skin tint and camera hint ----
 
 private:

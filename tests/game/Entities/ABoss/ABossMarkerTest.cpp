@@ -206,6 +206,15 @@ TEST_F(ABossMarkerTest, TheMarkerShowsTheLifeInTheHerosColourCentredOverTheHead)
 	EXPECT_EQ(m_oFx.Text(), "123") << "cut to the four-character buffer";
 }
 
+TEST_F(ABossMarkerTest, TheMarkerSceneIsDestroyedWithTheBoss)
+{
+	Place();
+	ASSERT_NE(Boss().GetMarkerScene(), nullptr);
+	// The level's end destroys its entities while the fake HUD stands.
+	m_pLevel.reset();
+	EXPECT_EQ(m_oFx.Count("scene destroyed"), 1);
+}
+
 TEST_F(ABossMarkerTest, WithoutTheHudSceneOrItsFiguresTheBossFightsOnWithoutThemLoggedOnce)
 {
 	m_oFx.m_bHudLoaded = false;

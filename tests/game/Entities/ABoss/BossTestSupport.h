@@ -95,6 +95,11 @@ public:
 	void ClearFreeProjections() override { Log("glint slots cleared"); }
 	void SetMusicBossLevel(TINT a_iRound) override { Log("music " + std::to_string(a_iRound)); }
 	void StartScriptedCamera(const TCHAR* a_szName, const Varen::TMatrix44&) override { Log(std::string("camera ") + a_szName); }
+	// The scenes here are fakes: their end is only noted.
+	void DestroyXUIScene(void* a_pScene) override
+	{
+		if (a_pScene != TNULL) Log("scene destroyed");
+	}
 
 	void Log(const std::string& a_strCall) { m_vecLog.push_back(a_strCall); }
 	int Count(const std::string& a_strCall) const;

@@ -1,0 +1,59 @@
+// The rooftops (tools/sampledata/SampleRooftops.h) played by the developer keys from the main menu
+// to the score screen on the built program.
+//
+// The debug menu's "listed" entry opens the level; past the loading screen's "Continue" W held
+// rolls the hero up the ramp onto roof A, through the red paint bot into the revolutionary's
+// sphere: RETURN closes the briefing. W held on rolls over the roofs: the launchers throw the
+// hero onto roof B, over the bridge onto roof C and over the gap onto roof D, whose trigger
+// opens the exit's door; the roll ends at rest against the end building, past the exit, and a lock
+// (LCONTROL held) and a jump (SPACE) go into the exit. RETURN passes the score screen to the level
+// selection (the route's points earn no medal, so no reward screen comes). Every run of keys
+// waits for the screen it is pressed on and counts the game's own seconds from it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/FrontEndRoad/RoadRun.h"
+#include "tests/game/FrontEndSweep/LevelRoute.h"
+
+namespace {
+
+// From the main menu: the debug menu, its sixth list, the list's third level (the rooftops).
+const char* const kRooftopsRoadKeys =
+    "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,"
+    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@APlomDebugLevelSelectMenu,"
+    "DOWN:1-1.05,DOWN:2-2.05,RETURN:3-3.5,@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
+// The roll to the briefing, which pauses the play, closed a second after it shows; the roll on
+// over the roofs to the end building (20 to 30 of the game's seconds: a slow build runs fewer
+// frames to the second, and the roll covers less ground in it), the lock and the jump into the
+// exit; the score screen.
+const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-36,LCONTROL:38-40,SPACE:38.8-38.95,"
+                                       "@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
+// A cap only: the run is some two minutes of the game's seconds.
+const char* const kRooftopsFrames = "20000";
+constexpr double kRooftopsAfterSeconds = 4.0;
+// Roof A, roof B's south facade and roof C come painted on the way.
+constexpr int kRooftopsLeastScore = 500;
+
+using RooftopsRouteRoadTest = RoadTest::Fixture;
+
+} // namespace
+
+TEST_F(RooftopsRouteRoadTest, TheRouteOverTheRoofsEndsOnTheScoreScreen)
+{
+	const std::string strKeys = std::string(kRooftopsRoadKeys) + "," + kRooftopsRouteKeys;
+	const RoadTest::Outcome oOutcome = RoadTest::Run(
+	    "gobbix",
+	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
+	     strKeys, "-frames", kRooftopsFrames},
+	    RoadTest::EndAfterSchedule(kRooftopsAfterSeconds));
+	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
+	EXPECT_TRUE(oOutcome.m_strLostMark.empty()) << oOutcome.m_strLostMark;
+	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
+	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, {"rooftops", 0, kRooftopsLeastScore, "ScoreMenu"});
+	EXPECT_GT(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection").m_dSecond,
+	          oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dSecond);
+}
