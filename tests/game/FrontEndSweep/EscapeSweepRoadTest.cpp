@@ -339,10 +339,12 @@ void ExpectNoBounce(const EscapeSweepSchedule& a_rSchedule, const VarenTest::Dev
 			const double dAgain = a_rLog.NotedAfter(a_strName, oTo.m_dSecond);
 			return dAgain >= 0.0 && (dNextKey < 0.0 || dAgain < dNextKey);
 		};
-		if (rLeg.m_strScreen == rLeg.m_strFrom)
+		if (rLeg.m_strScreen == rLeg.m_strFrom) {
 			EXPECT_FALSE(fnComesBack(rLeg.m_strScreen)) << "Escape on " << rLeg.m_strScreen << " came back to it";
-		if (rLeg.m_strTo == kEscapeSweepPlay)
+		}
+		if (rLeg.m_strTo == kEscapeSweepPlay) {
 			EXPECT_FALSE(fnComesBack(kEscapeSweepPause)) << "Escape on " << rLeg.m_strScreen << " paused play again";
+		}
 	}
 }
 

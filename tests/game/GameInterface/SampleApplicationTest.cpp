@@ -40,7 +40,9 @@ void SampleApplicationTest::SetUp()
 	const std::string strWriter = BuiltProgram("makesampledata");
 	ASSERT_TRUE(std::filesystem::exists(strWriter)) << "build the makesampledata target";
 	ASSERT_EQ(std::system((strWriter + " . > /dev/null").c_str()), 0);
-	if (PlaysTestBed()) ASSERT_TRUE(SampleData::WriteTestLevelTable("."));
+	if (PlaysTestBed()) {
+		ASSERT_TRUE(SampleData::WriteTestLevelTable("."));
+	}
 	Boot();
 }
 
