@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tools/formats/ChallengeDataWriter.h"
+#include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/NedCameraWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -113,6 +114,17 @@ struct KitCamera
 	float m_fStartFOV;
 };
 
+// A landmark: a terrain instance of the landmark kind, of model m_szModel standing at (x, z) on the
+// ground, with its data (its idle and transformed accessories, its triggers placed in world
+// coordinates, the paints each takes). Not light-mapped, never painted as a building: its
+// triggers are painted, and the last one transforms it.
+struct KitLandmark
+{
+	float m_fX, m_fZ;
+	const char* m_szModel;
+	VarenFormats::LandmarkSpec m_oData;
+};
+
 struct KitLevel
 {
 	// ---- Names ----
@@ -169,12 +181,21 @@ struct KitLevel
 	// Its sky (the sky models, AddSky's names) and the models of its own props; null for none.
 	void (*m_fnSky)(VarenFormats::SkinModelWriter& a_rPack) = nullptr;
 	void (*m_fnPropModels)(VarenFormats::SkinModelWriter& a_rPack) = nullptr;
+
+	// ---- Landmarks ----
+	// Written after the ramps of their cells; a landmark challenge's targets are indices into
+	// m_vecLandmarks, which the kit writes as their terrain indices.
+	std::vector<KitLandmark> m_vecLandmarks;
 };
 
 // A point of the route (PointSpec types: 1 player 1's start, 2 to 4 the other players', 9 player
 // 1's respawn, 13 any player's respawn), 1 above the ground at (x, z) unless a_fY says otherwise.
 // A keyed point starts off until its key turns it on (a checkpoint).
 VarenFormats::PointSpec KitPoint(uint16_t a_uiType, float a_fX, float a_fZ, float a_fY = -1.0f, int32_t a_iKey = -1);
+
+// The terrain index of a building (an index into m_vecBuildings), as the level's terrain holds it:
+// what an entity's instance list names (a civilian spawner's door surround).
+int32_t KitBuildingTerrainIndex(const KitLevel& a_rLevel, size_t a_uiBuilding);
 
 // The level's files: its terrain with its light record, multiplayer block, entities, challenge
 // data, point data, camera, Z-jump data and city blocks, its cells' files and its environment,
