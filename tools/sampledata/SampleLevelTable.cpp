@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tools/formats/VSFBuilder.h"
+#include "tools/sampledata/SampleHarbour.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleStreet.h"
@@ -18,7 +19,8 @@ constexpr uint32_t LEVEL_RECORD_SIZE = 100;
 
 const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
-    {"harbour", SPRINT_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
+    // The harbour (SampleHarbour.h).
+    {"harbour", HARBOUR_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}, HARBOUR_ENVIRONMENT, HarbourLevel},
     {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15, {2000, 5000, 10000}},
     // The game's first sprint, whose loading texts the sample has, played on the harbour: the
     // first story level's panel starts it by this name, and the debug lists take its sprint

@@ -1,0 +1,74 @@
+// The harbour (tools/sampledata/SampleHarbour.h) played on the built program by the developer
+// keys from the main menu to its score screen: the debug menu's list of the table's levels starts
+// it; W and D held roll the hero north along the warehouses' docks; RETURN closes each
+// revolutionary's briefing and each challenge's end panel (paint, car, civilian, landmark); three
+// presses of jump paint the lighthouse's target once the hero has docked at it; past the hydrant
+// the hero rolls into the harbour mouth's water and a lock and a jump take it into the exit.
+// Every run of keys waits for the screen it is pressed on and counts the game's own seconds from
+// it (docs/input.md), so the hero is at the same place of the harbour at each key on any machine.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/game/FrontEndRoad/RoadRun.h"
+#include "tests/game/FrontEndSweep/LevelRoute.h"
+
+namespace {
+
+// The boot into the main menu, the debug menu's list of the table's levels (entry 5), its second
+// item (the harbour), and the loading screen's "Continue".
+const char* const kHarbourRoadKeys =
+    "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,"
+    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@APlomDebugLevelSelectMenu,"
+    "DOWN:1-1.05,RETURN:2-2.5,@APlomLoadingScreen.Continue,RETURN:1-1.5";
+// A challenge on the way: the roll into the revolutionary's sphere, its briefing closed a second
+// after it shows, the roll on till the challenge's end panel, closed half a second after it shows,
+// and the HUD's return.
+const char* const kHarbourChallengeKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
+                                          "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
+// The lighthouse: past its briefing the roll docks the hero at the target on its line; three
+// presses of jump paint it, and its letterbox plays before the end panel.
+const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-6,D:1.5-6,SPACE:6.5-6.6,"
+                                         "SPACE:7-7.1,SPACE:7.5-7.6,@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
+// The hydrant and the water: the roll bursts the hydrant, comes to rest in the harbour mouth
+// against the exit's grate; a lock (LCONTROL held) and a jump (SPACE) take it into the exit.
+// RETURN passes the score screen.
+const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:12-14,SPACE:12.8-12.95,@ScoreMenu,RETURN:3-3.5";
+// A cap only: the run is some two minutes of the game's time.
+const char* const kHarbourFrames = "20000";
+constexpr double kHarbourAfterScoreSeconds = 3.0;
+// The buildings it paints, the four challenges, the car and the citizens.
+constexpr int kHarbourLeastScore = 5000;
+
+std::string HarbourKeys()
+{
+	std::string strKeys = std::string(kHarbourRoadKeys) + ",W:7-300,D:7-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
+	                      "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
+	for (int i = 0; i < 2; ++i) strKeys += std::string(",") + kHarbourChallengeKeys;
+	return strKeys + "," + kHarbourLandmarkKeys + "," + kHarbourEndKeys;
+}
+
+using HarbourRouteRoadTest = RoadTest::Fixture;
+
+TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsFourChallengesToTheExitOnTheGroundAndScores)
+{
+	const RoadTest::Outcome oOutcome = RoadTest::Run(
+	    "gobbix",
+	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
+	     HarbourKeys(), "-frames", kHarbourFrames},
+	    RoadTest::EndAfterSchedule(kHarbourAfterScoreSeconds));
+	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
+	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
+	RouteTest::RoutePlay oPlay;
+	oPlay.m_strLevel = "harbour";
+	oPlay.m_iLeastScore = kHarbourLeastScore;
+	oPlay.m_strEndMark = "ScoreMenu";
+	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, oPlay);
+	std::cout << RouteTest::FiguresOf(oOutcome.m_oSchedule, 0).Describe() << "\n";
+}
+
+} // namespace
