@@ -64,12 +64,14 @@ constexpr float HARBOUR_PAINT_BOT_Z = -42.0f;
 constexpr int32_t HARBOUR_PAINT_BOT_COLOUR = 4;
 // The car waits on the line ahead of the car challenge's briefing until the hero crosses its
 // trigger, then drives north ahead of the hero, slower than a roll: the hero catches it from
-// behind wherever the frames fall. Its loop turns back along the west lane.
+// behind wherever the frames fall and paints it. Its loop then turns straight across to the west
+// lane and back south, out of the hero's way, and returns to the line behind it.
 constexpr float HARBOUR_CAR_TRIGGER_Z = 100.0f;
 constexpr float HARBOUR_CAR_START_Z = 118.0f;
-constexpr float HARBOUR_CAR_TURN_Z = 175.0f;
+constexpr float HARBOUR_CAR_TURN_Z = 126.0f;
+constexpr float HARBOUR_CAR_BACK_Z = 96.0f;
 constexpr float HARBOUR_CAR_WEST_LANE_X = -3.0f;
-constexpr float HARBOUR_CAR_SPEED = 5.0f;
+constexpr float HARBOUR_CAR_SPEED = 7.0f;
 // The citizens stand on the line; the door is on the third warehouse's dock, letting its
 // civilians out north along the dock's top.
 constexpr float HARBOUR_CIV_Z[2] = {200.0f, 210.0f};
@@ -130,8 +132,8 @@ void HarbourTurnToEast(KitEntity& a_rEntity)
 void HarbourAddVehicles(std::vector<KitEntity>& a_rEntities)
 {
 	KitEntity oCar = KitPlaced("ACar", HARBOUR_ID_CAR, HARBOUR_LINE_X, -1.0f, HARBOUR_CAR_START_Z,
-	                           {P::Text("Mesh", "cube"), P::Int("Vehicle Type", 0), P::Float("Speed", HARBOUR_CAR_SPEED),
-	                            P::Int("ForceAlwaysTick", 1)});
+	                           {P::Text("Mesh", "cube"), P::Int("Vehicle Type", 0), P::Int("Paintable", 1),
+	                            P::Float("Speed", HARBOUR_CAR_SPEED), P::Int("ForceAlwaysTick", 1)});
 	oCar.m_vecWaypointSets = {{HARBOUR_SET_Car, 0}};
 	a_rEntities.push_back(oCar);
 	a_rEntities.push_back(KitTrigger("APropTrigger", HARBOUR_ID_CAR_TRIGGER, 0.5f * HARBOUR_ROAD_HALF, HARBOUR_CAR_TRIGGER_Z,
@@ -258,12 +260,14 @@ std::vector<VarenFormats::WaypointSetSpec> HarbourWaypoints()
 	std::vector<VarenFormats::WaypointSetSpec> vecSets(HARBOUR_SET_Tank + 1);
 	vecSets[HARBOUR_SET_Car] = MakeWaypointChain({{HARBOUR_LINE_X, -1.0f, HARBOUR_CAR_START_Z},
 	                                      {HARBOUR_LINE_X, -1.0f, HARBOUR_CAR_TURN_Z},
-	                                      {HARBOUR_CAR_WEST_LANE_X, -1.0f, HARBOUR_CAR_TURN_Z},
-	                                      {HARBOUR_CAR_WEST_LANE_X, -1.0f, HARBOUR_CAR_START_Z}},
+	                                      {HARBOUR_CAR_WEST_LANE_X, -1.0f, HARBOUR_CAR_TURN_Z + 2.0f},
+	                                      {HARBOUR_CAR_WEST_LANE_X, -1.0f, HARBOUR_CAR_BACK_Z}},
 	                                     true);
 	// The car halts at its first node till its trigger wakes it.
 	vecSets[HARBOUR_SET_Car].m_vecNodes[0].m_fWaitTime = -1.0f;
-	vecSets[HARBOUR_SET_Civs] = MakeWaypointChain({{HARBOUR_LINE_X, -1.0f, HARBOUR_CIV_Z[0]}, {HARBOUR_LINE_X, -1.0f, HARBOUR_CIV_Z[1]}, {-2.0f, -1.0f, 205.0f}}, true);
+	// Each citizen stands at its node, where the rolling hero meets it.
+	vecSets[HARBOUR_SET_Civs] = MakeWaypointChain({{HARBOUR_LINE_X, -1.0f, HARBOUR_CIV_Z[0]}, {HARBOUR_LINE_X, -1.0f, HARBOUR_CIV_Z[1]}}, false);
+	for (auto& rNode : vecSets[HARBOUR_SET_Civs].m_vecNodes) rNode.m_fWaitTime = -1.0f;
 	const float fDockTop = -HARBOUR_DOCK_HEIGHT - 1.0f;
 	vecSets[HARBOUR_SET_Door] = MakeWaypointChain({{HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 2.0f}, {HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 20.0f}, {HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 50.0f}}, false);
 	const float fDeck = -HARBOUR_WATER_SURFACE - 0.5f;

@@ -29,10 +29,11 @@ const char* const kHarbourRoadKeys =
 // and the HUD's return.
 const char* const kHarbourChallengeKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
                                           "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
-// The lighthouse: past its briefing the roll docks the hero at the target on its line; three
-// presses of jump paint it, and its letterbox plays before the end panel.
-const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-6,D:1.5-6,SPACE:6.5-6.6,"
-                                         "SPACE:7-7.1,SPACE:7.5-7.6,@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
+// The lighthouse: past its briefing the roll docks the hero at the target on its line (some six
+// seconds; docked, the hero holds still); from ten seconds on, presses of jump paint it (three
+// do, a fourth finds it done), and its letterbox plays before the end panel.
+const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-10,D:1.5-10,SPACE:10.5-10.6,"
+                                         "SPACE:11-11.1,SPACE:11.5-11.6,SPACE:12-12.1,@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
 // The hydrant and the water: the roll bursts the hydrant, comes to rest in the harbour mouth
 // against the exit's grate; a lock (LCONTROL held) and a jump (SPACE) take it into the exit.
 // RETURN passes the score screen.
