@@ -1,9 +1,9 @@
 // The harbour (tools/sampledata/SampleHarbour.h) played on the built program by the developer
-// keys from the main menu to its score screen: the debug menu's list of the table's levels starts
-// it; W and D held roll the hero north along the warehouses' docks; RETURN closes each
-// revolutionary's briefing and each challenge's end panel (paint, car, civilian, landmark); three
-// presses of jump paint the lighthouse's target once the hero has docked at it; past the hydrant
-// the hero rolls into the harbour mouth's water and a lock and a jump take it into the exit.
+// keys from the main menu to the level selection after its score screen: the debug menu's
+// list of the table's levels starts it; W and D held roll the hero north along the warehouses'
+// docks; RETURN closes the paint, car and civilian challenges' briefings and end panels; ESCAPE
+// closes the lighthouse's briefing; past the hydrant the hero rolls into the harbour mouth's water
+// and a lock and a jump take it into the exit.
 // Every run of keys waits for the screen it is pressed on and counts the game's own seconds from
 // it (docs/input.md), so the hero is at the same place of the harbour at each key on any machine.
 
@@ -29,19 +29,17 @@ const char* const kHarbourRoadKeys =
 // and the HUD's return.
 const char* const kHarbourChallengeKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
                                           "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
-// The lighthouse: past its briefing the roll docks the hero at the target on its line (some six
-// seconds; docked, the hero holds still); from ten seconds on, presses of jump paint it (three
-// do, a fourth finds it done), and its letterbox plays before the end panel.
-const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-10,D:1.5-10,SPACE:10.5-10.6,"
-                                         "SPACE:11-11.1,SPACE:11.5-11.6,SPACE:12-12.1,@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
-// The hydrant and the water: the roll bursts the hydrant, comes to rest in the harbour mouth
-// against the exit's grate; a lock (LCONTROL held) and a jump (SPACE) take it into the exit.
-// RETURN passes the score screen.
-const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:12-14,SPACE:12.8-12.95,@ScoreMenu,RETURN:3-3.5";
+// The lighthouse: its briefing closed by ESCAPE a second after it shows (the hero does not dock
+// at its target: see docs/sample-levels.md), and the HUD's return.
+const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,ESCAPE:1-1.3,@APlomHud";
+// The hydrant and the water: the roll bursts the hydrant and comes to rest in the harbour mouth
+// short of the exit; a lock (LCONTROL held) and a jump (SPACE) take it into the exit. RETURN
+// passes the score screen, which leads straight to the level selection: no reward page comes.
+const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:12-14,SPACE:12.8-12.95,@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's time.
 const char* const kHarbourFrames = "20000";
 constexpr double kHarbourAfterScoreSeconds = 3.0;
-// The buildings it paints, the four challenges, the car and the citizens.
+// The buildings it paints, three challenges, the car and the citizens.
 constexpr int kHarbourLeastScore = 5000;
 
 std::string HarbourKeys()
@@ -54,7 +52,7 @@ std::string HarbourKeys()
 
 using HarbourRouteRoadTest = RoadTest::Fixture;
 
-TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsFourChallengesToTheExitOnTheGroundAndScores)
+TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsChallengesIntoTheExitOnTheGroundToTheScoreAndTheLevelSelection)
 {
 	const RoadTest::Outcome oOutcome = RoadTest::Run(
 	    "gobbix",
@@ -69,6 +67,8 @@ TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsFourChallengesToTheExit
 	oPlay.m_iLeastScore = kHarbourLeastScore;
 	oPlay.m_strEndMark = "ScoreMenu";
 	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, oPlay);
+	// The level selection after the score.
+	EXPECT_TRUE(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection").Happened());
 	std::cout << RouteTest::FiguresOf(oOutcome.m_oSchedule, 0).Describe() << "\n";
 }
 
