@@ -29,8 +29,9 @@ const char* const kHarbourRoadKeys =
 // and the HUD's return.
 const char* const kHarbourChallengeKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
                                           "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
-// The lighthouse: its briefing closed by ESCAPE a second after it shows (the hero does not dock
-// at its target: see docs/sample-levels.md), and the HUD's return.
+// The lighthouse: its briefing closed by ESCAPE a second after it shows, which takes the
+// challenge (it cannot be declined); the hero does not dock at its target (docs/sample-levels.md),
+// so it runs unwon. Then the HUD's return.
 const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,ESCAPE:1-1.3,@APlomHud";
 // The hydrant and the water: the roll bursts the hydrant and comes to rest in the harbour mouth
 // short of the exit; a lock (LCONTROL held) and a jump (SPACE) take it into the exit. RETURN
