@@ -106,7 +106,7 @@ KitLevel MakeHarbourLevel()
 	oLevel.m_vecSurfaces = {
 	    {"road", "harbour_asphalt.tga", "road", 2.0f * HARBOUR_ROAD_HALF, -HARBOUR_ROAD_HALF, StreetAsphalt},
 	    {"paving", "harbour_paving.tga", "stone", HARBOUR_PAVING_REPEAT, 0.0f, StreetPaving},
-	    {"floor", "harbour_floor.tga", "stone", HARBOUR_FLOOR_REPEAT, 0.0f, StreetAsphalt},
+	    {"floor", "harbour_floor.tga", "stone", HARBOUR_FLOOR_REPEAT, 0.0f, StreetPaving},
 	};
 	// The road from the start's wall to the mouth; the mouth's floor under its water.
 	oLevel.m_vecGround = {

@@ -2,8 +2,8 @@
 // keys from the main menu to the level selection after its score screen: the debug menu's
 // list of the table's levels starts it; W and D held roll the hero north along the warehouses'
 // docks; RETURN closes the paint, car and civilian challenges' briefings and end panels; ESCAPE
-// closes the lighthouse's briefing; past the hydrant the hero rolls into the harbour mouth's water
-// and a lock and a jump take it into the exit.
+// closes the lighthouse's briefing; past the hydrant, at the harbour mouth, a lock and a jump take
+// the hero across the water into the exit.
 // Every run of keys waits for the screen it is pressed on and counts the game's own seconds from
 // it (docs/input.md), so the hero is at the same place of the harbour at each key on any machine.
 
@@ -33,10 +33,12 @@ const char* const kHarbourChallengeKeys = "W:0.2-300,D:0.2-300,@APlomChallengeSc
 // challenge (it cannot be declined); the hero does not dock at its target (docs/sample-levels.md),
 // so it runs unwon. Then the HUD's return.
 const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,ESCAPE:1-1.3,@APlomHud";
-// The hydrant and the water: the roll bursts the hydrant and comes to rest in the harbour mouth
-// short of the exit; a lock (LCONTROL held) and a jump (SPACE) take it into the exit. RETURN
-// passes the score screen, which leads straight to the level selection: no reward page comes.
-const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:12-14,SPACE:12.8-12.95,@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
+// The hydrant and the exit: the roll, held against the docks, bursts the hydrant; some eight
+// seconds on, at the road's end or just in the harbour mouth's water (within the lock's range of
+// the exit, before the floating hero drifts off its line), a lock (LCONTROL held) and a jump
+// (SPACE) take it into the exit. RETURN passes the score screen, which leads straight to the level
+// selection: no reward page comes.
+const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:7.5-9.5,SPACE:8.3-8.45,@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's time.
 const char* const kHarbourFrames = "20000";
 constexpr double kHarbourAfterScoreSeconds = 3.0;
