@@ -8,6 +8,7 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/ABaseEntity.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
 
@@ -56,6 +57,10 @@ Varen::TMaterial* CreateClosedMaterial(AModelInstance2* a_pModel, const TCHAR* a
 	pClosed->SetTextureNum(pSource->GetTextureNum());
 	for (TINT i = 0; i < pSource->GetTextureNum(); i++) pClosed->SetTexture(i, pSource->GetTexture(i));
 	pClosed->Create();
+	// Drawn where the source is: a material no order table holds has nowhere to send its packets.
+	ASkinMaterialHAL* pSkinSource = Varen::TObject::DynamicCast<ASkinMaterialHAL>(pSource);
+	ASkinMaterialHAL* pSkinClosed = Varen::TObject::DynamicCast<ASkinMaterialHAL>(pClosed);
+	if (pSkinSource != TNULL && pSkinClosed != TNULL) pSkinClosed->SetOrderTable(pSkinSource->GetOrderTable());
 	if (Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton())
 		pClosed->SetTexture(0, pTextures->FindTexture(a_szTexture));
 	return pClosed;

@@ -34,9 +34,20 @@ constexpr uint32_t KIT_RAMP_FLAGS = 1 | 0x80 | 0x800;
 constexpr uint32_t KIT_ZJUMP_NODE = 7;
 constexpr uint32_t KIT_ZJUMP_PAD = 0x800;
 
+// A landmark: its kind, no light map, no colour change.
+constexpr uint32_t KIT_LANDMARK_FLAGS = 2;
+
+// The terrain indices of what the kit places, in the order of the level's lists.
+struct KitTerrainIndices
+{
+	std::vector<int32_t> m_vecBuildings;
+	std::vector<int32_t> m_vecLandmarks;
+};
+
 // The terrain: every cell streams its file with its ground and collision; each building stands
-// in the cell of its footprint's centre. Fills in the terrain index of each building.
-TerrainBuilder KitTerrain(const KitLevel& a_rLevel, std::vector<int32_t>& a_rBuildingIndices)
+// in the cell of its footprint's centre, then the ramps and landmarks of the cell. Fills in the
+// terrain index of each building and landmark.
+TerrainBuilder KitTerrain(const KitLevel& a_rLevel, KitTerrainIndices& a_rIndices)
 {
 	TerrainBuilder::RegionSpec oRegion =
 	    TerrainBuilder::GridRegion(a_rLevel.m_fGridX, a_rLevel.m_fGridZ, a_rLevel.m_uiGridWidth, a_rLevel.m_uiGridHeight);
@@ -80,13 +91,28 @@ TerrainBuilder KitTerrain(const KitLevel& a_rLevel, std::vector<int32_t>& a_rBui
 		oInstance.m_iZJumpNode = rNode.m_iNode;
 		oRegion.m_vecCells[size_t(KitCellAt(a_rLevel, rNode.m_fX, rNode.m_fZ))].m_vecInstances.push_back(oInstance);
 	}
-	// The header's array holds the cells' instances cell by cell.
-	a_rBuildingIndices.clear();
-	for (const auto& [iCell, uiPlace] : vecPlaced) {
-		size_t uiBefore = 0;
-		for (int c = 0; c < iCell; c++) uiBefore += oRegion.m_vecCells[size_t(c)].m_vecInstances.size();
-		a_rBuildingIndices.push_back(int32_t(uiBefore + uiPlace));
+	std::vector<std::pair<int, size_t>> vecLandmarks;
+	for (const KitLandmark& rLandmark : a_rLevel.m_vecLandmarks) {
+		TerrainBuilder::InstanceSpec oInstance;
+		oInstance.m_uiFlags = KIT_LANDMARK_FLAGS;
+		oInstance.m_strModel = rLandmark.m_szModel;
+		oInstance.m_afPosition[0] = rLandmark.m_fX;
+		oInstance.m_afPosition[2] = rLandmark.m_fZ;
+		const VarenFormats::LandmarkSpec oData = rLandmark.m_oData;
+		oInstance.m_fnTypeData = [oData](RecordImage& a_rImage) { return VarenFormats::WriteLandmarkData(a_rImage, oData); };
+		const int iCell = KitCellAt(a_rLevel, rLandmark.m_fX, rLandmark.m_fZ);
+		oRegion.m_vecCells[size_t(iCell)].m_vecInstances.push_back(oInstance);
+		vecLandmarks.push_back({iCell, oRegion.m_vecCells[size_t(iCell)].m_vecInstances.size() - 1});
 	}
+	// The header's array holds the cells' instances cell by cell.
+	const auto IndexOf = [&oRegion](int a_iCell, size_t a_uiPlace) {
+		size_t uiBefore = 0;
+		for (int c = 0; c < a_iCell; c++) uiBefore += oRegion.m_vecCells[size_t(c)].m_vecInstances.size();
+		return int32_t(uiBefore + a_uiPlace);
+	};
+	a_rIndices = {};
+	for (const auto& [iCell, uiPlace] : vecPlaced) a_rIndices.m_vecBuildings.push_back(IndexOf(iCell, uiPlace));
+	for (const auto& [iCell, uiPlace] : vecLandmarks) a_rIndices.m_vecLandmarks.push_back(IndexOf(iCell, uiPlace));
 	// One shared visibility object per building model.
 	oRegion.m_uiNumWorldVis = uint32_t(a_rLevel.m_vecBuildings.size());
 	oRegion.m_vecEnemies = a_rLevel.m_vecEnemyPools;
@@ -138,13 +164,16 @@ std::vector<uint8_t> KitEntities(const KitLevel& a_rLevel)
 	return oBuilder.Build().ToVRB();
 }
 
-std::vector<uint8_t> KitChallenges(const KitLevel& a_rLevel, const std::vector<int32_t>& a_rBuildingIndices)
+std::vector<uint8_t> KitChallenges(const KitLevel& a_rLevel, const KitTerrainIndices& a_rIndices)
 {
 	VarenFormats::ChallengeDataSpec oSpec;
 	oSpec.m_vecChallenges = a_rLevel.m_vecChallenges;
 	for (VarenFormats::ChallengeSpec& rChallenge : oSpec.m_vecChallenges) {
-		if (rChallenge.m_eKind != VarenFormats::CHALLENGEKIND_Paint) continue;
-		for (int32_t& rTarget : rChallenge.m_vecTargets) rTarget = a_rBuildingIndices[size_t(rTarget)];
+		const std::vector<int32_t>* pIndices = nullptr;
+		if (rChallenge.m_eKind == VarenFormats::CHALLENGEKIND_Paint) pIndices = &a_rIndices.m_vecBuildings;
+		if (rChallenge.m_eKind == VarenFormats::CHALLENGEKIND_Landmark) pIndices = &a_rIndices.m_vecLandmarks;
+		if (pIndices == nullptr) continue;
+		for (int32_t& rTarget : rChallenge.m_vecTargets) rTarget = (*pIndices)[size_t(rTarget)];
 	}
 	RecordImage oImage;
 	VarenFormats::WriteChallengeData(oImage, oSpec);
@@ -256,17 +285,17 @@ EnvironmentLook KitSkyLook(const EnvironmentSkyGroup& a_rSky, const EnvironmentS
 void AddKitLevelFiles(std::vector<File>& a_rFiles, const KitLevel& a_rLevel, const std::string& a_strTestBed)
 {
 	const std::string strFolder = std::string(a_rLevel.m_szFolder) + "/";
-	std::vector<int32_t> vecBuildingIndices;
-	const TerrainBuilder oTerrain = KitTerrain(a_rLevel, vecBuildingIndices);
+	KitTerrainIndices oIndices;
+	const TerrainBuilder oTerrain = KitTerrain(a_rLevel, oIndices);
 	std::vector<File> vecOwn = {
 	    {"terrain.vrb", KitTerrainFile(a_rLevel, oTerrain)},
-	    {"MP_data.vrb", KitMPData(a_rLevel, oTerrain, vecBuildingIndices)},
+	    {"MP_data.vrb", KitMPData(a_rLevel, oTerrain, oIndices.m_vecBuildings)},
 	    {"entities.vrb", KitEntities(a_rLevel)},
-	    {"ChallengeData.vrb", KitChallenges(a_rLevel, vecBuildingIndices)},
+	    {"ChallengeData.vrb", KitChallenges(a_rLevel, oIndices)},
 	    {"PointData.vrb", KitPoints(a_rLevel)},
 	    {"NEDCamera.vrb", KitCameraFile(a_rLevel.m_oCamera)},
 	    {"ZJumpData.vrb", KitZJumps(a_rLevel)},
-	    {"PaintableBlockData.vrb", KitCityBlocks(a_rLevel, vecBuildingIndices)},
+	    {"PaintableBlockData.vrb", KitCityBlocks(a_rLevel, oIndices.m_vecBuildings)},
 	};
 	if (!a_rLevel.m_vecWaypointSets.empty()) {
 		RecordImage oWaypoints;
@@ -289,9 +318,14 @@ void AddKitLevelFiles(std::vector<File>& a_rFiles, const KitLevel& a_rLevel, con
 
 std::vector<int32_t> KitBuildingTerrainIndices(const KitLevel& a_rLevel)
 {
-	std::vector<int32_t> vecIndices;
-	KitTerrain(a_rLevel, vecIndices);
-	return vecIndices;
+	KitTerrainIndices oIndices;
+	KitTerrain(a_rLevel, oIndices);
+	return oIndices.m_vecBuildings;
+}
+
+int32_t KitBuildingTerrainIndex(const KitLevel& a_rLevel, size_t a_uiBuilding)
+{
+	return KitBuildingTerrainIndices(a_rLevel)[a_uiBuilding];
 }
 
 void AddKitLevelModels(SkinModelWriter& a_rPack, const KitLevel& a_rLevel)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tools/formats/ChallengeDataWriter.h"
+#include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/NedCameraWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -129,6 +130,17 @@ struct KitZJumpNode
 	const char* m_szModel = "";
 };
 
+// A landmark: a terrain instance of the landmark kind, of model m_szModel standing at (x, z) on the
+// ground, with its data (its idle and transformed accessories, its triggers placed in world
+// coordinates, the paints each takes). Not light-mapped, never painted as a building: its
+// triggers are painted, and the last one transforms it.
+struct KitLandmark
+{
+	float m_fX, m_fZ;
+	const char* m_szModel;
+	VarenFormats::LandmarkSpec m_oData;
+};
+
 struct KitLevel
 {
 	// ---- Names ----
@@ -189,6 +201,11 @@ struct KitLevel
 	// ---- Z-jump nodes ----
 	// The terrain instances the Z-jump data's sets stand on, after the ramps of their cells.
 	std::vector<KitZJumpNode> m_vecZJumpNodes;
+
+	// ---- Landmarks ----
+	// Written after the ramps of their cells; a landmark challenge's targets are indices into
+	// m_vecLandmarks, which the kit writes as their terrain indices.
+	std::vector<KitLandmark> m_vecLandmarks;
 };
 
 // A point of the route (PointSpec types: 1 player 1's start, 2 to 4 the other players', 9 player
@@ -205,6 +222,10 @@ KitCamera KitRouteCamera(float a_fStartX, float a_fStartZ, float a_fRouteStart, 
 // sky's horizon colour, turning slowly.
 EnvironmentLook KitSkyLook(const EnvironmentSkyGroup& a_rSky, const EnvironmentSkyGroup& a_rCloud, const float (&a_afTint)[3],
                            float a_fFogStart, float a_fFogEnd);
+
+// The terrain index of a building (an index into m_vecBuildings), as the level's terrain holds it:
+// what an entity's instance list names (a civilian spawner's door surround).
+int32_t KitBuildingTerrainIndex(const KitLevel& a_rLevel, size_t a_uiBuilding);
 
 // The level's files: its terrain with its light record, multiplayer block, entities, challenge
 // data, point data, camera, Z-jump data and city blocks, its cells' files and its environment,

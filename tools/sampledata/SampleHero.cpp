@@ -151,11 +151,13 @@ std::vector<ModelWriter::Sequence> Sequences(const std::vector<std::string>& a_r
 {
 	std::vector<ModelWriter::Sequence> vecSequences;
 	// The eye sequences play over the others. The level exit runs on the exit door's camera
-	// sequence's clock and ends with it.
+	// sequence's clock and ends with it. The greeting is a one-shot: the hero greets a citizen
+	// once and goes back to what it was doing.
 	for (const std::string& rName : a_rNames) {
 		const bool bEyes = rName.size() > 5 && (rName.ends_with("_eyes") || rName.ends_with("_Eyes"));
 		const float fDuration = rName == "LevelExit" ? EXIT_DOOR_CAMERA_SECONDS : 1.0f;
-		vecSequences.push_back({rName, fDuration, 0, uint16_t(bEyes ? 1 : 0)});
+		const uint16_t uiMode = rName.starts_with("Greeting") ? 1 : 0;
+		vecSequences.push_back({rName, fDuration, uiMode, uint16_t(bEyes ? 1 : 0)});
 	}
 	return vecSequences;
 }

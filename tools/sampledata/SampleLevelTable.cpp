@@ -5,6 +5,7 @@
 
 #include "tools/formats/VSFBuilder.h"
 #include "tools/sampledata/SampleArena.h"
+#include "tools/sampledata/SampleHarbour.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleRooftops.h"
 #include "tools/sampledata/SampleStreet.h"
@@ -25,7 +26,8 @@ const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     // The tutorial's course (SampleTutorial.h).
     {"tutorial", TUTORIAL_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
      {TUTORIAL_MEDAL_POINTS[0], TUTORIAL_MEDAL_POINTS[1], TUTORIAL_MEDAL_POINTS[2]}, TUTORIAL_ENVIRONMENT, TutorialLevel},
-    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}},
+    // The harbour (SampleHarbour.h).
+    {"harbour", HARBOUR_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}, HARBOUR_ENVIRONMENT, HarbourLevel},
     // The rooftops (SampleRooftops.h).
     {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15,
      {2000, 5000, 10000}, ROOFTOPS_ENVIRONMENT, RooftopsLevel},

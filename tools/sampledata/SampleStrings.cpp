@@ -18,6 +18,8 @@ struct SampleGameString
 };
 const SampleGameString s_aSampleGameStrings[] = {
     {27, "+%d seconds"},
+    // The score's popup for civilians let out of a painted block's door.
+    {204, "Citizens freed"},
     {56, "Set bonus"},
     {57, "Bronze medal"},
     {58, "Silver medal"},
@@ -247,6 +249,9 @@ const SampleGameString s_aSampleGameStrings[] = {
     {1808, "Markers and time bonuses add time"},
     {1809, "Ride the wind over the side canal"},
     {1810, "Reach the finish before the time runs out"},
+    // The harbour's car and landmark challenges.
+    {1880, "Paint the car before it leaves the harbour"},
+    {1881, "Paint the lighthouse to light up the harbour"},
     {1960, "Credits"},
     {1961, "Sample Team"},
     {1962, "The Painters"},

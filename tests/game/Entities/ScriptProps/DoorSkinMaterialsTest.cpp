@@ -177,5 +177,8 @@ TEST_F(DoorSkinMaterialsTest, APaintedDoorwayDrawsWithACopyOfItsMaterialCarrying
 		ASSERT_EQ(pSwap->GetTextureNum(), pBase->GetTextureNum());
 		EXPECT_EQ(pSwap->GetTexture(0), m_pTextures->FindTexture(DOOR_TEXTURES[iTexNo - 1]));
 		EXPECT_NE(pSwap->GetTexture(0), m_pTextures->GetInvalidTexture());
+		// Registered with its source's table: a drawn mesh adds its packet through it.
+		EXPECT_EQ(pSwap->GetOrderTable(), pBase->GetOrderTable());
+		EXPECT_NE(pSwap->GetRegMaterial(), nullptr);
 	}
 }

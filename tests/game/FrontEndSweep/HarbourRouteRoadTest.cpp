@@ -1,0 +1,78 @@
+// The harbour (tools/sampledata/SampleHarbour.h) played on the built program by the developer
+// keys from the main menu to the level selection after its score screen: the debug menu's
+// list of the table's levels starts it; W and D held roll the hero north along the warehouses'
+// docks; RETURN closes the paint, car and civilian challenges' briefings and end panels; ESCAPE
+// closes the lighthouse's briefing; past the hydrant, at the harbour mouth, a lock and a jump take
+// the hero across the water into the exit.
+// Every run of keys waits for the screen it is pressed on and counts the game's own seconds from
+// it (docs/input.md), so the hero is at the same place of the harbour at each key on any machine.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/game/FrontEndRoad/RoadRun.h"
+#include "tests/game/FrontEndSweep/LevelRoute.h"
+
+namespace {
+
+// The boot into the main menu, the debug menu's list of the table's levels (entry 5), its second
+// item (the harbour), and the loading screen's "Continue".
+const char* const kHarbourRoadKeys =
+    "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,"
+    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@APlomDebugLevelSelectMenu,"
+    "DOWN:1-1.05,RETURN:2-2.5,@APlomLoadingScreen.Continue,RETURN:1-1.5";
+// A challenge on the way: the roll into the revolutionary's sphere, its briefing closed a second
+// after it shows, the roll on till the challenge's end panel, closed half a second after it shows,
+// and the HUD's return.
+const char* const kHarbourChallengeKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
+                                          "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
+// The lighthouse: its briefing closed by ESCAPE a second after it shows, which takes the
+// challenge (it cannot be declined); the hero does not dock at its target (docs/sample-levels.md),
+// so it runs unwon. Then the HUD's return.
+const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,ESCAPE:1-1.3,@APlomHud";
+// The hydrant and the exit: the roll, held against the docks, bursts the hydrant; some eight
+// seconds on, at the road's end or just in the harbour mouth's water (within the lock's range of
+// the exit, before the floating hero drifts off its line), a lock (LCONTROL held) and a jump
+// (SPACE) take it into the exit. RETURN passes the score screen, which leads straight to the level
+// selection: no reward page comes.
+const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:7.5-9.5,SPACE:8.3-8.45,@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
+// A cap only: the run is some two minutes of the game's time.
+const char* const kHarbourFrames = "20000";
+constexpr double kHarbourAfterScoreSeconds = 3.0;
+// The buildings it paints, three challenges, the car and the citizens.
+constexpr int kHarbourLeastScore = 5000;
+
+std::string HarbourKeys()
+{
+	std::string strKeys = std::string(kHarbourRoadKeys) + ",W:7-300,D:7-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
+	                      "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
+	for (int i = 0; i < 2; ++i) strKeys += std::string(",") + kHarbourChallengeKeys;
+	return strKeys + "," + kHarbourLandmarkKeys + "," + kHarbourEndKeys;
+}
+
+using HarbourRouteRoadTest = RoadTest::Fixture;
+
+TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsChallengesIntoTheExitOnTheGroundToTheScoreAndTheLevelSelection)
+{
+	const RoadTest::Outcome oOutcome = RoadTest::Run(
+	    "gobbix",
+	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
+	     HarbourKeys(), "-frames", kHarbourFrames},
+	    RoadTest::EndAfterSchedule(kHarbourAfterScoreSeconds));
+	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
+	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
+	RouteTest::RoutePlay oPlay;
+	oPlay.m_strLevel = "harbour";
+	oPlay.m_iLeastScore = kHarbourLeastScore;
+	oPlay.m_strEndMark = "ScoreMenu";
+	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, oPlay);
+	// The level selection after the score.
+	EXPECT_TRUE(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection").Happened());
+	std::cout << RouteTest::FiguresOf(oOutcome.m_oSchedule, 0).Describe() << "\n";
+}
+
+} // namespace
