@@ -228,7 +228,7 @@ std::vector<MenuSweepCase> MenuSweepCases()
 	return {
 	    {"ListedTutorialAndRooftops", nullptr,
 	     SweepJoin({kSweepBoot, SweepDebugLevel(5, 0), kSweepPlay, SweepDebugLevel(5, 2), kSweepPlay}), false},
-	    {"ListedHarbourAndHarbourSprint", nullptr,
+	    {"ListedHarbourAndCanalSprint", nullptr,
 	     SweepJoin({kSweepBoot, SweepDebugLevel(5, 1), kSweepPlay, SweepDebugLevel(5, 3), kSweepPlay}), false},
 	    {"ListedYardAndStoryListLastResort", nullptr,
 	     SweepJoin({kSweepBoot, SweepDebugLevel(5, 4), SweepPlayersAndType(1), kSweepPlay, SweepDebugLevel(0, 0),
