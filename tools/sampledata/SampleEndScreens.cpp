@@ -59,6 +59,18 @@ UIElement EndCaption(std::u16string a_strId, float a_fX, float a_fY, float a_fWi
 	return oControl;
 }
 
+// A choice a press acts on (a button and a nav button's levels), showing its id as its text; Down
+// and Up lead to the choices a_wszDown and a_wszUp, when given.
+UIElement EndButton(const std::u16string& a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight,
+                    const char16_t* a_wszDown = nullptr, const char16_t* a_wszUp = nullptr)
+{
+	using ControlData = Varen::XURXUIControlData;
+	std::vector<UIValue> vecControl = {UIStringValue(ControlData::Prop_Text, a_strId)};
+	if (a_wszDown != nullptr) vecControl.push_back(UIStringValue(ControlData::Prop_NavDown, a_wszDown));
+	if (a_wszUp != nullptr) vecControl.push_back(UIStringValue(ControlData::Prop_NavUp, a_wszUp));
+	return UIPlacedControl(u"XuiNavButton", a_strId, a_fX, a_fY, a_fWidth, a_fHeight, std::move(vecControl), 2);
+}
+
 UIElement EndText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
 {
 	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, a_fWidth, a_fHeight);
@@ -209,7 +221,8 @@ UIFile SprintSummarySceneFile()
 	    {u"Backdrop", kEndChildOpacity, {{0, 0.5f}, {END_SPRINT_SUMMARY_FRAMES + 1, 1.0f}}});
 	EndLayout oLayout(oScene.m_vecChildren);
 	oLayout.Add(1, UIRectangle(u"Backdrop", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
-	oLayout.Add(3, EndCaption(u"Continue", 810.0f, 960.0f, 300.0f, 50.0f, u"Continue"));
+	// Continue leads on to the rewards or the sprint's game over.
+	oLayout.Add(3, EndButton(u"Continue", 810.0f, 960.0f, 300.0f, 50.0f));
 	oLayout.Add(4, EndControl(u"MedalText", 1380.0f, 500.0f, 480.0f, 50.0f));
 	oLayout.Add(5, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(6, EndControl(u"Result", 560.0f, 420.0f, 400.0f, 60.0f));
@@ -227,8 +240,8 @@ UIFile SprintGameOverSceneFile()
 	UIElement oScene = EndScene(u"SprintGameOver", u"APlomSprintGameOver");
 	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
 	EndLayout oLayout(oScene.m_vecChildren);
-	oLayout.Add(5, EndCaption(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f, u"Retry"));
-	oLayout.Add(6, EndCaption(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f, u"Quit"));
+	oLayout.Add(5, EndButton(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f, u"Quit"));
+	oLayout.Add(6, EndButton(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f, nullptr, u"Retry"));
 	return UICanvasFile(UI_SPRINT_GAME_OVER_FILE, std::move(oScene));
 }
 
@@ -243,8 +256,8 @@ UIFile TimeupMenuSceneFile()
 	oAltTitle.m_oText->m_strText = u"Game over";
 	oLayout.Add(2, std::move(oTitle));
 	oLayout.Add(3, std::move(oAltTitle));
-	oLayout.Add(4, EndCaption(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f, u"Quit"));
-	oLayout.Add(5, EndCaption(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f, u"Retry"));
+	oLayout.Add(4, EndButton(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f, nullptr, u"Retry"));
+	oLayout.Add(5, EndButton(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f, u"Quit"));
 	return UICanvasFile(UI_TIMEUP_MENU_FILE, std::move(oScene));
 }
 
