@@ -583,10 +583,10 @@ TEST_F(SkinnedHeroTest, TheRenderStepAsksForGreetingsOneShotsAndTheModelCentre)
 	rAnim.SetState(Anim::STATE_CHAR);
 	EXPECT_FALSE(rAnim.GetModelCentre(vCentre)) << "the idle record keeps the ball's place";
 	{
-		// The sample's greeting sequences loop: reported.
+		// The sample's greeting sequences are one-shots: nothing to report.
 		VarenTest::AssertCapture oLooped;
 		EXPECT_TRUE(rAnim.TryGreeting());
-		EXPECT_TRUE(oLooped.Saw("MODE_LOOPED"));
+		EXPECT_FALSE(oLooped.Saw("MODE_LOOPED"));
 	}
 	EXPECT_TRUE(rAnim.IsOneShotPlaying());
 	EXPECT_FALSE(rAnim.TryGreeting()) << "one greeting at a time";
