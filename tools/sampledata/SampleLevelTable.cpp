@@ -1,6 +1,7 @@
 #include "tools/sampledata/SampleLevelTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "tools/formats/VSFBuilder.h"
@@ -51,6 +52,12 @@ const std::vector<SampleLevelEntry> s_vecMenuLevels = {
 // The engine's test bed, with the values the tutorial's record had when it played the test bed.
 const SampleLevelEntry s_oTestBed = {TEST_BED_LEVEL, TEST_BED_FOLDER, "LVL_TESTBED", "calm", 0, 0, 10, {5000, 10000, 20000}};
 
+// Multiplayer levels' names begin "MP_" (the game status reads any such name as multiplayer).
+bool IsArenaName(const char* a_szName)
+{
+	return std::strncmp(a_szName, "MP_", 3) == 0;
+}
+
 std::vector<uint8_t> LevelTableOf(const std::vector<SampleLevelEntry>& a_rLevels)
 {
 	VRBBuilder oVRB;
@@ -65,7 +72,9 @@ std::vector<uint8_t> LevelTableOf(const std::vector<SampleLevelEntry>& a_rLevels
 		const SampleLevelEntry& rLevel = a_rLevels[i];
 		uint32_t uiRecord = uiArray + i * LEVEL_RECORD_SIZE;
 		oVRB.PatchWord(iSection, uiRecord + 40, 1);
-		oVRB.PatchWord(iSection, uiRecord + 44, 1);
+		// Terrain streaming: an arena loads every cell instead, since play tracks no hero for the
+		// streaming in a multiplayer level and a restarted match would get no cell back.
+		oVRB.PatchWord(iSection, uiRecord + 44, IsArenaName(rLevel.m_szName) ? 0 : 1);
 		oVRB.PatchWord(iSection, uiRecord + 48, uint32_t(rLevel.m_iSprint));
 		oVRB.PatchWord(iSection, uiRecord + 56, rLevel.m_iSprint ? uint32_t(rLevel.m_iSprintTimePercent) : 0);
 		oVRB.PatchWord(iSection, uiRecord + 80, uint32_t(rLevel.m_iStartPaint));

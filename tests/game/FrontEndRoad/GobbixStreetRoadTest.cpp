@@ -271,6 +271,18 @@ bool StreetIsBlack(const RoadTest::ShotPixels& a_rShot)
 	return a_rShot.ColourShare(0x000000, kStreetFlatTolerance) >= kStreetBlackShare;
 }
 
+// A frame of the fade to black: no pixel as bright as a lit wall's shadow, whatever its contrast.
+constexpr int kStreetFadeLuminance = 64;
+
+bool StreetIsFading(const RoadTest::ShotPixels& a_rShot)
+{
+	for (size_t i = 0; i + 2 < a_rShot.m_vecRGB.size(); i += 3) {
+		if (StreetLuminance(a_rShot.m_vecRGB[i], a_rShot.m_vecRGB[i + 1], a_rShot.m_vecRGB[i + 2]) >= kStreetFadeLuminance)
+			return false;
+	}
+	return true;
+}
+
 bool StreetIsFlat(const RoadTest::ShotPixels& a_rShot)
 {
 	if (a_rShot.m_vecRGB.empty()) return true;
@@ -490,7 +502,7 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 		if (rShot.Second() <= dExit || rShot.Second() >= dScoreMenu) continue;
 		const std::string& rFile = rShot.File();
 		const RoadTest::ShotPixels oShot(rFile);
-		if (StreetIsBlack(oShot)) continue;
+		if (StreetIsBlack(oShot) || StreetIsFading(oShot)) continue;
 		EXPECT_FALSE(StreetIsFlat(oShot)) << rFile;
 		EXPECT_LT(StreetHintBoxWhite(oShot), kStreetHintBoxMaxWhite) << rFile;
 		if (StreetWaterShare(oShot) < kStreetWaterShare) continue;
