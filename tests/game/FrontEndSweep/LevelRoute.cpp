@@ -12,7 +12,7 @@ std::string RouteFigures::Describe() const
 {
 	std::ostringstream oText;
 	oText << m_iLines << " hero lines, " << m_iOutOfWorldLines << " out of the world, " << m_iFalls << " falls, longest flight "
-	      << m_iLongestFlight << " s, score " << m_iFirstScore << " to " << m_iLastScore << ", " << m_iLivesLost << " lives lost";
+	      << m_iLongestFlight << " s, score " << m_iFirstScore << " to " << m_iLastScore << " (best " << m_iBestScore << "), " << m_iLivesLost << " lives lost";
 	return oText.str();
 }
 
@@ -26,6 +26,7 @@ RouteFigures FiguresOf(const VarenTest::DevKeysLog& a_rSchedule, int a_iHero)
 		else oFigures.m_iLivesLost += std::max(0, vecLines[size_t(oFigures.m_iLines) - 1].m_iLives - rLine.m_iLives);
 		++oFigures.m_iLines;
 		oFigures.m_iLastScore = rLine.m_iScore;
+		oFigures.m_iBestScore = std::max(oFigures.m_iBestScore, rLine.m_iScore);
 		if (rLine.m_adAt[1] > OUT_OF_WORLD_DEPTH) ++oFigures.m_iOutOfWorldLines;
 		iFlight = rLine.m_bGround ? 0 : iFlight + 1;
 		oFigures.m_iLongestFlight = std::max(oFigures.m_iLongestFlight, iFlight);
@@ -43,7 +44,7 @@ void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay
 	EXPECT_EQ(oFigures.m_iOutOfWorldLines, 0) << strWhat;
 	EXPECT_EQ(oFigures.m_iFalls, 0) << strWhat;
 	EXPECT_LE(oFigures.m_iLongestFlight, LONGEST_FLIGHT_LINES) << strWhat;
-	EXPECT_GE(oFigures.m_iLastScore, a_rPlay.m_iLeastScore) << strWhat;
+	EXPECT_GE(oFigures.m_iBestScore, a_rPlay.m_iLeastScore) << strWhat;
 	EXPECT_TRUE(a_rSchedule.MarkReached(a_rPlay.m_strEndMark).Happened())
 	    << a_rPlay.m_strLevel << ": the end screen's mark '" << a_rPlay.m_strEndMark << "' never came; " << a_rSchedule.DescribeWait();
 }

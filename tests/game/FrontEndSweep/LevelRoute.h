@@ -26,7 +26,8 @@ struct RoutePlay
 	std::string m_strLevel;
 	// The hero whose lines are judged (0: player 1).
 	int m_iHero = 0;
-	// The least score the hero lines show by the end: the route paints and collects that much.
+	// The least score the hero lines come to: the route paints and collects that much (a run may
+	// go on past its end into a new start, whose score begins again).
 	int m_iLeastScore = 0;
 	// The mark of the level's end screen ("ScoreMenu", a sprint's summary, a match's game over).
 	std::string m_strEndMark;
@@ -43,6 +44,7 @@ struct RouteFigures
 	int m_iLongestFlight = 0;
 	int m_iFirstScore = 0;
 	int m_iLastScore = 0;
+	int m_iBestScore = 0;
 	int m_iLivesLost = 0;
 	// A line for the case's output: what the route's hero did.
 	std::string Describe() const;

@@ -23,14 +23,17 @@ TEST(LevelRouteFigures, SumTheHeroLinesOfOneHero)
 	    "5 [Info]: [devkeys] hero 0 at (0.00, 4.00, 9.00) ground 0 score 100 lives 3 (game 4.00)",
 	    "6 [Info]: Hero 0 fell out of the world at (0.00, 480.00, 9.00): put back at (0.00, -1.00, 0.00)",
 	    "7 [Info]: [devkeys] hero 0 at (0.00, -1.00, 0.00) ground 1 score 450 lives 2 (game 5.00)",
+	    "8 [Info]: [devkeys] hero 0 at (0.00, -1.00, 0.00) ground 1 score 0 lives 3 (game 6.00)",
 	});
 	const RouteTest::RouteFigures oFigures = RouteTest::FiguresOf(oLog, 0);
-	EXPECT_EQ(oFigures.m_iLines, 5);
+	EXPECT_EQ(oFigures.m_iLines, 6);
 	EXPECT_EQ(oFigures.m_iOutOfWorldLines, 1);
 	EXPECT_EQ(oFigures.m_iFalls, 1);
 	EXPECT_EQ(oFigures.m_iLongestFlight, 3);
 	EXPECT_EQ(oFigures.m_iFirstScore, 0);
-	EXPECT_EQ(oFigures.m_iLastScore, 450);
+	// A new start (a match played again) begins its score again: the best is what the route came to.
+	EXPECT_EQ(oFigures.m_iLastScore, 0);
+	EXPECT_EQ(oFigures.m_iBestScore, 450);
 	EXPECT_EQ(oFigures.m_iLivesLost, 1);
 
 	const RouteTest::RouteFigures oOther = RouteTest::FiguresOf(oLog, 1);
