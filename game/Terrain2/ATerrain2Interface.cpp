@@ -1160,7 +1160,13 @@ void ATerrain2Interface::UpdateCollisionReadiness()
 
 // ---- Queries ----------------------------------------------------------------------------
 
-TBOOL ATerrain2Interface::IsLoading() const { return ATerrain2::GetInstance()->IsLoading(); }
+// A level that holds every cell loads them again, queued, after a restart: till the last is in,
+// the start delay and a respawn wait.
+TBOOL ATerrain2Interface::IsLoading() const
+{
+	const ATerrain2* pTerrain = ATerrain2::GetInstance();
+	return pTerrain->IsLoading() || (!m_bStreaming && !pTerrain->GetLoadQueue().IsEmpty());
+}
 
 TBOOL ATerrain2Interface::IsCellReady(const Cell* a_pCell) const
 {

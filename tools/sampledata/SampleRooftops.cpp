@@ -38,7 +38,8 @@ constexpr float XE = ROOFTOPS_EAST_X1;
 
 // The roofs of the route (A to D) between the walls of the taller buildings on the east side, the
 // bridge from B to C (a walkway: never painted), the end building behind the exit, the pillar of
-// the boss's round on roof D, the row across the street and the tower of the east column.
+// the boss's round on roof D, the row across the street, the tower of the east column and the
+// exit's cheek.
 const KitBuilding s_aRooftopsBuildings[] = {
     {{XW, XE, ROOFTOPS_GRID_Z, ROOFTOPS_A_Z0, 16.0f}, 0},
     {{X0, XW, ROOFTOPS_A_Z0, ROOFTOPS_B_Z0, ROOFTOPS_ROOF_A}, 1},
@@ -58,6 +59,9 @@ const KitBuilding s_aRooftopsBuildings[] = {
     {{-50.0f, ROOFTOPS_STREET_X0, 110.0f, 200.0f, 24.0f}, 2},
     {{-50.0f, ROOFTOPS_STREET_X0, 210.0f, 312.0f, 16.0f}, 1},
     {{70.0f, 90.0f, 110.0f, 140.0f, 45.0f}, 0},
+    // The exit's west cheek: with the east wall it holds a hero pressed against the end building
+    // at the door.
+    {{ROOFTOPS_LINE_X - 6.0f, ROOFTOPS_LINE_X - 3.0f, ROOFTOPS_END_Z0 - 5.0f, ROOFTOPS_END_Z0, ROOFTOPS_ROOF_D + 3.0f}, 2, 0.0f, 0.0f, false},
 };
 static_assert(std::size(s_aRooftopsBuildings) > ROOFTOPS_BUILDING_Pillar);
 
@@ -67,7 +71,8 @@ const KitRamp s_aRooftopsRamps[] = {
 };
 
 // ---- Route ----
-constexpr float ROOFTOPS_START_X = 5.0f;
+// On the line: the launchers and the paint bots along it take the hero at their centres.
+constexpr float ROOFTOPS_START_X = ROOFTOPS_LINE_X;
 
 // One camera zone over the roofs; round the start a fixed camera low behind the hero, looking up
 // the street at the ramp and the first wall.

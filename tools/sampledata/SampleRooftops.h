@@ -24,8 +24,9 @@ constexpr float ROOFTOPS_ROOF_B = 14.0f;
 constexpr float ROOFTOPS_ROOF_C = 14.0f;
 constexpr float ROOFTOPS_ROOF_D = 10.0f;
 
-// The route's line: the east walls' fronts, along which the hero rolls.
+// The east walls' fronts; the route's line along them, from the start to the exit.
 constexpr float ROOFTOPS_WALL_X = 10.0f;
+constexpr float ROOFTOPS_LINE_X = ROOFTOPS_WALL_X - 2.5f;
 // Along z: the street's start, the ramp onto roof A, roof A (the lift at its north end), roof B,
 // the bridge, roof C, the gap over the street, roof D and the end building behind its exit.
 constexpr float ROOFTOPS_START_Z = -80.0f;

@@ -79,8 +79,7 @@ enum RooftopsSet : int
 };
 
 // ---- Places ----
-// The hero's line along the east walls.
-constexpr float LINE_X = ROOFTOPS_WALL_X - 2.5f;
+constexpr float LINE_X = ROOFTOPS_LINE_X;
 // Beside the line, in the roofs' west half.
 constexpr float SIDE_X = -5.0f;
 

@@ -27,12 +27,14 @@ const char* const kArenaBoot =
 // One player, game type 2 (two steps down), the loading screen's "Continue".
 const char* const kArenaTargetMatch = "@DebugNumberPlayers,RETURN:1-1.5,@DebugMPMode,DOWN:1-1.05,DOWN:2-2.05,RETURN:3-3.5,"
                                       "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
-// The results' "Continue" to the game over.
-const char* const kArenaEnd = "@MultiplayerScoreMenu,RETURN:3-3.5,@MultiplayerGameOver";
+// The results' "Continue" to the game over, and its "Play again" (the focused choice): the match
+// starts again with the hero on the ground at its start, which the hero lines of the seconds after
+// it show (no fall out of the world).
+const char* const kArenaEnd = "@MultiplayerScoreMenu,RETURN:3-3.5,@MultiplayerGameOver,RETURN:3-3.5";
 const char* const kArenaEndMark = "MultiplayerGameOver";
 // A cap only: a frame is at least a display refresh, and a run some 90 of the game's seconds.
 const char* const kArenaFrames = "12000";
-constexpr double kArenaAfterEndSeconds = 3.0;
+constexpr double kArenaAfterEndSeconds = 8.0;
 // A target building's points in a match.
 constexpr int kArenaTargetPoints = 100;
 

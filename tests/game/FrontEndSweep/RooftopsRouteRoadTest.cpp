@@ -5,8 +5,8 @@
 // rolls the hero up the ramp onto roof A, through the red paint bot into the revolutionary's
 // sphere: RETURN closes the briefing. W held on rolls over the roofs: the launchers throw the
 // hero onto roof B, over the bridge onto roof C and over the gap onto roof D, whose trigger
-// opens the exit's door; the roll ends at rest against the end building, past the exit, and a lock
-// (LCONTROL held) and a jump (SPACE) go into the exit. RETURN passes the score screen to the level
+// opens the exit's door; the roll ends at rest in the exit's nook (the cheek west of the door, the
+// east wall, the end building), and a lock (LCONTROL held) and a jump (SPACE) go into the exit. RETURN passes the score screen to the level
 // selection (the route's points earn no medal, so no reward screen comes). Every run of keys
 // waits for the screen it is pressed on and counts the game's own seconds from it.
 

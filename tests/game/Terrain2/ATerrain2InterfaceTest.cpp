@@ -223,7 +223,7 @@ TEST_F(ATerrain2InterfaceTest, StartHiddenInstancesStayHiddenAfterCreationAndEve
 	}
 }
 
-TEST_F(ATerrain2InterfaceTest, ARestartOfALevelThatIsNotStreamedRequestsEveryCellAgain)
+TEST_F(ATerrain2InterfaceTest, ARestartOfALevelThatIsNotStreamedRequestsEveryCellAgainAndLoadsTillTheLastIsIn)
 {
 	TerrainBuilder oTerrain;
 	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 4, 1));
@@ -237,8 +237,10 @@ TEST_F(ATerrain2InterfaceTest, ARestartOfALevelThatIsNotStreamedRequestsEveryCel
 	EXPECT_EQ(s_vecCalls, (std::vector<std::string>{"U3", "U2", "U1", "U0"})) << "most recently activated first";
 	EXPECT_EQ(LoadQueue(), (std::vector<int>{0, 1, 2, 3})) << "the disabled flag is cleared before the requests";
 	EXPECT_FALSE(Cell(2)->m_uiFlags & CellRuntimeFlag_InView);
+	EXPECT_TRUE(m_pInterface->IsLoading()) << "queued loads hold the start delay and a respawn";
 	ASSERT_TRUE(Pump());
 	for (int c = 0; c < 4; c++) EXPECT_TRUE(Cell(c)->m_uiFlags & CellRuntimeFlag_Loaded) << c;
+	EXPECT_FALSE(m_pInterface->IsLoading());
 }
 
 // Z-jump data of one point per node: per set, the type of each node.
