@@ -253,21 +253,27 @@ VarenFormats::PointSpec KitPoint(uint16_t a_uiType, float a_fX, float a_fZ, floa
 	return oPoint;
 }
 
-KitCamera KitRouteCamera(float a_fStartX, float a_fStartZ, float a_fRouteStart, float a_fRouteEnd)
+KitCamera KitStartCamera(float a_fStartX, float a_fStartZ, float a_fHeight)
 {
-	KitCamera oCamera;
-	oCamera.m_afZoneCentre = {0.0f, -10.0f, 0.5f * (a_fRouteStart + a_fRouteEnd)};
-	oCamera.m_afZoneHalfExtents = {40.0f, 20.0f, 0.5f * (a_fRouteEnd - a_fRouteStart)};
+	KitCamera oCamera{};
 	oCamera.m_afDistances = {6.0f, 9.0f, 14.0f};
 	oCamera.m_afStartCentre = {a_fStartX, -5.0f, a_fStartZ};
 	oCamera.m_afStartHalfExtents = {8.0f, 10.0f, 8.0f};
-	oCamera.m_afStartCamera = {a_fStartX, -3.0f, a_fStartZ - 12.0f};
+	oCamera.m_afStartCamera = {a_fStartX, -a_fHeight, a_fStartZ - 12.0f};
 	oCamera.m_fStartFOV = 1.1f;
 	return oCamera;
 }
 
+KitCamera KitRouteCamera(float a_fStartX, float a_fStartZ, float a_fRouteStart, float a_fRouteEnd, float a_fHeight)
+{
+	KitCamera oCamera = KitStartCamera(a_fStartX, a_fStartZ, a_fHeight);
+	oCamera.m_afZoneCentre = {0.0f, -10.0f, 0.5f * (a_fRouteStart + a_fRouteEnd)};
+	oCamera.m_afZoneHalfExtents = {40.0f, 20.0f, 0.5f * (a_fRouteEnd - a_fRouteStart)};
+	return oCamera;
+}
+
 EnvironmentLook KitSkyLook(const EnvironmentSkyGroup& a_rSky, const EnvironmentSkyGroup& a_rCloud, const float (&a_afTint)[3],
-                           float a_fFogStart, float a_fFogEnd)
+                           float a_fFogStart, float a_fFogEnd, float a_fSkyTurn)
 {
 	EnvironmentLook oLook{};
 	std::copy(a_rSky.m_afHorizon, a_rSky.m_afHorizon + 3, oLook.m_afFog);
@@ -278,7 +284,7 @@ EnvironmentLook KitSkyLook(const EnvironmentSkyGroup& a_rSky, const EnvironmentS
 	std::copy(a_afTint, a_afTint + 3, oLook.m_afTintA);
 	oLook.m_fFogStart = a_fFogStart;
 	oLook.m_fFogEnd = a_fFogEnd;
-	oLook.m_fSkyTurn = 0.01f;
+	oLook.m_fSkyTurn = a_fSkyTurn;
 	return oLook;
 }
 

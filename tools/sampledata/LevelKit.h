@@ -213,15 +213,18 @@ struct KitLevel
 // A keyed point starts off until its key turns it on (a checkpoint).
 VarenFormats::PointSpec KitPoint(uint16_t a_uiType, float a_fX, float a_fZ, float a_fY = -1.0f, int32_t a_iKey = -1);
 
-// The camera of a level rolled north (+z) from a_fRouteStart to a_fRouteEnd: one zone of follow
-// distances over the route, 40 to either side; round the start at (x, z) a fixed camera low behind
-// the hero, looking up the route.
-KitCamera KitRouteCamera(float a_fStartX, float a_fStartZ, float a_fRouteStart, float a_fRouteEnd);
+// The follow distances and, round the start at (x, z), a fixed camera a_fHeight up and 12 behind
+// the hero, looking north; the caller sets the zone.
+KitCamera KitStartCamera(float a_fStartX, float a_fStartZ, float a_fHeight = 3.0f);
+
+// The camera of a level rolled north (+z) from a_fRouteStart to a_fRouteEnd: the start's camera and
+// one zone of follow distances over the route, 40 to either side.
+KitCamera KitRouteCamera(float a_fStartX, float a_fStartZ, float a_fRouteStart, float a_fRouteEnd, float a_fHeight = 3.0f);
 
 // A look whose background and base dome are a_rSky and whose cloud layers are a_rCloud, the fog the
 // sky's horizon colour, turning slowly.
 EnvironmentLook KitSkyLook(const EnvironmentSkyGroup& a_rSky, const EnvironmentSkyGroup& a_rCloud, const float (&a_afTint)[3],
-                           float a_fFogStart, float a_fFogEnd);
+                           float a_fFogStart, float a_fFogEnd, float a_fSkyTurn = 0.01f);
 
 // The terrain index of a building (an index into m_vecBuildings), as the level's terrain holds it:
 // what an entity's instance list names (a civilian spawner's door surround).

@@ -1,6 +1,5 @@
 #include "tools/sampledata/SampleHarbour.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "tools/formats/TerrainBuilder.h"
@@ -56,14 +55,9 @@ const KitBuilding s_aHarbourBuildings[] = {
 // hero, looking up the road.
 KitCamera HarbourCamera()
 {
-	KitCamera oCamera;
+	KitCamera oCamera = KitStartCamera(HARBOUR_LINE_X, HARBOUR_START_Z);
 	oCamera.m_afZoneCentre = {-10.0f, -10.0f, 0.5f * (HARBOUR_ROAD_START + HARBOUR_OFFICE_Z)};
 	oCamera.m_afZoneHalfExtents = {60.0f, 20.0f, 0.5f * (HARBOUR_OFFICE_Z - HARBOUR_ROAD_START)};
-	oCamera.m_afDistances = {6.0f, 9.0f, 14.0f};
-	oCamera.m_afStartCentre = {HARBOUR_LINE_X, -5.0f, HARBOUR_START_Z};
-	oCamera.m_afStartHalfExtents = {8.0f, 10.0f, 8.0f};
-	oCamera.m_afStartCamera = {HARBOUR_LINE_X, -3.0f, HARBOUR_START_Z - 12.0f};
-	oCamera.m_fStartFOV = 1.1f;
 	return oCamera;
 }
 
@@ -71,24 +65,12 @@ KitCamera HarbourCamera()
 // horizon's.
 EnvironmentLook HarbourLook(bool a_bPainted)
 {
-	EnvironmentLook oLook{};
 	const EnvironmentSkyGroup oGreySky{{96.0f, 118.0f, 132.0f}, {176.0f, 192.0f, 200.0f}};
 	const EnvironmentSkyGroup oBlueSky{{40.0f, 104.0f, 176.0f}, {176.0f, 216.0f, 232.0f}};
 	const EnvironmentSkyGroup oGreyCloud{{160.0f, 168.0f, 172.0f}, {228.0f, 232.0f, 236.0f}};
 	const EnvironmentSkyGroup oWhiteCloud{{200.0f, 212.0f, 224.0f}, {255.0f, 255.0f, 255.0f}};
-	const EnvironmentSkyGroup& rSky = a_bPainted ? oBlueSky : oGreySky;
-	const EnvironmentSkyGroup& rCloud = a_bPainted ? oWhiteCloud : oGreyCloud;
-	std::copy(rSky.m_afHorizon, rSky.m_afHorizon + 3, oLook.m_afFog);
-	oLook.m_aSky[0] = rSky;
-	oLook.m_aSky[1] = rSky;
-	oLook.m_aSky[2] = rCloud;
-	oLook.m_aSky[3] = rCloud;
 	const float afTint[3] = {230.0f, 236.0f, 240.0f};
-	std::copy(afTint, afTint + 3, oLook.m_afTintA);
-	oLook.m_fFogStart = 80.0f;
-	oLook.m_fFogEnd = 220.0f;
-	oLook.m_fSkyTurn = 0.015f;
-	return oLook;
+	return KitSkyLook(a_bPainted ? oBlueSky : oGreySky, a_bPainted ? oWhiteCloud : oGreyCloud, afTint, 80.0f, 220.0f, 0.015f);
 }
 
 KitLevel MakeHarbourLevel()

@@ -1,6 +1,5 @@
 #include "tools/sampledata/SampleRooftops.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "tools/formats/TerrainBuilder.h"
@@ -78,14 +77,9 @@ constexpr float ROOFTOPS_START_X = ROOFTOPS_LINE_X;
 // the street at the ramp and the first wall.
 KitCamera RooftopsCamera()
 {
-	KitCamera oCamera;
+	KitCamera oCamera = KitStartCamera(ROOFTOPS_START_X, ROOFTOPS_START_Z, 4.0f);
 	oCamera.m_afZoneCentre = {0.0f, -20.0f, 0.5f * (ROOFTOPS_GRID_Z + ROOFTOPS_END_Z0)};
 	oCamera.m_afZoneHalfExtents = {60.0f, 40.0f, 0.5f * (ROOFTOPS_END_Z0 - ROOFTOPS_GRID_Z)};
-	oCamera.m_afDistances = {6.0f, 9.0f, 14.0f};
-	oCamera.m_afStartCentre = {ROOFTOPS_START_X, -5.0f, ROOFTOPS_START_Z};
-	oCamera.m_afStartHalfExtents = {8.0f, 10.0f, 8.0f};
-	oCamera.m_afStartCamera = {ROOFTOPS_START_X, -4.0f, ROOFTOPS_START_Z - 12.0f};
-	oCamera.m_fStartFOV = 1.1f;
 	return oCamera;
 }
 
@@ -93,24 +87,12 @@ KitCamera RooftopsCamera()
 // colour.
 EnvironmentLook RooftopsLook(bool a_bPainted)
 {
-	EnvironmentLook oLook{};
 	const EnvironmentSkyGroup oGreySky{{92.0f, 96.0f, 128.0f}, {176.0f, 176.0f, 196.0f}};
 	const EnvironmentSkyGroup oWarmSky{{64.0f, 96.0f, 176.0f}, {236.0f, 200.0f, 160.0f}};
 	const EnvironmentSkyGroup oGreyCloud{{150.0f, 150.0f, 166.0f}, {220.0f, 220.0f, 230.0f}};
 	const EnvironmentSkyGroup oWarmCloud{{236.0f, 196.0f, 176.0f}, {255.0f, 240.0f, 224.0f}};
-	const EnvironmentSkyGroup& rSky = a_bPainted ? oWarmSky : oGreySky;
-	const EnvironmentSkyGroup& rCloud = a_bPainted ? oWarmCloud : oGreyCloud;
-	std::copy(rSky.m_afHorizon, rSky.m_afHorizon + 3, oLook.m_afFog);
-	oLook.m_aSky[0] = rSky;
-	oLook.m_aSky[1] = rSky;
-	oLook.m_aSky[2] = rCloud;
-	oLook.m_aSky[3] = rCloud;
 	const float afTint[3] = {235.0f, 232.0f, 240.0f};
-	std::copy(afTint, afTint + 3, oLook.m_afTintA);
-	oLook.m_fFogStart = 80.0f;
-	oLook.m_fFogEnd = 230.0f;
-	oLook.m_fSkyTurn = 0.01f;
-	return oLook;
+	return KitSkyLook(a_bPainted ? oWarmSky : oGreySky, a_bPainted ? oWarmCloud : oGreyCloud, afTint, 80.0f, 230.0f);
 }
 
 KitLevel MakeRooftopsLevel()

@@ -1,6 +1,5 @@
 #include "tools/sampledata/SampleStreet.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "tools/formats/TerrainBuilder.h"
@@ -129,39 +128,19 @@ std::vector<KitEntity> StreetEntities()
 // it up the street with the far end and the buildings of both sides in view.
 KitCamera StreetCamera()
 {
-	KitCamera oCamera;
-	oCamera.m_afZoneCentre = {0.0f, -10.0f, 0.5f * (STREET_ROAD_START + STREET_ROAD_END)};
-	oCamera.m_afZoneHalfExtents = {40.0f, 20.0f, 0.5f * (STREET_ROAD_END - STREET_ROAD_START)};
-	oCamera.m_afDistances = {6.0f, 9.0f, 14.0f};
-	oCamera.m_afStartCentre = {STREET_START_X, -5.0f, STREET_START_Z};
-	oCamera.m_afStartHalfExtents = {8.0f, 10.0f, 8.0f};
-	oCamera.m_afStartCamera = {STREET_START_X, -3.0f, STREET_START_Z - 12.0f};
-	oCamera.m_fStartFOV = 1.1f;
-	return oCamera;
+	return KitRouteCamera(STREET_START_X, STREET_START_Z, STREET_ROAD_START, STREET_ROAD_END);
 }
 
 // The grey street under a pale overcast; painted, a clear blue sky. The fog's colour is the
 // horizon's, so that the ground fades into the sky where the street runs out of sight.
 EnvironmentLook StreetLook(bool a_bPainted)
 {
-	EnvironmentLook oLook{};
 	const EnvironmentSkyGroup oGreySky{{104.0f, 124.0f, 150.0f}, {184.0f, 198.0f, 218.0f}};
 	const EnvironmentSkyGroup oBlueSky{{52.0f, 112.0f, 196.0f}, {188.0f, 214.0f, 236.0f}};
 	const EnvironmentSkyGroup oGreyCloud{{168.0f, 172.0f, 180.0f}, {236.0f, 238.0f, 240.0f}};
 	const EnvironmentSkyGroup oWhiteCloud{{206.0f, 214.0f, 226.0f}, {255.0f, 255.0f, 255.0f}};
-	const EnvironmentSkyGroup& rSky = a_bPainted ? oBlueSky : oGreySky;
-	const EnvironmentSkyGroup& rCloud = a_bPainted ? oWhiteCloud : oGreyCloud;
-	std::copy(rSky.m_afHorizon, rSky.m_afHorizon + 3, oLook.m_afFog);
-	oLook.m_aSky[0] = rSky;
-	oLook.m_aSky[1] = rSky;
-	oLook.m_aSky[2] = rCloud;
-	oLook.m_aSky[3] = rCloud;
 	const float afTint[3] = {235.0f, 235.0f, 240.0f};
-	std::copy(afTint, afTint + 3, oLook.m_afTintA);
-	oLook.m_fFogStart = 70.0f;
-	oLook.m_fFogEnd = 200.0f;
-	oLook.m_fSkyTurn = 0.01f;
-	return oLook;
+	return KitSkyLook(a_bPainted ? oBlueSky : oGreySky, a_bPainted ? oWhiteCloud : oGreyCloud, afTint, 70.0f, 200.0f);
 }
 
 KitLevel MakeStreetLevel()

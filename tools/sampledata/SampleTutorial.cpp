@@ -1,6 +1,5 @@
 #include "tools/sampledata/SampleTutorial.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "tools/formats/TerrainBuilder.h"
@@ -75,38 +74,18 @@ static_assert(TUTORIAL_EXIT_Z + EXIT_DOOR_GRATE_DISTANCE + EXIT_DOOR_WALL_DISTAN
 // wall behind it, looking up the course.
 KitCamera TutorialCamera()
 {
-	KitCamera oCamera;
-	oCamera.m_afZoneCentre = {0.0f, -10.0f, 0.5f * (TUTORIAL_PATH_START + TUTORIAL_DEAD_END_Z)};
-	oCamera.m_afZoneHalfExtents = {40.0f, 20.0f, 0.5f * (TUTORIAL_DEAD_END_Z - TUTORIAL_PATH_START)};
-	oCamera.m_afDistances = {6.0f, 9.0f, 14.0f};
-	oCamera.m_afStartCentre = {TUTORIAL_START_X, -5.0f, TUTORIAL_START_Z};
-	oCamera.m_afStartHalfExtents = {8.0f, 10.0f, 8.0f};
-	oCamera.m_afStartCamera = {TUTORIAL_START_X, -4.5f, TUTORIAL_START_Z - 12.0f};
-	oCamera.m_fStartFOV = 1.1f;
-	return oCamera;
+	return KitRouteCamera(TUTORIAL_START_X, TUTORIAL_START_Z, TUTORIAL_PATH_START, TUTORIAL_DEAD_END_Z, 4.5f);
 }
 
 // A soft grey morning; painted, a warm clear sky. The fog's colour is the horizon's.
 EnvironmentLook TutorialLook(bool a_bPainted)
 {
-	EnvironmentLook oLook{};
 	const EnvironmentSkyGroup oGreySky{{112.0f, 120.0f, 136.0f}, {190.0f, 194.0f, 204.0f}};
 	const EnvironmentSkyGroup oWarmSky{{70.0f, 130.0f, 205.0f}, {214.0f, 220.0f, 230.0f}};
 	const EnvironmentSkyGroup oGreyCloud{{170.0f, 170.0f, 176.0f}, {232.0f, 232.0f, 236.0f}};
 	const EnvironmentSkyGroup oWhiteCloud{{214.0f, 214.0f, 222.0f}, {255.0f, 255.0f, 255.0f}};
-	const EnvironmentSkyGroup& rSky = a_bPainted ? oWarmSky : oGreySky;
-	const EnvironmentSkyGroup& rCloud = a_bPainted ? oWhiteCloud : oGreyCloud;
-	std::copy(rSky.m_afHorizon, rSky.m_afHorizon + 3, oLook.m_afFog);
-	oLook.m_aSky[0] = rSky;
-	oLook.m_aSky[1] = rSky;
-	oLook.m_aSky[2] = rCloud;
-	oLook.m_aSky[3] = rCloud;
 	const float afTint[3] = {240.0f, 236.0f, 232.0f};
-	std::copy(afTint, afTint + 3, oLook.m_afTintA);
-	oLook.m_fFogStart = 80.0f;
-	oLook.m_fFogEnd = 220.0f;
-	oLook.m_fSkyTurn = 0.01f;
-	return oLook;
+	return KitSkyLook(a_bPainted ? oWarmSky : oGreySky, a_bPainted ? oWhiteCloud : oGreyCloud, afTint, 80.0f, 220.0f);
 }
 
 // The Z-jump lesson's set: its entry node on the ground at the terrace wall's foot, its last node
