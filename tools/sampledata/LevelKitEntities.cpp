@@ -126,15 +126,11 @@ VarenFormats::ChallengeSpec KitZJumpChallenge(int32_t a_iGUID, float a_fX, float
 VarenFormats::ChallengeSpec KitRaceChallenge(int32_t a_iGUID, float a_fX, float a_fZ, uint32_t a_uiFlags, int16_t a_iSeconds,
                                              int32_t a_iSet, int32_t a_iBonus, std::vector<int32_t> a_vecOpens)
 {
-	VarenFormats::ChallengeSpec oRace;
-	oRace.m_eKind = VarenFormats::CHALLENGEKIND_Race;
-	oRace.m_iGUID = a_iGUID;
-	oRace.m_afTransform = VarenFormats::ChallengePlacement(a_fX, 0.0f, a_fZ);
-	oRace.m_uiFlags = a_uiFlags;
-	oRace.m_iTime = a_iSeconds;
+	// No description of its own.
+	VarenFormats::ChallengeSpec oRace =
+	    KitChallenge(VarenFormats::CHALLENGEKIND_Race, a_iGUID, a_fX, a_fZ, a_uiFlags, -1, a_iSeconds, {}, std::move(a_vecOpens));
 	// Any colour and size at the finish.
 	oRace.m_aiWords = {a_iSet, a_iBonus, -1, -1};
-	oRace.m_vecEntities = std::move(a_vecOpens);
 	return oRace;
 }
 
