@@ -4,10 +4,14 @@
 // and the front end's menus (the menu in front at rest, the level selection, a level chosen and
 // its music panel open), as the player's presses take them.
 
+#include <cstring>
+#include <string>
+
 #include "bench/BenchSampleGame.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -19,18 +23,25 @@
 
 namespace BenchSampleGame {
 
-// The game at the front end, taken through the level road to the test bed and back.
+// The game at the front end, taken through the level road to a level of the table (the test bed
+// unless another is named) and back.
 class LevelGame : public Game
 {
 public:
-	explicit LevelGame(int a_iMaxFrames) : Game(a_iMaxFrames) {}
+	// The test bed is in the test table, the other levels in the menus'.
+	explicit LevelGame(int a_iMaxFrames, const char* a_szLevel = SampleData::TEST_BED_LEVEL)
+	    : Game(a_iMaxFrames, std::strcmp(a_szLevel, SampleData::TEST_BED_LEVEL) == 0), m_szLevel(a_szLevel),
+	      m_strDisplayName(a_szLevel, a_szLevel + std::strlen(a_szLevel))
+	{
+	}
 
-	// Loads the test bed up to the continue prompt, running its frames with a_fnFrame; the
-	// frames it took, or -1.
+	// Loads the level up to the continue prompt, running its frames with a_fnFrame; the frames it
+	// took, or -1.
 	template <class F>
 	int LoadToPrompt(F a_fnFrame)
 	{
-		AGameStateServices::Get().LoadLevelByName(SampleData::TEST_BED_LEVEL, u"Tutorial");
+		ChooseAsTheMenusDo();
+		AGameStateServices::Get().LoadLevelByName(m_szLevel, m_strDisplayName.c_str());
 		const ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		if (pLoad == TNULL) return -1;
 		int iFrames = 0;
@@ -62,6 +73,24 @@ public:
 		m_pApplication->GetStateController()->ResetToBase();
 		return FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); });
 	}
+
+private:
+	// What the debug menu's lists set before they load a level: a sprint's index; for an arena,
+	// one player and game type 2.
+	void ChooseAsTheMenusDo() const
+	{
+		AGameStatus* pStatus = AGameStatus::GetSingleton();
+		if (pStatus == TNULL) return;
+		for (TINT i = 0; i < AGameStatus::SprintLevel_NUMOF; i++)
+			if (std::strcmp(AGameStatus::GetSprintLevelName(i), m_szLevel) == 0) pStatus->SetSprintLevel(i);
+		if (std::strncmp(m_szLevel, "MP_", 3) != 0) return;
+		if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->SetNumPlayers(1);
+		pStatus->SetMultiPlayerGameType(ARENA_GAME_TYPE);
+	}
+
+	static constexpr TINT ARENA_GAME_TYPE = 2;
+	const char* m_szLevel;
+	std::u16string m_strDisplayName;
 };
 
 // The level selection settled: no input blocked and its level panel's timeline still.

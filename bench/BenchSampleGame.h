@@ -75,7 +75,9 @@ private:
 class SampleDataFolder
 {
 public:
-	SampleDataFolder()
+	// With a_bTestTable the test level table, whose first level is the engine's test bed, in place
+	// of the menus' table.
+	explicit SampleDataFolder(bool a_bTestTable)
 	{
 		char szPath[PATH_MAX];
 		m_strPrevious = getcwd(szPath, sizeof(szPath)) != nullptr ? szPath : "/";
@@ -86,9 +88,8 @@ public:
 		char szTemplate[] = "/tmp/varen_bench_XXXXXX";
 		if (mkdtemp(szTemplate) == nullptr || chdir(szTemplate) != 0) return;
 		m_strPath = szTemplate;
-		// The test level table: its first level is the engine's test bed.
 		m_bWritten = std::filesystem::exists(strWriter) && std::system((strWriter + " . > /dev/null").c_str()) == 0 &&
-		             SampleData::WriteTestLevelTable(".");
+		             (!a_bTestTable || SampleData::WriteTestLevelTable("."));
 	}
 	~SampleDataFolder()
 	{
@@ -107,12 +108,12 @@ private:
 	bool m_bWritten = false;
 };
 
-// The application booted on the sample data with scripted input; a_iMaxFrames bounds every wait
-// for a condition, the boot's among them.
+// The application booted on the sample data with scripted input (the test level table unless
+// a_bTestTable is false); a_iMaxFrames bounds every wait for a condition, the boot's among them.
 class Game
 {
 public:
-	explicit Game(int a_iMaxFrames) : m_iMaxFrames(a_iMaxFrames)
+	explicit Game(int a_iMaxFrames, bool a_bTestTable = true) : m_iMaxFrames(a_iMaxFrames), m_oData(a_bTestTable)
 	{
 		if (!m_oData.IsWritten()) return;
 		const char* apCommandLine[] = {"gobbix"};

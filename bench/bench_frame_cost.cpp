@@ -3,15 +3,18 @@
 // driver's rasteriser threads beside it (BenchFrameCost.h says how). The application boots
 // headless on the sample data set, its renderer drawing at 1280 x 720 on the CPU's GL driver.
 //
-// BM_LevelFrameCost: a frame of play in the engine's test bed, loaded through the level
-// road as the menus load it, the player's hero at its start, past the level's start; against a
-// goal of 4 ms of the program's CPU a frame.
+// BM_LevelFrameCost/<level>: a frame of play in each level the menus offer and in the engine's
+// test bed, loaded through the level road as the menus load it, the player's hero at its start,
+// past the level's start; against a goal of 4 ms of the program's CPU a frame.
 //
 // BM_MenuFrameCost: a frame of the front end at rest on a menu: "menu:0" the menu in front,
 // "menu:1" the level selection's map, "menu:2" a level chosen with its music panel open (the
 // track preview streaming); against a goal of 2 ms of the program's CPU a frame.
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 #include "bench/BenchFrameCost.h"
 #include "bench/BenchGameRoads.h"
@@ -39,18 +42,33 @@ void MeasureFrames(benchmark::State& a_rState, G& a_rGame, double a_fGoalMs)
 	oMeter.Report(a_rState, a_fGoalMs);
 }
 
-void BM_LevelFrameCost(benchmark::State& a_rState)
+void BM_LevelFrameCost(benchmark::State& a_rState, const char* a_szLevel)
 {
 	BenchSampleGame::QuietLog oLog;
-	BenchSampleGame::LevelGame oGame(kFrameCostMaxFrames);
-	if (!oGame.IsBooted() || oGame.LoadToPrompt() < 0 || !oGame.StartPlay()) {
-		a_rState.SkipWithError("the sample level did not boot, load or start");
+	BenchSampleGame::LevelGame oGame(kFrameCostMaxFrames, a_szLevel);
+	const char* szFailure = !oGame.IsBooted()          ? "the game did not boot"
+	                        : oGame.LoadToPrompt() < 0 ? "the level did not load to its prompt"
+	                        : !oGame.StartPlay()       ? "play did not start"
+	                                                   : nullptr;
+	if (szFailure != nullptr) {
+		a_rState.SkipWithError(szFailure);
 		return;
 	}
 	MeasureFrames(a_rState, oGame, kLevelGoalMs);
 	oGame.Leave();
 }
-BENCHMARK(BM_LevelFrameCost)->Unit(benchmark::kMillisecond)->Iterations(kFrameCostFrames);
+
+// One benchmark a level of the table, registered from main: the table is another unit's static.
+void RegisterLevelFrameCosts()
+{
+	std::vector<const char*> vecLevels;
+	for (const SampleData::SampleLevelEntry& rLevel : SampleData::MenuLevels()) vecLevels.push_back(rLevel.m_szName);
+	vecLevels.push_back(SampleData::TEST_BED_LEVEL);
+	for (const char* szLevel : vecLevels)
+		benchmark::RegisterBenchmark((std::string("BM_LevelFrameCost/") + szLevel).c_str(), BM_LevelFrameCost, szLevel)
+		    ->Unit(benchmark::kMillisecond)
+		    ->Iterations(kFrameCostFrames);
+}
 
 void BM_MenuFrameCost(benchmark::State& a_rState)
 {
@@ -80,5 +98,6 @@ BENCHMARK(BM_MenuFrameCost)
 
 int main(int a_iArgc, char** a_ppArgv)
 {
+	RegisterLevelFrameCosts();
 	BenchSampleGame::Main(a_iArgc, a_ppArgv);
 }
