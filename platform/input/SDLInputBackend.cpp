@@ -650,6 +650,9 @@ TBOOL SDLInputBackend::AttachDevPad()
 	oDesc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
 	oDesc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
 	oDesc.name = DEVPAD_NAME;
+	// SDL drops a pad's changes while no window of the program has the focus; the developer pad
+	// plays its schedule whatever has it, as the developer keys do.
+	SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
 	const TINT iIndex = SDL_JoystickAttachVirtualEx(&oDesc);
 	m_pDevPad = iIndex >= 0 ? SDL_JoystickOpen(iIndex) : TNULL;
 	if (m_pDevPad == TNULL)

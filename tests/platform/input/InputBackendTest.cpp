@@ -171,6 +171,7 @@ TEST(SDLBackendTest, TheDeveloperPadTakesAPadSlotAndShowsEachButtonItIsGiven)
 			SDL_JoystickDetachVirtual(i);
 	if (bOwnControllers)
 		SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+	SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 // The developer keys' seconds and the tick count read the performance counter, so that a run that
@@ -184,6 +185,7 @@ TEST(SDLBackendTest, ProcessSecondsAndTicksFollowThePerformanceCounter)
 	const TUINT64 uiTicksBefore = oBackend.GetTickCount64();
 	Win32::AdvancePerformanceCounter(2000000000);
 	ASSERT_TRUE(oBackend.GetProcessSeconds(&fAfter));
-	EXPECT_GE(fAfter - fBefore, 2.0f);
+	// Whole milliseconds as float seconds: their difference may round a little below 2.
+	EXPECT_GE(fAfter - fBefore, 1.999f);
 	EXPECT_GE(oBackend.GetTickCount64() - uiTicksBefore, 2000u);
 }
