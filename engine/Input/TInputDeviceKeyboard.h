@@ -1,7 +1,8 @@
 #pragma once
 // The platform-independent keyboard: key-code names, the virtual keys that stand for either
 // key of a pair, the directional virtual stick driven by keys, and the developer key
-// schedule ("-devkeys ") that plays key presses from the command line
+// schedule ("-devkeys ") that plays key presses from the command line, and button presses on
+// the developer pad ("-devpad") for entries named "PAD_<button>"
 // (TInputDeviceKeyboard_DevKeys.cpp, docs/input.md).
 
 #include "engine/Input/TInputDevice.h"
@@ -107,7 +108,10 @@ protected:
 private:
 	struct DevKeyEntry
 	{
+		// A keyboard key's code, or 0 for a button of the developer pad.
 		TINT m_iCode;
+		// The developer pad's button (an XINPUT_GAMEPAD_ mask) when m_iCode is 0.
+		TUINT16 m_uiPadButton;
 		TFLOAT m_fPressTime;
 		TFLOAT m_fReleaseTime;
 		TINT m_iState; // 0 waiting, 1 pressed, 2 released
@@ -128,6 +132,9 @@ private:
 	static const TCHAR* ParseDevKeyEntry(const TCHAR* a_pcText);
 	static const TCHAR* ParseDevKeyMark(const TCHAR* a_pcText);
 	static TINT FindKeyByName(const TCHAR* a_szName);
+	static const TCHAR* GetDevKeyEntryName(const DevKeyEntry& a_rEntry);
+	// Presses or lets go of the entry's key or pad button, and logs it.
+	static void PlayDevKeyEntry(DevKeyEntry& a_rEntry, TBOOL a_bDown, TFLOAT a_fNow);
 	// A mark listens once every key before it has gone down.
 	static TBOOL IsDevKeyMarkListening(TINT a_iMark);
 	// Lets go of the keys of the runs before a_iMark that are still held.

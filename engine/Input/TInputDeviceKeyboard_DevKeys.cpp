@@ -3,7 +3,9 @@
 // started; a mark ("@Name") makes the keys after it wait until the game state or UI scene of
 // that name becomes active, and count the game's own seconds (the frame steps) from then, so
 // that a slower machine changes how long a run takes, not what it sees. While it waits for a
-// mark the schedule says which, and for how long, on the game's clock.
+// mark the schedule says which, and for how long, on the game's clock. An entry named
+// "PAD_<button>" presses that button of the developer pad, the game controller a run started
+// with "-devpad" has plugged in, so that a second device can take part in a run.
 
 #include "engine/Input/TInputDeviceKeyboard.h"
 
@@ -23,6 +25,44 @@ namespace Varen {
 namespace {
 
 constexpr TFLOAT DEVKEY_DEFAULT_HOLD = 0.2f;
+
+struct DevPadButtonName
+{
+	const TCHAR* m_szName;
+	TUINT16 m_uiButton;
+};
+
+constexpr DevPadButtonName s_aDevPadButtonNames[] = {
+	{"PAD_A", Input::XINPUT_GAMEPAD_A},
+	{"PAD_B", Input::XINPUT_GAMEPAD_B},
+	{"PAD_X", Input::XINPUT_GAMEPAD_X},
+	{"PAD_Y", Input::XINPUT_GAMEPAD_Y},
+	{"PAD_UP", Input::XINPUT_GAMEPAD_DPAD_UP},
+	{"PAD_DOWN", Input::XINPUT_GAMEPAD_DPAD_DOWN},
+	{"PAD_LEFT", Input::XINPUT_GAMEPAD_DPAD_LEFT},
+	{"PAD_RIGHT", Input::XINPUT_GAMEPAD_DPAD_RIGHT},
+	{"PAD_START", Input::XINPUT_GAMEPAD_START},
+	{"PAD_BACK", Input::XINPUT_GAMEPAD_BACK},
+	{"PAD_LB", Input::XINPUT_GAMEPAD_LEFT_SHOULDER},
+	{"PAD_RB", Input::XINPUT_GAMEPAD_RIGHT_SHOULDER},
+};
+
+// The developer pad's button of that name, in any case; 0 for none.
+TUINT16 FindDevPadButton(const TCHAR* a_szName)
+{
+	for (const DevPadButtonName& rName : s_aDevPadButtonNames)
+		if (strcasecmp(rName.m_szName, a_szName) == 0)
+			return rName.m_uiButton;
+	return 0;
+}
+
+const TCHAR* GetDevPadButtonName(TUINT16 a_uiButton)
+{
+	for (const DevPadButtonName& rName : s_aDevPadButtonNames)
+		if (rName.m_uiButton == a_uiButton)
+			return rName.m_szName;
+	return "PAD_?";
+}
 
 TBOOL IsDevKeyEntryEnd(TCHAR a_c) { return a_c == '\0' || a_c == ' ' || a_c == '"'; }
 
@@ -98,14 +138,16 @@ const TCHAR* TInputDeviceKeyboard::ParseDevKeyEntry(const TCHAR* a_pcText)
 	if (fPress > fRelease)
 		fRelease = fPress + DEVKEY_DEFAULT_HOLD;
 
-	TINT iCode = FindKeyByName(szName);
-	if (iCode != 0) {
-		s_aDevKeys[s_iDevKeyCount++] = {iCode, fPress, fRelease, 0, s_iDevKeyMarkCount - 1};
-		LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s (0x%x) from %.2f to %.2f\n", GetKeyCodeName(iCode), iCode,
-		           double(fPress), double(fRelease));
+	const TUINT16 uiPadButton = FindDevPadButton(szName);
+	const TINT iCode = uiPadButton != 0 ? 0 : FindKeyByName(szName);
+	if (iCode != 0 || uiPadButton != 0) {
+		DevKeyEntry& rEntry = s_aDevKeys[s_iDevKeyCount++];
+		rEntry = {iCode, uiPadButton, fPress, fRelease, 0, s_iDevKeyMarkCount - 1};
+		LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s (0x%x) from %.2f to %.2f\n", GetDevKeyEntryName(rEntry),
+		           iCode != 0 ? iCode : TINT(uiPadButton), double(fPress), double(fRelease));
 	}
 	else
-		LogDevKeys(TUtil::LOGLEVEL_WARNING, "[devkeys] no keyboard key called %s\n", szName);
+		LogDevKeys(TUtil::LOGLEVEL_WARNING, "[devkeys] no keyboard key or pad button called %s\n", szName);
 	return SkipDevKeyEntry(p);
 }
 
@@ -163,16 +205,10 @@ void TInputDeviceKeyboard::UpdateDevKeys(TFLOAT a_fDeltaTime)
 		if (!rMark.m_bReached)
 			break;
 		const TFLOAT fTime = rEntry.m_iMark == 0 ? fNow : s_fDevKeyGameSeconds - rMark.m_fGameSeconds;
-		if (rEntry.m_iState == 0 && fTime >= rEntry.m_fPressTime) {
-			rEntry.m_iState = 1;
-			QueueDevKey(rEntry.m_iCode, TTRUE);
-			LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s down at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(fNow));
-		}
-		else if (rEntry.m_iState == 1 && fTime >= rEntry.m_fReleaseTime) {
-			rEntry.m_iState = 2;
-			QueueDevKey(rEntry.m_iCode, TFALSE);
-			LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s up at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(fNow));
-		}
+		if (rEntry.m_iState == 0 && fTime >= rEntry.m_fPressTime)
+			PlayDevKeyEntry(rEntry, TTRUE, fNow);
+		else if (rEntry.m_iState == 1 && fTime >= rEntry.m_fReleaseTime)
+			PlayDevKeyEntry(rEntry, TFALSE, fNow);
 	}
 	ReportDevKeyWait(fNow);
 }
@@ -189,14 +225,26 @@ TBOOL TInputDeviceKeyboard::IsDevKeyMarkListening(TINT a_iMark)
 
 void TInputDeviceKeyboard::ReleaseDevKeysBefore(TINT a_iMark, TFLOAT a_fNow)
 {
-	for (TINT i = 0; i < s_iDevKeyCount && s_aDevKeys[i].m_iMark < a_iMark; i++) {
-		DevKeyEntry& rEntry = s_aDevKeys[i];
-		if (rEntry.m_iState != 1)
-			continue;
-		rEntry.m_iState = 2;
-		QueueDevKey(rEntry.m_iCode, TFALSE);
-		LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s up at %.2f\n", GetKeyCodeName(rEntry.m_iCode), double(a_fNow));
-	}
+	for (TINT i = 0; i < s_iDevKeyCount && s_aDevKeys[i].m_iMark < a_iMark; i++)
+		if (s_aDevKeys[i].m_iState == 1)
+			PlayDevKeyEntry(s_aDevKeys[i], TFALSE, a_fNow);
+}
+
+const TCHAR* TInputDeviceKeyboard::GetDevKeyEntryName(const DevKeyEntry& a_rEntry)
+{
+	return a_rEntry.m_iCode != 0 ? GetKeyCodeName(a_rEntry.m_iCode) : GetDevPadButtonName(a_rEntry.m_uiPadButton);
+}
+
+void TInputDeviceKeyboard::PlayDevKeyEntry(DevKeyEntry& a_rEntry, TBOOL a_bDown, TFLOAT a_fNow)
+{
+	a_rEntry.m_iState = a_bDown ? 1 : 2;
+	if (a_rEntry.m_iCode != 0)
+		QueueDevKey(a_rEntry.m_iCode, a_bDown);
+	else if (!Input::SetDevPadButton(a_rEntry.m_uiPadButton, a_bDown) && a_bDown)
+		LogDevKeys(TUtil::LOGLEVEL_WARNING, "[devkeys] %s: no developer pad (the run needs -devpad)\n",
+		           GetDevKeyEntryName(a_rEntry));
+	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s %s at %.2f\n", GetDevKeyEntryName(a_rEntry), a_bDown ? "down" : "up",
+	           double(a_fNow));
 }
 
 TINT TInputDeviceKeyboard::NextDevKeyMark()

@@ -29,6 +29,11 @@ public:
 	// Owned by the caller.
 	virtual Wiimote* CreateWiimote() = 0;
 
+	// Presses (or lets go of) a button of the developer pad, a game controller that a developer
+	// run plugs in to play a schedule on; a_uiButton is an XINPUT_GAMEPAD_ mask of one button.
+	// False when the run has no such pad.
+	virtual TBOOL SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown) = 0;
+
 	// Milliseconds of a monotonic clock.
 	virtual TUINT64 GetTickCount64() = 0;
 	// Seconds since the process started; false when that cannot be read.
@@ -54,6 +59,7 @@ TUINT32 XInputSetState(TUINT32 a_uiUserIndex, const XINPUT_VIBRATION* a_pVibrati
 TUINT32 JoyGetNumDevs();
 TBOOL JoyGetDevCaps(TUINT32 a_uiId, TCHAR* a_szName, TCHAR* a_szRegKey, TINT a_iSize);
 Wiimote* CreateWiimote();
+TBOOL SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown);
 TUINT64 GetTickCount64();
 TBOOL GetProcessSeconds(TFLOAT* a_pfSeconds);
 void* FindMainWindow();

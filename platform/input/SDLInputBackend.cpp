@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/input/SDLKeyTable.h"
+#include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Time.h"
 
 namespace Input {
@@ -32,6 +33,8 @@ constexpr TUINT32 MOUSE_GUID = 0x4D4F5553;    // "MOUS"
 constexpr TINT WHEEL_GRANULARITY = 120;
 // Triggers count as pressed buttons from a quarter of their travel.
 constexpr TINT16 TRIGGER_BUTTON_THRESHOLD = 8192;
+constexpr const TCHAR* DEVPAD_SWITCH = "-devpad";
+constexpr const TCHAR* DEVPAD_NAME = "Developer pad";
 
 struct ProductId
 {
@@ -42,6 +45,41 @@ struct ProductId
 constexpr ProductId s_aPlayStationProducts[] = {
 	{0x054C, 0x09CC}, {0x054C, 0x05C4}, {0x0925, 0x0005}, {0x054C, 0x0268}, {0x8888, 0x0308},
 };
+
+// The pad-slot record's button of each controller button.
+struct PadButtonMask
+{
+	SDL_GameControllerButton eButton;
+	TUINT16 uiMask;
+};
+
+constexpr PadButtonMask s_aPadButtonMasks[] = {
+	{SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
+	{SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
+	{SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
+	{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
+	{SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
+	{SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
+	{SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
+	{SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
+	{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
+	{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
+	{SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
+	{SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
+	{SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
+	{SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+};
+
+TBOOL HasDevPadSwitch()
+{
+	const TCHAR* szLine = Win32::GetCommandLineA();
+	const size_t uiLength = std::strlen(DEVPAD_SWITCH);
+	for (const TCHAR* p = szLine != TNULL ? std::strstr(szLine, DEVPAD_SWITCH) : TNULL; p != TNULL;
+	     p = std::strstr(p + 1, DEVPAD_SWITCH))
+		if ((p == szLine || p[-1] == ' ') && (p[uiLength] == '\0' || p[uiLength] == ' '))
+			return TTRUE;
+	return TFALSE;
+}
 
 TINT32 ShiftAxis(TINT16 a_iValue) { return TINT32(a_iValue) + 32768; }
 
@@ -113,28 +151,8 @@ void BuildJoyState(const PadReading& a_rReading, DIJOYSTATE* a_pState)
 
 void BuildXInputState(const PadReading& a_rReading, XINPUT_GAMEPAD* a_pGamepad)
 {
-	static const struct
-	{
-		SDL_GameControllerButton eButton;
-		TUINT16 uiMask;
-	} s_aButtons[] = {
-		{SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
-		{SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
-		{SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
-		{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
-		{SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
-		{SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
-		{SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
-		{SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
-		{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
-		{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
-		{SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
-		{SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
-		{SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
-		{SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
-	};
 	*a_pGamepad = XINPUT_GAMEPAD();
-	for (const auto& rButton : s_aButtons)
+	for (const PadButtonMask& rButton : s_aPadButtonMasks)
 		if (a_rReading.aButtons[rButton.eButton])
 			a_pGamepad->wButtons |= rButton.uiMask;
 	a_pGamepad->bLeftTrigger = TUINT8(a_rReading.aAxes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] * 255 / 32767);
@@ -421,7 +439,7 @@ private:
 
 SDLInputBackend::SDLInputBackend()
     : m_pWindow(TNULL), m_pFactory(new Factory(*this)), m_bControllersStarted(TFALSE), m_iWindowMouseX(0),
-      m_iWindowMouseY(0)
+      m_iWindowMouseY(0), m_pDevPad(TNULL)
 {
 	for (PadDevice*& rSlot : m_aSlots)
 		rSlot = TNULL;
@@ -610,10 +628,47 @@ TINT32 SDLInputBackend::DirectInput8Create(IDirectInput8A** a_ppDirectInput)
 	// Without the controller subsystem the keyboard and mouse still work.
 	if (!m_bControllersStarted && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
 		m_bControllersStarted = TTRUE;
+		if (HasDevPadSwitch())
+			AttachDevPad();
 		OpenAllControllers();
 	}
 	*a_ppDirectInput = m_pFactory.get();
 	return DI_OK;
+}
+
+TBOOL SDLInputBackend::AttachDevPad()
+{
+	if (!m_bControllersStarted)
+		return TFALSE;
+	// A pad of no known product: it takes a pad slot, as most pads do.
+	SDL_VirtualJoystickDesc oDesc;
+	SDL_zero(oDesc);
+	oDesc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+	oDesc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+	oDesc.naxes = SDL_CONTROLLER_AXIS_MAX;
+	oDesc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+	oDesc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+	oDesc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+	oDesc.name = DEVPAD_NAME;
+	// SDL drops a pad's changes while no window of the program has the focus; the developer pad
+	// plays its schedule whatever has it, as the developer keys do.
+	SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+	const TINT iIndex = SDL_JoystickAttachVirtualEx(&oDesc);
+	m_pDevPad = iIndex >= 0 ? SDL_JoystickOpen(iIndex) : TNULL;
+	if (m_pDevPad == TNULL)
+		return TFALSE;
+	OpenController(iIndex);
+	return FindPad(SDL_JoystickInstanceID(m_pDevPad)) != TNULL;
+}
+
+TBOOL SDLInputBackend::SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown)
+{
+	if (m_pDevPad == TNULL)
+		return TFALSE;
+	for (const PadButtonMask& rButton : s_aPadButtonMasks)
+		if (rButton.uiMask == a_uiButton)
+			return SDL_JoystickSetVirtualButton(m_pDevPad, rButton.eButton, a_bDown ? 1 : 0) == 0;
+	return TFALSE;
 }
 
 TUINT32 SDLInputBackend::XInputGetState(TUINT32 a_uiUserIndex, XINPUT_STATE* a_pState)

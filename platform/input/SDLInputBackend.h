@@ -2,7 +2,8 @@
 // The input back end over SDL2. It keeps one keyboard and one mouse device fed by the window's
 // events, opens every game controller, presents the recognised PlayStation-type pads as
 // buffered joystick devices and the others as the four pad slots, and rumbles through SDL.
-// The window's event pump passes every event to HandleEvent.
+// The window's event pump passes every event to HandleEvent. A developer run ("-devpad") plugs in
+// a virtual game controller, the developer pad, whose buttons the developer key schedule presses.
 
 #include <memory>
 #include <vector>
@@ -53,6 +54,7 @@ public:
 	TUINT32 JoyGetNumDevs() override;
 	TBOOL JoyGetDevCaps(TUINT32 a_uiId, TCHAR* a_szName, TCHAR* a_szRegKey, TINT a_iSize) override;
 	Wiimote* CreateWiimote() override { return new NullWiimote; }
+	TBOOL SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown) override;
 	TUINT64 GetTickCount64() override;
 	TBOOL GetProcessSeconds(TFLOAT* a_pfSeconds) override;
 	void* FindMainWindow() override { return m_pWindow; }
@@ -66,6 +68,11 @@ public:
 	// Whether input may be acquired: the main window has the keyboard focus (always without a
 	// window).
 	TBOOL HasFocus() const;
+
+	// Plugs in the developer pad and opens it as a pad of its own; needs the controllers started
+	// (DirectInput8Create does so, and plugs it in itself when the command line holds "-devpad").
+	// It stays plugged in until SDL's joysticks are shut down. False when it cannot be attached.
+	TBOOL AttachDevPad();
 
 private:
 	class Factory;
@@ -88,6 +95,7 @@ private:
 	TBOOL m_bControllersStarted;
 	TINT m_iWindowMouseX;
 	TINT m_iWindowMouseY;
+	SDL_Joystick* m_pDevPad;
 };
 
 } // namespace Input

@@ -321,6 +321,16 @@ TUINT32 ScriptedInputBackend::XInputSetState(TUINT32 a_uiUserIndex, const XINPUT
 	return m_aSlots[a_uiUserIndex].m_bConnected ? ERROR_SUCCESS : ERROR_DEVICE_NOT_CONNECTED;
 }
 
+TBOOL ScriptedInputBackend::SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown)
+{
+	if (m_iDevPadSlot < 0 || m_iDevPadSlot >= TINT(XUSER_MAX_COUNT))
+		return TFALSE;
+	XINPUT_STATE& rState = m_aSlots[m_iDevPadSlot].m_oState;
+	rState.Gamepad.wButtons = a_bDown ? TUINT16(rState.Gamepad.wButtons | a_uiButton) : TUINT16(rState.Gamepad.wButtons & ~a_uiButton);
+	rState.dwPacketNumber++;
+	return TTRUE;
+}
+
 TBOOL ScriptedInputBackend::JoyGetDevCaps(TUINT32 a_uiId, TCHAR* a_szName, TCHAR* a_szRegKey, TINT a_iSize)
 {
 	if (a_uiId >= m_oJoysticks.size() || a_iSize <= 0)

@@ -139,6 +139,8 @@ public:
 	TUINT32 JoyGetNumDevs() override { return TUINT32(m_oJoysticks.size()); }
 	TBOOL JoyGetDevCaps(TUINT32 a_uiId, TCHAR* a_szName, TCHAR* a_szRegKey, TINT a_iSize) override;
 	Wiimote* CreateWiimote() override;
+	// Sets or clears the button in the pad slot m_iDevPadSlot; false while that is -1.
+	TBOOL SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown) override;
 	TUINT64 GetTickCount64() override { return m_uiTick; }
 	TBOOL GetProcessSeconds(TFLOAT* a_pfSeconds) override;
 	void* FindMainWindow() override { return m_hWindow; }
@@ -155,6 +157,8 @@ public:
 	};
 
 	PadSlot m_aSlots[XUSER_MAX_COUNT] = {};
+	// The slot the developer pad's buttons go to; -1: the run has no developer pad.
+	TINT m_iDevPadSlot = -1;
 	// Remotes the engine created, in creation order; the engine owns them.
 	std::vector<ScriptedWiimote*> m_oRemotes;
 	std::vector<std::pair<std::string, std::string>> m_oJoysticks;

@@ -224,7 +224,7 @@ TEST_F(KeyboardTest, DevKeySchedulePressesAndReleasesKeys)
 	EXPECT_TRUE(TInputDeviceKeyboard::IsDevKeyModeOn());
 	EXPECT_TRUE(LogHas("[devkeys] KEY_RETURN (0x20020) from 1.50 to 1.70"));
 	EXPECT_TRUE(LogHas("[devkeys] KEY_A (0x20022) from 0.10 to 0.30"));
-	EXPECT_TRUE(LogHas("[devkeys] no keyboard key called Nothing"));
+	EXPECT_TRUE(LogHas("[devkeys] no keyboard key or pad button called Nothing"));
 	EXPECT_TRUE(LogHas("[devkeys] KEY_SPACE (0x2003d) from 2.00 to 2.20"));
 
 	const struct
@@ -293,7 +293,7 @@ TEST_F(KeyboardTest, DevKeySwitchNamingNoKeyLeavesTheModeOff)
 	SetCommandLine("game -devkeys bogus");
 	Create();
 	EXPECT_FALSE(TInputDeviceKeyboard::IsDevKeyModeOn());
-	EXPECT_TRUE(LogHas("[devkeys] no keyboard key called bogus"));
+	EXPECT_TRUE(LogHas("[devkeys] no keyboard key or pad button called bogus"));
 }
 
 TEST_F(KeyboardTest, DevKeysPlayEvenWhileTheKeyboardCannotBeAcquired)
@@ -425,6 +425,58 @@ TEST_F(KeyboardTest, TheLogTellsTheMarkAScheduleWaitsForAndTheLastStateAndScenes
 	EXPECT_EQ(oSchedule.DescribeWait(),
 	          "waited 4.5 game seconds for the mark 'NoSuchScreen'; the last game state: AXUIState; then AMenu, "
 	          "APlomMainMenu, Story");
+}
+
+// Entries named PAD_<button> (any case) press the developer pad's buttons by the same marks and
+// game seconds as the keys beside them; a button still held when the next mark is reached is let
+// go, as a key is.
+TEST_F(KeyboardTest, PadEntriesPressTheDeveloperPadByTheSchedulesMarksAndSeconds)
+{
+	SetCommandLine("game -devkeys PAD_A:0.5-5,@AMenu,pad_b:0.3-0.6,ESCAPE:0.3-0.6,Pad_Right:0.9-100,@APanel");
+	m_oBackend.m_iDevPadSlot = 1;
+	m_oBackend.m_fProcessSeconds = 0.0f;
+	Create();
+	EXPECT_TRUE(LogHas("[devkeys] PAD_A (0x1000) from 0.50 to 5.00"));
+	EXPECT_TRUE(LogHas("[devkeys] PAD_B (0x2000) from 0.30 to 0.60"));
+	EXPECT_TRUE(LogHas("[devkeys] PAD_RIGHT (0x8) from 0.90 to 100.00"));
+	const struct
+	{
+		const char* m_szMark; // noted before the frame
+		TFLOAT m_fTime;
+		TUINT16 m_uiButtons; // held after the frame
+		TBOOL m_bEscapeDown; // ESCAPE went down in the frame
+	} aSteps[] = {
+	    {nullptr, 0.25f, 0, TFALSE},
+	    {nullptr, 0.75f, Input::XINPUT_GAMEPAD_A, TFALSE},
+	    {"AMenu", 50.0f, 0, TFALSE}, // let go at the mark; the mark's first quarter second
+	    {nullptr, 50.0f, Input::XINPUT_GAMEPAD_B, TTRUE},
+	    {nullptr, 50.0f, 0, TFALSE},
+	    {nullptr, 50.0f, Input::XINPUT_GAMEPAD_DPAD_RIGHT, TFALSE},
+	    {"APanel", 50.0f, 0, TFALSE},
+	};
+	for (const auto& rStep : aSteps) {
+		if (rStep.m_szMark != nullptr) TInputDeviceKeyboard::NoteDevMark(rStep.m_szMark);
+		m_oBackend.m_fProcessSeconds = rStep.m_fTime;
+		Frame(0.25f);
+		EXPECT_EQ(m_oBackend.m_aSlots[1].m_oState.Gamepad.wButtons, rStep.m_uiButtons) << rStep.m_fTime;
+		const std::vector<VarenTest::RecordedEvent> vecEscape = EventsOf(TInputDeviceKeyboard::KEY_ESCAPE);
+		EXPECT_EQ(!vecEscape.empty() && vecEscape[0].m_iType == TInputInterface::EVENT_TYPE_GONE_DOWN, rStep.m_bEscapeDown)
+		    << rStep.m_fTime;
+	}
+	const VarenTest::DevKeysLog oSchedule(m_oLog.Messages());
+	EXPECT_EQ(oSchedule.KeyDownAfterMark("AMenu", "PAD_B"), 50.0);
+	EXPECT_TRUE(m_oLog.Warnings().empty()) << testing::PrintToString(m_oLog.Warnings());
+}
+
+// A pad entry in a run without the developer pad says so at Warning when it comes due.
+TEST_F(KeyboardTest, APadEntryWithoutTheDeveloperPadIsAWarning)
+{
+	SetCommandLine("game -devkeys PAD_START:0.1-0.3");
+	m_oBackend.m_fProcessSeconds = 0.5f;
+	Create();
+	EXPECT_EQ(m_oLog.Warnings(),
+	          std::vector<std::string>{"[devkeys] PAD_START: no developer pad (the run needs -devpad)\n"});
+	EXPECT_TRUE(LogHas("[devkeys] PAD_START down at 0.50"));
 }
 
 // Past 64 keys the reading stops with a Warning naming the first key left out; marks after the

@@ -5,7 +5,9 @@
 // docs/sample-levels.md and docs/sample-extras.md, goes back with Escape alone, and reaches the
 // next. A run fails on any Warning, Error or failed assertion in its log, names the screen whose
 // Escape did not lead on within kEscapeSweepBound game seconds, and a screen that came back (or a
-// pause menu that opened again) while the Escape that left it was still held.
+// pause menu that opened again) while the Escape that left it was still held. The multiplayer
+// set-up's run plugs in the developer pad ("-devpad") as a second player's device, whose B steps
+// back as Escape does on the keyboard.
 
 #include <gtest/gtest.h>
 
@@ -103,11 +105,12 @@ public:
 	EscapeSweepSchedule& EscapeOn(const std::string& a_strScreen, const std::string& a_strPress, double a_dPressSecond,
 	                              const std::string& a_strThen, const char* a_szTo)
 	{
-		const std::string strFrom = m_strLastMark;
-		const size_t uiFromTime = m_mapTimes[m_strLastMark] - 1;
+		// a_strScreen may be the last mark itself, which the new mark replaces.
+		Leg oLeg = {a_strScreen, m_strLastMark, m_mapTimes[m_strLastMark] - 1, a_dPressSecond, a_szTo, 0};
 		Append(a_strPress + (a_strThen.empty() ? "" : "," + a_strThen) + ",@" + a_szTo);
 		Mark(a_szTo);
-		m_vecLegs.push_back({a_strScreen, strFrom, uiFromTime, a_dPressSecond, a_szTo, m_mapTimes[a_szTo] - 1});
+		oLeg.m_uiToTime = m_mapTimes[a_szTo] - 1;
+		m_vecLegs.push_back(oLeg);
 		return *this;
 	}
 
@@ -131,6 +134,8 @@ public:
 	}
 
 	const std::string& Keys() const { return m_strKeys; }
+	// The schedule presses the developer pad's buttons: its run plugs the pad in.
+	bool UsesPad() const { return m_strKeys.find("PAD_") != std::string::npos; }
 	const std::vector<Leg>& Legs() const { return m_vecLegs; }
 	// The screens (marks, and their times) of the Escapes back to play.
 	const std::vector<std::pair<std::string, size_t>>& EscapesToPlay() const { return m_vecToPlay; }
@@ -235,6 +240,40 @@ EscapeSweepSchedule EscapeSweepConceptCreditsMusicAndMultiplayer()
 	return oRun;
 }
 
+// From the main menu's multiplayer button: the keyboard and the pad join, each moves its focus a
+// step to the right (the keyboard to colour 1, the pad to colour 2); the pad then confirms its
+// colour, the keyboard confirms its own and the OK control takes the focus.
+const char* const kEscapeSweepTwoPlayersReady =
+    "RETURN:2-2.3,RIGHT:3-3.05,@Colour1_1,PAD_A:1-1.2,PAD_RIGHT:2-2.1,@Colour2_2,PAD_A:1-1.2,RETURN:2-2.3,@Ok";
+
+// From the debug button after the unlock: the multiplayer set-up with a second device, the pad.
+// Each player's back steps out of its own row: the keyboard's Escape releases its colour (its focus
+// moves again), the pad's B releases the pad's; the keyboard's Escape then lets the keyboard go and
+// the pad's row moves up to the first (its focus shows there), the pad's B lets the pad go (the
+// first row's focus goes home) and the keyboard's Escape leaves for the main menu. Then both ready
+// again, OK, the arena selection and Escape back, each player to join again, and on to the main
+// menu. The pad's B leaves neither the arena selection (a scene that takes only the default
+// controller's commands) nor the set-up with every row free (only the keyboard's back or the entry
+// device's leaves it).
+EscapeSweepSchedule EscapeSweepMultiplayerSecondDevice()
+{
+	EscapeSweepSchedule oRun;
+	oRun.Reach(kEscapeSweepBoot)
+	    .Reach(kEscapeSweepUnlock)
+	    .Reach(EscapeSweepSteps("DOWN", 4) + ",@APlomMultiplayerEngagementMenu")
+	    .Reach(kEscapeSweepTwoPlayersReady)
+	    .EscapeOn("the keyboard player's chosen colour", "ESCAPE:2-2.3", 2.0, "RIGHT:4-4.05", "Colour1_2")
+	    .EscapeOn("the pad player's chosen colour", "PAD_B:2-2.3", 2.0, "PAD_RIGHT:4-4.1", "Colour2_3")
+	    .EscapeOn("the keyboard player's colours", "ESCAPE:2-2.3", 2.0, "", "Colour1_3")
+	    .EscapeOn("the pad player's colours, moved to the first row", "PAD_B:2-2.3", 2.0, "", "Colour1_0")
+	    .EscapeOn("the multiplayer set-up, every row free", kEscapeSweepPress, kEscapeSweepPressSecond, "",
+	              "APlomMainMenu")
+	    .Reach("RETURN:2-2.5,@APlomMultiplayerEngagementMenu")
+	    .Reach(std::string(kEscapeSweepTwoPlayersReady) + ",RETURN:2-2.3,@APlomMPLevelSelection")
+	    .EscapeThrough({"APlomMultiplayerEngagementMenu", "APlomMainMenu"});
+	return oRun;
+}
+
 // The road into the street; the pause menu, left with Escape held as a person holds it and again
 // held a second; then its options, its quit question, its challenge message and its reset
 // question, each left back to the pause menu and on to play.
@@ -290,6 +329,7 @@ std::vector<EscapeSweepCase> EscapeSweepCases()
 	    {"MainMenuPages", EscapeSweepMainMenuPages()},
 	    {"GalleriesMoviesAndFreePaint", EscapeSweepGalleriesMoviesAndFreePaint()},
 	    {"ConceptCreditsMusicAndMultiplayer", EscapeSweepConceptCreditsMusicAndMultiplayer()},
+	    {"MultiplayerSecondDevice", EscapeSweepMultiplayerSecondDevice()},
 	    {"PauseMenuPages", EscapeSweepPauseMenuPages()},
 	    {"LevelSelectionsAndBriefing", EscapeSweepLevelSelectionsAndBriefing()},
 	};
@@ -386,11 +426,11 @@ TEST_P(EscapeSweepRoadTest, EscapeLeadsBackFromEveryScreenOneStepAtATime)
 	ASSERT_LE(rSchedule.KeyCount(), kEscapeSweepMaxKeys);
 	RoadTest::RunEnd oEnd = RoadTest::EndAfterSchedule(1.0);
 	oEnd.m_dMarkWaitLimit = kEscapeSweepMarkWait;
-	const RoadTest::Outcome oOutcome =
-	    RoadTest::Run("gobbix",
-	                  {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX,
-	                   "-devshotevery", "2", "-devkeys", rSchedule.Keys(), "-frames", "40000"},
-	                  oEnd);
+	std::vector<std::string> vecArguments = {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot",
+	                                         RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys", rSchedule.Keys(),
+	                                         "-frames", "40000"};
+	if (rSchedule.UsesPad()) vecArguments.push_back("-devpad");
+	const RoadTest::Outcome oOutcome = RoadTest::Run("gobbix", vecArguments, oEnd);
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
 	ASSERT_FALSE(vecLines.empty());

@@ -229,10 +229,12 @@ TEST_F(APlomMultiplayerEngagementTest, OkHandsPlayersAndColoursOnAndTheWayBackCl
 	EXPECT_EQ(m_oPlayers.GetPlayerColour(1), 6);
 	EXPECT_FALSE(TInputDevice::IsAssignmentLocked());
 
-	// Back from the level selection: every player has to join again.
+	// Back from the level selection: every player has to join again, and until then one player is
+	// set, whose keyboard is no missing controller.
 	m_pXUI->PopScene(static_cast<TXUIScene*>(Current()));
 	Settle();
 	ASSERT_EQ(Current(), m_pMenu) << TitleScenesTest::Narrow(Current()->GetID());
+	EXPECT_EQ(m_oPlayers.GetNumPlayers(), 1);
 	for (TINT p = 0; p < Engagement::NUM_SLOTS; ++p) {
 		EXPECT_EQ(m_pMenu->GetSlotDevice(p), -1) << p;
 		EXPECT_EQ(m_pMenu->GetChosenButton(p), -1) << p;

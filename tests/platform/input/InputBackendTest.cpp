@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -132,6 +133,47 @@ TEST(SDLBackendTest, PadReadingsBecomeJoystickAndPadSlotRecords)
 	EXPECT_STREQ(szText, "05C4054C-0000-0000-0000-504944564944");
 }
 
+// The developer pad is a virtual game controller of no known product: it takes a pad slot, and
+// each button the schedule presses shows in that slot's record until it is let go. Without the
+// pad, or for a mask of no button, a press is refused.
+TEST(SDLBackendTest, TheDeveloperPadTakesAPadSlotAndShowsEachButtonItIsGiven)
+{
+	const TBOOL bOwnControllers = SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0;
+	{
+		SDLInputBackend oBackend;
+		EXPECT_FALSE(oBackend.SetDevPadButton(XINPUT_GAMEPAD_A, TTRUE));
+		IDirectInput8A* pFactory = TNULL;
+		ASSERT_EQ(oBackend.DirectInput8Create(&pFactory), DI_OK);
+		ASSERT_TRUE(oBackend.AttachDevPad()) << SDL_GetError();
+		TUINT32 uiSlot = 0;
+		XINPUT_STATE oState = {};
+		while (uiSlot < XUSER_MAX_COUNT && oBackend.XInputGetState(uiSlot, &oState) != ERROR_SUCCESS)
+			uiSlot++;
+		ASSERT_LT(uiSlot, XUSER_MAX_COUNT);
+		EXPECT_EQ(oState.Gamepad.wButtons, 0);
+
+		const TUINT16 auiButtons[] = {XINPUT_GAMEPAD_A,         XINPUT_GAMEPAD_B,          XINPUT_GAMEPAD_X,
+		                              XINPUT_GAMEPAD_Y,         XINPUT_GAMEPAD_DPAD_UP,    XINPUT_GAMEPAD_DPAD_DOWN,
+		                              XINPUT_GAMEPAD_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_RIGHT, XINPUT_GAMEPAD_START,
+		                              XINPUT_GAMEPAD_BACK,      XINPUT_GAMEPAD_LEFT_SHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER};
+		for (TUINT16 uiButton : auiButtons) {
+			ASSERT_TRUE(oBackend.SetDevPadButton(uiButton, TTRUE)) << uiButton;
+			ASSERT_EQ(oBackend.XInputGetState(uiSlot, &oState), ERROR_SUCCESS);
+			EXPECT_EQ(oState.Gamepad.wButtons, uiButton);
+			ASSERT_TRUE(oBackend.SetDevPadButton(uiButton, TFALSE)) << uiButton;
+			ASSERT_EQ(oBackend.XInputGetState(uiSlot, &oState), ERROR_SUCCESS);
+			EXPECT_EQ(oState.Gamepad.wButtons, 0) << uiButton;
+		}
+		EXPECT_FALSE(oBackend.SetDevPadButton(0x0400, TTRUE));
+	}
+	for (TINT i = SDL_NumJoysticks() - 1; i >= 0; i--)
+		if (SDL_JoystickIsVirtual(i))
+			SDL_JoystickDetachVirtual(i);
+	if (bOwnControllers)
+		SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+	SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+}
+
 // The developer keys' seconds and the tick count read the performance counter, so that a run that
 // skips the display's refresh (and moves the counter on instead) times its keys by the same
 // clock as its frames and shots.
@@ -143,6 +185,7 @@ TEST(SDLBackendTest, ProcessSecondsAndTicksFollowThePerformanceCounter)
 	const TUINT64 uiTicksBefore = oBackend.GetTickCount64();
 	Win32::AdvancePerformanceCounter(2000000000);
 	ASSERT_TRUE(oBackend.GetProcessSeconds(&fAfter));
-	EXPECT_GE(fAfter - fBefore, 2.0f);
+	// Whole milliseconds as float seconds: their difference may round a little below 2.
+	EXPECT_GE(fAfter - fBefore, 1.999f);
 	EXPECT_GE(oBackend.GetTickCount64() - uiTicksBefore, 2000u);
 }

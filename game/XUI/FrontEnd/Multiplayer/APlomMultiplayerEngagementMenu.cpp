@@ -775,8 +775,12 @@ void APlomMultiplayerEngagementMenu::TransBackTo()
 	if (pParent != TNULL && pParent->IsA(&TGetClass(APlomFrontEnd)))
 		static_cast<APlomFrontEnd*>(pParent)->PlayBackgroundMovie(APlomFrontEnd::PickBackMovie(APlomFrontEnd::MOVIE_GENERIC_BACK),
 		                                                          m_iBackgroundMovie, TFALSE, TFALSE, TFALSE);
-	if (APlayerManager* pPlayers = APlayerManager::GetSingleton())
+	// Every player joins again: until the OK, a single player is set, so that no other player's
+	// cleared device counts as a missing controller.
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) {
 		for (TINT p = 0; p < NUM_SLOTS; ++p) pPlayers->SetPlayerColour(p, 0);
+		pPlayers->SetNumPlayers(1);
+	}
 	if (AGUIManager* pGUI = AGUIManager::GetSingleton())
 		if (AGUICursor* pCursor = pGUI->GetCursor()) pCursor->SetHasColour(TFALSE);
 	for (TINT p = 0; p < NUM_SLOTS; ++p) ResetSlot(p);
