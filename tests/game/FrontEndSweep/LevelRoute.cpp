@@ -28,8 +28,15 @@ RouteFigures FiguresOf(const VarenTest::DevKeysLog& a_rSchedule, int a_iHero)
 		oFigures.m_iLastScore = rLine.m_iScore;
 		oFigures.m_iBestScore = std::max(oFigures.m_iBestScore, rLine.m_iScore);
 		if (rLine.m_adAt[1] > OUT_OF_WORLD_DEPTH) ++oFigures.m_iOutOfWorldLines;
-		iFlight = rLine.m_bGround ? 0 : iFlight + 1;
-		oFigures.m_iLongestFlight = std::max(oFigures.m_iLongestFlight, iFlight);
+		// A flight counts once it comes down: the one still running at the last line is the exit's
+		// ride into the end screen (a hero falling on below the world shows in the lines above).
+		if (rLine.m_bGround) {
+			oFigures.m_iLongestFlight = std::max(oFigures.m_iLongestFlight, iFlight);
+			iFlight = 0;
+		}
+		else {
+			++iFlight;
+		}
 	}
 	for (const VarenTest::DevKeysLog::FallLine& rFall : a_rSchedule.Falls()) oFigures.m_iFalls += rFall.m_iHero == a_iHero ? 1 : 0;
 	return oFigures;

@@ -15,8 +15,9 @@ namespace RouteTest {
 // The world is y-down, the ground at y 0: a hero this far below the ground has left the world,
 // whatever it stands on.
 constexpr double OUT_OF_WORLD_DEPTH = 3.0;
-// A hero in the air for longer than this many of its game-second lines in a row is not on the
-// level: the longest flight of a route (a wind cannon's arc, a launcher's throw) is shorter.
+// A hero in the air for longer than this many of its game-second lines in a row before it comes
+// down is not on the level: the longest flight of a route (a wind cannon's arc, a launcher's
+// throw) is shorter. The exit's ride, in the air till the end screen, never comes down.
 constexpr int LONGEST_FLIGHT_LINES = 6;
 
 // What a route must show.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/game/FrontEndSweep/LevelRoute.h"
 
 namespace {
@@ -40,4 +43,14 @@ TEST(LevelRouteFigures, SumTheHeroLinesOfOneHero)
 	EXPECT_EQ(oOther.m_iLines, 1);
 	EXPECT_EQ(oOther.m_iOutOfWorldLines, 1);
 	EXPECT_EQ(oOther.m_iFalls, 0);
+}
+
+TEST(LevelRouteFigures, AFlightCountsWhenItComesDownAndTheExitsRideNever)
+{
+	std::vector<std::string> vecLines = {"1 [Info]: [devkeys] hero 0 at (0.00, -1.00, 0.00) ground 1 score 0 lives 3 (game 1.00)"};
+	for (int i = 0; i < 2; i++) vecLines.push_back("2 [Info]: [devkeys] hero 0 at (0.00, -9.00, 5.00) ground 0 score 0 lives 3 (game 2.00)");
+	vecLines.push_back("3 [Info]: [devkeys] hero 0 at (0.00, -1.00, 9.00) ground 1 score 0 lives 3 (game 4.00)");
+	for (int i = 0; i < RouteTest::LONGEST_FLIGHT_LINES + 3; i++)
+		vecLines.push_back("4 [Info]: [devkeys] hero 0 at (0.00, -2.00, 12.00) ground 0 score 0 lives 3 (game 5.00)");
+	EXPECT_EQ(RouteTest::FiguresOf(RouteJudgeLog(vecLines), 0).m_iLongestFlight, 2);
 }
