@@ -1,6 +1,7 @@
 #include "game/GameController/AHeroDevKeysLine.h"
 
 #include "engine/Varen/TUtil.h"
+#include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
@@ -29,6 +30,17 @@ void AHeroDevKeysLine::LogHeroes(TFLOAT a_fGameSeconds)
 		           double(vAt.x), double(vAt.y), double(vAt.z), pHero->IsOnGround() ? 1 : 0,
 		           pStatus != TNULL ? pStatus->GetLevelData().GetPoints(i) : 0, pData->m_iLives, double(a_fGameSeconds));
 	}
+	LogBoss(a_fGameSeconds);
 	// Flushed at once, as the schedule's own lines are, for a reader that follows the log.
 	Varen::TUtil::FlushLog();
+}
+
+void AHeroDevKeysLine::LogBoss(TFLOAT a_fGameSeconds)
+{
+	const ABoss* pBoss = ABoss::GetBoss();
+	if (pBoss == TNULL || pBoss->GetState() <= ABoss::BOSS_Dormant) return;
+	const Varen::TVector4& rvForward = pBoss->GetTransform().AsBasisVector4(2);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "[devkeys] boss state %d round %d life %d facing (%.2f, %.2f) (game %.2f)",
+	                  TINT(pBoss->GetState()), TINT(pBoss->GetRound()), TINT(pBoss->GetLife()), double(rvForward.x),
+	                  double(rvForward.z), double(a_fGameSeconds));
 }

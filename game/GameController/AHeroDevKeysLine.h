@@ -1,7 +1,8 @@
 #pragma once
 // In the developer key mode ("-devkeys", docs/input.md), once every second of play: one log line
 // for each player's hero with its position, its ground contact, and the score and lives the game
-// holds for the HUD. A reader of the run's log follows the hero with it (tests/support/DevKeysLog).
+// holds for the HUD, and one for the level's boss once it has woken: its state, round, life and
+// facing. A reader of the run's log follows the hero with it (tests/support/DevKeysLog).
 
 #include "engine/Core/TTypes.h"
 
@@ -16,6 +17,7 @@ public:
 
 private:
 	static void LogHeroes(TFLOAT a_fGameSeconds);
+	static void LogBoss(TFLOAT a_fGameSeconds);
 
 	TFLOAT m_fSinceLine = 0.0f;
 };

@@ -413,6 +413,13 @@ std::vector<uint8_t> StateData()
 	return oImage.ToVRB();
 }
 
+std::vector<uint8_t> PoseMaps()
+{
+	RecordImage oImage;
+	WritePlaceablePoseMaps(oImage);
+	return oImage.ToVRB();
+}
+
 // ---- End of the street spawners and enemy triggers ----
 
 // ---- Vehicles ----
@@ -1335,8 +1342,8 @@ std::vector<File> LevelFiles()
 	const std::string strLevel = std::string(TEST_BED_FOLDER) + "/";
 	std::vector<File> vecFiles;
 	vecFiles.push_back({"entities/EntityData.vrb", EntityData()});
-	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb"})
-		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
+	vecFiles.push_back({"entities/PoseData.vrb", EmptyContainer()});
+	vecFiles.push_back({"entities/PoseMaps.vrb", PoseMaps()});
 	vecFiles.push_back({"entities/StateData.vrb", StateData()});
 	vecFiles.push_back({"entities/ProjectileData.vrb", ProjectileData()});
 	vecFiles.push_back({"entities/FXBreakPoints.vrb", FXBreakPoints()});

@@ -76,6 +76,9 @@ VarenFormats::MusicDataSpec MusicDataFor(const std::string& a_strName)
 	oSpec.m_vecSnapshots.push_back({"electrocution", 0.1f, 0.5f, 1.0f, 0, std::vector<float>(uiStems, 0.4f)});
 	oSpec.m_vecSnapshots.push_back({"grassbomb", 0.25f, 1.0f, 1.0f, 0, std::vector<float>(uiStems, 0.8f)});
 	oSpec.m_vecSnapshots.push_back({"instruction", 0.5f, 0.5f, 1.0f, 0, std::vector<float>(uiStems, 0.3f)});
+	// The boss fight's mix: one for each of its rounds and one after the last.
+	for (const char* szBoss : {"bosslevel1", "bosslevel2", "bosslevel3", "bosslevel4", "bosslevelfinal"})
+		oSpec.m_vecSnapshots.push_back({szBoss, 0.5f, 1.0f, 1.0f, 0, std::vector<float>(uiStems, 0.9f)});
 	std::stable_sort(oSpec.m_vecSnapshots.begin(), oSpec.m_vecSnapshots.end(),
 	                 [](const auto& a_rA, const auto& a_rB) { return a_rA.m_strName[0] < a_rB.m_strName[0]; });
 	return oSpec;

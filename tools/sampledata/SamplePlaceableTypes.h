@@ -26,9 +26,11 @@ constexpr const char* INK_JET_LAUNCHER_MODEL = "inkjet_launcher";
 constexpr const char* JETBIKE_SPAWNER_MODEL = "jetbike_spawner";
 
 void AddPlaceableTypes(VarenFormats::EntityDataBuilder& a_rData);
-// The state data of the ink jet (its spotted and rammed animations), its launcher (launch and
-// closing) and the jetbike spawner (opening and closing).
+// The state data of the boss (its fight's timed states), the ink jet (its spotted and rammed
+// animations), its launcher (launch and closing) and the jetbike spawner (opening and closing).
 void WritePlaceableStates(VarenFormats::RecordImage& a_rImage);
+// The pose map of the boss: every state plays its idle sequence.
+void WritePlaceablePoseMaps(VarenFormats::RecordImage& a_rImage);
 // The models above, on the cube's level of detail a_rCube.
 void AddPlaceableModels(VarenFormats::SkinModelWriter& a_rPack, const VarenFormats::ModelWriter::LODDesc& a_rCube);
 

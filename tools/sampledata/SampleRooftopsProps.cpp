@@ -64,6 +64,7 @@ enum RooftopsID : int32_t
 	ID_BOSS_HAZARDS = 153,
 	ID_EXIT_OPEN = 154,
 	ID_BOSS_PLATFORM = 155,
+	ID_BOSS_WAKE = 156,
 	ID_UBER = 300,
 	ID_COMBAT = 301,
 	ID_PAINT = 302,
@@ -312,8 +313,9 @@ void AddRoofD(std::vector<KitEntity>& a_rEntities, int32_t a_iPillar)
 	for (int i = 0; i < 3; i++) vecPoints.push_back({SIDE_X + 3.0f * float(i), -fD - 1.0f, ROOFTOPS_PILLAR_Z0 - 6.0f, 1.0f});
 	a_rEntities.push_back(
 	    OnRoof(KitPlaced("AContainerHazard", ID_BOSS_HAZARDS, SIDE_X, 0.0f, ROOFTOPS_PILLAR_Z0 - 6.0f, {P::VectorArray("HazardPointList", vecPoints)}), fD));
-	// The exit's door opens as the hero comes onto the roof.
+	// The exit's door opens and the boss wakes as the hero comes onto the roof.
 	a_rEntities.push_back(RoofTrigger(ID_EXIT_OPEN, ROOFTOPS_D_Z0 + 20.0f, fD, {ID_EXIT_DOOR}));
+	a_rEntities.push_back(RoofTrigger(ID_BOSS_WAKE, ROOFTOPS_D_Z0 + 20.0f, fD, {ID_BOSS}));
 	// The exit at the roof's north end.
 	const size_t uiExit = a_rEntities.size();
 	AddKitExit(a_rEntities, {ID_EXIT_DOOR, ID_EXIT_GRATE, ID_EXIT, LINE_X, EXIT_Z});

@@ -14,9 +14,9 @@
 //   trigger switched its cell off); a second red bot; an ink jet and its launcher; a launcher at
 //   the north end throwing the hero over the gap onto roof D, beside the wind cannon and its lid;
 //   the street in the gap kills a hero that falls into it;
-// - roof D: a trigger on the line that opens the exit's door; a grass bomb beside the line, armed
-//   once the score is reached; the jetbike spawner and its ink jet; the boss (asleep) with its
-//   round's stage trigger (the pillar on a platform, to paint red), its liquid and its hazard
+// - roof D: triggers on the line that open the exit's door and wake the boss; a grass bomb beside
+//   the line, armed once the score is reached; the jetbike spawner and its ink jet; the boss with
+//   its round's stage trigger (the pillar on a platform, to paint red), its liquid and its hazard
 //   container; the exit.
 
 #include <cstdint>

@@ -19,6 +19,8 @@
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityPoseController.h"
+#include "game/Entities/AEntityStateComponent.h"
 #include "game/Entities/AInkJet/AInkJet.h"
 #include "game/Entities/AInkJetSpawner/AInkJetSpawner.h"
 #include "game/Entities/AJetbikeSpawner/AJetbikeSpawner.h"
@@ -159,6 +161,36 @@ TEST_F(SampleLevelTest, ThePlaceableClassesTheTestBedLacksHaveTheirTypeRecords)
 		EXPECT_FALSE(AEnemyRecordView(pRecord, &oData, rCase.m_uiSize, rCase.m_szClass).IsShort()) << rCase.m_szClass;
 	}
 	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).empty()) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).front();
+}
+
+// The boss leaves each state of its fight that it waits out once the state has run its time, and
+// plays its idle sequence in every state, so that a change of state leaves its aiming sweeps be.
+TEST_F(SampleLevelTest, TheBossTimesTheStatesItWaitsOutAndIdlesInEveryState)
+{
+	Varen::TVRB oStates, oPoseMaps;
+#ifdef VAREN_SANITIZE
+	VarenTest::UseArena(oStates);
+	VarenTest::UseArena(oPoseMaps);
+#endif
+	ASSERT_EQ(oStates.Load(Abs("Data/entities/StateData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oPoseMaps.Load(Abs("Data/entities/PoseMaps.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	const auto* pStates = static_cast<const AEntityStateComponent::Header*>(oStates.GetSymbol("ABoss_StateData_Main"));
+	ASSERT_NE(pStates, nullptr);
+	ASSERT_EQ(pStates->iDataCount, ABoss::BOSS_NumStates);
+	// Dormant, fighting, the charge pause, turning, vulnerable, struggling and dead end otherwise.
+	for (TINT iState : {ABoss::BOSS_Intro, ABoss::BOSS_IntroEnd, ABoss::BOSS_Ready, ABoss::BOSS_ChargeStart, ABoss::BOSS_ChargeEnd,
+	                    ABoss::BOSS_TurnCheck, ABoss::BOSS_TurnEnd, ABoss::BOSS_Stunned, ABoss::BOSS_Recover, ABoss::BOSS_Grabbed,
+	                    ABoss::BOSS_Release, ABoss::BOSS_RoundLost, ABoss::BOSS_NextRound, ABoss::BOSS_Defeated})
+		EXPECT_GT(pStates->m_pStates.Get()[iState].m_fDuration, 0.0f) << iState;
+	const auto* pMap = static_cast<const AEntityPoseController::PoseMap*>(oPoseMaps.GetSymbol("ABoss_PoseMap_Main"));
+	ASSERT_NE(pMap, nullptr);
+	ASSERT_EQ(pMap->m_iStateCount, ABoss::BOSS_NumStates);
+	for (TINT i = 0; i < pMap->m_iStateCount; i++) {
+		const AEntityPoseController::PoseMapEntry& rEntry = pMap->m_pEntries.Get()[i];
+		EXPECT_EQ(rEntry.m_iPoseIndex, -1) << i;
+		ASSERT_EQ(rEntry.m_iVariantCount, 1) << i;
+		EXPECT_STREQ(rEntry.m_pVariants.Get()[0].m_szName.Get(), "Idle") << i;
+	}
 }
 
 TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)

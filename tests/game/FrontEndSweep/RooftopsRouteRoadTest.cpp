@@ -4,14 +4,17 @@
 // The debug menu's "listed" entry opens the level; past the loading screen's "Continue" W held
 // rolls the hero up the ramp onto roof A, through the red paint bot into the revolutionary's
 // sphere: RETURN closes the briefing. W held on rolls over the roofs: the launchers throw the
-// hero onto roof B, over the bridge onto roof C and over the gap onto roof D, whose trigger
-// opens the exit's door; the roll ends at rest in the exit's nook (the cheek west of the door, the
+// hero onto roof B, over the bridge onto roof C and over the gap onto roof D, whose triggers
+// open the exit's door and wake the boss, which fires at the hero rolling past and swings round
+// after it to the nook; the roll ends at rest in the exit's nook (the cheek west of the door, the
 // east wall, the end building), and a lock (LCONTROL held) and a jump (SPACE) go into the exit. RETURN passes the score screen to the level
 // selection (the route's points earn no medal, so no reward screen comes). Every run of keys
 // waits for the screen it is pressed on and counts the game's own seconds from it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,32 @@ constexpr double kRooftopsAfterSeconds = 4.0;
 // Roof A, roof B's south facade and roof C come painted on the way.
 constexpr int kRooftopsLeastScore = 500;
 
+// The boss's states of the fight: fighting, then into, through and out of its pause after a
+// volley.
+constexpr int kBossFight = 4;
+constexpr int kBossChargeEnd = 7;
+
+// The developer mode's line for the boss, once a game second from its waking.
+struct BossLine
+{
+	int m_iState;
+	float m_fFacingX, m_fFacingZ;
+};
+
+std::vector<BossLine> BossLines(const std::vector<std::string>& a_rLog)
+{
+	std::vector<BossLine> vecLines;
+	for (const std::string& rLine : a_rLog) {
+		const size_t uiAt = rLine.find("[devkeys] boss ");
+		BossLine oLine;
+		int iRound, iLife;
+		if (uiAt != std::string::npos && std::sscanf(rLine.c_str() + uiAt, "[devkeys] boss state %d round %d life %d facing (%f, %f)",
+		                                             &oLine.m_iState, &iRound, &iLife, &oLine.m_fFacingX, &oLine.m_fFacingZ) == 5)
+			vecLines.push_back(oLine);
+	}
+	return vecLines;
+}
+
 using RooftopsRouteRoadTest = RoadTest::Fixture;
 
 } // namespace
@@ -53,6 +82,16 @@ TEST_F(RooftopsRouteRoadTest, TheRouteOverTheRoofsEndsOnTheScoreScreen)
 	EXPECT_TRUE(oOutcome.m_strLostMark.empty()) << oOutcome.m_strLostMark;
 	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
+	// Woken on roof D it fights; facing south, where the hero comes from, it turns after the hero
+	// gone past it till it faces the nook in the north.
+	const std::vector<BossLine> vecBoss = BossLines(RoadTest::Log());
+	ASSERT_FALSE(vecBoss.empty()) << "the boss never woke";
+	EXPECT_TRUE(std::any_of(vecBoss.begin(), vecBoss.end(),
+	                        [](const BossLine& a_rLine) { return a_rLine.m_iState >= kBossFight && a_rLine.m_iState <= kBossChargeEnd; }))
+	    << "the boss never fought";
+	EXPECT_LT(vecBoss.front().m_fFacingZ, 0.0f);
+	EXPECT_TRUE(std::any_of(vecBoss.begin(), vecBoss.end(), [](const BossLine& a_rLine) { return a_rLine.m_fFacingZ > 0.5f; }))
+	    << "the boss never turned to the nook";
 	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, {"rooftops", 0, kRooftopsLeastScore, "ScoreMenu"});
 	EXPECT_GT(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection").m_dSecond,
 	          oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dSecond);

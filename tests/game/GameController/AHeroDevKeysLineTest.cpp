@@ -5,6 +5,7 @@
 
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
+#include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AHeroDevKeysLine.h"
@@ -69,6 +70,21 @@ TEST_F(AHeroDevKeysLineTest, OnlyInTheDeveloperModeEachHeroHasALineEverySecondOf
 	EXPECT_FALSE(rSecond.m_bGround);
 	EXPECT_EQ(rSecond.m_iScore, 0);
 	EXPECT_EQ(rSecond.m_iLives, 2);
+}
+
+// The level's boss: nothing while it sleeps; once awake, its line after the heroes'.
+TEST_F(AHeroDevKeysLineTest, AnAwakeBossHasItsLineAfterTheHeroes)
+{
+	ABoss oBoss;
+	oBoss.SetState(ABoss::BOSS_Dormant);
+	m_oLine.Tick(1.0f, TTRUE, 1.0f);
+	EXPECT_EQ(m_oLog.Count(Varen::TUtil::LOGLEVEL_INFO), 2u);
+
+	oBoss.SetState(ABoss::BOSS_Fight);
+	oBoss.SetFacing(TVector4(0.6f, 0.0f, -0.8f, 1.0f));
+	m_oLine.Tick(1.0f, TTRUE, 2.0f);
+	ASSERT_EQ(m_oLog.Count(Varen::TUtil::LOGLEVEL_INFO), 5u);
+	EXPECT_EQ(m_oLog.Messages().back(), "[devkeys] boss state 4 round 0 life 50 facing (0.60, -0.80) (game 2.00)");
 }
 
 } // namespace

@@ -381,7 +381,8 @@ TEST_F(AMusicDataTest, SampleMusicLoadsWithFourStemStreams)
 		ASSERT_TRUE(LoadBytes(oData, mapFiles[std::string(SampleData::MUSIC_DATA_FOLDER) + strName + ".vrb"]));
 		EXPECT_EQ(oData.GetNumTracks(), SampleData::MUSIC_STEMS);
 		ASSERT_STREQ(oData.GetStreamName(), ("Music/" + strName + ".ogg").c_str());
-		for (const char* szSnapshot : {"inked", "silent", "vistacam", "gallery", "rainbow", "electrocution", "grassbomb", "instruction"})
+		for (const char* szSnapshot : {"inked", "silent", "vistacam", "gallery", "rainbow", "electrocution", "grassbomb", "instruction",
+		                               "bosslevel1", "bosslevel4", "bosslevelfinal"})
 			EXPECT_NE(oData.FindSnapshot(szSnapshot), nullptr) << szSnapshot;
 		EXPECT_EQ(oData.GetRegularKeyFrame(0)->m_fPercentageComplete, 0.0f);
 		EXPECT_EQ(oData.GetRegularKeyFrame(1)->m_fPercentageComplete, 100.0f);
