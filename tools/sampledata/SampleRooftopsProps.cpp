@@ -199,10 +199,11 @@ void AddRoofA(std::vector<KitEntity>& a_rEntities)
 	a_rEntities.push_back(oHazards);
 	// A plain trigger turns the hazards round: off to on.
 	a_rEntities.push_back(RoofTrigger(ID_HAZARDS_TRIGGER, ROOFTOPS_B_Z0 - 30.0f, fA, {ID_HAZARDS}));
-	// The lift, halted at the bottom until the hero rolls onto it.
+	// The lift, halted at the bottom until the hero rolls onto it; its axes locked, since a platform
+	// faces along its path and this one rises straight up.
 	KitEntity oLift = KitPlaced("APropPlatform", ID_LIFT, LIFT_X, -fA, LIFT_Z,
-	                            {P::Text("Mesh", LIFT_MODEL), P::Float("Speed", LIFT_SPEED), P::Int("DamageOnTouch", 0),
-	                             P::Int("EnableConveyor", 0)},
+	                            {P::Text("Mesh", LIFT_MODEL), P::Int("LockAllAxis", 1), P::Float("Speed", LIFT_SPEED),
+	                             P::Int("DamageOnTouch", 0), P::Int("EnableConveyor", 0)},
 	                            {LIFT_HALF, 0.5f * LIFT_THICKNESS, LIFT_HALF, 1.0f});
 	oLift.m_vecWaypointSets = {{SET_Lift, 0}};
 	a_rEntities.push_back(oLift);
