@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "tools/formats/RecordImage.h"
+#include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/WorldModelWriter.h"
+#include "tools/sampledata/LevelKitGeometry.h"
 #include "tools/sampledata/SampleMeshes.h"
 
 namespace SampleData {
@@ -15,6 +17,13 @@ namespace {
 using VarenFormats::ModelWriter;
 using VarenFormats::SkinModelWriter;
 using VarenFormats::WorldModelWriter;
+
+// The target's ring: its half size, where its bars stand off the centre and their half thickness;
+// its collision slab's half depth along x.
+constexpr float TARGET_HALF = 1.5f;
+constexpr float TARGET_BAR_OFFSET = 1.4f;
+constexpr float TARGET_BAR_HALF = 0.1f;
+constexpr float TARGET_SLAB_HALF = 0.2f;
 
 // A box standing on its origin (up is -y), a_fHalf wide each way along x and z, of the world
 // material; each face wound both ways, so it shows whatever side the world shader culls.
@@ -89,6 +98,24 @@ void AddLevelModelsTextures(SkinModelWriter& a_rPack)
 		AddSampleMaterial(a_rPack, szHead, "level_civ_head");
 }
 
+// The landmark's target: four bars round the origin, a square ring upright across the x axis (the
+// side a docking hero comes from), filled by a slab of collision that the hero rolls into.
+void AddLevelModelsTarget(ModelWriter& a_rModels)
+{
+	std::vector<ModelWriter::MeshDesc> vecRing;
+	for (const auto& [fY, fZ] : {std::pair{0.0f, TARGET_BAR_OFFSET}, {0.0f, -TARGET_BAR_OFFSET}, {TARGET_BAR_OFFSET, 0.0f}, {-TARGET_BAR_OFFSET, 0.0f}}) {
+		const bool bAlongY = fZ != 0.0f;
+		vecRing.push_back(SampleBoxMesh("level_target", {0.0f, fY, fZ},
+		                                {TARGET_BAR_HALF, bAlongY ? TARGET_HALF : TARGET_BAR_HALF, bAlongY ? TARGET_BAR_HALF : TARGET_HALF}));
+	}
+	const float afMin[3] = {-TARGET_SLAB_HALF, -TARGET_HALF, -TARGET_HALF};
+	const float afMax[3] = {TARGET_SLAB_HALF, TARGET_HALF, TARGET_HALF};
+	VarenFormats::CollisionModelBuilder oCollision;
+	oCollision.m_vecModels = {KitCollisionBox(afMin, afMax)};
+	a_rModels.SetCollision(oCollision.Build());
+	AddSampleModel(a_rModels, "landmark_target_new", std::move(vecRing), 2.1f);
+}
+
 } // namespace
 
 void AddLevelModels(SkinModelWriter& a_rPack)
@@ -103,13 +130,7 @@ void AddLevelModels(SkinModelWriter& a_rPack)
 	for (const char* szCiv : {"civ1", "civ2", "civ3"}) AddSampleModel(rModels, szCiv, LevelModelsCitizen(szCiv), 1.7f);
 	AddSampleModel(rModels, "civshell", {SampleBoxMesh("level_civshell", {0.0f, -0.85f, 0.0f}, {0.45f, 0.85f, 0.35f})}, 1.8f);
 	AddSampleModel(rModels, "car_pimp", {SampleBoxMesh("level_car", {0.0f, -0.5f, 0.0f}, {1.0f, 0.5f, 2.0f})}, 2.3f);
-	// Four bars round the origin, a square ring.
-	std::vector<ModelWriter::MeshDesc> vecRing;
-	for (const auto& [fX, fZ] : {std::pair{0.0f, 1.4f}, {0.0f, -1.4f}, {1.4f, 0.0f}, {-1.4f, 0.0f}}) {
-		const bool bAlongX = fZ != 0.0f;
-		vecRing.push_back(SampleBoxMesh("level_target", {fX, 0.0f, fZ}, {bAlongX ? 1.5f : 0.1f, 0.1f, bAlongX ? 0.1f : 1.5f}));
-	}
-	AddSampleModel(rModels, "landmark_target_new", std::move(vecRing), 2.1f);
+	AddLevelModelsTarget(rModels);
 	AddLevelModelsBuildings(a_rPack);
 }
 

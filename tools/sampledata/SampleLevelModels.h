@@ -10,11 +10,12 @@
 //     the grey shell a citizen is freed from, a little larger.
 //   "car_pimp.txs": a low pink car body, 2 x 1 x 4.
 //   "landmark_target_new.txs": the landmark's target marker, a gold ring of four bars round the
-//     origin, 3 across.
+//     origin, 3 across, upright across the x axis (the side a docking hero comes from), with a
+//     slab of collision filling it (its walls of "glass", LevelKitGeometry.h).
 //   Textures: "spawner_colour.tga" (a street spawner's closed door, dark grey) and
 //     "prop_doorway_spawner2.tga" to "_4.tga" (a citizen spawner's door as it opens: grey, light
 //     grey, white).
-// None of the models has collision.
+// None of the other models has collision.
 
 #include "tools/formats/SkinModelWriter.h"
 

@@ -224,6 +224,8 @@ const SampleGameString s_aSampleGameStrings[] = {
     {873, "Skip"},
     {875, "Lock on"},
     {874, "Press to join"},
+    // Before "Attack" (518) on the prompt of a hero docked at a landmark's target.
+    {876, "Tap Jump:"},
     {877, "Key: "},
     {892, "Out of ink: find a paint pickup"},
     // The street's loading screen (story level 0).

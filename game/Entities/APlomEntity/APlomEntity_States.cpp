@@ -294,11 +294,17 @@ void APlomEntity::EnterFloat()
 	if (m_iLeechbotsAttached > 0) APlomNeighbours::Get().ReleaseGrapplers(this);
 }
 
+// The states that hold the body out only take it out of the world: the hero's step goes on, so a
+// docked hero still reads its presses. Any other state brings a body that is out back.
 void APlomEntity::PlaceBodyForState(TINT a_eState)
 {
-	const TBOOL bOut = IsBodyOutState(a_eState);
-	const TBOOL bIsOut = (m_uiFlags & BFLAG_PHYSICSSUSPENDED) != 0;
-	if (bOut != bIsOut) SuspendPhysics(bOut);
+	const TBOOL bInWorld = Varen::TPhysicsObjectContainer::IsInSimulation(m_pBody);
+	if (!IsBodyOutState(a_eState)) {
+		if ((m_pBody != TNULL && !bInWorld) || (m_uiFlags & BFLAG_PHYSICSSUSPENDED)) SuspendPhysics(TFALSE);
+		return;
+	}
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (bInWorld && pPhysics != TNULL) pPhysics->RemoveBody(m_pBody, TTRUE);
 }
 
 void APlomEntity::ResetProgress()

@@ -1,9 +1,9 @@
 // The harbour (tools/sampledata/SampleHarbour.h) played on the built program by the developer
 // keys from the main menu to the level selection after its score screen: the debug menu's
 // list of the table's levels starts it; W and D held roll the hero north along the warehouses'
-// docks; RETURN closes the paint, car and civilian challenges' briefings and end panels; ESCAPE
-// closes the lighthouse's briefing; past the hydrant, at the harbour mouth, a lock and a jump take
-// the hero across the water into the exit.
+// docks; RETURN closes the challenges' briefings and the paint, car and civilian challenges' end
+// panels; jump taps paint the lighthouse's target where the hero docks; past the hydrant, at the
+// harbour mouth, a lock and a jump take the hero across the water into the exit.
 // Every run of keys waits for the screen it is pressed on and counts the game's own seconds from
 // it (docs/input.md), so the hero is at the same place of the harbour at each key on any machine.
 
@@ -29,21 +29,25 @@ const char* const kHarbourRoadKeys =
 // and the HUD's return.
 const char* const kHarbourChallengeKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
                                           "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
-// The lighthouse: its briefing closed by ESCAPE a second after it shows, which takes the
-// challenge (it cannot be declined); the hero does not dock at its target (docs/sample-levels.md),
-// so it runs unwon. Then the HUD's return.
-const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,ESCAPE:1-1.3,@APlomHud";
-// The hydrant and the exit: the roll, held against the docks, bursts the hydrant; some eight
-// seconds on, at the road's end or just in the harbour mouth's water (within the lock's range of
-// the exit, before the floating hero drifts off its line), a lock (LCONTROL held) and a jump
-// (SPACE) take it into the exit. RETURN passes the score screen, which leads straight to the level
-// selection: no reward page comes.
-const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:7.5-9.5,SPACE:8.3-8.45,@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
+// The lighthouse: its briefing closed a second after it shows, the roll on into its target on the
+// line, where the hero docks some five seconds after the briefing; three jump taps from eight
+// seconds on paint the target, the lighthouse transforms behind the letterbox, and its end lets the
+// hero go. The challenge is won then, but no end panel follows (docs/sample-levels.md): the HUD's
+// return goes on.
+const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
+                                         "SPACE:8-8.1,SPACE:8.6-8.7,SPACE:9.2-9.3,@APlomLetterBoxHud,@APlomHud";
+// The hydrant and the exit: the roll from the lighthouse's target, held against the docks, bursts
+// the hydrant; some five seconds on, at the road's end or just in the harbour mouth's water (within
+// the lock's range of the exit, before the floating hero drifts off its line), a lock (LCONTROL
+// held) and a jump (SPACE) take it into the exit. RETURN passes the score screen, which leads
+// straight to the level selection: no reward page comes.
+const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:4-6,SPACE:4.8-4.95,@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's time.
 const char* const kHarbourFrames = "20000";
 constexpr double kHarbourAfterScoreSeconds = 3.0;
-// The buildings it paints, three challenges, the car and the citizens.
-constexpr int kHarbourLeastScore = 5000;
+// The buildings it paints, four challenges (the lighthouse's 2500 among them), the car and the
+// citizens.
+constexpr int kHarbourLeastScore = 7500;
 
 std::string HarbourKeys()
 {

@@ -40,6 +40,16 @@ public:
 	TBOOL HasCurrentChallenge() override { return m_uiChallengeFlags != 0; }
 	TUINT32 GetCurrentChallengeFlags() override { return m_uiChallengeFlags; }
 	TBOOL IsChallengeEnding() override { return m_bChallengeEnding; }
+	// A stand-in landmark of one trigger of any colour, its coats counted down by the splats.
+	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }
+	TINT GetLandmarkTriggerColour(void*, TINT) override { return -1; }
+	TINT GetLandmarkTriggerCount(void*) override { return 1; }
+	TBOOL GetLandmarkExitPath(void*, TINT, TVector4&, TVector4&) override { return TFALSE; }
+	TINT GetLandmarkTriggerValue(void*, TINT) override { return m_iCoats; }
+	void SplatLandmark(void*, TINT, APlomEntity*) override { m_iCoats--; }
+	TBOOL LandmarkHasUnpaintedTriggers(void*) override { return TFALSE; }
+	TUINT32 GetLandmarkFlags(void*) override { return 0; }
+	void EndLandmarkPainting(void*, TINT, TBOOL) override {}
 
 	TINT m_iRibbon = -1;
 	ABaseEntity* m_pCannon = TNULL;
@@ -50,6 +60,7 @@ public:
 	TBOOL m_bHudIdle = TTRUE;
 	TUINT32 m_uiChallengeFlags = 0;
 	TBOOL m_bChallengeEnding = TFALSE;
+	TINT m_iCoats = 3;
 };
 
 class APlomEntityInputTest : public VarenTest::GameInputTest
@@ -192,6 +203,40 @@ TEST_F(APlomEntityInputTest, SuspendedPhysicsReadsNoControllerAndReleasesTheLock
 	EXPECT_EQ(m_pHero->GetController(), 0);
 	EXPECT_EQ(m_pHero->GetButtons(), APlomEntity::BUTTON_ZLOCK);
 	EXPECT_EQ(ZState(), ZJumpTest::Z::STATE_NONE) << "no press";
+}
+
+// Docking takes the body out of the world but leaves the hero's step running: each jump tapped
+// between steps throws one coat at the trigger.
+TEST_F(APlomEntityInputTest, ADockedHeroOutOfTheWorldThrowsACoatForEachJumpTap)
+{
+	Varen::TPhysicsManager& rPhysics = m_pLevel->Physics();
+	m_pLevel->AddFloor(0, 0, 0, 0);
+	m_pHero->SetBodyPosition(TVector4(0, -m_pHero->GetRadius(), 0, 1));
+	m_pHero->AbsorbPaint(4);
+	Force(APlomEntity::STATE_ROLL);
+	for (TINT i = 0; i < 10; i++) rPhysics.Update(INPUT_STEP);
+	const TUINT32 uiPoints = m_pHero->GetPoints();
+	ASSERT_GT(uiPoints, 3u);
+
+	m_pHero->EnterLandmark(m_pNeighbours.get(), 0);
+	ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_LMARK);
+	EXPECT_FALSE(m_pHero->GetBody()->IsInSimulation());
+	for (TINT iTap = 1; iTap <= 3; iTap++) {
+		for (TBOOL bDown : {TTRUE, TFALSE}) {
+			Hold(APlomInputMap::ACTION_Jump, bDown);
+			InputFrame();
+			rPhysics.Update(INPUT_STEP);
+		}
+		EXPECT_EQ(N().m_iCoats, 3 - iTap) << iTap;
+		EXPECT_EQ(m_pHero->GetPoints(), uiPoints - TUINT32(iTap)) << iTap;
+	}
+	// The last coat of the last trigger keeps the hero docked till the landmark lets it go.
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_LMARK);
+	EXPECT_FALSE(m_pHero->GetBody()->IsInSimulation());
+
+	m_pHero->EndLandmark(TTRUE);
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC);
+	EXPECT_TRUE(m_pHero->GetBody()->IsInSimulation());
 }
 
 TEST_F(APlomEntityInputTest, ZLockLocksOnlyOnItsPressInTheStatesThatAllowIt)

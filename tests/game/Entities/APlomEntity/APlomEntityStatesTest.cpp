@@ -89,7 +89,7 @@ protected:
 
 	void SetColour(APlomEntity* a_pHero, TUINT a_uiColour) { a_pHero->GetColourComponent()->SetColour(a_uiColour); }
 	TUINT32 Flags() { return m_pHero->GetPlomFlags(); }
-	TBOOL BodyOut() { return (Flags() & APlomEntity::BFLAG_PHYSICSSUSPENDED) != 0; }
+	TBOOL BodyOut() { return !m_pHero->GetBody()->IsInSimulation(); }
 	TBOOL Called(const std::string& a_strCall)
 	{
 		for (const std::string& rCall : m_oFake.m_vecCalls)
@@ -152,7 +152,8 @@ TEST_F(APlomEntityStatesTest, EachStateSetsItsFlagsAnimationAndBodyPlace)
 		EXPECT_EQ(Flags() & rCase.m_uiFlagsCleared, 0u) << strCase;
 		EXPECT_EQ(Flags() & rCase.m_uiFlagsSet, rCase.m_uiFlagsSet) << strCase;
 		EXPECT_EQ(BodyOut(), rCase.m_bBodyOut) << strCase;
-		EXPECT_EQ(m_pHero->GetBody()->IsInSimulation(), !rCase.m_bBodyOut) << strCase;
+		// Out of the world or not, the hero's step still runs.
+		EXPECT_EQ(Flags() & APlomEntity::BFLAG_PHYSICSSUSPENDED, 0u) << strCase;
 		if (rCase.m_szAnim != nullptr) {
 			EXPECT_TRUE(Called(rCase.m_szAnim)) << strCase;
 		}
