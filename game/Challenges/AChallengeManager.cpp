@@ -472,9 +472,10 @@ void AChallengeManager::UpdateEndScreen()
 	AGameStateServices& rServices = AGameStateServices::Get();
 	const AGameStateServices::SCENEKIND eScene = rServices.GetActiveSceneKind();
 	const TBOOL bLetterBox = eScene == AGameStateServices::SCENEKIND_LetterBoxHud;
-	if (eScene == AGameStateServices::SCENEKIND_None) {
+	if (eScene == AGameStateServices::SCENEKIND_NoUI) {
 		// A program without a user interface has no end screen: the challenge ends as the
-		// screen's "Continue" would end it.
+		// screen's "Continue" would end it. A frame with no active scene (between a letterbox's
+		// end and the HUD's return) waits below.
 		EndChallenge(m_pCurrentChallenge, m_bEndingFailed, TFALSE);
 		return;
 	}

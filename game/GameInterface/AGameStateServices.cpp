@@ -251,7 +251,8 @@ Varen::TXUIScene* AGameStateServices::GetActiveScene()
 AGameStateServices::SCENEKIND AGameStateServices::GetActiveSceneKind()
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-	Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+	if (pXUI == TNULL) return SCENEKIND_NoUI;
+	Varen::TXUIScene* pActive = pXUI->GetActiveScene();
 	if (pActive == TNULL) return SCENEKIND_None;
 	if (pActive->IsA(&TGetClass(APlomHud))) return SCENEKIND_Hud;
 	if (pActive->IsA(&TGetClass(APlomInGame))) return SCENEKIND_InGame;

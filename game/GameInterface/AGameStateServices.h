@@ -69,7 +69,8 @@ public:
 	// The kind of TXUI's active scene, by its class or name.
 	enum SCENEKIND : TINT
 	{
-		SCENEKIND_None,
+		SCENEKIND_None,         // a UI system with no active scene
+		SCENEKIND_NoUI,         // no UI system: a program without a user interface
 		SCENEKIND_InGame,       // APlomInGame, the in-game root
 		SCENEKIND_Hud,          // APlomHud, the main HUD
 		SCENEKIND_LetterBoxHud, // APlomLetterBoxHud

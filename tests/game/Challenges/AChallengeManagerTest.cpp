@@ -240,8 +240,10 @@ TEST_F(AChallengeManagerTest, ASucceededChallengeWaitsForTheEndScreenOfItsScene)
 	    {"main HUD", AGameStateServices::SCENEKIND_Hud, {"create challengeend.xur", "push"}, false},
 	    {"letterbox", AGameStateServices::SCENEKIND_LetterBoxHud, {"create challengeend.xur", "active"}, false},
 	    {"another scene", AGameStateServices::SCENEKIND_Other, {}, false},
+	    // A frame with no active scene waits for one.
+	    {"no scene", AGameStateServices::SCENEKIND_None, {}, false},
 	    // A program without a user interface ends the challenge as the screen's "Continue" would.
-	    {"no scene", AGameStateServices::SCENEKIND_None, {}, true},
+	    {"no user interface", AGameStateServices::SCENEKIND_NoUI, {}, true},
 	};
 	// Revolutionaries stay with the entity system: each case takes GUIDs of its own.
 	int iGUID = 0;
@@ -466,7 +468,7 @@ TEST_F(AChallengeManagerTest, NullAndSubChallengesStayOutOfTheCompletedTotal)
 	EXPECT_EQ(m_pManager->GetNumSubChallenges(), 1);
 	EXPECT_EQ(m_pManager->GetNumCountedChallenges(), 1) << "only the uber counts";
 
-	m_oScenes.m_eScene = AGameStateServices::SCENEKIND_None;
+	m_oScenes.m_eScene = AGameStateServices::SCENEKIND_NoUI;
 	AChallenge* pNull = m_pManager->FindChallenge(3);
 	m_pManager->EndChallenge(pNull, TFALSE, TFALSE);
 	EXPECT_TRUE(pNull->IsCompleted());
@@ -506,7 +508,7 @@ TEST_F(AChallengeManagerTest, ARetryRestartsTheStoredChallenge)
 	AChallenge* pChallenge = Start(1);
 	EXPECT_EQ(m_pManager->GetRetryPoint().m_pChallenge, pChallenge);
 	EXPECT_EQ(m_pManager->GetRetryPoint().m_vPosition.w, 1.0f);
-	m_oScenes.m_eScene = AGameStateServices::SCENEKIND_None;
+	m_oScenes.m_eScene = AGameStateServices::SCENEKIND_NoUI;
 	m_pManager->ChallengeFailed(pChallenge);
 	Frame();
 	EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr);

@@ -32,10 +32,10 @@ const char* const kHarbourChallengeKeys = "W:0.2-300,D:0.2-300,@APlomChallengeSc
 // The lighthouse: its briefing closed a second after it shows, the roll on into its target on the
 // line, where the hero docks some five seconds after the briefing; three jump taps from eight
 // seconds on paint the target, the lighthouse transforms behind the letterbox, and its end lets the
-// hero go. The challenge is won then, but no end panel follows (docs/sample-levels.md): the HUD's
-// return goes on.
+// hero go: the challenge's end panel, closed half a second after it shows, and the HUD's return.
 const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
-                                         "SPACE:8-8.1,SPACE:8.6-8.7,SPACE:9.2-9.3,@APlomLetterBoxHud,@APlomHud";
+                                         "SPACE:8-8.1,SPACE:8.6-8.7,SPACE:9.2-9.3,@APlomLetterBoxHud,"
+                                         "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
 // The hydrant and the exit: the roll from the lighthouse's target, held against the docks, bursts
 // the hydrant; some five seconds on, at the road's end or just in the harbour mouth's water (within
 // the lock's range of the exit, before the floating hero drifts off its line), a lock (LCONTROL

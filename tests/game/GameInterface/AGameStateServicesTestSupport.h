@@ -160,7 +160,7 @@ public:
 	TBOOL m_bSkipPressed = TFALSE;
 	TBOOL m_bCameraSequencePlaying = TTRUE;
 	Varen::TXUIScene* m_pActiveScene = TNULL;
-	SCENEKIND m_eSceneKind = SCENEKIND_None;
+	SCENEKIND m_eSceneKind = SCENEKIND_NoUI;
 	std::vector<std::string> m_vecScenes;
 	// A level name the level table does not hold: its load is refused.
 	std::string m_strUnknownLevel;

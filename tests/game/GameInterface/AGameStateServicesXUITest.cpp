@@ -56,7 +56,7 @@ TEST_F(AGameStateServicesXUITest, WithoutTheSystemNoTransitionIsPendingAndMenusT
 	EXPECT_TRUE(m_oServices.GetUIFact(AGameStateServices::UIFACT_LetterboxSceneStopped));
 	EXPECT_EQ(m_oServices.CreateScene("ingame.xur", TNULL), nullptr);
 	EXPECT_EQ(m_oServices.GetActiveScene(), nullptr);
-	EXPECT_EQ(m_oServices.GetActiveSceneKind(), AGameStateServices::SCENEKIND_None);
+	EXPECT_EQ(m_oServices.GetActiveSceneKind(), AGameStateServices::SCENEKIND_NoUI);
 	m_oServices.PushScene(TNULL);
 	m_oServices.DestroyAllScenes();
 	m_oServices.Tick(AGameStateServices::SYSTEM_UIInput, 1.0f / 60.0f);
