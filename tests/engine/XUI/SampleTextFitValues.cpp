@@ -329,6 +329,8 @@ void AddInGameTexts(std::vector<RunTimeText>& a_rvecTexts)
 	    {"hud.xur", 159, nullptr, FitScores},
 	    {"hud.xur", 170, nullptr, FitPaintAmounts},
 	    {"hud.xur", 204, nullptr, FitCounts},
+	    // The help prompt: the tutorial's lessons.
+	    {"hud.xur", 339, nullptr, [](const FitStrings& a_rStrings) { return FitStringRange(a_rStrings, 1740, 1745); }},
 	    // The split HUD: each player's score, paint and lead, the shared timer and the message.
 	    {"hud_2p.xur", 0, u"Panel1\\Panel1Score", FitScores},
 	    {"hud_2p.xur", 0, u"Panel11\\Panel11Score", FitScores},
