@@ -81,6 +81,8 @@ constexpr uint32_t HUD_FLOAT_FRAMES = 120;
 // A help prompt, and its speakers' heads (0xAARRGGBB).
 constexpr float HUD_HELP_WIDTH = 800.0f;
 constexpr float HUD_HELP_HEIGHT = 160.0f;
+// The help prompt at the bottom middle, between the paint meter and the lives.
+constexpr HudBox HUD_HELP_BOX = {560.0f, 880.0f, HUD_HELP_WIDTH, HUD_HELP_HEIGHT};
 constexpr uint32_t HUD_HELP_HEADS[4] = {0xFFE04040u, 0xFF40C060u, 0xFF4060E0u, 0xFFE0C040u};
 // The main element's challenge frames: the panel hidden at "EndChallengeToNormal", fading in from
 // "NormalToChallenge" to "EndNormalToChallenge".
@@ -530,6 +532,7 @@ UIFile HudSceneFile()
 	for (int i = 0; i < 4; ++i)
 		vecParts.push_back({220 + i, HudBoxScene(u"ScoreFloat" + UINumberText(i), u"APlomScoreFloatHud", u"skin2HudScoreFloat",
 		                                         {0.0f, 0.0f, HUD_FLOAT_WIDTH, HUD_FLOAT_HEIGHT})});
+	vecParts.push_back({339, HudBoxScene(u"HelpHud", u"APlomHelpHud", u"skin2HudHelpPrompt", HUD_HELP_BOX)});
 
 	UIElement oScene = UIClassScene(u"HUD", u"APlomHud");
 	HudLayOut(oScene, 1, std::move(vecParts));

@@ -14,7 +14,9 @@
 //   the running score (159, an APlomScoreHud, top left) with its bonuses 161 to 168 below it;
 //   the paint meter (170, an APlomSizeHud, bottom left);
 //   the lives (204, an APlomLifeHud, bottom right);
-//   the four floating scores (220 to 223, APlomScoreFloatHud, dressed by "HudScoreFloat").
+//   the four floating scores (220 to 223, APlomScoreFloatHud, dressed by "HudScoreFloat");
+//   the help prompt (339, an APlomHelpHud, bottom middle, dressed by "HudHelpPrompt"), which the
+//     HUD registers as the help trigger's help box.
 // The numbers between are taken by plain groups; parts the sample leaves out are absent. Each
 // number is a text presenter (data association 0) of its part's visual in the in-game skin, in
 // the game's font, white, under a small caption in the UI's default font.
@@ -77,11 +79,11 @@ UIFile LifeLostSceneFile();
 // "HudBonus" (a bonus, hidden at "Normal", shown over "Show", fading over "Accumulate");
 // "HudNumber" (a number alone) and "HudChallengeKind" (a caption per kind); "HudHelpPrompt", a
 // help prompt (the speakers' heads "RevHead1" to "RevHead4" and the text, shown over "Show",
-// gone over "Hide" to "EndNormal"), which the letterbox's prompt wears; "HudScoreFloat", a
-// floating score's text (shown over "Display", "DisplayBad" and "TimePickup", hidden at their
-// ends and at "Normal"); "HudPlacing", a split panel's placing text; "HudPlain", which draws
-// nothing; "HudCountdown" and "HudWipe" of the split HUD's countdown and the life-lost wipe
-// (above).
+// gone over "Hide" to "EndNormal"), which the HUD's and the letterbox's prompts wear;
+// "HudScoreFloat", a floating score's text (shown over "Display", "DisplayBad" and "TimePickup",
+// hidden at their ends and at "Normal"); "HudPlacing", a split panel's placing text; "HudPlain",
+// which draws nothing; "HudCountdown" and "HudWipe" of the split HUD's countdown and the
+// life-lost wipe (above).
 constexpr uint32_t HUD_METER_FULL_FRAME = 60;
 UIFile WithHudSkinVisuals(UIFile a_oSkin);
 

@@ -227,7 +227,26 @@ const SampleGameString s_aSampleGameStrings[] = {
     // Before "Attack" (518) on the prompt of a hero docked at a landmark's target.
     {876, "Tap Jump:"},
     {877, "Key: "},
+    // The HUD's help box: the hero's and the challenges' messages, the clocks' warnings and the
+    // tips of the first story level, each shown once (APropTriggerHelp::ShowTutorialHelp).
+    {44, "You are inked: wash it off before you take a challenge"},
+    {116, "No medal this time: try again for a faster run"},
+    {161, "Race round the markers before the time runs out"},
+    {879, "Colour taken: roll against grey things to paint them"},
+    {880, "Bonus pickups add to your score"},
+    {881, "An extra life"},
+    {882, "Pattern pickups change how your paint looks"},
+    {884, "A whole block painted: its citizens are free"},
+    {885, "More colours on a block make a bigger bonus"},
+    {886, "Time bonuses add seconds to the clock"},
+    {887, "Water washes your paint off"},
+    {889, "An award for the way you paint"},
+    {890, "Revolutionaries give challenges: roll up to one"},
+    {891, "Out of paint: find a paint bot or a pickup"},
     {892, "Out of ink: find a paint pickup"},
+    {893, "Time is running out"},
+    {898, "Energy pickups give you more paint"},
+    {899, "Painting scores points"},
     // The street's loading screen (story level 0).
     {933, "Jump on a soldier to knock him over"},
     {934, "Roll through a paint pool to take its colour"},

@@ -52,6 +52,14 @@ constexpr int32_t TUTORIAL_ID_TREE = 81;
 constexpr int32_t TUTORIAL_HELP_HUD_BOX = 2;
 // A lesson's help box across the course, as high as the largest hero.
 constexpr PlacedEntityBuilder::Vector TUTORIAL_LESSON_BOX = {8.0f, 4.0f, 2.0f, 1.0f};
+// How long a lesson's line stays up. A help box that opens while another help shows is refused:
+// on the first stretch the rolling hero reaches the next lesson (roll, paint bot, paint) within
+// some three seconds, so those lines go sooner than the others.
+constexpr float TUTORIAL_HELP_SECONDS = 5.0f;
+constexpr float TUTORIAL_HELP_QUICK_SECONDS = 2.5f;
+// The roll lesson's help just ahead of the start, so that the first roll enters it: a hero that
+// starts inside enters it at the level's first step, which the loading screen's way out may refuse.
+constexpr float TUTORIAL_ROLL_HELP_Z = TUTORIAL_START_Z + 4.0f;
 
 // ---- Pickups ----
 // Over the hero's line at the middle of the white hero's height; the life higher, in reach of
@@ -89,19 +97,21 @@ KitEntity TutorialPickup(int a_iKind, float a_fHeight, float a_fZ, std::vector<K
 	                 TutorialPickupModel(a_iKind).c_str(), TUTORIAL_PICKUP_REACH, std::move(a_vecParams));
 }
 
-// A lesson's help text: shown once when the hero enters the box across the course at z.
-KitEntity TutorialHelp(int32_t a_iID, float a_fZ, int32_t a_iString)
+// A lesson's help text: shown once, for a_fSeconds, when the hero enters the box across the course
+// at z.
+KitEntity TutorialHelp(int32_t a_iID, float a_fZ, int32_t a_iString, float a_fSeconds = TUTORIAL_HELP_SECONDS)
 {
 	return KitTrigger("APropTriggerHelp", a_iID, 0.0f, a_fZ, TUTORIAL_LESSON_BOX,
 	                  {P::Int("LocaleID", a_iString), P::Int("HelpType", TUTORIAL_HELP_HUD_BOX), P::Int("Speaker", 0),
-	                   P::Int("TriggerOnce", 1)},
+	                   P::Float("DisplayTime", a_fSeconds), P::Int("TriggerOnce", 1)},
 	                  {});
 }
 
 void AddRollLesson(std::vector<KitEntity>& a_rEntities)
 {
-	a_rEntities.push_back(TutorialHelp(TUTORIAL_ID_HELP_ROLL, TUTORIAL_START_Z, TUTORIAL_STRING_ROLL));
-	a_rEntities.push_back(KitTrigger("APropTriggerVO", TUTORIAL_ID_VOICE, 0.0f, TUTORIAL_START_Z, TUTORIAL_LESSON_BOX,
+	a_rEntities.push_back(TutorialHelp(TUTORIAL_ID_HELP_ROLL, TUTORIAL_ROLL_HELP_Z, TUTORIAL_STRING_ROLL,
+	                                   TUTORIAL_HELP_QUICK_SECONDS));
+	a_rEntities.push_back(KitTrigger("APropTriggerVO", TUTORIAL_ID_VOICE, 0.0f, TUTORIAL_ROLL_HELP_Z, TUTORIAL_LESSON_BOX,
 	                                 {P::Int("VO_ID", 1), P::Int("TriggerOnce", 1)}, {}));
 	const std::vector<KitParam> aParams[4] = {{P::Int("Energy", TUTORIAL_PICKUP_ENERGY)},
 	                                          {P::Int("PickupType", 0), P::Int("BonusSet", 0)},
@@ -118,9 +128,11 @@ void AddRollLesson(std::vector<KitEntity>& a_rEntities)
 
 void AddPaintLessons(std::vector<KitEntity>& a_rEntities)
 {
-	a_rEntities.push_back(TutorialHelp(TUTORIAL_ID_HELP_PAINT_BOT, TUTORIAL_PAINT_BOT_Z - 12.0f, TUTORIAL_STRING_PAINT_BOT));
+	a_rEntities.push_back(TutorialHelp(TUTORIAL_ID_HELP_PAINT_BOT, TUTORIAL_PAINT_BOT_Z - 8.0f, TUTORIAL_STRING_PAINT_BOT,
+	                                   TUTORIAL_HELP_QUICK_SECONDS));
 	a_rEntities.push_back(KitPaintBot(TUTORIAL_ID_PAINT_BOT, TUTORIAL_LINE_X, TUTORIAL_PAINT_BOT_Z, 4));
-	a_rEntities.push_back(TutorialHelp(TUTORIAL_ID_HELP_PAINT, TUTORIAL_PAINT_Z0 + 2.0f, TUTORIAL_STRING_PAINT));
+	a_rEntities.push_back(TutorialHelp(TUTORIAL_ID_HELP_PAINT, TUTORIAL_PAINT_HELP_Z, TUTORIAL_STRING_PAINT,
+	                                   TUTORIAL_HELP_QUICK_SECONDS));
 	a_rEntities.push_back(KitPlaced("AProp", TUTORIAL_ID_CRATE, TUTORIAL_LINE_X, 0.0f, TUTORIAL_PAINT_Z1 + 4.0f,
 	                                {P::Text("Mesh", "tutorial_crate"), P::Int("Paintable", 1)}));
 }

@@ -3,15 +3,15 @@
 // teach it and act in it, and their models. The course runs north along x 0, the ground at y 0
 // (y grows downwards); each lesson starts with a help trigger across the course.
 //
-// - Roll (from the start): a help box; a voice-over trigger; the energy, bonus, pattern and stencil
-//   pickups hanging over the line; a critter idling and a flag waving beside it.
+// - Roll (just ahead of the start): a help box; a voice-over trigger; the energy, bonus, pattern and
+//   stencil pickups hanging over the line; a critter idling and a flag waving beside it.
 // - Paint bot: a help box, then a red paint bot on the line.
 // - Paint: the paint challenge's revolutionary, a help box, the two grey buildings on the right
 //   (rolled along with their podiums), then a paintable crate on the line.
 // - Jump: a help box; past the jump, a time bonus on the line, a life over it and a power-up.
-// - Z-lock: the Z-jump challenge's revolutionary, a checkpoint, the help page (the speech scene,
-//   which holds play until closed), an interaction prompt over the hero at the wall's foot and the
-//   Z-jump set: its entry point at the foot of the terrace's wall, its last node on the terrace.
+// - Z-lock: the Z-jump challenge's revolutionary, a checkpoint, a help box, an interaction prompt
+//   over the hero at the wall's foot and the Z-jump set: its entry point at the foot of the
+//   terrace's wall, its last node over its pad.
 // - Navigation ring: a help box; a yellow paint bot beside the line and grey buildings off the
 //   terrace for the ring to point at; a pressure plate that raises a gate beside the line; a
 //   trigger whose message flips a switch, which shows a god ray, starts an effect and plays a
@@ -39,11 +39,14 @@ constexpr float TUTORIAL_START_Z = -28.0f;
 constexpr float TUTORIAL_PAINT_BOT_Z = 28.0f;
 constexpr float TUTORIAL_PAINT_CHALLENGE_X = 0.0f;
 constexpr float TUTORIAL_PAINT_CHALLENGE_Z = 40.0f;
-// The paint lesson's buildings: their podiums' fronts on the east face, from z 45 to 93.
+// The paint lesson's buildings: their podiums' fronts on the east face, from z 45 to 93; its help
+// where the roll goes on from the challenge's briefing, before the first building.
 constexpr float TUTORIAL_PAINT_Z0 = 45.0f;
 constexpr float TUTORIAL_PAINT_Z1 = 93.0f;
-// The jump lesson: its help as the paint challenge ends, its pickups on the line past the jump.
-constexpr float TUTORIAL_JUMP_Z = 70.0f;
+constexpr float TUTORIAL_PAINT_HELP_Z = 38.0f;
+// The jump lesson: its help just past where the hero waits out the paint challenge's end panel
+// (the second building's touch wins it), its pickups on the line past the jump.
+constexpr float TUTORIAL_JUMP_Z = 76.0f;
 constexpr float TUTORIAL_JUMP_PICKUPS_Z = 96.0f;
 constexpr float TUTORIAL_ZJUMP_CHALLENGE_X = 0.0f;
 constexpr float TUTORIAL_ZJUMP_CHALLENGE_Z = 122.0f;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/XUI/SampleTextFit.h"
@@ -316,6 +317,16 @@ std::vector<FitValue> FitMultiplayerHints(const FitStrings& a_rStrings)
 	return FitStringRange(a_rStrings, 830, 841);
 }
 
+// The HUD's help box: the hero's, the challenges' and the clocks' messages, the first story
+// level's tips and the tutorial's lessons.
+std::vector<FitValue> FitHelpBoxTexts(const FitStrings& a_rStrings)
+{
+	std::vector<FitValue> vecValues =
+	    FitStringsOf(a_rStrings, {44, 116, 161, 879, 880, 881, 882, 884, 885, 886, 887, 889, 890, 891, 892, 893, 898, 899});
+	for (FitValue& rValue : FitStringRange(a_rStrings, 1740, 1745)) vecValues.push_back(std::move(rValue));
+	return vecValues;
+}
+
 // The HUDs' numbers and messages, the end screens' results and the dialogs the in-game screens
 // open.
 void AddInGameTexts(std::vector<RunTimeText>& a_rvecTexts)
@@ -329,6 +340,8 @@ void AddInGameTexts(std::vector<RunTimeText>& a_rvecTexts)
 	    {"hud.xur", 159, nullptr, FitScores},
 	    {"hud.xur", 170, nullptr, FitPaintAmounts},
 	    {"hud.xur", 204, nullptr, FitCounts},
+	    // The help prompt: its messages and tips, and the tutorial's lessons.
+	    {"hud.xur", 339, nullptr, FitHelpBoxTexts},
 	    // The split HUD: each player's score, paint and lead, the shared timer and the message.
 	    {"hud_2p.xur", 0, u"Panel1\\Panel1Score", FitScores},
 	    {"hud_2p.xur", 0, u"Panel11\\Panel11Score", FitScores},

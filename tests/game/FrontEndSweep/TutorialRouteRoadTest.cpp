@@ -9,12 +9,15 @@
 // held shows the navigation ring) and down the ramp to rest against the dead end, where a lock
 // and a jump reach the exit. Then the score screen and the level selection (no reward page
 // follows the tutorial's score screen). Every run of keys waits for the screen it is pressed on
-// and counts the game's own seconds from it.
+// and counts the game's own seconds from it. Each lesson's help box opens on the stretch of the
+// route that reaches it, by the game's line for it in the developer mode.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/FrontEndRoad/RoadRun.h"
@@ -50,6 +53,48 @@ std::string TutorialKeys()
 	return std::string(kTutorialBoot) + "," + kTutorialEnter + "," + kTutorialLessons + "," + kTutorialEnd;
 }
 
+// A reach of a mark of the schedule: its name and which time (from 0).
+struct TutorialMark
+{
+	const char* m_szName;
+	size_t m_uiTime;
+};
+
+// A lesson's help (its locale string) and the stretch of the route it opens on: after one mark,
+// before the next.
+struct TutorialLesson
+{
+	const char* m_szLesson;
+	int m_iString;
+	TutorialMark m_oAfter;
+	TutorialMark m_oBefore;
+};
+
+// The roll and the paint bot before the paint challenge's briefing; the paint during the
+// challenge; the jump between its end and the Z-jump challenge's briefing; the Z-lock during that
+// challenge; the navigation ring on the way to the exit.
+const TutorialLesson kTutorialLessonHelps[] = {
+    {"roll", 1740, {"AInGameState", 0}, {"APlomChallengeScene", 0}},
+    {"paint bot", 1741, {"AInGameState", 0}, {"APlomChallengeScene", 0}},
+    {"paint", 1742, {"APlomChallengeScene", 0}, {"APlomChallengeEndHud", 0}},
+    {"jump", 1743, {"APlomHud", 0}, {"APlomChallengeScene", 1}},
+    {"Z-lock", 1744, {"APlomChallengeScene", 1}, {"APlomChallengeEndHud", 1}},
+    {"navigation ring", 1745, {"APlomHud", 1}, {"ScoreMenu", 0}},
+};
+
+// The help boxes the log says opened with a lesson's string, in order: the string and the game's
+// second.
+std::vector<std::pair<int, double>> TutorialHelpsShown(const std::vector<std::string>& a_rLines)
+{
+	const std::regex oLine(R"(\[devkeys\] help box (174[0-5]) shown \(game ([0-9.]+)\))");
+	std::vector<std::pair<int, double>> vecShown;
+	for (const std::string& rLine : a_rLines) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, oLine)) vecShown.push_back({std::stoi(oMatch[1]), std::stod(oMatch[2])});
+	}
+	return vecShown;
+}
+
 using TutorialRouteRoadTest = RoadTest::Fixture;
 
 } // namespace
@@ -63,7 +108,8 @@ TEST_F(TutorialRouteRoadTest, TheCourseIsPlayedThroughBothChallengesToItsExitAnd
 	                                                 RoadTest::EndAfterSchedule(kTutorialAfterSchedule));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_strLostMark.empty()) << oOutcome.m_strLostMark;
-	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	const std::vector<std::string> vecLog = RoadTest::Log();
+	const std::vector<std::string> vecFaults = RoadTest::Faults(vecLog);
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
 	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, {"tutorial", 0, kTutorialLeastScore, "ScoreMenu"});
 
@@ -77,4 +123,17 @@ TEST_F(TutorialRouteRoadTest, TheCourseIsPlayedThroughBothChallengesToItsExitAnd
 		return a_rA.m_iLives < a_rB.m_iLives;
 	});
 	EXPECT_EQ(itMost->m_iLives, vecLines.front().m_iLives + 1);
+
+	// Every lesson's help box opened once, in the course's order, on its stretch of the route.
+	const std::vector<std::pair<int, double>> vecShown = TutorialHelpsShown(vecLog);
+	ASSERT_EQ(vecShown.size(), std::size(kTutorialLessonHelps)) << testing::PrintToString(vecShown);
+	for (size_t i = 0; i < vecShown.size(); i++) {
+		const TutorialLesson& rLesson = kTutorialLessonHelps[i];
+		const auto [iString, dSecond] = vecShown[i];
+		EXPECT_EQ(iString, rLesson.m_iString) << rLesson.m_szLesson;
+		const double dAfter = oOutcome.m_oSchedule.MarkReached(rLesson.m_oAfter.m_szName, rLesson.m_oAfter.m_uiTime).m_dGameSecond;
+		const double dBefore = oOutcome.m_oSchedule.MarkReached(rLesson.m_oBefore.m_szName, rLesson.m_oBefore.m_uiTime).m_dGameSecond;
+		EXPECT_GE(dSecond, dAfter) << rLesson.m_szLesson << " before " << rLesson.m_oAfter.m_szName;
+		EXPECT_LT(dSecond, dBefore) << rLesson.m_szLesson << " after " << rLesson.m_oBefore.m_szName;
+	}
 }

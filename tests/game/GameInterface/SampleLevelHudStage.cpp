@@ -16,10 +16,12 @@
 #include "game/Entities/APickupKinds.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/XUI/InGame/HUD/APlomGoalHud.h"
+#include "game/XUI/InGame/HUD/APlomHelpHud.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 #include "game/XUI/InGame/HUD/APlomLifeHud.h"
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
@@ -173,6 +175,11 @@ void CheckHud()
 	ASSERT_NE(pPlayer, nullptr);
 	EXPECT_EQ(pPlayer->m_pLifeHud, pLives);
 	EXPECT_EQ(std::u16string(static_cast<APlomLifeHud*>(pLives)->GetLivesText()), HudStageDecimal(pPlayer->m_iLives));
+
+	// The help triggers' help box: without it no help of the HUD shows.
+	Varen::TXUIElement* pHelp = pHud->FindChildControlByID(APlomHud::ID_HelpPrompt);
+	ASSERT_TRUE(pHelp != nullptr && pHelp->IsA(&TGetClass(APlomHelpHud))) << "control 339 of hud.xur";
+	EXPECT_EQ(APropTriggerHelp::GetHudHelpBox(), pHelp);
 }
 
 void CheckScoreCountsUp(const std::function<bool()>& a_fnFrame)

@@ -1,8 +1,10 @@
 #include "game/XUI/InGame/HUD/APlomHelpHud.h"
 
 #include "engine/Core/TDebug.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -78,7 +80,16 @@ ASoundEvent APlomHelpHud::ShowHelp(TINT a_iStringID, TFLOAT a_fDuration, TINT a_
 	TASSERT_SITE(a_iSpeaker >= 0 && a_iSpeaker < iMAX, "a_iSpeaker >= 0 && a_iSpeaker < iMAX", "TASSERT");
 	const TINT iSpeaker = a_iSpeaker < 0 ? 0 : a_iSpeaker >= iMAX ? iMAX - 1 : a_iSpeaker;
 	if (m_apHeads[iSpeaker] != TNULL) m_apHeads[iSpeaker]->SetOpacity(1.0f);
+	LogShown(a_iStringID);
 	return ASoundInterface::PlayEvent(SOUNDGROUP_GUI, GetChatterSound(iSpeaker), 0, TTRUE);
+}
+
+void APlomHelpHud::LogShown(TINT a_iStringID)
+{
+	if (!TInputDeviceKeyboard::IsDevKeyModeOn()) return;
+	TUtil::Log(TUtil::LOGLEVEL_INFO, "[devkeys] help box %d shown (game %.2f)", a_iStringID,
+	           double(TInputDeviceKeyboard::GetDevKeyGameSeconds()));
+	TUtil::FlushLog();
 }
 
 TBOOL APlomHelpHud::IsHeroClean()

@@ -54,6 +54,8 @@ private:
 	// Plays the visual from that frame to "EndNormal" and ends the message.
 	void EndMessage(const TWCHAR* a_wszFrom);
 	void HideHeads();
+	// In the developer key mode, the line a reader of the run's log finds the message by.
+	static void LogShown(TINT a_iStringID);
 	// Whether player 1's hero exists and carries no ink.
 	static TBOOL IsHeroClean();
 
