@@ -314,9 +314,10 @@ void AddRoofD(std::vector<KitEntity>& a_rEntities, int32_t a_iPillar)
 	for (int i = 0; i < 3; i++) vecPoints.push_back({SIDE_X + 3.0f * float(i), -fD - 1.0f, ROOFTOPS_PILLAR_Z0 - 6.0f, 1.0f});
 	a_rEntities.push_back(
 	    OnRoof(KitPlaced("AContainerHazard", ID_BOSS_HAZARDS, SIDE_X, 0.0f, ROOFTOPS_PILLAR_Z0 - 6.0f, {P::VectorArray("HazardPointList", vecPoints)}), fD));
-	// The exit's door opens and the boss wakes as the hero comes onto the roof.
+	// The exit's door opens as the hero comes onto the roof; the boss wakes once it rolls on the roof,
+	// clear of the landing: its intro holds the hero still, which in the air would hang it there.
 	a_rEntities.push_back(RoofTrigger(ID_EXIT_OPEN, ROOFTOPS_D_Z0 + 20.0f, fD, {ID_EXIT_DOOR}));
-	a_rEntities.push_back(RoofTrigger(ID_BOSS_WAKE, ROOFTOPS_D_Z0 + 20.0f, fD, {ID_BOSS}));
+	a_rEntities.push_back(RoofTrigger(ID_BOSS_WAKE, ROOFTOPS_D_Z0 + 32.0f, fD, {ID_BOSS}));
 	// The exit at the roof's north end.
 	const size_t uiExit = a_rEntities.size();
 	AddKitExit(a_rEntities, {ID_EXIT_DOOR, ID_EXIT_GRATE, ID_EXIT, LINE_X, EXIT_Z});
