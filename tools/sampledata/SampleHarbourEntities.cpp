@@ -100,10 +100,11 @@ constexpr float HARBOUR_ENEMY_GROUP_Z = 180.0f;
 constexpr float HARBOUR_DROPPED_Z = 192.0f;
 // Gulls in the west lane where the car's loop runs.
 constexpr float HARBOUR_GULL_AT[3][2] = {{0.5f, 112.0f}, {-1.0f, 126.0f}, {1.0f, 150.0f}};
-// The ferry crosses the harbour mouth west of the hero's water.
-constexpr float HARBOUR_FERRY_Z = 279.0f;
-constexpr float HARBOUR_FERRY_X0 = -40.0f;
-constexpr float HARBOUR_FERRY_X1 = -8.0f;
+// The ferry shuttles across the harbour mouth east of the hero's line, ahead of the camera as the
+// hero reaches the road's end (the lighthouse hides the mouth's west end).
+constexpr float HARBOUR_FERRY_Z = 280.0f;
+constexpr float HARBOUR_FERRY_X0 = 28.0f;
+constexpr float HARBOUR_FERRY_X1 = 12.0f;
 constexpr float HARBOUR_FERRY_SPEED = 3.0f;
 // The tank stands on the west pavement past the first house, facing south; once its spawner sends
 // it off it drives south towards the start, sees the hero waiting there, halts and fires its
