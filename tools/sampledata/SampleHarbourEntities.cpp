@@ -101,17 +101,14 @@ constexpr float HARBOUR_DROPPED_Z = 192.0f;
 // Gulls in the west lane where the car's loop runs.
 constexpr float HARBOUR_GULL_AT[3][2] = {{0.5f, 112.0f}, {-1.0f, 126.0f}, {1.0f, 150.0f}};
 // The ferry shuttles across the harbour mouth east of the hero's line, ahead of the camera as the
-// hero reaches the road's end (the lighthouse hides the mouth's west end).
+// hero reaches the road's end (the lighthouse hides the mouth's west end); the tank sits beyond the
+// basin's far west end, facing across it.
 constexpr float HARBOUR_FERRY_Z = 280.0f;
 constexpr float HARBOUR_FERRY_X0 = 28.0f;
 constexpr float HARBOUR_FERRY_X1 = 12.0f;
 constexpr float HARBOUR_FERRY_SPEED = 3.0f;
-// The tank stands on the west pavement past the first house, facing south; once its spawner sends
-// it off it drives south towards the start, sees the hero waiting there, halts and fires its
-// burst; its next burst is due once the rolling hero is past it, behind its sweep.
-constexpr float HARBOUR_TANK_X = HARBOUR_PAVEMENT_X;
-constexpr float HARBOUR_TANK_Z = -38.0f;
-constexpr float HARBOUR_TANK_LOOP_SOUTH = 8.0f;
+constexpr float HARBOUR_TANK_X = HARBOUR_BASIN_X0 - 6.0f;
+constexpr float HARBOUR_TANK_Z = 279.0f;
 
 // Challenge flags: two stars, briefed on entering its sphere, painted while rolling.
 constexpr uint32_t HARBOUR_CHALLENGE_FLAGS = 0x004 | 0x020 | 0x400;
@@ -132,13 +129,6 @@ void HarbourTurnToEast(KitEntity& a_rEntity)
 	a_rEntity.m_afMatrix[10] = 0.0f;
 }
 
-// A half turn about y: what faces north then faces south.
-void HarbourTurnToSouth(KitEntity& a_rEntity)
-{
-	a_rEntity.m_afMatrix[0] = -1.0f;
-	a_rEntity.m_afMatrix[10] = -1.0f;
-}
-
 // The car on its loop, halted at its first node until its trigger; the tank and its spawner.
 void HarbourAddVehicles(std::vector<KitEntity>& a_rEntities)
 {
@@ -150,11 +140,11 @@ void HarbourAddVehicles(std::vector<KitEntity>& a_rEntities)
 	a_rEntities.push_back(KitTrigger("APropTrigger", HARBOUR_ID_CAR_TRIGGER, 0.5f * HARBOUR_ROAD_HALF, HARBOUR_CAR_TRIGGER_Z,
 	                                 {0.5f * HARBOUR_ROAD_HALF, 3.0f, 1.0f, 1.0f}, {P::Int("TriggerOnce", 1)}, {HARBOUR_ID_CAR}));
 	KitEntity oTank = KitPlaced("ATank", HARBOUR_ID_TANK, HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z,
-	                            {P::Text("Mesh", "tank"), P::Int("Vehicle Type", 4), P::Float("Speed", 2.0f), P::Int("ForceAlwaysTick", 1)});
-	HarbourTurnToSouth(oTank);
+	                            {P::Text("Mesh", "tank"), P::Int("Vehicle Type", 4), P::Float("Speed", 2.0f)});
+	HarbourTurnToEast(oTank);
 	oTank.m_vecWaypointSets = {{HARBOUR_SET_Tank, 0}};
 	a_rEntities.push_back(oTank);
-	KitEntity oSpawner = KitPlaced("ATankSpawner", HARBOUR_ID_TANK_SPAWNER, HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z + 10.0f, {P::Int("NumTanksAvailable", 2)});
+	KitEntity oSpawner = KitPlaced("ATankSpawner", HARBOUR_ID_TANK_SPAWNER, HARBOUR_TANK_X - 4.0f, -1.0f, HARBOUR_TANK_Z, {P::Int("NumTanksAvailable", 2)});
 	oSpawner.m_vecTargets = {HARBOUR_ID_TANK};
 	a_rEntities.push_back(oSpawner);
 }
@@ -283,8 +273,8 @@ std::vector<VarenFormats::WaypointSetSpec> HarbourWaypoints()
 	vecSets[HARBOUR_SET_Door] = MakeWaypointChain({{HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 2.0f}, {HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 20.0f}, {HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 50.0f}}, false);
 	const float fDeck = -HARBOUR_WATER_SURFACE - 0.5f;
 	vecSets[HARBOUR_SET_Ferry] = MakeWaypointChain({{HARBOUR_FERRY_X0, fDeck, HARBOUR_FERRY_Z}, {HARBOUR_FERRY_X1, fDeck, HARBOUR_FERRY_Z}}, false);
-	// The tank drives south and back.
-	vecSets[HARBOUR_SET_Tank] = MakeWaypointChain({{HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z}, {HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z - HARBOUR_TANK_LOOP_SOUTH}}, true);
+	vecSets[HARBOUR_SET_Tank] = MakeWaypointChain(
+	    {{HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z}, {HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z + 6.0f}, {HARBOUR_TANK_X - 6.0f, -1.0f, HARBOUR_TANK_Z + 6.0f}, {HARBOUR_TANK_X - 6.0f, -1.0f, HARBOUR_TANK_Z}}, true);
 	// The tank halts at its start node until its spawner wakes it.
 	vecSets[HARBOUR_SET_Tank].m_vecNodes[0].m_fWaitTime = -1.0f;
 	return vecSets;

@@ -11,7 +11,6 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
-#include "engine/Varen/TUtil.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/ACar/ACar.h"
@@ -333,9 +332,6 @@ void ACar::FireShell()
 	// The aim velocity is a whole launch velocity, never a direction to scale.
 	pShell->FireWithVelocity(this, vMuzzle, rTurret.GetAimVelocity(), SHELL_FIRE_FLAGS);
 	pShell->SetAttackType(ATTACK_TankShell);
-	const TVector4& rvAim = rTurret.GetAimVelocity();
-	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "Tank %d fires from (%.2f, %.2f, %.2f), velocity (%.2f, %.2f, %.2f)", GetID(), double(vMuzzle.x),
-	                  double(vMuzzle.y), double(vMuzzle.z), double(rvAim.x), double(rvAim.y), double(rvAim.z));
 
 	const TINT16 aiFireAnims[] = {rData.iFireAnimFront, rData.iFireAnimBehind, rData.iFireAnimLeft, rData.iFireAnimRight};
 	const TINT16 iFireAnim = aiFireAnims[GetFireDirection(rTurret.GetAimVelocity(), GetTransform())];
