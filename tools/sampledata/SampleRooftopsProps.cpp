@@ -40,6 +40,7 @@ enum RooftopsID : int32_t
 	ID_PUSH_ZONE = 61,
 	ID_LAUNCHER = 62,
 	ID_LAUNCHER_A = 63,
+	ID_LAUNCHER_C = 64,
 	ID_TURRET = 70,
 	ID_SKY = 80,
 	ID_SKY_TRIGGER = 81,
@@ -49,7 +50,6 @@ enum RooftopsID : int32_t
 	ID_CELL_ON_TRIGGER = 93,
 	ID_CANNON = 100,
 	ID_CANNON_LID = 101,
-	ID_CANNON_HELP = 102,
 	ID_STREET_DEATH = 110,
 	ID_CHECKPOINT_B = 120,
 	ID_CHECKPOINT_C = 121,
@@ -95,25 +95,19 @@ const char* const LIFT_MODEL = "roofs_lift";
 constexpr uint32_t LIFT_TEXEL = 0xFF3060A0;
 constexpr uint32_t JETBIKE_SPAWNER_TEXEL = 0xFF404850;
 
-// The launcher at roof B's north end throws the hero over the bridge onto roof C.
+// The launcher at roof B's north end throws the hero over the bridge onto roof C; the one at roof
+// C's north end over the gap onto roof D, beside the wind cannon and its lid.
 constexpr float LAUNCHER_Z = ROOFTOPS_BRIDGE_Z0 - 8.0f;
 // The launcher at roof A's north end throws the hero up onto roof B.
 constexpr float LAUNCHER_A_Z = ROOFTOPS_B_Z0 - 10.0f;
 constexpr float LAUNCH_A_TARGET_Z = ROOFTOPS_B_Z0 + 14.0f;
 constexpr float LAUNCH_TARGET_Z = ROOFTOPS_C_Z0 + 12.0f;
-// The wind cannon on the line at roof C's north end, its lid (the mouth) on the roof just south of
-// its body: a hero that lets go of the stick within reach of the lid is drawn to it, enters and is
-// fired over the gap onto roof D. The help before the lid tells the player to let go.
-constexpr float CANNON_X = LINE_X;
-constexpr float CANNON_Z = ROOFTOPS_GAP_Z0 - 5.0f;
-constexpr float CANNON_LID_Z = CANNON_Z - 6.0f;
+constexpr float CANNON_X = -1.0f;
+constexpr float CANNON_Z = ROOFTOPS_GAP_Z0 - 4.0f;
+constexpr float CANNON_LID_Z = ROOFTOPS_GAP_Z0 - 6.0f;
+constexpr float CANNON_LID_HEIGHT = 2.0f;
 constexpr float CANNON_TARGET_Z = ROOFTOPS_D_Z0 + 12.0f;
-constexpr float CANNON_HELP_Z = CANNON_LID_Z - 3.0f;
-constexpr int32_t CANNON_HELP_TEXT = 1403;
-constexpr int32_t HELP_SPEECH = 0;
-
-// Where the hero rolling on from the cannon's landing opens the exit's door and wakes the boss.
-constexpr float BOSS_WAKE_Z = ROOFTOPS_D_Z0 + 30.0f;
+constexpr float LAUNCHER_C_Z = ROOFTOPS_GAP_Z0 - 8.0f;
 
 // The exit at roof D's north end, its door into the end building.
 constexpr float EXIT_Z = ROOFTOPS_END_Z0 - 6.0f;
@@ -265,14 +259,11 @@ void AddRoofC(std::vector<KitEntity>& a_rEntities, int a_iTowerCell)
 	KitEntity oLauncher = OnRoof(KitPlaced("AInkJetSpawner", ID_INK_JET_LAUNCHER, SIDE_X, 0.0f, ROOFTOPS_GAP_Z0 - 10.0f, {}), fC);
 	oLauncher.m_vecTargets = {ID_INK_JET};
 	a_rEntities.push_back(oLauncher);
-	// The cannon and its lid on the line at the roof's north end; the help box before them.
-	a_rEntities.push_back(OnRoof(KitTrigger("APropTriggerHelp", ID_CANNON_HELP, LINE_X - 1.0f, CANNON_HELP_Z, {6.0f, 3.0f, 2.0f, 1.0f},
-	                                        {P::Int("LocaleID", CANNON_HELP_TEXT), P::Int("HelpType", HELP_SPEECH),
-	                                         P::Int("Speaker", 0), P::Int("TriggerOnce", 1)},
-	                                        {}),
-	                             fC));
+	// The cannon and its lid beside the line at the roof's north end.
 	a_rEntities.push_back(
-	    OnRoof(KitPlaced("AProp", ID_CANNON_LID, CANNON_X, 0.0f, CANNON_LID_Z, {P::Text("Mesh", "windcannon_lid")}), fC));
+	    OnRoof(KitPlaced("AProp", ID_CANNON_LID, CANNON_X, -CANNON_LID_HEIGHT, CANNON_LID_Z, {P::Text("Mesh", "windcannon_lid")}), fC));
+	// The launcher on the line throws the hero over the gap onto roof D.
+	a_rEntities.push_back(RoofLauncher(ID_LAUNCHER_C, LAUNCHER_C_Z, fC, ROOFTOPS_ROOF_D, CANNON_TARGET_Z));
 	KitEntity oCannon = OnRoof(KitPlaced("APropWindCannon", ID_CANNON, CANNON_X, 0.0f, CANNON_Z,
 	                                     {P::Text("Mesh", "windcannon"), P::Int("StartOn", 1),
 	                                      P::Vector4("TargetPos", {LINE_X, -ROOFTOPS_ROOF_D - 1.0f, CANNON_TARGET_Z, 1.0f})}),
@@ -323,10 +314,10 @@ void AddRoofD(std::vector<KitEntity>& a_rEntities, int32_t a_iPillar)
 	for (int i = 0; i < 3; i++) vecPoints.push_back({SIDE_X + 3.0f * float(i), -fD - 1.0f, ROOFTOPS_PILLAR_Z0 - 6.0f, 1.0f});
 	a_rEntities.push_back(
 	    OnRoof(KitPlaced("AContainerHazard", ID_BOSS_HAZARDS, SIDE_X, 0.0f, ROOFTOPS_PILLAR_Z0 - 6.0f, {P::VectorArray("HazardPointList", vecPoints)}), fD));
-	// The exit's door opens and the boss wakes as the hero rolls on from the cannon's landing, past
-	// the flight: the boss's intro holds the hero where it stands.
-	a_rEntities.push_back(RoofTrigger(ID_EXIT_OPEN, BOSS_WAKE_Z, fD, {ID_EXIT_DOOR}));
-	a_rEntities.push_back(RoofTrigger(ID_BOSS_WAKE, BOSS_WAKE_Z, fD, {ID_BOSS}));
+	// The exit's door opens as the hero comes onto the roof; the boss wakes once it rolls on the roof,
+	// clear of the landing: its intro holds the hero still, which in the air would hang it there.
+	a_rEntities.push_back(RoofTrigger(ID_EXIT_OPEN, ROOFTOPS_D_Z0 + 20.0f, fD, {ID_EXIT_DOOR}));
+	a_rEntities.push_back(RoofTrigger(ID_BOSS_WAKE, ROOFTOPS_D_Z0 + 32.0f, fD, {ID_BOSS}));
 	// The exit at the roof's north end.
 	const size_t uiExit = a_rEntities.size();
 	AddKitExit(a_rEntities, {ID_EXIT_DOOR, ID_EXIT_GRATE, ID_EXIT, LINE_X, EXIT_Z});

@@ -11,9 +11,8 @@
 //   street firing at the hero; a leech bot beside the line; a push zone beside it and a launcher
 //   on the line at the north end that throws the hero over the bridge onto roof C;
 // - roof C: a checkpoint; a trigger that brings the tower of the east column back (a first-frame
-//   trigger switched its cell off); a second red bot; an ink jet and its launcher; a help before
-//   the wind cannon's lid on the line at the north end; the cannon, which fires the hero drawn
-//   into it over the gap onto roof D;
+//   trigger switched its cell off); a second red bot; an ink jet and its launcher; a launcher at
+//   the north end throwing the hero over the gap onto roof D, beside the wind cannon and its lid;
 //   the street in the gap kills a hero that falls into it;
 // - roof D: triggers on the line that open the exit's door and wake the boss; a grass bomb beside
 //   the line, armed once the score is reached; the jetbike spawner and its ink jet; the boss with

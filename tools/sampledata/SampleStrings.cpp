@@ -265,7 +265,6 @@ const SampleGameString s_aSampleGameStrings[] = {
     {1747, "Z-jump up onto the terrace to open the exit"},
     // The rooftops' uber challenge.
     {1402, "Clear the roof of soldiers, then paint the grey walls"},
-    {1403, "Let go by the wind cannon: it draws you in and fires you over the gap"},
     // The first sprint's loading screen.
     {1807, "Race the clock along the canals"},
     {1808, "Markers and time bonuses add time"},

@@ -4,14 +4,11 @@
 // The debug menu's "listed" entry opens the level; past the loading screen's "Continue" W held
 // rolls the hero up the ramp onto roof A, through the red paint bot into the revolutionary's
 // sphere: RETURN closes the briefing. W held on rolls over the roofs: the launchers throw the
-// hero onto roof B and over the bridge onto roof C, where the help before the wind cannon's lid
-// stops the play: SPACE closes it, the hero let go is drawn to the lid, F (interact) takes it
-// into the cannon, which fires it over the gap onto roof D. W held again rolls on past the
-// triggers that open the exit's door and wake the boss, which fires at the hero rolling past and
-// swings round after it to the nook; the roll ends at rest in the exit's nook (the cheek west of
-// the door, the east wall, the end building), and a lock (LCONTROL held) and a jump (SPACE) go
-// into the exit. RETURN passes the score screen to the level selection (the route's points earn
-// no medal, so no reward screen comes). Every run of keys
+// hero onto roof B, over the bridge onto roof C and over the gap onto roof D, whose triggers
+// open the exit's door and wake the boss, which fires at the hero rolling past and swings round
+// after it to the nook; the roll ends at rest in the exit's nook (the cheek west of the door, the
+// east wall, the end building), and a lock (LCONTROL held) and a jump (SPACE) go into the exit. RETURN passes the score screen to the level
+// selection (the route's points earn no medal, so no reward screen comes). Every run of keys
 // waits for the screen it is pressed on and counts the game's own seconds from it.
 
 #include <gtest/gtest.h>
@@ -31,13 +28,12 @@ const char* const kRooftopsRoadKeys =
     "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,"
     "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@APlomDebugLevelSelectMenu,"
     "DOWN:1-1.05,DOWN:2-2.05,RETURN:3-3.5,@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
-// The roll to the briefing, which pauses the play, closed a second after it shows; the roll on to
-// the cannon's help, closed after three seconds; the interact press once the hero sits at the
-// lid; after the flight the roll over roof D to the end building (some 10 to 20 of the game's
-// seconds: a slow build runs fewer frames to the second, and the roll covers less ground in it),
-// the lock and the jump into the exit; the score screen.
-const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,@APlomHelpScene,SPACE:3-3.15,F:6-6.15,"
-                                       "W:11-34,LCONTROL:36-38,SPACE:36.8-36.95,@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
+// The roll to the briefing, which pauses the play, closed a second after it shows; the roll on
+// over the roofs to the end building (20 to 30 of the game's seconds: a slow build runs fewer
+// frames to the second, and the roll covers less ground in it), the lock and the jump into the
+// exit; the score screen.
+const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-36,LCONTROL:38-40,SPACE:38.8-38.95,"
+                                       "@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's seconds.
 const char* const kRooftopsFrames = "20000";
 constexpr double kRooftopsAfterSeconds = 4.0;
