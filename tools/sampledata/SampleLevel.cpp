@@ -1420,7 +1420,7 @@ std::string StatsLogText()
 	       "Cam Pos: (-40.0, -6.0, 20.0)\r\n"
 	       "Cam Rot: (0.0, 0.0, 0.0, 1.0)\r\n"
 	       "Frame Time: 16.7 ms\r\n"
-	       "Level: harbour\r\n"
+	       "Level: Bridge\r\n"
 	       "Cam Pos: (10.0, -8.0, 5.0)\r\n"
 	       "Cam Rot: (0.0, 0.7071068, 0.0, 0.7071068)\r\n"
 	       "Frame Time: 18.2 ms\r\n"

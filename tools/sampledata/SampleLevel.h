@@ -205,7 +205,8 @@ VarenFormats::RecordImage ZJumpPadCollision();
 VarenFormats::RecordImage AINetwork();
 
 // "StatsLog.txt" of the working folder: camera positions recorded for the free camera's profile
-// mode, two for "tutorial" (at (-40, -6, 20) and (-30, -12, 45)), one for "harbour" between them.
+// mode, two for "tutorial" (at (-40, -6, 20) and (-30, -12, 45)), one for "Bridge" (the harbour)
+// between them.
 std::string StatsLogText();
 
 } // namespace SampleData

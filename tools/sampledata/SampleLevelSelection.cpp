@@ -24,7 +24,7 @@ constexpr int kLevelSelectionLevels = 10;
 // The level buttons' ids, level 0 first.
 constexpr int s_aiLevelSelectionButtonIds[kLevelSelectionLevels] = {5, 4, 6, 7, 8, 13, 12, 10, 9, 11};
 constexpr const char16_t* s_awszLevelSelectionNames[kLevelSelectionLevels] = {
-    u"Last Resort", u"Bridge", u"Slums", u"Dam", u"Prismoor", u"Sooty Docks", u"Abyss", u"Ink Harvest", u"Military", u"Spaceship",
+    u"Last Resort", u"Harbour", u"Rooftops", u"Dam", u"Prismoor", u"Sooty Docks", u"Abyss", u"Ink Harvest", u"Military", u"Spaceship",
 };
 // A named frame's command that stops the timeline there.
 constexpr uint8_t kLevelSelectionStop = 1;

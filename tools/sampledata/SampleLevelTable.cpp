@@ -27,11 +27,14 @@ const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     // The tutorial's course (SampleTutorial.h).
     {"tutorial", TUTORIAL_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
      {TUTORIAL_MEDAL_POINTS[0], TUTORIAL_MEDAL_POINTS[1], TUTORIAL_MEDAL_POINTS[2]}, TUTORIAL_ENVIRONMENT, TutorialLevel},
-    // The harbour (SampleHarbour.h).
-    {"harbour", HARBOUR_FOLDER, "LVL_HARBOUR", "", 0, 3, 10, {2000, 5000, 10000}, HARBOUR_ENVIRONMENT, HarbourLevel},
-    // The rooftops (SampleRooftops.h).
-    {"rooftops", ROOFTOPS_FOLDER, "LVL_ROOFTOPS", "default", 0, 3, 15,
-     {2000, 5000, 10000}, ROOFTOPS_ENVIRONMENT, RooftopsLevel},
+    // The story's second level, the harbour (SampleHarbour.h), and its third, the rooftops
+    // (SampleRooftops.h): the story level selection starts a level by its story name, and the
+    // debug lists take its story index from its identifier. Each one's music is the track the
+    // level selection's music panel offers first for it, which it plays when no other is chosen.
+    {HARBOUR_LEVEL, HARBOUR_FOLDER, HARBOUR_LEVEL, "M02_Funk2", 0, 3, 10, {2000, 5000, 10000}, HARBOUR_ENVIRONMENT,
+     HarbourLevel},
+    {ROOFTOPS_LEVEL, ROOFTOPS_FOLDER, ROOFTOPS_LEVEL, "M10_HipHop", 0, 3, 15,
+     {ROOFTOPS_MEDAL_POINTS[0], ROOFTOPS_MEDAL_POINTS[1], ROOFTOPS_MEDAL_POINTS[2]}, ROOFTOPS_ENVIRONMENT, RooftopsLevel},
     // The game's first sprint, whose loading texts the sample has: the canal course
     // (SampleVenice.h). The first story level's panel starts it by this name, and the debug lists
     // take its sprint index from its identifier. Its timer is its percentage of its race's markers'

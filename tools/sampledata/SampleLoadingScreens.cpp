@@ -138,9 +138,14 @@ UIFile WithLoadingScreenVisuals(UIFile a_oSkin)
 
 UIFile LoadingScreenSceneFile()
 {
+	return StoryLoadingSceneFile("loadingscreen.xur", 5);
+}
+
+UIFile StoryLoadingSceneFile(std::string a_strResource, int a_iLayers)
+{
 	std::vector<UIElement> vecParts = LoadingCommonParts();
-	for (int i = 0; i < 5; ++i) vecParts.push_back(LoadingLayer(i, true));
-	return LoadingFile("loadingscreen.xur", u"LoadingScreen", std::move(vecParts));
+	for (int i = 0; i < a_iLayers; ++i) vecParts.push_back(LoadingLayer(i, true));
+	return LoadingFile(std::move(a_strResource), u"LoadingScreen", std::move(vecParts));
 }
 
 UIFile LoadingMultiSceneFile()

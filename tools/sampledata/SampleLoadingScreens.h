@@ -6,15 +6,22 @@
 //   "Button"; its own timeline's "Intro".."EndIntro" (a quarter second) fades the whole page in,
 //   transparent until then; the level name, the loading indicator, the pointer hint, "Continue"
 //   and the platform prompts.
+// "loadingscreen_uptown.xur" (7 layers) and "loadingscreen_downtown.xur" (8): the same for the
+//   story's second and third levels, the harbour and the rooftops.
 // "loadingscreen_multi.xur": "LoadingScreenMulti", the same with four layers.
 // "loadingsprint.xur": "LoadingSprint", the same with four layers without buttons and a row of
 //   four character buttons, each with its pulse ring.
+
+#include <string>
 
 #include "tools/sampledata/SampleUI.h"
 
 namespace SampleData {
 
 UIFile LoadingScreenSceneFile();
+// A story level's loading screen: "loadingscreen.xur"'s parts with a_iLayers layers, as resource
+// a_strResource.
+UIFile StoryLoadingSceneFile(std::string a_strResource, int a_iLayers);
 // The skin with the speech bubbles' look "LoadingBubble" added: an opaque back under the text.
 UIFile WithLoadingScreenVisuals(UIFile a_oSkin);
 UIFile LoadingMultiSceneFile();

@@ -1,12 +1,12 @@
 #pragma once
-// The rooftops ("rooftops", folder ROOFTOPS_FOLDER), written with the level kit (LevelKit.h): a
-// route over flat roofs above a street, north along +z. The hero starts on the street, rolls up a
-// ramp onto the first roof along the wall of a taller building, rides a lift to a higher roof, is
-// thrown by a launcher over a bridge onto the next one, fired by a wind cannon over a gap of the
-// street far below onto the last roof, and leaves by the exit at its north end, past the boss.
-// The walls of the taller buildings on the east side (+x) run beside every roof: the hero rolls
-// along them (W and D held) and paints them. The entities and challenges along the way are
-// SampleRooftopsProps.h's.
+// The rooftops, the story's third level (ROOFTOPS_LEVEL, folder ROOFTOPS_FOLDER), written with the
+// level kit (LevelKit.h): a route over flat roofs above a street, north along +z. The hero starts
+// on the street, rolls up a ramp onto the first roof along the wall of a taller building, rides a
+// lift to a higher roof, is thrown by a launcher over a bridge onto the next one, fired by a wind
+// cannon over a gap of the street far below onto the last roof, and leaves by the exit at its north
+// end, past the boss. The walls of the taller buildings on the east side (+x) run beside every
+// roof: the hero rolls along them (W and D held) and paints them. The entities and challenges along
+// the way are SampleRooftopsProps.h's.
 
 #include <cstdint>
 
@@ -14,6 +14,11 @@
 
 namespace SampleData {
 
+// The story's third level's name ("Slums"), by which the story level selection starts it.
+constexpr const char* ROOFTOPS_LEVEL = "Slums";
+// Points for medals 1 to 3: the roofs and walls a roll past them paints earn the first; the
+// others take the uber challenge won.
+constexpr int32_t ROOFTOPS_MEDAL_POINTS[3] = {500, 1500, 3000};
 // The environment name of the level's record: "data/envfx/<name>.vrb".
 constexpr const char* ROOFTOPS_ENVIRONMENT = "rooftops";
 

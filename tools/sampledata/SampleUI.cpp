@@ -693,6 +693,8 @@ std::vector<UIPackage> UIPackages()
 std::vector<UIPackage> UILoadingScreens()
 {
 	return {{"loadingscreen.vrb", {LoadingScreenSceneFile()}, {}},
+	        {"loadingscreen_uptown.vrb", {StoryLoadingSceneFile("loadingscreen_uptown.xur", 7)}, {}},
+	        {"loadingscreen_downtown.vrb", {StoryLoadingSceneFile("loadingscreen_downtown.xur", 8)}, {}},
 	        {"loadingsprint.vrb", {LoadingSprintSceneFile()}, {}},
 	        {"loadingscreen_multi.vrb", {LoadingMultiSceneFile()}, {}}};
 }

@@ -103,8 +103,8 @@ TEST(FreeCameraStatsLogTest, TheSampleLogHoldsTwoPositionsOfTheSampleLevelAndOne
 	EXPECT_EQ(vecTutorial[0].m_afPosition[0], -40.0f);
 	EXPECT_EQ(vecTutorial[1].m_afPosition[2], 45.0f);
 	EXPECT_FLOAT_EQ(vecTutorial[1].m_afRotation[0], 0.2588190f);
-	EXPECT_EQ(Parse(strText, "harbour").size(), 1u);
-	EXPECT_EQ(Parse(strText, "rooftops").size(), 0u);
+	EXPECT_EQ(Parse(strText, "Bridge").size(), 1u);
+	EXPECT_EQ(Parse(strText, "Slums").size(), 0u);
 }
 
 // The camera with the game's input manager over the scripted keyboard, at the origin looking

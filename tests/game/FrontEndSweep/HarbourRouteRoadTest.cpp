@@ -1,9 +1,10 @@
-// The harbour (tools/sampledata/SampleHarbour.h) played on the built program by the developer
-// keys from the main menu to the level selection after its score screen: the debug menu's
-// list of the table's levels starts it; W and D held roll the hero north along the warehouses'
-// docks; RETURN closes the challenges' briefings and the paint, car and civilian challenges' end
-// panels; jump taps paint the lighthouse's target where the hero docks; past the hydrant, at the
-// harbour mouth, a lock and a jump take the hero across the water into the exit.
+// The harbour (tools/sampledata/SampleHarbour.h) played on the built program by the developer keys
+// from the main menu to the level selection after its score and reward screens: the debug menu's
+// "Unlock level 2" opens it, the story level selection starts it; W and D held roll the hero north
+// along the warehouses' docks; RETURN closes the challenges' briefings and the paint, car and
+// civilian challenges' end panels; jump taps paint the lighthouse's target where the hero docks;
+// past the hydrant, at the harbour mouth, a lock and a jump take the hero across the water into the
+// exit.
 // Every run of keys waits for the screen it is pressed on and counts the game's own seconds from
 // it (docs/input.md), so the hero is at the same place of the harbour at each key on any machine.
 
@@ -15,15 +16,20 @@
 
 #include "tests/game/FrontEndRoad/RoadRun.h"
 #include "tests/game/FrontEndSweep/LevelRoute.h"
+#include "tools/sampledata/SampleHarbour.h"
 
 namespace {
 
-// The boot into the main menu, the debug menu's list of the table's levels (entry 5), its second
-// item (the harbour), and the loading screen's "Continue".
+// The boot into the main menu; the debug menu's "Unlock level 2" (its twelfth entry), which opens
+// the harbour, the story's second level, and saves; back to the main menu, "Story" (a step down
+// from "Debug"), the level selection's second level, play, the track the music panel offers, and
+// the loading screen's "Continue".
 const char* const kHarbourRoadKeys =
     "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,"
-    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@APlomDebugLevelSelectMenu,"
-    "DOWN:1-1.05,RETURN:2-2.5,@APlomLoadingScreen.Continue,RETURN:1-1.5";
+    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,DOWN:6-6.05,DOWN:7-7.05,DOWN:8-8.05,DOWN:9-9.05,"
+    "DOWN:10-10.05,DOWN:11-11.05,RETURN:12-12.5,ESCAPE:15-15.3,@APlomMainMenu,DOWN:2-2.05,RETURN:3-3.5,"
+    "@APlomLevelSelection,DOWN:2-2.05,RETURN:3-3.5,@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,"
+    "@APlomLoadingScreen.Continue,RETURN:1-1.5";
 // A challenge on the way: the roll into the revolutionary's sphere, its briefing closed a second
 // after it shows, the roll on till the challenge's end panel, closed half a second after it shows,
 // and the HUD's return.
@@ -39,9 +45,10 @@ const char* const kHarbourLandmarkKeys = "W:0.2-300,D:0.2-300,@APlomChallengeSce
 // The hydrant and the exit: the roll from the lighthouse's target, held against the docks, bursts
 // the hydrant; some five seconds on, at the road's end or just in the harbour mouth's water (within
 // the lock's range of the exit, before the floating hero drifts off its line), a lock (LCONTROL
-// held) and a jump (SPACE) take it into the exit. RETURN passes the score screen, which leads
-// straight to the level selection: no reward page comes.
-const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:4-6,SPACE:4.8-4.95,@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
+// held) and a jump (SPACE) take it into the exit. RETURN passes the score screen and the reward
+// screen's page (the rooftops unlocked, the harbour's cut-scene) to the level selection.
+const char* const kHarbourEndKeys = "W:0.2-10,D:0.2-10,LCONTROL:4-6,SPACE:4.8-4.95,@ScoreMenu,RETURN:3-3.5,"
+                                    "@APlomRewardScreen,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's time.
 const char* const kHarbourFrames = "20000";
 constexpr double kHarbourAfterScoreSeconds = 3.0;
@@ -74,8 +81,10 @@ TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsChallengesIntoTheExitOn
 	oPlay.m_iLeastScore = kHarbourLeastScore;
 	oPlay.m_strEndMark = "ScoreMenu";
 	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, oPlay);
-	// The level selection after the score.
-	EXPECT_TRUE(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection").Happened());
+	// The level selection after the score and the rewards, and the save they made.
+	EXPECT_TRUE(oOutcome.m_oSchedule.MarkReached("APlomRewardScreen").Happened());
+	EXPECT_TRUE(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection", 1).Happened());
+	RouteTest::ExpectStoryLevelSaved(RoadTest::SAVE_FOLDER, 1, SampleData::HARBOUR_LEVEL);
 	std::cout << RouteTest::FiguresOf(oOutcome.m_oSchedule, 0).Describe() << "\n";
 }
 

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <sstream>
+
+#include "game/MemoryCard/EnSaveData.h"
+#include "tests/engine/Core/TempWorkingFolder.h"
+#include "tools/sampledata/SampleLevelTable.h"
 
 namespace RouteTest {
 
@@ -54,6 +59,30 @@ void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay
 	EXPECT_GE(oFigures.m_iBestScore, a_rPlay.m_iLeastScore) << strWhat;
 	EXPECT_TRUE(a_rSchedule.MarkReached(a_rPlay.m_strEndMark).Happened())
 	    << a_rPlay.m_strLevel << ": the end screen's mark '" << a_rPlay.m_strEndMark << "' never came; " << a_rSchedule.DescribeWait();
+}
+
+void ExpectStoryLevelSaved(const std::string& a_strSaveFolder, int a_iStoryLevel, const char* a_szLevel)
+{
+	const auto& rLevels = SampleData::MenuLevels();
+	const auto itLevel = std::find_if(rLevels.begin(), rLevels.end(), [&](const SampleData::SampleLevelEntry& rLevel) {
+		return std::strcmp(rLevel.m_szName, a_szLevel) == 0;
+	});
+	ASSERT_NE(itLevel, rLevels.end()) << a_szLevel;
+	const std::string strSave = VarenTest::ReadWholeFile(a_strSaveFolder + "/SaveData.dat");
+	ASSERT_EQ(strSave.size(), size_t(EnSaveData::SAVE_DATA_SIZE));
+	EnSaveData::SaveData oSave;
+	std::memcpy(&oSave, strSave.data(), sizeof(oSave));
+	ASSERT_TRUE(oSave.m_aSaveGameSlots[0].IsUsed());
+	const EnSaveData::ProfileData& rData = oSave.m_aSaveGameSlots[0].m_oData;
+	EXPECT_TRUE(rData.IsLevelCompleted(a_iStoryLevel)) << a_szLevel;
+	EXPECT_NE(rData.m_uiLevelsUnlocked & (1u << (a_iStoryLevel + 1)), 0u) << a_szLevel << ": the next level is not unlocked";
+	EXPECT_GT(rData.GetBestLevelTime(a_iStoryLevel), 0.0f) << a_szLevel;
+	const uint32_t uiPoints = rData.m_auiLevelScores[a_iStoryLevel];
+	int iMedal = -1;
+	for (int m = 0; m < 3; ++m)
+		if (itLevel->m_aiMedalPoints[m] >= 0 && uiPoints >= uint32_t(itLevel->m_aiMedalPoints[m])) iMedal = m;
+	ASSERT_GE(iMedal, 0) << a_szLevel << ": " << uiPoints << " points earn no medal";
+	EXPECT_EQ(rData.m_auiLevelMedals[a_iStoryLevel] & EnSaveData::RANK_ANY, 1u << iMedal) << a_szLevel << ": " << uiPoints << " points";
 }
 
 } // namespace RouteTest

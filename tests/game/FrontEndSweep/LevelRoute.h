@@ -58,4 +58,9 @@ RouteFigures FiguresOf(const VarenTest::DevKeysLog& a_rSchedule, int a_iHero);
 // came. Each failure names the level.
 void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay& a_rPlay);
 
+// Fails the running case unless the save in a_strSaveFolder holds story level a_iStoryLevel (the
+// record named a_szLevel of the sample's table) as the score screen left it: completed, the next
+// level unlocked, a time, and the medal its best score earns by the record's medal points.
+void ExpectStoryLevelSaved(const std::string& a_strSaveFolder, int a_iStoryLevel, const char* a_szLevel);
+
 } // namespace RouteTest

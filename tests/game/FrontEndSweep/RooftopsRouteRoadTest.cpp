@@ -1,15 +1,16 @@
 // The rooftops (tools/sampledata/SampleRooftops.h) played by the developer keys from the main menu
-// to the score screen on the built program.
+// to the score and reward screens on the built program.
 //
-// The debug menu's "listed" entry opens the level; past the loading screen's "Continue" W held
-// rolls the hero up the ramp onto roof A, through the red paint bot into the revolutionary's
-// sphere: RETURN closes the briefing. W held on rolls over the roofs: the launchers throw the
-// hero onto roof B, over the bridge onto roof C and over the gap onto roof D, whose triggers
-// open the exit's door and wake the boss, which fires at the hero rolling past and swings round
-// after it to the nook; the roll ends at rest in the exit's nook (the cheek west of the door, the
-// east wall, the end building), and a lock (LCONTROL held) and a jump (SPACE) go into the exit. RETURN passes the score screen to the level
-// selection (the route's points earn no medal, so no reward screen comes). Every run of keys
-// waits for the screen it is pressed on and counts the game's own seconds from it.
+// The debug menu's "Unlock level 2" and "Unlock level 3" open the level, the story level selection starts it; past the
+// loading screen's "Continue" W held rolls the hero up the ramp onto roof A, through the red paint
+// bot into the revolutionary's sphere: RETURN closes the briefing. W held on rolls over the roofs:
+// the launchers throw the hero onto roof B, over the bridge onto roof C and over the gap onto roof
+// D, whose triggers open the exit's door and wake the boss, which fires at the hero rolling past
+// and swings round after it to the nook; the roll ends at rest in the exit's nook (the cheek west
+// of the door, the east wall, the end building), and a lock (LCONTROL held) and a jump (SPACE) go
+// into the exit. RETURN passes the score screen (the route's points earn the first medal) and the
+// reward screen to the level selection. Every run of keys waits for the screen it is pressed on and
+// counts the game's own seconds from it.
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,28 @@
 
 #include "tests/game/FrontEndRoad/RoadRun.h"
 #include "tests/game/FrontEndSweep/LevelRoute.h"
+#include "tools/sampledata/SampleRooftops.h"
 
 namespace {
 
-// From the main menu: the debug menu, its sixth list, the list's third level (the rooftops).
+// From the main menu: the debug menu's "Unlock level 2" and "Unlock level 3" (its twelfth and
+// thirteenth entries), which open the harbour and the rooftops, the story's second and third
+// levels, and save; back to the main menu, "Story" (a step down from "Debug"), the level
+// selection's third level, play, the track the music panel offers, and the loading screen's
+// "Continue".
 const char* const kRooftopsRoadKeys =
     "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,"
-    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,RETURN:6-6.5,@APlomDebugLevelSelectMenu,"
-    "DOWN:1-1.05,DOWN:2-2.05,RETURN:3-3.5,@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
+    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,DOWN:6-6.05,DOWN:7-7.05,DOWN:8-8.05,DOWN:9-9.05,"
+    "DOWN:10-10.05,DOWN:11-11.05,RETURN:12-12.5,DOWN:14-14.05,RETURN:15-15.5,ESCAPE:18-18.3,@APlomMainMenu,DOWN:2-2.05,RETURN:3-3.5,"
+    "@APlomLevelSelection,DOWN:2-2.05,DOWN:3-3.05,RETURN:4-4.5,@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,"
+    "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
 // The roll to the briefing, which pauses the play, closed a second after it shows; the roll on
 // over the roofs to the end building (20 to 30 of the game's seconds: a slow build runs fewer
 // frames to the second, and the roll covers less ground in it), the lock and the jump into the
-// exit; the score screen.
+// exit; the score screen and the reward screen's page (the next level unlocked, the rooftops'
+// cut-scene).
 const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-36,LCONTROL:38-40,SPACE:38.8-38.95,"
-                                       "@ScoreMenu,RETURN:3-3.5,@APlomLevelSelection";
+                                       "@ScoreMenu,RETURN:3-3.5,@APlomRewardScreen,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's seconds.
 const char* const kRooftopsFrames = "20000";
 constexpr double kRooftopsAfterSeconds = 4.0;
@@ -93,6 +102,9 @@ TEST_F(RooftopsRouteRoadTest, TheRouteOverTheRoofsEndsOnTheScoreScreen)
 	EXPECT_TRUE(std::any_of(vecBoss.begin(), vecBoss.end(), [](const BossLine& a_rLine) { return a_rLine.m_fFacingZ > 0.5f; }))
 	    << "the boss never turned to the nook";
 	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, {"rooftops", 0, kRooftopsLeastScore, "ScoreMenu"});
-	EXPECT_GT(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection").m_dSecond,
+	// The level selection after the score and the rewards, and the save they made.
+	EXPECT_GT(oOutcome.m_oSchedule.MarkReached("APlomRewardScreen").m_dSecond,
 	          oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dSecond);
+	EXPECT_TRUE(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection", 1).Happened());
+	RouteTest::ExpectStoryLevelSaved(RoadTest::SAVE_FOLDER, 2, SampleData::ROOFTOPS_LEVEL);
 }
