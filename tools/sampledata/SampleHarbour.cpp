@@ -104,7 +104,9 @@ KitLevel MakeHarbourLevel()
 	oLevel.m_afSunColour = {1.0f, 0.94f, 0.84f, 1.0f};
 	oLevel.m_vecPoints = {KitPoint(1, HARBOUR_LINE_X, HARBOUR_START_Z), KitPoint(9, HARBOUR_LINE_X, HARBOUR_START_Z)};
 	oLevel.m_oCamera = HarbourCamera();
-	oLevel.m_vecEnemyPools = {{0, 3}, {1, 1}};
+	// Baton soldiers: the squad's, the hatch's and the dropped one, and a spare for the hatch's next
+	// while its first is taken back; the squad's pen soldier.
+	oLevel.m_vecEnemyPools = {{0, 4}, {1, 1}};
 	oLevel.m_vecChallenges = HarbourChallenges();
 	oLevel.m_vecCityBlocks = HarbourCityBlocks();
 	oLevel.m_vecWaypointSets = HarbourWaypoints();

@@ -34,6 +34,7 @@ constexpr int32_t HARBOUR_ID_STREET_SPAWNER = 73;
 constexpr int32_t HARBOUR_ID_DROPPED = 74;
 constexpr int32_t HARBOUR_ID_ENEMY_GROUP = 75;
 constexpr int32_t HARBOUR_ID_ENEMY_DEATH = 76;
+constexpr int32_t HARBOUR_ID_HATCH_TRIGGER = 77;
 constexpr int32_t HARBOUR_ID_GULL_FIRST = 80;
 constexpr int32_t HARBOUR_ID_PAINT_CHALLENGE = 300;
 constexpr int32_t HARBOUR_ID_CAR_CHALLENGE = 301;
@@ -88,16 +89,23 @@ constexpr float HARBOUR_HYDRANT_Z = 254.0f;
 constexpr float HARBOUR_EXIT_Z = HARBOUR_OFFICE_Z - EXIT_DOOR_WALL_DISTANCE - EXIT_DOOR_GRATE_DISTANCE;
 
 // ---- Beside the line ----
-// Soldiers on the west pavement; the enemy-death box along the pavement's kerb kills those that
-// come for the hero, so none reaches its line.
+// Soldiers on the west pavement, between the hero's stops. A soldier takes on only a hero within
+// its leash (10) of its spot: the line, 12.5 east of the pavement, lies beyond it, so the soldiers
+// come out into the west lane and stop short of the hero. The enemy-death box runs along the
+// pavement's kerb.
 constexpr float HARBOUR_PAVEMENT_X = -9.0f;
 constexpr float HARBOUR_KERB_X = -HARBOUR_ROAD_HALF - 0.75f;
 constexpr float HARBOUR_KERB_Z0 = HARBOUR_ROAD_START;
 constexpr float HARBOUR_KERB_Z1 = HARBOUR_ROAD_END;
 constexpr float HARBOUR_SQUAD_Z = 135.0f;
-constexpr float HARBOUR_STREET_SPAWNER_Z = 165.0f;
+// The hatch waits for the hero's trigger, then opens ahead of it and lets one soldier out.
+constexpr float HARBOUR_STREET_SPAWNER_Z = 158.0f;
+constexpr float HARBOUR_HATCH_TRIGGER_Z = 132.0f;
+constexpr float HARBOUR_HATCH_DELAY = 3.0f;
+// The dropped soldier falls ahead of the hero as it rolls on from the civilians' briefing.
 constexpr float HARBOUR_ENEMY_GROUP_Z = 180.0f;
 constexpr float HARBOUR_DROPPED_Z = 192.0f;
+constexpr int32_t HARBOUR_DROP_HEIGHT = 20;
 // Gulls in the west lane where the car's loop runs.
 constexpr float HARBOUR_GULL_AT[3][2] = {{0.5f, 112.0f}, {-1.0f, 126.0f}, {1.0f, 150.0f}};
 // The ferry shuttles across the harbour mouth east of the hero's line, ahead of the camera as the
@@ -169,8 +177,8 @@ void HarbourAddCiviliansAndCritters(std::vector<KitEntity>& a_rEntities, int32_t
 		                                {P::Text("Mesh", "cube"), P::Int("CritterType", 0)}));
 }
 
-// The squad of a baton and a pen soldier, the hatch, the dropped wave's trigger and its soldier,
-// and the kerb's enemy-death box.
+// The squad of a baton and a pen soldier, the hatch and its trigger, the dropped wave's trigger and
+// its soldier, and the kerb's enemy-death box.
 void HarbourAddEnemies(std::vector<KitEntity>& a_rEntities)
 {
 	a_rEntities.push_back(KitEnemy(HARBOUR_ID_BATON, HARBOUR_PAVEMENT_X, HARBOUR_SQUAD_Z, 0));
@@ -179,12 +187,15 @@ void HarbourAddEnemies(std::vector<KitEntity>& a_rEntities)
 	oSquad.m_vecTargets = {HARBOUR_ID_BATON, HARBOUR_ID_PEN};
 	a_rEntities.push_back(oSquad);
 	a_rEntities.push_back(KitPlaced("AStreetSpawner", HARBOUR_ID_STREET_SPAWNER, HARBOUR_PAVEMENT_X, -1.0f, HARBOUR_STREET_SPAWNER_Z,
-	                                {P::Int("MaxSpawns", 2), P::Float("Spawn Delay", 3.0f), P::Int("Start Enabled", 1)}));
+	                                {P::Int("MaxSpawns", 1), P::Float("Spawn Delay", HARBOUR_HATCH_DELAY), P::Int("Start Enabled", 0)}));
+	a_rEntities.push_back(KitTrigger("APropTrigger", HARBOUR_ID_HATCH_TRIGGER, 0.5f * HARBOUR_ROAD_HALF, HARBOUR_HATCH_TRIGGER_Z,
+	                                 {0.5f * HARBOUR_ROAD_HALF, 3.0f, 1.0f, 1.0f}, {P::Int("TriggerOnce", 1)}, {HARBOUR_ID_STREET_SPAWNER}));
 	a_rEntities.push_back(KitEnemy(HARBOUR_ID_DROPPED, HARBOUR_PAVEMENT_X, HARBOUR_DROPPED_Z, 0));
+	// A drop range of 0: the soldier always falls from the drop height.
 	a_rEntities.push_back(KitTrigger("APropTriggerEnemyGroup", HARBOUR_ID_ENEMY_GROUP, 0.5f * HARBOUR_ROAD_HALF, HARBOUR_ENEMY_GROUP_Z,
 	                                 {0.5f * HARBOUR_ROAD_HALF, 3.0f, 1.0f, 1.0f},
-	                                 {P::Int("EnemyWavesCount", 1), P::Int("SpawnOnTriggerOnly", 1), P::Int("DropHeight", 10),
-	                                  P::Int("TriggerOnce", 1)},
+	                                 {P::Int("EnemyWavesCount", 1), P::Int("SpawnOnTriggerOnly", 1), P::Int("DropHeight", HARBOUR_DROP_HEIGHT),
+	                                  P::Int("DropRange", 0), P::Int("TriggerOnce", 1)},
 	                                 {HARBOUR_ID_DROPPED}));
 	a_rEntities.push_back(KitTrigger("APropTriggerEnemyDeath", HARBOUR_ID_ENEMY_DEATH, HARBOUR_KERB_X, 0.5f * (HARBOUR_KERB_Z0 + HARBOUR_KERB_Z1),
 	                                 {0.75f, 3.0f, 0.5f * (HARBOUR_KERB_Z1 - HARBOUR_KERB_Z0), 1.0f}, {P::Int("TriggerOnce", 0)}, {}));

@@ -4,7 +4,8 @@
 // along the warehouses' docks; RETURN closes the challenges' briefings and the paint, car and
 // civilian challenges' end panels; jump taps paint the lighthouse's target where the hero docks;
 // past the hydrant, at the harbour mouth, a lock and a jump take the hero across the water into the
-// exit.
+// exit. Soldiers walk the west pavement beside the route; the hero keeps its lane and its lives past
+// them.
 // Every run of keys waits for the screen it is pressed on and counts the game's own seconds from
 // it (docs/input.md), so the hero is at the same place of the harbour at each key on any machine.
 
@@ -55,6 +56,12 @@ constexpr double kHarbourAfterScoreSeconds = 3.0;
 // The buildings it paints, four challenges (the lighthouse's 2500 among them), the car and the
 // citizens.
 constexpr int kHarbourLeastScore = 7500;
+// The soldiers' stretch, from the car's end panel to the lighthouse's target: the hero rolls and
+// stops in the road's east lane (x 0 to 6) there, wherever the soldiers walk.
+constexpr double kHarbourSoldiersFromZ = 115.0;
+constexpr double kHarbourSoldiersToZ = 235.0;
+constexpr double kHarbourLaneWestX = 0.0;
+constexpr double kHarbourLaneEastX = 6.0;
 
 std::string HarbourKeys()
 {
@@ -85,6 +92,16 @@ TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsChallengesIntoTheExitOn
 	EXPECT_TRUE(oOutcome.m_oSchedule.MarkReached("APlomRewardScreen").Happened());
 	EXPECT_TRUE(oOutcome.m_oSchedule.MarkReached("APlomLevelSelection", 1).Happened());
 	RouteTest::ExpectStoryLevelSaved(RoadTest::SAVE_FOLDER, 1, SampleData::HARBOUR_LEVEL);
+	// No soldier knocked the hero out of its lane or cost it a life.
+	const std::vector<VarenTest::DevKeysLog::HeroLine> vecLines = oOutcome.m_oSchedule.HeroLines(0);
+	ASSERT_FALSE(vecLines.empty());
+	for (const VarenTest::DevKeysLog::HeroLine& rLine : vecLines) {
+		EXPECT_EQ(rLine.m_iLives, vecLines.front().m_iLives) << "game second " << rLine.m_dGameSecond;
+		const double dX = rLine.m_adAt[0], dZ = rLine.m_adAt[2];
+		if (dZ < kHarbourSoldiersFromZ || dZ > kHarbourSoldiersToZ) continue;
+		EXPECT_GE(dX, kHarbourLaneWestX) << "z " << dZ << ", game second " << rLine.m_dGameSecond;
+		EXPECT_LE(dX, kHarbourLaneEastX) << "z " << dZ << ", game second " << rLine.m_dGameSecond;
+	}
 	std::cout << RouteTest::FiguresOf(oOutcome.m_oSchedule, 0).Describe() << "\n";
 }
 
