@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Render/TMesh.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
@@ -144,6 +145,15 @@ void APropDoor::Open()
 	PlayAnimation(m_iOpenSequence, 0.0f, 0.0f, 1.0f, 1.0f);
 	m_iDoorState = DOORSTATE_Opening;
 	SetTicking(TTRUE);
+	LogOpened();
+}
+
+void APropDoor::LogOpened() const
+{
+	if (!Varen::TInputDeviceKeyboard::IsDevKeyModeOn()) return;
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "[devkeys] door %d opens (game %.2f)", GetID(),
+	                  double(Varen::TInputDeviceKeyboard::GetDevKeyGameSeconds()));
+	Varen::TUtil::FlushLog();
 }
 
 void APropDoor::Close()

@@ -8,7 +8,7 @@
 // foot of a raised terrace: held Left Ctrl locks onto the Z-jump point at the wall, Space hops the
 // hero onto the terrace, which wins it and opens the exit. On the terrace the navigation ring
 // (Tab) points at a yellow paint bot and the grey buildings beside it; a pressure plate raises a
-// gate, a trigger flips a switch that lights a god ray and an effect, another shows a hidden
+// gate, a trigger lights a god ray and an effect on the last stretch, another shows a hidden
 // critter; a ramp leads down to the exit in front of the dead end, reached by a Z-jump.
 // SampleTutorialProps.h places the lessons' entities and makes their models.
 

@@ -36,12 +36,9 @@ constexpr int32_t TUTORIAL_ID_LOCK_PROMPT = 62;
 constexpr int32_t TUTORIAL_ID_HELP_NAV_RING = 70;
 constexpr int32_t TUTORIAL_ID_YELLOW_BOT = 71;
 constexpr int32_t TUTORIAL_ID_PLATE = 72;
-constexpr int32_t TUTORIAL_ID_GATE = 73;
-constexpr int32_t TUTORIAL_ID_SWITCH_TRIGGER = 74;
-constexpr int32_t TUTORIAL_ID_SWITCH = 75;
+constexpr int32_t TUTORIAL_ID_LIGHT_TRIGGER = 74;
 constexpr int32_t TUTORIAL_ID_GOD_RAY = 76;
 constexpr int32_t TUTORIAL_ID_FX = 77;
-constexpr int32_t TUTORIAL_ID_SOUND = 78;
 constexpr int32_t TUTORIAL_ID_REVEAL_TRIGGER = 79;
 constexpr int32_t TUTORIAL_ID_HIDDEN_CRITTER = 80;
 constexpr int32_t TUTORIAL_ID_TREE = 81;
@@ -83,7 +80,12 @@ constexpr float TUTORIAL_CRITTER_HALF = 0.35f;
 constexpr float TUTORIAL_GATE_HALF_WIDTH = 2.0f;
 constexpr float TUTORIAL_GATE_HEIGHT = 3.0f;
 constexpr float TUTORIAL_GATE_SECONDS = 1.0f;
-constexpr float TUTORIAL_SWITCH_HEIGHT = 1.4f;
+// The level models' god ray hangs this far down from its origin.
+constexpr float TUTORIAL_GOD_RAY_LENGTH = 8.0f;
+// Where the god ray comes down on the last stretch, beside the line: far enough ahead of its
+// trigger that it shows at its full strength.
+constexpr float TUTORIAL_LIGHT_X = -3.0f;
+constexpr float TUTORIAL_LIGHT_Z = TUTORIAL_RAMP_Z1 + 12.0f;
 
 std::string TutorialPickupModel(int a_iKind)
 {
@@ -167,25 +169,21 @@ void AddNavRingLesson(std::vector<KitEntity>& a_rEntities)
 	KitEntity oBot = KitPaintBot(TUTORIAL_ID_YELLOW_BOT, -7.0f, fZ + 28.0f, 1);
 	oBot.SetPosition(-7.0f, fTop, fZ + 28.0f);
 	a_rEntities.push_back(oBot);
-	// The plate on the line raises the gate beside it.
+	// The plate on the line raises the gate ahead of it, beside the line, in view as it rises.
 	KitEntity oPlate = KitPlaced("APropSwitchPressure", TUTORIAL_ID_PLATE, TUTORIAL_LINE_X, fTop, fZ + 10.0f, {P::Text("Mesh", "switch")});
 	oPlate.m_vecTargets = {TUTORIAL_ID_GATE};
 	a_rEntities.push_back(oPlate);
-	a_rEntities.push_back(KitPlaced("APropDoor", TUTORIAL_ID_GATE, -3.0f, fTop, fZ + 16.0f, {P::Text("Mesh", "tutorial_gate")}));
-	// A trigger's message 3 flips the switch, which shows the god ray, starts the effect and plays
-	// the sound.
-	KitEntity oFlip = KitTrigger("APropTrigger", TUTORIAL_ID_SWITCH_TRIGGER, 0.0f, fZ + 18.0f, TUTORIAL_LESSON_BOX,
-	                             {P::Int("MessageID", 3), P::Int("TriggerOnce", 1)}, {TUTORIAL_ID_SWITCH});
-	oFlip.SetPosition(0.0f, fTop, fZ + 18.0f);
-	a_rEntities.push_back(oFlip);
-	KitEntity oSwitch =
-	    KitPlaced("APropSwitch", TUTORIAL_ID_SWITCH, -6.0f, fTop, fZ + 20.0f, {P::Text("Mesh", "tutorial_switch"), P::Int("TriggerOnce", 1)});
-	oSwitch.m_vecTargets = {TUTORIAL_ID_GOD_RAY, TUTORIAL_ID_FX, TUTORIAL_ID_SOUND};
-	a_rEntities.push_back(oSwitch);
-	a_rEntities.push_back(KitPlaced("AGodRay", TUTORIAL_ID_GOD_RAY, -5.0f, fTop, fZ + 26.0f,
+	a_rEntities.push_back(KitPlaced("APropDoor", TUTORIAL_ID_GATE, -2.0f, fTop, fZ + 30.0f, {P::Text("Mesh", "tutorial_gate")}));
+	// A trigger shows the god ray and starts the effect at its foot on the last stretch, ahead down
+	// the course, and plays the sound.
+	KitEntity oLight = KitTrigger("APropTrigger", TUTORIAL_ID_LIGHT_TRIGGER, 0.0f, fZ + 18.0f, TUTORIAL_LESSON_BOX,
+	                              {P::Int("TriggerOnce", 1)}, {TUTORIAL_ID_GOD_RAY, TUTORIAL_ID_FX, TUTORIAL_ID_SOUND});
+	oLight.SetPosition(0.0f, fTop, fZ + 18.0f);
+	a_rEntities.push_back(oLight);
+	a_rEntities.push_back(KitPlaced("AGodRay", TUTORIAL_ID_GOD_RAY, TUTORIAL_LIGHT_X, -TUTORIAL_GOD_RAY_LENGTH, TUTORIAL_LIGHT_Z,
 	                                {P::Text("Mesh", "godray"), P::Int("Start Invisible", 1), P::Int("Toggle Vis When Triggered", 1)}));
-	a_rEntities.push_back(
-	    KitPlaced("APropFX", TUTORIAL_ID_FX, 2.0f, fTop - 1.0f, fZ + 26.0f, {P::Text("EffectName", "cube_spin"), P::Int("On", 0)}));
+	a_rEntities.push_back(KitPlaced("APropFX", TUTORIAL_ID_FX, TUTORIAL_LIGHT_X, -1.0f, TUTORIAL_LIGHT_Z,
+	                                {P::Text("EffectName", "cube_spin"), P::Int("On", 0)}));
 	P oSound = P::SoundAction("Sound", {});
 	oSound.m_aiSoundFields[0] = 0x1;
 	oSound.m_aiSoundFields[1] = 108;
@@ -294,10 +292,6 @@ void AddTutorialPropModels(SkinModelWriter& a_rPack)
 	AddSampleModel(rModels, "tutorial_crate",
 	               {SampleBoxMesh("tutorial_crate", {0.0f, -TUTORIAL_CRATE_HALF, 0.0f}, {TUTORIAL_CRATE_HALF, TUTORIAL_CRATE_HALF, TUTORIAL_CRATE_HALF})},
 	               1.75f * TUTORIAL_CRATE_HALF);
-	AddTutorialSolid(a_rPack, "tutorial_switch", 0xE0C040);
-	AddSampleModel(rModels, "tutorial_switch",
-	               {SampleBoxMesh("tutorial_switch", {0.0f, -0.5f * TUTORIAL_SWITCH_HEIGHT, 0.0f}, {0.2f, 0.5f * TUTORIAL_SWITCH_HEIGHT, 0.2f})},
-	               TUTORIAL_SWITCH_HEIGHT);
 	AddTutorialSolid(a_rPack, "tutorial_gate", TUTORIAL_GATE_RGB);
 	AddTutorialGateModel(a_rPack);
 	AddTutorialZJumpPadModel(rModels);

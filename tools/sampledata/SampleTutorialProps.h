@@ -13,9 +13,9 @@
 //   over the hero at the wall's foot and the Z-jump set: its entry point at the foot of the
 //   terrace's wall, its last node over its pad.
 // - Navigation ring: a help box; a yellow paint bot beside the line and grey buildings off the
-//   terrace for the ring to point at; a pressure plate that raises a gate beside the line; a
-//   trigger whose message flips a switch, which shows a god ray, starts an effect and plays a
-//   sound; a trigger that shows a hidden critter; a tree.
+//   terrace for the ring to point at; a pressure plate on the line that raises a gate ahead
+//   beside it; a trigger that shows a god ray and starts an effect at its foot down on the last
+//   stretch, and plays a sound; a trigger that shows a hidden critter; a tree.
 // - Exit: down the ramp to the exit in front of the dead end.
 
 #include <cstdint>
@@ -86,6 +86,9 @@ constexpr int32_t TUTORIAL_ID_PAINT_CHALLENGE = 300;
 constexpr int32_t TUTORIAL_ID_ZJUMP_CHALLENGE = 301;
 constexpr int32_t TUTORIAL_ID_EXIT_DOOR = 90;
 constexpr int32_t TUTORIAL_ID_EXIT_GRATE = 91;
+// The navigation ring lesson's gate and sound action, whose acts the developer mode's log names.
+constexpr int32_t TUTORIAL_ID_GATE = 73;
+constexpr int32_t TUTORIAL_ID_SOUND = 78;
 constexpr int32_t TUTORIAL_ID_EXIT = 92;
 
 // Help texts (locale string ids, SampleStrings.cpp): the lessons' and the challenges'.
@@ -100,7 +103,7 @@ constexpr int32_t TUTORIAL_STRING_ZJUMP_CHALLENGE = 1747;
 
 // The pickups' colours (RGB), each a box of its own spinning over the line.
 constexpr uint32_t TUTORIAL_PICKUP_RGB[6] = {0x7040FF, 0xFFD020, 0x20C0FF, 0xFF60C0, 0x40E060, 0xFF8020};
-// The god ray the switch shows, and the gate's colour.
+// The gate's colour.
 constexpr uint32_t TUTORIAL_GATE_RGB = 0x3070C0;
 
 // The Z-jump's pad model.
@@ -109,7 +112,7 @@ constexpr const char* TUTORIAL_ZJUMP_PAD = "tutorial_zjump_pad";
 // The lessons' entities (the exit among them), appended to the course's.
 void AddTutorialProps(std::vector<KitEntity>& a_rEntities);
 
-// Their models (pickups, critter, crate, gate, switch), materials and textures, written into the
+// Their models (pickups, critter, crate, gate, pad), materials and textures, written into the
 // course's region pack.
 void AddTutorialPropModels(VarenFormats::SkinModelWriter& a_rPack);
 

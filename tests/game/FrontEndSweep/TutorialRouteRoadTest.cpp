@@ -10,7 +10,8 @@
 // and a jump reach the exit. Then the score screen and the level selection (no reward page
 // follows the tutorial's score screen). Every run of keys waits for the screen it is pressed on
 // and counts the game's own seconds from it. Each lesson's help box opens on the stretch of the
-// route that reaches it, by the game's line for it in the developer mode.
+// route that reaches it, by the game's line for it in the developer mode; on the terrace the
+// plate raises the gate and the trigger plays the sound, by the game's lines for them.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 
 #include "tests/game/FrontEndRoad/RoadRun.h"
 #include "tests/game/FrontEndSweep/LevelRoute.h"
+#include "tools/sampledata/SampleTutorialProps.h"
 
 namespace {
 
@@ -95,6 +97,16 @@ std::vector<std::pair<int, double>> TutorialHelpsShown(const std::vector<std::st
 	return vecShown;
 }
 
+// The game's second of the first line a_rLine matches (its first group), or -1.
+double TutorialFirstLine(const std::vector<std::string>& a_rLines, const std::regex& a_rLine)
+{
+	for (const std::string& rLine : a_rLines) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, a_rLine)) return std::stod(oMatch[1]);
+	}
+	return -1.0;
+}
+
 using TutorialRouteRoadTest = RoadTest::Fixture;
 
 } // namespace
@@ -135,5 +147,19 @@ TEST_F(TutorialRouteRoadTest, TheCourseIsPlayedThroughBothChallengesToItsExitAnd
 		const double dBefore = oOutcome.m_oSchedule.MarkReached(rLesson.m_oBefore.m_szName, rLesson.m_oBefore.m_uiTime).m_dGameSecond;
 		EXPECT_GE(dSecond, dAfter) << rLesson.m_szLesson << " before " << rLesson.m_oAfter.m_szName;
 		EXPECT_LT(dSecond, dBefore) << rLesson.m_szLesson << " after " << rLesson.m_oBefore.m_szName;
+	}
+
+	// On the terrace, between the Z-jump challenge's end and the score screen, the plate raised the
+	// gate and the trigger played the sound (showing the god ray and starting the effect with it).
+	const double dTerrace = oOutcome.m_oSchedule.MarkReached("APlomHud", 1).m_dGameSecond;
+	const double dEnd = oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dGameSecond;
+	const std::pair<const char*, std::string> aActs[] = {
+	    {"gate", "door " + std::to_string(SampleData::TUTORIAL_ID_GATE) + " opens"},
+	    {"sound", "sound action " + std::to_string(SampleData::TUTORIAL_ID_SOUND) + " plays [0-9]+/[0-9]+"},
+	};
+	for (const auto& [szProp, strLine] : aActs) {
+		const double dSecond = TutorialFirstLine(vecLog, std::regex(R"(\[devkeys\] )" + strLine + R"( \(game ([0-9.]+)\))"));
+		EXPECT_GE(dSecond, dTerrace) << szProp;
+		EXPECT_LT(dSecond, dEnd) << szProp;
 	}
 }
