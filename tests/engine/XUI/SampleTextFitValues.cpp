@@ -301,10 +301,13 @@ std::vector<FitValue> FitEngagementLabels(const FitStrings& a_rStrings)
 }
 
 // Hints of the loading screens by layer: the street's, the story levels' default, free paint's
-// and the first sprint's; the multiplayer game types'.
+// and the first sprint's; the multiplayer game types'; the harbour's and the rooftops'.
 std::vector<FitValue> FitStoryHints(const FitStrings& a_rStrings)
 {
-	return FitStringsOf(a_rStrings, {934, 938, 933, 936, 935, 166, 170, 165, 168, 167, 303, 304, 305, 306});
+	std::vector<FitValue> vecValues =
+	    FitStringsOf(a_rStrings, {934, 938, 933, 936, 935, 166, 170, 165, 168, 167, 303, 304, 305, 306});
+	for (FitValue& rValue : FitStringRange(a_rStrings, 657, 671)) vecValues.push_back(std::move(rValue));
+	return vecValues;
 }
 
 std::vector<FitValue> FitSprintHints(const FitStrings& a_rStrings)

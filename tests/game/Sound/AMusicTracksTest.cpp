@@ -17,6 +17,7 @@
 #include "tests/game/Sound/AMusicManagerFixture.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/RecordImage.h"
+#include "tools/sampledata/SampleLevelTable.h"
 
 namespace {
 
@@ -148,6 +149,28 @@ TEST_F(AMusicTracksTest, ATrackIsAvailableByTheLevelTheProfileAndItsUnlocks)
 		oProfiles.SetCurrentSaveSlot(rCase.m_bProfile ? 0 : APlayerProfileManager::NO_PROFILE);
 		EXPECT_EQ(Music().IsTrackAvailable(rCase.m_szTrack, rCase.m_iLevel), rCase.m_bAvailable);
 	}
+}
+
+// The level selection's music panel offers story level i track i + 1 first (level 0: track 0, the
+// lounge): on a new profile it is the level's own music, or the track field could not start it.
+TEST_F(AMusicTracksTest, EveryStoryLevelOfTheSampleTableOffersItsFirstTrackOnANewProfile)
+{
+	const std::vector<uint8_t> vecTable = SampleData::LevelTable(false);
+	std::ofstream(kTracksLevelFile, std::ios::binary).write(reinterpret_cast<const char*>(vecTable.data()), std::streamsize(vecTable.size()));
+	ASSERT_TRUE(m_oLevels.Load(kTracksLevelFile));
+	EnSaveData oSave;
+	APlayerProfileManager oProfiles(&oSave);
+	oSave.GetSlot(0)->m_oData.Reset();
+	oProfiles.SetCurrentSaveSlot(0);
+	int iStoryLevels = 0;
+	for (TINT iLevel = 0; iLevel < AGameStatus::SPLevel_NUMOF; ++iLevel) {
+		if (m_oLevels.GetLevelIndex(AGameStatus::GetSPLevelName(iLevel)) < 0) continue;
+		++iStoryLevels;
+		const TCHAR* szTrack = AMusicManager::GetTrackName(iLevel != 0 ? iLevel + 1 : 0);
+		EXPECT_TRUE(Music().IsTrackAvailable(szTrack, iLevel)) << AGameStatus::GetSPLevelName(iLevel) << ": " << szTrack;
+	}
+	// The street, the harbour and the rooftops.
+	EXPECT_EQ(iStoryLevels, 3);
 }
 
 TEST_F(AMusicTracksTest, TheRandomOverrideTakesEachFunkTrackOnceInTurn)
