@@ -21,16 +21,6 @@
 
 namespace {
 
-// The boot into the main menu; the debug menu's "Unlock level 2" (its twelfth entry), which opens
-// the harbour, the story's second level, and saves; back to the main menu, "Story" (a step down
-// from "Debug"), the level selection's second level, play, the track the music panel offers, and
-// the loading screen's "Continue".
-const char* const kHarbourRoadKeys =
-    "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,"
-    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,DOWN:6-6.05,DOWN:7-7.05,DOWN:8-8.05,DOWN:9-9.05,"
-    "DOWN:10-10.05,DOWN:11-11.05,RETURN:12-12.5,ESCAPE:15-15.3,@APlomMainMenu,DOWN:2-2.05,RETURN:3-3.5,"
-    "@APlomLevelSelection,DOWN:2-2.05,RETURN:3-3.5,@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,"
-    "@APlomLoadingScreen.Continue,RETURN:1-1.5";
 // A challenge on the way: the roll into the revolutionary's sphere, its briefing closed a second
 // after it shows, the roll on till the challenge's end panel, closed half a second after it shows,
 // and the HUD's return.
@@ -65,7 +55,7 @@ constexpr double kHarbourLaneEastX = 6.0;
 
 std::string HarbourKeys()
 {
-	std::string strKeys = std::string(kHarbourRoadKeys) + ",W:7-300,D:7-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
+	std::string strKeys = RouteTest::StoryLevelRoadKeys(1) + ",W:7-300,D:7-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-300,D:1.5-300,"
 	                      "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
 	for (int i = 0; i < 2; ++i) strKeys += std::string(",") + kHarbourChallengeKeys;
 	return strKeys + "," + kHarbourLandmarkKeys + "," + kHarbourEndKeys;

@@ -61,6 +61,38 @@ void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay
 	    << a_rPlay.m_strLevel << ": the end screen's mark '" << a_rPlay.m_strEndMark << "' never came; " << a_rSchedule.DescribeWait();
 }
 
+namespace {
+
+// The debug menu's entry "Unlock level 2" (story level 1); the next levels' entries follow it.
+constexpr int kFirstUnlockEntry = 11;
+
+// A tap of a_strKey a_iSecond game seconds after the mark before it: RETURN held half a second,
+// a step a twentieth.
+std::string Tap(const std::string& a_strKey, int a_iSecond)
+{
+	const std::string strAt = std::to_string(a_iSecond);
+	return "," + a_strKey + ":" + strAt + "-" + strAt + (a_strKey == "RETURN" ? ".5" : ".05");
+}
+
+} // namespace
+
+std::string StoryLevelRoadKeys(int a_iStoryLevel)
+{
+	std::string strKeys = "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu";
+	int iSecond = 0;
+	for (int i = 0; i < kFirstUnlockEntry; ++i) strKeys += Tap("DOWN", ++iSecond);
+	strKeys += Tap("RETURN", ++iSecond);
+	for (int iLevel = 2; iLevel <= a_iStoryLevel; ++iLevel) {
+		strKeys += Tap("DOWN", iSecond += 2);
+		strKeys += Tap("RETURN", ++iSecond);
+	}
+	const std::string strEscape = std::to_string(iSecond + 3);
+	strKeys += ",ESCAPE:" + strEscape + "-" + strEscape + ".3,@APlomMainMenu,DOWN:2-2.05,RETURN:3-3.5,@APlomLevelSelection";
+	for (int iLevel = 1; iLevel <= a_iStoryLevel; ++iLevel) strKeys += Tap("DOWN", 1 + iLevel);
+	strKeys += Tap("RETURN", 2 + a_iStoryLevel);
+	return strKeys + ",@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,@APlomLoadingScreen.Continue,RETURN:1-1.5";
+}
+
 void ExpectStoryLevelSaved(const std::string& a_strSaveFolder, int a_iStoryLevel, const char* a_szLevel)
 {
 	const auto& rLevels = SampleData::MenuLevels();

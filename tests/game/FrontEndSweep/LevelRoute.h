@@ -58,6 +58,13 @@ RouteFigures FiguresOf(const VarenTest::DevKeysLog& a_rSchedule, int a_iHero);
 // came. Each failure names the level.
 void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay& a_rPlay);
 
+// The keys from the boot to the loading screen's "Continue" of story level a_iStoryLevel (1 or
+// more) on a new profile: the debug menu's "Unlock level 2" up to the level's own entry, each
+// saving at once, back to the main menu, "Story" (a step down from "Debug"), the level's button
+// (every level before it unlocked, so no button between is hidden), play, the track the music
+// panel offers, and "Continue".
+std::string StoryLevelRoadKeys(int a_iStoryLevel);
+
 // Fails the running case unless the save in a_strSaveFolder holds story level a_iStoryLevel (the
 // record named a_szLevel of the sample's table) as the score screen left it: completed, the next
 // level unlocked, a time, and the medal its best score earns by the record's medal points.

@@ -25,17 +25,6 @@
 
 namespace {
 
-// From the main menu: the debug menu's "Unlock level 2" and "Unlock level 3" (its twelfth and
-// thirteenth entries), which open the harbour and the rooftops, the story's second and third
-// levels, and save; back to the main menu, "Story" (a step down from "Debug"), the level
-// selection's third level, play, the track the music panel offers, and the loading screen's
-// "Continue".
-const char* const kRooftopsRoadKeys =
-    "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu,"
-    "DOWN:1-1.05,DOWN:2-2.05,DOWN:3-3.05,DOWN:4-4.05,DOWN:5-5.05,DOWN:6-6.05,DOWN:7-7.05,DOWN:8-8.05,DOWN:9-9.05,"
-    "DOWN:10-10.05,DOWN:11-11.05,RETURN:12-12.5,DOWN:14-14.05,RETURN:15-15.5,ESCAPE:18-18.3,@APlomMainMenu,DOWN:2-2.05,RETURN:3-3.5,"
-    "@APlomLevelSelection,DOWN:2-2.05,DOWN:3-3.05,RETURN:4-4.5,@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,"
-    "@APlomLoadingScreen.Continue,RETURN:1-1.5,@AInGameState";
 // The roll to the briefing, which pauses the play, closed a second after it shows; the roll on
 // over the roofs to the end building (20 to 30 of the game's seconds: a slow build runs fewer
 // frames to the second, and the roll covers less ground in it), the lock and the jump into the
@@ -81,7 +70,7 @@ using RooftopsRouteRoadTest = RoadTest::Fixture;
 
 TEST_F(RooftopsRouteRoadTest, TheRouteOverTheRoofsEndsOnTheScoreScreen)
 {
-	const std::string strKeys = std::string(kRooftopsRoadKeys) + "," + kRooftopsRouteKeys;
+	const std::string strKeys = RouteTest::StoryLevelRoadKeys(2) + ",@AInGameState," + kRooftopsRouteKeys;
 	const RoadTest::Outcome oOutcome = RoadTest::Run(
 	    "gobbix",
 	    {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2", "-devkeys",
