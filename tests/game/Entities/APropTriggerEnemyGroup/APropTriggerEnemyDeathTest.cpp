@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
@@ -101,6 +103,8 @@ protected:
 	std::unique_ptr<APropTriggerEnemyDeath> m_pVolume;
 };
 
+// Walks at z: through the middle, with the capsule (radius 1) grazing the box (half depth 1), and
+// clear of it.
 TEST_F(APropTriggerEnemyDeathTest, ASoldierWalkingIntoTheBoxDiesAndOneWalkingPastItLives)
 {
 	const struct
