@@ -91,10 +91,11 @@ constexpr float HARBOUR_EXIT_Z = HARBOUR_OFFICE_Z - EXIT_DOOR_WALL_DISTANCE - EX
 // ---- Beside the line ----
 // Soldiers on the west pavement, between the hero's stops. A soldier takes on only a hero within
 // its leash (10) of its spot: the line, 12.5 east of the pavement, lies beyond it, so the soldiers
-// come out into the west lane and stop short of the hero. The enemy-death box runs along the
-// pavement's kerb.
+// come out towards the west lane. The enemy-death box is a strip of the road along the pavement's
+// kerb: a soldier whose body reaches the road there dies; one round its spot stays clear of it.
 constexpr float HARBOUR_PAVEMENT_X = -9.0f;
-constexpr float HARBOUR_KERB_X = -HARBOUR_ROAD_HALF - 0.75f;
+constexpr float HARBOUR_KERB_HALF = 0.25f;
+constexpr float HARBOUR_KERB_X = -HARBOUR_ROAD_HALF + HARBOUR_KERB_HALF;
 constexpr float HARBOUR_KERB_Z0 = HARBOUR_ROAD_START;
 constexpr float HARBOUR_KERB_Z1 = HARBOUR_ROAD_END;
 constexpr float HARBOUR_SQUAD_Z = 135.0f;
@@ -198,7 +199,7 @@ void HarbourAddEnemies(std::vector<KitEntity>& a_rEntities)
 	                                  P::Int("DropRange", 0), P::Int("TriggerOnce", 1)},
 	                                 {HARBOUR_ID_DROPPED}));
 	a_rEntities.push_back(KitTrigger("APropTriggerEnemyDeath", HARBOUR_ID_ENEMY_DEATH, HARBOUR_KERB_X, 0.5f * (HARBOUR_KERB_Z0 + HARBOUR_KERB_Z1),
-	                                 {0.75f, 3.0f, 0.5f * (HARBOUR_KERB_Z1 - HARBOUR_KERB_Z0), 1.0f}, {P::Int("TriggerOnce", 0)}, {}));
+	                                 {HARBOUR_KERB_HALF, 3.0f, 0.5f * (HARBOUR_KERB_Z1 - HARBOUR_KERB_Z0), 1.0f}, {P::Int("TriggerOnce", 0)}, {}));
 }
 
 // The basin's water, from the mouth's east end to the basin's far west end.

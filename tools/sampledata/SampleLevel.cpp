@@ -323,9 +323,10 @@ std::vector<uint8_t> FXBreakPoints()
 // The enemy pools of the sample region: (enemy type, count) for the baton, pen and elite soldiers.
 const std::vector<std::pair<int32_t, int32_t>> s_vecSoldierPools = {{0, 2}, {1, 1}, {3, 1}};
 
-// The soldiers' models are cubes of their own (MakeSampleData.cpp). Melee tuning after the base record: attack
-// integers (+220, +224), strike cone cosine, lunge speed and time, the pen's spray duration,
-// length and cone half angle, nozzle bone.
+// The soldiers' models are cubes of their own (MakeSampleData.cpp). Their capsule is a reporting keyframed
+// body (motion code 1 at +72, sub-flag at +76): it follows the soldier and meets trigger volumes.
+// Melee tuning after the base record: attack integers (+220, +224), strike cone cosine, lunge speed
+// and time, the pen's spray duration, length and cone half angle, nozzle bone.
 void WriteSoldierRecords(RecordImage& a_rImage)
 {
 	const struct
@@ -343,7 +344,9 @@ void WriteSoldierRecords(RecordImage& a_rImage)
 		oData.m_iEnemyType = rSoldier.m_iEnemyType;
 		oData.m_afHalfExtents = {1.0f, 2.15f, 1.0f, 0.0f};
 		oData.m_fApproachDistanceMax = 2.5f;
-		oData.m_vecExtraWords = {{220, 1},
+		oData.m_vecExtraWords = {{72, 1},
+		                         {76, 1},
+		                         {220, 1},
 		                         {224, 1},
 		                         {228, FloatWord(0.7f)},
 		                         {232, FloatWord(rSoldier.m_fLungeSpeed)},

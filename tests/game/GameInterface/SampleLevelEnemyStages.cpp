@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -95,6 +98,9 @@ void CheckSoldiers(const LogLines& a_rLog)
 	                                 Varen::TVector4(0.0f, 0.0f, 1.0f, 0.0f), nullptr, AEnemy::DROP_NONE, 0, TFALSE, nullptr, 4);
 	ASSERT_NE(pElite, nullptr);
 	EXPECT_EQ(pElite->GetGroupFlags() >> 8, 23);
+	// Its capsule is a reporting keyframed body: it follows the soldier and meets trigger volumes.
+	ASSERT_NE(pElite->GetPhysicsData(), nullptr);
+	EXPECT_EQ(pElite->GetPhysicsData()->m_pBody->m_uiMotionType, Varen::TPhysicsManager::MotionType_KeyframedReporting);
 	const AModelInstance2* pTinted = pElite->GetModelComponent()->GetModelInstance();
 	EXPECT_NE(pTinted->GetFlags() & AModelInstance2::FLAG_UseMeshSettings, 0);
 	EXPECT_NE(pTinted->GetFlags() & AModelInstance2::FLAG_UseLightColour, 0);
