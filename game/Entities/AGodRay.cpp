@@ -150,9 +150,11 @@ void AGodRay::Render()
 	if (fAlpha <= 0.0f) return;
 	const TFLOAT fPrevious = pContext->GetAlphaBlend();
 	pContext->SetAlphaBlend(fAlpha);
-	pRender->PushTransform(oMatrix);
+	// The instance's transform joins the world-view on the stack and sets the model-view the meshes take.
+	TTransformObject& rTransform = m_pModelInstance->GetTransform();
+	rTransform.Push();
 	TModelLOD& rLOD = m_pModelInstance->GetModel()->GetLOD(0);
 	for (TINT i = 0; i < rLOD.GetMeshCount(); i++) rLOD.GetMeshes()[i]->Render();
-	pRender->PopTransform();
+	rTransform.Pop();
 	pContext->SetAlphaBlend(fPrevious);
 }

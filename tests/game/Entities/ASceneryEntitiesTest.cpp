@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Render/TModelInstance.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -99,6 +100,27 @@ TEST_F(ASceneryEntitiesTest, AGodRayFadesByItsDistanceAlongItsFacingAxis)
 		EXPECT_NEAR(RecordingMesh::s_vecDraws[0].m_fAlpha, rCase.m_fAlpha, 1e-4f) << rCase.m_fDistance;
 	}
 	EXPECT_FALSE(m_vecRays[0]->IsFlagged(ABaseEntity::FLAG_Hashed));
+}
+
+TEST_F(ASceneryEntitiesTest, AGodRayDrawsWithItsPlaceJoinedToTheViewportsWorldView)
+{
+	// The camera 10 back along z, its world-view pushed as a viewport pushes it before the callbacks.
+	Varen::TMatrix44 oWorldView = Varen::TMatrix44::IDENTITY;
+	oWorldView.SetTranslation(Varen::TVector4(0.0f, 0.0f, 10.0f, 1.0f));
+	m_pContext->SetWorldViewMatrix(oWorldView);
+	m_pContext->Update();
+	m_oRender.PushTransform(oWorldView);
+	AGodRay& rRay = GodRay({ P::Text("Mesh", "Data/Models/GodRay.vrb"), P::Int("Start Invisible", 0) }, 50.0f);
+	AGodRay::RenderCallback(&rRay);
+	m_oRender.PopTransform();
+
+	ASSERT_EQ(RecordingMesh::s_vecDraws.size(), 2u);
+	const Varen::TVector4& rvPlace = RecordingMesh::s_vecDraws[0].m_oModelView.GetTranslation();
+	EXPECT_NEAR(rvPlace.x, 0.0f, 1e-4f);
+	EXPECT_NEAR(rvPlace.y, 0.0f, 1e-4f);
+	EXPECT_NEAR(rvPlace.z, 60.0f, 1e-4f);
+	const Varen::TMatrix44& rAfter = m_pContext->GetModelViewMatrix();
+	EXPECT_NEAR(rAfter.GetTranslation().z, 10.0f, 1e-4f) << "the model-view returns to the world-view";
 }
 
 TEST_F(ASceneryEntitiesTest, AGodRayTogglesOnTriggersOnlyWhenAskedAndResetsToItsStart)

@@ -11,7 +11,8 @@
 // follows the tutorial's score screen). Every run of keys waits for the screen it is pressed on
 // and counts the game's own seconds from it. Each lesson's help box opens on the stretch of the
 // route that reaches it, by the game's line for it in the developer mode; on the terrace the
-// plate raises the gate and the trigger plays the sound, by the game's lines for them.
+// plate raises the gate and the trigger plays the sound, by the game's lines for them, and the god
+// ray it shows is in a shot after it.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,14 @@ const char* const kTutorialFrames = "20000";
 constexpr double kTutorialAfterSchedule = 2.0;
 // Energy pickup, buildings and both challenges: the route's least score.
 constexpr int kTutorialLeastScore = 5000;
+// The god ray's unlit pale yellow (its sample material) and the share of a shot it covers while
+// fully shown down the course from the terrace (some 0.2-0.4 %; nothing else there is that colour).
+constexpr uint32_t kTutorialGodRayRGB = 0xFFE8A0;
+constexpr int kTutorialGodRayTolerance = 6;
+constexpr double kTutorialGodRayShare = 0.0005;
+// The trigger's second on the shots' clock is told from the game's, which drift apart by a
+// second or so over the terrace on a busy machine: shots this close before it count as after it.
+constexpr double kTutorialGodRayMargin = 3.0;
 
 std::string TutorialKeys()
 {
@@ -162,4 +171,23 @@ TEST_F(TutorialRouteRoadTest, TheCourseIsPlayedThroughBothChallengesToItsExitAnd
 		EXPECT_GE(dSecond, dTerrace) << szProp;
 		EXPECT_LT(dSecond, dEnd) << szProp;
 	}
+
+	// The god ray shows in no shot on the terrace before the trigger, and in one after it.
+	const VarenTest::DevKeysLog::Moment oTerrace = oOutcome.m_oSchedule.MarkReached("APlomHud", 1);
+	const std::string strTrigger = "sound action " + std::to_string(SampleData::TUTORIAL_ID_SOUND) + " plays [0-9]+/[0-9]+";
+	const double dTrigger = TutorialFirstLine(vecLog, std::regex(R"(\[devkeys\] )" + strTrigger + R"( \(game ([0-9.]+)\))"));
+	ASSERT_GE(dTrigger, 0.0);
+	const double dTriggerShot = oTerrace.m_dSecond + (dTrigger - oTerrace.m_dGameSecond);
+	const double dScoreShot = oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dSecond;
+	double dMostAfter = 0.0;
+	for (const RoadTest::Shot& rShot : oOutcome.m_vecShots) {
+		if (rShot.Second() < oTerrace.m_dSecond || rShot.Second() >= dScoreShot) continue;
+		const RoadTest::ShotPixels oPixels(rShot.File());
+		const double dShare = oPixels.ColourShare(kTutorialGodRayRGB, kTutorialGodRayTolerance);
+		if (rShot.Second() < dTriggerShot - kTutorialGodRayMargin)
+			EXPECT_LT(dShare, kTutorialGodRayShare) << rShot.File() << " before the trigger";
+		else
+			dMostAfter = std::max(dMostAfter, dShare);
+	}
+	EXPECT_GE(dMostAfter, kTutorialGodRayShare) << "no shot after the trigger shows the god ray";
 }
