@@ -44,6 +44,21 @@ constexpr int32_t ROOFTOPS_PAINT_COLOUR = 4;
 // The grass bomb arms at this score.
 constexpr int32_t ROOFTOPS_GRASS_BOMB_SCORE = 300;
 
+// The ids of the props beside the line that a reader of the run's log sees acting.
+constexpr int32_t ROOFTOPS_ID_EXIT_DOOR = 30;
+constexpr int32_t ROOFTOPS_ID_LIFT = 40;
+constexpr int32_t ROOFTOPS_ID_HOT_PLATE = 50;
+constexpr int32_t ROOFTOPS_ID_ELECTRIC_TRAP = 51;
+constexpr int32_t ROOFTOPS_ID_TURRET = 70;
+constexpr int32_t ROOFTOPS_ID_SKY = 80;
+constexpr int32_t ROOFTOPS_ID_CELL_OFF = 90;
+constexpr int32_t ROOFTOPS_ID_CELL_ON = 92;
+constexpr int32_t ROOFTOPS_ID_CANNON = 100;
+constexpr int32_t ROOFTOPS_ID_INK_JET = 130;
+constexpr int32_t ROOFTOPS_ID_JETBIKE = 132;
+constexpr int32_t ROOFTOPS_ID_JETBIKE_SPAWNER = 133;
+constexpr int32_t ROOFTOPS_ID_GRASS_BOMB = 140;
+
 // The entities, enemy pools, waypoint sets and challenges, added to a level whose buildings are
 // laid (their terrain indices name the pillar).
 void AddRooftopsEntities(KitLevel& a_rLevel);
