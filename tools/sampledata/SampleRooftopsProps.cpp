@@ -47,7 +47,7 @@ enum RooftopsID : int32_t
 	ID_CELL_OFF = ROOFTOPS_ID_CELL_OFF,
 	ID_CELL_OFF_TRIGGER = 91,
 	ID_CELL_ON = ROOFTOPS_ID_CELL_ON,
-	ID_CELL_ON_TRIGGER = 93,
+	ID_CANNON_TRIGGER = 93,
 	ID_CANNON = ROOFTOPS_ID_CANNON,
 	ID_CANNON_LID = 101,
 	ID_STREET_DEATH = 110,
@@ -110,6 +110,7 @@ constexpr float CANNON_Z = ROOFTOPS_GAP_Z0 - 4.0f;
 constexpr float CANNON_LID_Z = ROOFTOPS_GAP_Z0 - 6.0f;
 constexpr float CANNON_LID_HEIGHT = 2.0f;
 constexpr float CANNON_TARGET_Z = ROOFTOPS_D_Z0 + 12.0f;
+constexpr float CANNON_TRIGGER_Z = ROOFTOPS_C_Z0 + 28.0f;
 constexpr float LAUNCHER_C_Z = ROOFTOPS_GAP_Z0 - 8.0f;
 
 // The turret sweeps this far to either side of the roofs (degrees): the hero, over roofs A to B,
@@ -205,8 +206,8 @@ void AddRoofA(std::vector<KitEntity>& a_rEntities)
 	oHazards.m_vecTargets = {ID_HOT_PLATE, ID_ELECTRIC_TRAP};
 	a_rEntities.push_back(oHazards);
 	// A plain trigger turns the hazards round, off to on, early enough that the hero rolls past them
-	// lit.
-	a_rEntities.push_back(RoofTrigger(ID_HAZARDS_TRIGGER, HAZARDS_TRIGGER_Z, fA, {ID_HAZARDS}));
+	// lit; it brings the tower of the east column back too, ahead to the right.
+	a_rEntities.push_back(RoofTrigger(ID_HAZARDS_TRIGGER, HAZARDS_TRIGGER_Z, fA, {ID_HAZARDS, ID_CELL_ON}));
 	// The lift, halted at the bottom until the hero rolls onto it; its axes locked, since a platform
 	// faces along its path and this one rises straight up.
 	KitEntity oLift = KitPlaced("APropPlatform", ID_LIFT, LIFT_X, -fA, LIFT_Z,
@@ -253,13 +254,14 @@ void AddRoofC(std::vector<KitEntity>& a_rEntities, int a_iTowerCell)
 	const float fC = ROOFTOPS_ROOF_C;
 	a_rEntities.push_back(KitCheckpointAt(ID_CHECKPOINT_C, LINE_X, ROOFTOPS_C_Z0 + 16.0f, fC, {5.0f, 3.0f, 2.0f, 1.0f},
 	                                      {LINE_X, ROOFTOPS_C_Z0 + 16.0f}, {0.0f, 1.0f}));
-	// The tower's cell: off from the first frame, on again from roof C.
+	// The tower's cell: off from the first frame, on again from roof A's hazards trigger.
 	a_rEntities.push_back(KitPlaced("ATriggerCell", ID_CELL_OFF, 80.0f, 0.0f, 125.0f, {P::Int("State", 0), P::IntArray("TriggerCellList", {a_iTowerCell})}));
 	a_rEntities.push_back(KitTrigger("APropTrigger", ID_CELL_OFF_TRIGGER, 80.0f, 125.0f, KIT_HALF_EXTENTS,
 	                                 {P::Int("TriggerFirstFrame", 1)}, {ID_CELL_OFF}));
 	a_rEntities.push_back(KitPlaced("ATriggerCell", ID_CELL_ON, 80.0f, 0.0f, 125.0f, {P::Int("State", 1), P::IntArray("TriggerCellList", {a_iTowerCell})}));
-	// The same trigger switches the cannon on, so that its lid opens ahead of the hero.
-	a_rEntities.push_back(RoofTrigger(ID_CELL_ON_TRIGGER, ROOFTOPS_C_Z0 + 8.0f, fC, {ID_CELL_ON, ID_CANNON}));
+	// A trigger the hero rolls through on the roof, past where the launcher from roof B may land it,
+	// switches the cannon on: its lid opens ahead of the hero.
+	a_rEntities.push_back(RoofTrigger(ID_CANNON_TRIGGER, CANNON_TRIGGER_Z, fC, {ID_CANNON}));
 	a_rEntities.push_back(OnRoof(KitPaintBot(ID_PAINT_BOT_REFILL, LINE_X, ROOFTOPS_C_Z0 + 24.0f, ROOFTOPS_PAINT_COLOUR), fC));
 	// The ink jet waits over the gap and its launcher stands in the roof's west half.
 	KitEntity oJet = KitPlaced("AInkJet", ID_INK_JET, SIDE_X, -fC - 6.0f, ROOFTOPS_GAP_Z0 + 10.0f, {P::Text("Mesh", "inkjet")});

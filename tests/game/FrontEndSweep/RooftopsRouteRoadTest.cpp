@@ -89,7 +89,7 @@ std::string RooftopsID(int32_t a_iID) { return std::to_string(a_iID); }
 
 // The props' acts stretch by stretch in the order the route meets them: in play from the start
 // (the ink jet's launcher counts down, the first paint bot's points arm the grass bomb), roof A
-// after the briefing, the flight onto roof B, roof C, roof D.
+// after the briefing and the flight onto roof B, roof C, roof D.
 std::vector<std::vector<RooftopsAct>> RooftopsStretches()
 {
 	using namespace SampleData;
@@ -100,11 +100,11 @@ std::vector<std::vector<RooftopsAct>> RooftopsStretches()
 	     {"leech bot", "leech bot [0-9]+ moves"}},
 	    {{"lift", "platform " + RooftopsID(ROOFTOPS_ID_LIFT) + " wakes"},
 	     {"hot plate", "hazard " + RooftopsID(ROOFTOPS_ID_HOT_PLATE) + " on"},
-	     {"electric trap", "hazard " + RooftopsID(ROOFTOPS_ID_ELECTRIC_TRAP) + " on"}},
-	    {{"turret", "turret " + RooftopsID(ROOFTOPS_ID_TURRET) + " tracks a hero"},
+	     {"electric trap", "hazard " + RooftopsID(ROOFTOPS_ID_ELECTRIC_TRAP) + " on"},
+	     {"tower on", "trigger cell " + RooftopsID(ROOFTOPS_ID_CELL_ON) + " sets its cells on"},
+	     {"turret", "turret " + RooftopsID(ROOFTOPS_ID_TURRET) + " tracks a hero"},
 	     {"sky", "sky transition " + RooftopsID(ROOFTOPS_ID_SKY) + " starts"}},
-	    {{"tower on", "trigger cell " + RooftopsID(ROOFTOPS_ID_CELL_ON) + " sets its cells on"},
-	     {"wind cannon", "wind cannon " + RooftopsID(ROOFTOPS_ID_CANNON) + " opens"}},
+	    {{"wind cannon", "wind cannon " + RooftopsID(ROOFTOPS_ID_CANNON) + " opens"}},
 	    {{"exit door", "door " + RooftopsID(ROOFTOPS_ID_EXIT_DOOR) + " opens"},
 	     {"jetbike spawner", "jetbike spawner " + RooftopsID(ROOFTOPS_ID_JETBIKE_SPAWNER) + " opens"},
 	     {"jetbike", "ink jet " + RooftopsID(ROOFTOPS_ID_JETBIKE) + " launched"}},
