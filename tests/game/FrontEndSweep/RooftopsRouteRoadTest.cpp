@@ -85,8 +85,6 @@ struct RooftopsAct
 	std::string m_strLine;
 };
 
-std::string RooftopsID(int32_t a_iID) { return std::to_string(a_iID); }
-
 // The props' acts stretch by stretch in the order the route meets them: in play from the start
 // (the ink jet's launcher counts down, the first paint bot's points arm the grass bomb), roof A
 // after the briefing and the flight onto roof B, roof C, roof D.
@@ -94,20 +92,20 @@ std::vector<std::vector<RooftopsAct>> RooftopsStretches()
 {
 	using namespace SampleData;
 	return {
-	    {{"ink jet", "ink jet " + RooftopsID(ROOFTOPS_ID_INK_JET) + " launched"},
-	     {"grass bomb", "grass bomb " + RooftopsID(ROOFTOPS_ID_GRASS_BOMB) + " armed"},
-	     {"tower off", "trigger cell " + RooftopsID(ROOFTOPS_ID_CELL_OFF) + " sets its cells off"},
+	    {{"ink jet", "ink jet " + std::to_string(ROOFTOPS_ID_INK_JET) + " launched"},
+	     {"grass bomb", "grass bomb " + std::to_string(ROOFTOPS_ID_GRASS_BOMB) + " armed"},
+	     {"tower off", "trigger cell " + std::to_string(ROOFTOPS_ID_CELL_OFF) + " sets its cells off"},
 	     {"leech bot", "leech bot [0-9]+ moves"}},
-	    {{"lift", "platform " + RooftopsID(ROOFTOPS_ID_LIFT) + " wakes"},
-	     {"hot plate", "hazard " + RooftopsID(ROOFTOPS_ID_HOT_PLATE) + " on"},
-	     {"electric trap", "hazard " + RooftopsID(ROOFTOPS_ID_ELECTRIC_TRAP) + " on"},
-	     {"tower on", "trigger cell " + RooftopsID(ROOFTOPS_ID_CELL_ON) + " sets its cells on"},
-	     {"turret", "turret " + RooftopsID(ROOFTOPS_ID_TURRET) + " tracks a hero"},
-	     {"sky", "sky transition " + RooftopsID(ROOFTOPS_ID_SKY) + " starts"}},
-	    {{"wind cannon", "wind cannon " + RooftopsID(ROOFTOPS_ID_CANNON) + " opens"}},
-	    {{"exit door", "door " + RooftopsID(ROOFTOPS_ID_EXIT_DOOR) + " opens"},
-	     {"jetbike spawner", "jetbike spawner " + RooftopsID(ROOFTOPS_ID_JETBIKE_SPAWNER) + " opens"},
-	     {"jetbike", "ink jet " + RooftopsID(ROOFTOPS_ID_JETBIKE) + " launched"}},
+	    {{"lift", "platform " + std::to_string(ROOFTOPS_ID_LIFT) + " wakes"},
+	     {"hot plate", "hazard " + std::to_string(ROOFTOPS_ID_HOT_PLATE) + " on"},
+	     {"electric trap", "hazard " + std::to_string(ROOFTOPS_ID_ELECTRIC_TRAP) + " on"},
+	     {"tower on", "trigger cell " + std::to_string(ROOFTOPS_ID_CELL_ON) + " sets its cells on"},
+	     {"turret", "turret " + std::to_string(ROOFTOPS_ID_TURRET) + " tracks a hero"},
+	     {"sky", "sky transition " + std::to_string(ROOFTOPS_ID_SKY) + " starts"}},
+	    {{"wind cannon", "wind cannon " + std::to_string(ROOFTOPS_ID_CANNON) + " opens"}},
+	    {{"exit door", "door " + std::to_string(ROOFTOPS_ID_EXIT_DOOR) + " opens"},
+	     {"jetbike spawner", "jetbike spawner " + std::to_string(ROOFTOPS_ID_JETBIKE_SPAWNER) + " opens"},
+	     {"jetbike", "ink jet " + std::to_string(ROOFTOPS_ID_JETBIKE) + " launched"}},
 	};
 }
 
