@@ -9,6 +9,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AAttackMessage.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
@@ -228,6 +229,7 @@ void APropGrassBomb::Arm()
 		m_hIdleEffect = StartEffect(sm_pIdleEffect, oAt);
 	}
 	if (IsBossLevelCompletion() && IsFlagged(FLAG_Visible) && m_pModelComponent != TNULL) ApplyModelVisibility(TTRUE);
+	AEntityActLog::Line("grass bomb %d armed", GetID());
 }
 
 void APropGrassBomb::UpdateQueuedShot()

@@ -8,6 +8,7 @@
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -520,6 +521,7 @@ void APropPlatform::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket
 
 void APropPlatform::Wake()
 {
+	AEntityActLog::Line("platform %d wakes", GetID());
 	m_uiPlatformFlags &= ~PLATFORMFLAG_Halted;
 	if (m_fTriggerDelay <= 0.0f) {
 		SoundsToMoving();

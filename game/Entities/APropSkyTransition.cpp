@@ -1,5 +1,6 @@
 #include "game/Entities/APropSkyTransition.h"
 
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Fx/AEnvironmentFX.h"
 
@@ -8,5 +9,8 @@ TDEFINE_CLASS(APropSkyTransition, ABaseEntity);
 void APropSkyTransition::OnMessage(ABaseEntity*, AEntityIOPacket* a_pPacket)
 {
 	if (a_pPacket->GetMessage() != AEntityIOPacket::MESSAGE_TRIGGER) return;
-	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->StartSkySpace();
+	AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton();
+	if (pEnvironment == TNULL) return;
+	pEnvironment->StartSkySpace();
+	AEntityActLog::Line("sky transition %d starts", GetID());
 }

@@ -10,6 +10,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/Varen/TMissingAssets.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AEntityPhysicsData.h"
@@ -304,6 +305,7 @@ void APropWindCannon::SetState(STATE a_eState)
 	}
 	PlayLidAnimation(a_eState);
 	m_eState = a_eState;
+	if (a_eState == STATE_OPENING) AEntityActLog::Line("wind cannon %d opens", GetID());
 }
 
 void APropWindCannon::PlayLidAnimation(STATE a_eState)

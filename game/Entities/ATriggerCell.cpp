@@ -2,6 +2,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -96,6 +97,7 @@ void ATriggerCell::Apply()
 		}
 	}
 	m_uiCellFlags |= CELLFLAG_Applied;
+	AEntityActLog::Line("trigger cell %d sets its cells %s", GetID(), bEnable ? "on" : "off");
 }
 
 TBOOL ATriggerCell::IsListed(TINT a_iCell) const

@@ -76,8 +76,8 @@ void WritePlaceableStates(VarenFormats::RecordImage& a_rImage)
 	VarenFormats::WriteTimedStates(a_rImage, "AInkJet", {0.0f, 0.0f, 1.0f, 0.0f, 1.0f});
 	// Waiting, counting down, launching, launched, closing.
 	VarenFormats::WriteTimedStates(a_rImage, "AInkJetSpawner", {0.0f, 0.0f, 1.0f, 0.0f, 0.5f});
-	// Idle, opening, releasing, closing.
-	VarenFormats::WriteTimedStates(a_rImage, "AJetbikeSpawner", {0.0f, 1.0f, 0.0f, 1.0f});
+	// Idle, opening (past the jetbike's revival 1.4 seconds in), releasing, closing.
+	VarenFormats::WriteTimedStates(a_rImage, "AJetbikeSpawner", {0.0f, 2.0f, 0.0f, 1.0f});
 }
 
 void WritePlaceablePoseMaps(VarenFormats::RecordImage& a_rImage)

@@ -27,13 +27,13 @@ enum RooftopsID : int32_t
 	ID_PAINT_BOT_REFILL = 11,
 	ID_SOLDIER = 20,
 	ID_LEECH_BOT = 21,
-	ID_EXIT_DOOR = 30,
+	ID_EXIT_DOOR = ROOFTOPS_ID_EXIT_DOOR,
 	ID_EXIT_GRATE = 31,
 	ID_EXIT = 32,
-	ID_LIFT = 40,
+	ID_LIFT = ROOFTOPS_ID_LIFT,
 	ID_LIFT_TRIGGER = 41,
-	ID_HOT_PLATE = 50,
-	ID_ELECTRIC_TRAP = 51,
+	ID_HOT_PLATE = ROOFTOPS_ID_HOT_PLATE,
+	ID_ELECTRIC_TRAP = ROOFTOPS_ID_ELECTRIC_TRAP,
 	ID_HAZARDS = 52,
 	ID_HAZARDS_TRIGGER = 53,
 	ID_FX_SURFACE = 60,
@@ -41,23 +41,23 @@ enum RooftopsID : int32_t
 	ID_LAUNCHER = 62,
 	ID_LAUNCHER_A = 63,
 	ID_LAUNCHER_C = 64,
-	ID_TURRET = 70,
-	ID_SKY = 80,
+	ID_TURRET = ROOFTOPS_ID_TURRET,
+	ID_SKY = ROOFTOPS_ID_SKY,
 	ID_SKY_TRIGGER = 81,
-	ID_CELL_OFF = 90,
+	ID_CELL_OFF = ROOFTOPS_ID_CELL_OFF,
 	ID_CELL_OFF_TRIGGER = 91,
-	ID_CELL_ON = 92,
-	ID_CELL_ON_TRIGGER = 93,
-	ID_CANNON = 100,
+	ID_CELL_ON = ROOFTOPS_ID_CELL_ON,
+	ID_CANNON_TRIGGER = 93,
+	ID_CANNON = ROOFTOPS_ID_CANNON,
 	ID_CANNON_LID = 101,
 	ID_STREET_DEATH = 110,
 	ID_CHECKPOINT_B = 120,
 	ID_CHECKPOINT_C = 121,
-	ID_INK_JET = 130,
+	ID_INK_JET = ROOFTOPS_ID_INK_JET,
 	ID_INK_JET_LAUNCHER = 131,
-	ID_JETBIKE = 132,
-	ID_JETBIKE_SPAWNER = 133,
-	ID_GRASS_BOMB = 140,
+	ID_JETBIKE = ROOFTOPS_ID_JETBIKE,
+	ID_JETBIKE_SPAWNER = ROOFTOPS_ID_JETBIKE_SPAWNER,
+	ID_GRASS_BOMB = ROOFTOPS_ID_GRASS_BOMB,
 	ID_BOSS = 150,
 	ID_BOSS_TRIGGER = 151,
 	ID_BOSS_LIQUID = 152,
@@ -91,6 +91,9 @@ constexpr float LIFT_THICKNESS = 0.5f;
 constexpr float LIFT_X = ROOFTOPS_ROOF_X0 + LIFT_HALF;
 constexpr float LIFT_Z = ROOFTOPS_B_Z0 - LIFT_HALF;
 constexpr float LIFT_SPEED = 3.0f;
+// The lift starts rising while the hero still rolls towards it; the hazards switch on ahead of it.
+constexpr float LIFT_TRIGGER_Z = ROOFTOPS_B_Z0 - 30.0f;
+constexpr float HAZARDS_TRIGGER_Z = ROOFTOPS_B_Z0 - 42.0f;
 const char* const LIFT_MODEL = "roofs_lift";
 constexpr uint32_t LIFT_TEXEL = 0xFF3060A0;
 constexpr uint32_t JETBIKE_SPAWNER_TEXEL = 0xFF404850;
@@ -107,7 +110,12 @@ constexpr float CANNON_Z = ROOFTOPS_GAP_Z0 - 4.0f;
 constexpr float CANNON_LID_Z = ROOFTOPS_GAP_Z0 - 6.0f;
 constexpr float CANNON_LID_HEIGHT = 2.0f;
 constexpr float CANNON_TARGET_Z = ROOFTOPS_D_Z0 + 12.0f;
+constexpr float CANNON_TRIGGER_Z = ROOFTOPS_C_Z0 + 28.0f;
 constexpr float LAUNCHER_C_Z = ROOFTOPS_GAP_Z0 - 8.0f;
+
+// The turret sweeps this far to either side of the roofs (degrees): the hero, over roofs A to B,
+// stays in its sight.
+constexpr float TURRET_SWEEP_DEGREES = 30.0f;
 
 // The exit at roof D's north end, its door into the end building.
 constexpr float EXIT_Z = ROOFTOPS_END_Z0 - 6.0f;
@@ -197,8 +205,9 @@ void AddRoofA(std::vector<KitEntity>& a_rEntities)
 	    OnRoof(KitPlaced("AContainerHazard", ID_HAZARDS, SIDE_X, 0.0f, ROOFTOPS_B_Z0 - 18.0f, {P::VectorArray("HazardPointList", vecPoints)}), fA);
 	oHazards.m_vecTargets = {ID_HOT_PLATE, ID_ELECTRIC_TRAP};
 	a_rEntities.push_back(oHazards);
-	// A plain trigger turns the hazards round: off to on.
-	a_rEntities.push_back(RoofTrigger(ID_HAZARDS_TRIGGER, ROOFTOPS_B_Z0 - 30.0f, fA, {ID_HAZARDS}));
+	// A plain trigger turns the hazards round, off to on, early enough that the hero rolls past them
+	// lit; it brings the tower of the east column back too, ahead to the right.
+	a_rEntities.push_back(RoofTrigger(ID_HAZARDS_TRIGGER, HAZARDS_TRIGGER_Z, fA, {ID_HAZARDS, ID_CELL_ON}));
 	// The lift, halted at the bottom until the hero rolls onto it; its axes locked, since a platform
 	// faces along its path and this one rises straight up.
 	KitEntity oLift = KitPlaced("APropPlatform", ID_LIFT, LIFT_X, -fA, LIFT_Z,
@@ -207,7 +216,7 @@ void AddRoofA(std::vector<KitEntity>& a_rEntities)
 	                            {LIFT_HALF, 0.5f * LIFT_THICKNESS, LIFT_HALF, 1.0f});
 	oLift.m_vecWaypointSets = {{SET_Lift, 0}};
 	a_rEntities.push_back(oLift);
-	a_rEntities.push_back(RoofTrigger(ID_LIFT_TRIGGER, ROOFTOPS_B_Z0 - 18.0f, fA, {ID_LIFT}));
+	a_rEntities.push_back(RoofTrigger(ID_LIFT_TRIGGER, LIFT_TRIGGER_Z, fA, {ID_LIFT}));
 	// The launcher on the line at the roof's north end throws the hero up onto roof B.
 	a_rEntities.push_back(RoofLauncher(ID_LAUNCHER_A, LAUNCHER_A_Z, fA, ROOFTOPS_ROOF_B, LAUNCH_A_TARGET_Z));
 }
@@ -222,7 +231,7 @@ void AddRoofB(std::vector<KitEntity>& a_rEntities)
 	a_rEntities.push_back(RoofTrigger(ID_SKY_TRIGGER, ROOFTOPS_B_Z0 + 14.0f, fB, {ID_SKY}));
 	// The turret on the lower roof across the street, facing the roofs (+x).
 	a_rEntities.push_back(Facing(OnRoof(KitPlaced("APropTurret", ID_TURRET, -35.0f, 0.0f, 80.0f,
-	                                              {P::Text("Mesh", "turret"), P::Float("VisAngle", 90.0f)}),
+	                                              {P::Text("Mesh", "turret"), P::Float("VisAngle", TURRET_SWEEP_DEGREES)}),
 	                                    ROOFTOPS_TURRET_ROOF),
 	                             1.0f, 0.0f));
 	KitEntity oLeechBot = OnRoof(KitEnemy(ID_LEECH_BOT, SIDE_X, 95.0f, ENEMY_LeechBot), fB);
@@ -245,12 +254,14 @@ void AddRoofC(std::vector<KitEntity>& a_rEntities, int a_iTowerCell)
 	const float fC = ROOFTOPS_ROOF_C;
 	a_rEntities.push_back(KitCheckpointAt(ID_CHECKPOINT_C, LINE_X, ROOFTOPS_C_Z0 + 16.0f, fC, {5.0f, 3.0f, 2.0f, 1.0f},
 	                                      {LINE_X, ROOFTOPS_C_Z0 + 16.0f}, {0.0f, 1.0f}));
-	// The tower's cell: off from the first frame, on again from roof C.
+	// The tower's cell: off from the first frame, on again from roof A's hazards trigger.
 	a_rEntities.push_back(KitPlaced("ATriggerCell", ID_CELL_OFF, 80.0f, 0.0f, 125.0f, {P::Int("State", 0), P::IntArray("TriggerCellList", {a_iTowerCell})}));
 	a_rEntities.push_back(KitTrigger("APropTrigger", ID_CELL_OFF_TRIGGER, 80.0f, 125.0f, KIT_HALF_EXTENTS,
 	                                 {P::Int("TriggerFirstFrame", 1)}, {ID_CELL_OFF}));
 	a_rEntities.push_back(KitPlaced("ATriggerCell", ID_CELL_ON, 80.0f, 0.0f, 125.0f, {P::Int("State", 1), P::IntArray("TriggerCellList", {a_iTowerCell})}));
-	a_rEntities.push_back(RoofTrigger(ID_CELL_ON_TRIGGER, ROOFTOPS_C_Z0 + 8.0f, fC, {ID_CELL_ON}));
+	// A trigger the hero rolls through on the roof, past where the launcher from roof B may land it,
+	// switches the cannon on: its lid opens ahead of the hero.
+	a_rEntities.push_back(RoofTrigger(ID_CANNON_TRIGGER, CANNON_TRIGGER_Z, fC, {ID_CANNON}));
 	a_rEntities.push_back(OnRoof(KitPaintBot(ID_PAINT_BOT_REFILL, LINE_X, ROOFTOPS_C_Z0 + 24.0f, ROOFTOPS_PAINT_COLOUR), fC));
 	// The ink jet waits over the gap and its launcher stands in the roof's west half.
 	KitEntity oJet = KitPlaced("AInkJet", ID_INK_JET, SIDE_X, -fC - 6.0f, ROOFTOPS_GAP_Z0 + 10.0f, {P::Text("Mesh", "inkjet")});
@@ -265,7 +276,7 @@ void AddRoofC(std::vector<KitEntity>& a_rEntities, int a_iTowerCell)
 	// The launcher on the line throws the hero over the gap onto roof D.
 	a_rEntities.push_back(RoofLauncher(ID_LAUNCHER_C, LAUNCHER_C_Z, fC, ROOFTOPS_ROOF_D, CANNON_TARGET_Z));
 	KitEntity oCannon = OnRoof(KitPlaced("APropWindCannon", ID_CANNON, CANNON_X, 0.0f, CANNON_Z,
-	                                     {P::Text("Mesh", "windcannon"), P::Int("StartOn", 1),
+	                                     {P::Text("Mesh", "windcannon"),
 	                                      P::Vector4("TargetPos", {LINE_X, -ROOFTOPS_ROOF_D - 1.0f, CANNON_TARGET_Z, 1.0f})}),
 	                           fC);
 	oCannon.m_vecTargets = {ID_CANNON_LID};
@@ -288,8 +299,11 @@ void AddRoofD(std::vector<KitEntity>& a_rEntities, int32_t a_iPillar)
 	KitEntity oBike = KitPlaced("AInkJet", ID_JETBIKE, SIDE_X, -fD - 6.0f, ROOFTOPS_END_Z0 - 4.0f, {P::Text("Mesh", "inkjet")});
 	oBike.m_vecWaypointSets = {{SET_Jetbike, 0}};
 	a_rEntities.push_back(oBike);
-	KitEntity oSpawner = OnRoof(
-	    KitPlaced("AJetbikeSpawner", ID_JETBIKE_SPAWNER, SIDE_X, 0.0f, ROOFTOPS_END_Z0 - 4.0f, {P::Float("Trigger Distance", 60.0f)}), fD);
+	// The spawner faces south, where the hero comes from: it opens once the hero is ahead of it.
+	KitEntity oSpawner = Facing(OnRoof(KitPlaced("AJetbikeSpawner", ID_JETBIKE_SPAWNER, SIDE_X, 0.0f, ROOFTOPS_END_Z0 - 4.0f,
+	                                             {P::Float("Trigger Distance", 60.0f)}),
+	                                   fD),
+	                            0.0f, -1.0f);
 	oSpawner.m_vecTargets = {ID_JETBIKE};
 	a_rEntities.push_back(oSpawner);
 	// The boss in the roof's west half facing south, where the hero comes from.

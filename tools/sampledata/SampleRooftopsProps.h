@@ -5,14 +5,15 @@
 //   chain of a combat challenge (knock over the elite baton soldier of roof A) and a paint
 //   challenge (the east walls of roofs B and C and the bridge's); an FX surface the hero rolls
 //   through; a hot plate and an electric trap beside the line that a trigger on the line switches
-//   on together through their hazard container; the lift in the west half, started by a trigger on
-//   the line; the launcher at the north end that throws the hero up onto roof B;
+//   on together through their hazard container (and that brings the tower of the east column back:
+//   a first-frame trigger switched its cell off); the lift in the west half, started by a trigger
+//   on the line; the launcher at the north end that throws the hero up onto roof B;
 // - roof B: a checkpoint; a trigger that turns the sky; a turret on the lower roof across the
 //   street firing at the hero; a leech bot beside the line; a push zone beside it and a launcher
 //   on the line at the north end that throws the hero over the bridge onto roof C;
-// - roof C: a checkpoint; a trigger that brings the tower of the east column back (a first-frame
-//   trigger switched its cell off); a second red bot; an ink jet and its launcher; a launcher at
-//   the north end throwing the hero over the gap onto roof D, beside the wind cannon and its lid;
+// - roof C: a checkpoint; a second red bot; a trigger that switches the wind cannon on; an ink
+//   jet and its launcher; a launcher at the north end throwing the hero over the gap onto roof D,
+//   beside the wind cannon and its lid;
 //   the street in the gap kills a hero that falls into it;
 // - roof D: triggers on the line that open the exit's door and wake the boss; a grass bomb beside
 //   the line, armed once the score is reached; the jetbike spawner and its ink jet; the boss with
@@ -43,6 +44,21 @@ constexpr float ROOFTOPS_TURRET_ROOF = 12.0f;
 constexpr int32_t ROOFTOPS_PAINT_COLOUR = 4;
 // The grass bomb arms at this score.
 constexpr int32_t ROOFTOPS_GRASS_BOMB_SCORE = 300;
+
+// The ids of the props beside the line that a reader of the run's log sees acting.
+constexpr int32_t ROOFTOPS_ID_EXIT_DOOR = 30;
+constexpr int32_t ROOFTOPS_ID_LIFT = 40;
+constexpr int32_t ROOFTOPS_ID_HOT_PLATE = 50;
+constexpr int32_t ROOFTOPS_ID_ELECTRIC_TRAP = 51;
+constexpr int32_t ROOFTOPS_ID_TURRET = 70;
+constexpr int32_t ROOFTOPS_ID_SKY = 80;
+constexpr int32_t ROOFTOPS_ID_CELL_OFF = 90;
+constexpr int32_t ROOFTOPS_ID_CELL_ON = 92;
+constexpr int32_t ROOFTOPS_ID_CANNON = 100;
+constexpr int32_t ROOFTOPS_ID_INK_JET = 130;
+constexpr int32_t ROOFTOPS_ID_JETBIKE = 132;
+constexpr int32_t ROOFTOPS_ID_JETBIKE_SPAWNER = 133;
+constexpr int32_t ROOFTOPS_ID_GRASS_BOMB = 140;
 
 // The entities, enemy pools, waypoint sets and challenges, added to a level whose buildings are
 // laid (their terrain indices name the pillar).

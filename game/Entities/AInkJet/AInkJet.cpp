@@ -13,6 +13,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/AAttackMessage.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityPhysicsMover.h"
@@ -246,6 +247,7 @@ void AInkJet::OnEnterState(TINT a_iState)
 	switch (a_iState) {
 	case STATE_Cruising: SetSpeedFromData(DATA_CruiseSpeed); break;
 	case STATE_Spotted:
+		AEntityActLog::Line("ink jet %d spots a hero", GetID());
 		m_fSpeed = 0.0f;
 		m_uiJetFlags = TUINT8((m_uiJetFlags & ~JETFLAG_Dropped) | JETFLAG_Armed);
 		break;
@@ -275,6 +277,7 @@ void AInkJet::ResumeMoving()
 	if (!(m_uiJetFlags & JETFLAG_LaunchedBySpawner) || !(m_uiJetFlags & JETFLAG_Parked)) return;
 	m_fArmingTimer = ARMING_TIME;
 	m_uiJetFlags &= ~JETFLAG_Parked;
+	AEntityActLog::Line("ink jet %d launched", GetID());
 	TASSERT_SITE(!TPhysicsManager::IsQueryHelperInSimulation(m_pCollisionQueryHelper),
 	             "!IsQueryHelperInSimulation( m_pCollisionQueryHelper )", "TASSERT");
 	AddQueryHelper(FILTER_Arming);

@@ -6,6 +6,7 @@
 #include "engine/Render/TMaterial.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
@@ -180,6 +181,7 @@ void AJetbikeSpawner::UpdateIdle(TFLOAT a_fDeltaTime)
 	SetTicking(TTRUE);
 	SetState(STATE_Opening);
 	m_fTimer = REVIVE_TIME;
+	AEntityActLog::Line("jetbike spawner %d opens", GetID());
 }
 
 void AJetbikeSpawner::OnLODChanged(TUINT32 a_uiNewLOD)

@@ -15,6 +15,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AAISchedule.h"
 #include "game/Entities/AAttackMessage.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AEntityModelComponent.h"
@@ -474,6 +475,7 @@ void ALeechBot2::OnEnterState(TINT a_iState)
 	AEnemyGrappler::OnEnterState(a_iState);
 	if (a_iState == COMMONSTATE_Walk || a_iState == COMMONSTATE_Run) {
 		SetMotorSpeedByFill();
+		AEntityActLog::Line("leech bot %d moves", GetID());
 	} else if (a_iState == LEECHBOTSTATE_Burst) {
 		m_fFill = 0.0f;
 		AEnemyNeighbours::Get().SetOverlayWeight(this, 0.0f);

@@ -26,6 +26,7 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Collision/ACollisionPhysics.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -675,6 +676,7 @@ void APropHazard::FinishTurningOn()
 	StartLoopSound();
 	RestoreSurfaceFlags();
 	SetState(HAZARDSTATE_ON);
+	AEntityActLog::Line("hazard %d on", GetID());
 	if (ElectricData* pElectric = Electric()) {
 		for (TINT i = 0; i < pElectric->m_iNumNodes; i++) {
 			ElectricNode& rNode = pElectric->m_pNodes[i];

@@ -1,3 +1,4 @@
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/APropTurret/APropTurret.h"
 
 #include <cmath>
@@ -333,6 +334,7 @@ void APropTurret::Fire()
 	pShell->SetAttackType(AProjectile::ATTACK_Shell);
 	PlayBase(m_iFireAnim, 1.0f);
 	m_oAim.OnFired(pShell);
+	AEntityActLog::Line("turret %d fires", GetID());
 }
 
 void APropTurret::UpdateDamage()

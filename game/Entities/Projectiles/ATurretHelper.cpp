@@ -11,6 +11,7 @@
 #include "game/Collision/ACollisionObject.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/ABaseEntity.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 
@@ -94,6 +95,7 @@ TBOOL ATurretHelper::Update(TFLOAT a_fDeltaTime)
 		if (UpdateTarget()) {
 			TurnTowards(a_fDeltaTime);
 			m_eState = STATE_Track;
+			if (m_pOwner != TNULL) AEntityActLog::Line("turret %d tracks a hero", m_pOwner->GetID());
 		}
 		else if (TurnTowards(a_fDeltaTime)) {
 			if (m_fTargetYaw > 0.0f) {

@@ -10,18 +10,21 @@
 // of the door, the east wall, the end building), and a lock (LCONTROL held) and a jump (SPACE) go
 // into the exit. RETURN passes the score screen (the route's points earn the first medal) and the
 // reward screen to the level selection. Every run of keys waits for the screen it is pressed on and
-// counts the game's own seconds from it.
+// counts the game's own seconds from it. The props beside the line act as the hero comes by, by
+// the game's lines for them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/game/FrontEndRoad/RoadRun.h"
 #include "tests/game/FrontEndSweep/LevelRoute.h"
 #include "tools/sampledata/SampleRooftops.h"
+#include "tools/sampledata/SampleRooftopsProps.h"
 
 namespace {
 
@@ -64,6 +67,48 @@ std::vector<BossLine> BossLines(const std::vector<std::string>& a_rLog)
 	return vecLines;
 }
 
+// A prop's act: the developer mode's line for it, without its "(game ...)" stamp.
+struct RooftopsAct
+{
+	const char* m_szProp;
+	std::string m_strLine;
+};
+
+// The props' acts stretch by stretch in the order the route meets them: in play from the start
+// (the ink jet's launcher counts down, the first paint bot's points arm the grass bomb), roof A
+// after the briefing and the flight onto roof B, roof C, roof D.
+std::vector<std::vector<RooftopsAct>> RooftopsStretches()
+{
+	using namespace SampleData;
+	return {
+	    {{"ink jet", "ink jet " + std::to_string(ROOFTOPS_ID_INK_JET) + " launched"},
+	     {"grass bomb", "grass bomb " + std::to_string(ROOFTOPS_ID_GRASS_BOMB) + " armed"},
+	     {"tower off", "trigger cell " + std::to_string(ROOFTOPS_ID_CELL_OFF) + " sets its cells off"},
+	     {"leech bot", "leech bot [0-9]+ moves"}},
+	    {{"lift", "platform " + std::to_string(ROOFTOPS_ID_LIFT) + " wakes"},
+	     {"hot plate", "hazard " + std::to_string(ROOFTOPS_ID_HOT_PLATE) + " on"},
+	     {"electric trap", "hazard " + std::to_string(ROOFTOPS_ID_ELECTRIC_TRAP) + " on"},
+	     {"tower on", "trigger cell " + std::to_string(ROOFTOPS_ID_CELL_ON) + " sets its cells on"},
+	     {"turret", "turret " + std::to_string(ROOFTOPS_ID_TURRET) + " tracks a hero"},
+	     {"sky", "sky transition " + std::to_string(ROOFTOPS_ID_SKY) + " starts"}},
+	    {{"wind cannon", "wind cannon " + std::to_string(ROOFTOPS_ID_CANNON) + " opens"}},
+	    {{"exit door", "door " + std::to_string(ROOFTOPS_ID_EXIT_DOOR) + " opens"},
+	     {"jetbike spawner", "jetbike spawner " + std::to_string(ROOFTOPS_ID_JETBIKE_SPAWNER) + " opens"},
+	     {"jetbike", "ink jet " + std::to_string(ROOFTOPS_ID_JETBIKE) + " launched"}},
+	};
+}
+
+// The game's second of the first line of the act, or -1.
+double RooftopsActSecond(const std::vector<std::string>& a_rLog, const RooftopsAct& a_rAct)
+{
+	const std::regex oLine(R"(\[devkeys\] )" + a_rAct.m_strLine + R"( \(game ([0-9.]+)\))");
+	for (const std::string& rLine : a_rLog) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, oLine)) return std::stod(oMatch[1]);
+	}
+	return -1.0;
+}
+
 using RooftopsRouteRoadTest = RoadTest::Fixture;
 
 } // namespace
@@ -78,11 +123,12 @@ TEST_F(RooftopsRouteRoadTest, TheRouteOverTheRoofsEndsOnTheScoreScreen)
 	    RoadTest::EndAfterSchedule(kRooftopsAfterSeconds));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_strLostMark.empty()) << oOutcome.m_strLostMark;
-	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	const std::vector<std::string> vecLog = RoadTest::Log();
+	const std::vector<std::string> vecFaults = RoadTest::Faults(vecLog);
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
 	// Woken on roof D it fights; facing south, where the hero comes from, it turns after the hero
 	// gone past it till it faces the nook in the north.
-	const std::vector<BossLine> vecBoss = BossLines(RoadTest::Log());
+	const std::vector<BossLine> vecBoss = BossLines(vecLog);
 	ASSERT_FALSE(vecBoss.empty()) << "the boss never woke";
 	EXPECT_TRUE(std::any_of(vecBoss.begin(), vecBoss.end(),
 	                        [](const BossLine& a_rLine) { return a_rLine.m_iState >= kBossFight && a_rLine.m_iState <= kBossChargeEnd; }))
@@ -91,6 +137,23 @@ TEST_F(RooftopsRouteRoadTest, TheRouteOverTheRoofsEndsOnTheScoreScreen)
 	EXPECT_TRUE(std::any_of(vecBoss.begin(), vecBoss.end(), [](const BossLine& a_rLine) { return a_rLine.m_fFacingZ > 0.5f; }))
 	    << "the boss never turned to the nook";
 	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, {"rooftops", 0, kRooftopsLeastScore, "ScoreMenu"});
+	// Each stretch's props act after every act of the stretch before (roof A's after the briefing)
+	// and before the score screen.
+	double dAfter = oOutcome.m_oSchedule.MarkReached("AInGameState").m_dGameSecond;
+	const double dBriefing = oOutcome.m_oSchedule.MarkReached("APlomChallengeScene").m_dGameSecond;
+	const double dEnd = oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dGameSecond;
+	const std::vector<std::vector<RooftopsAct>> vecStretches = RooftopsStretches();
+	for (size_t i = 0; i < vecStretches.size(); i++) {
+		if (i == 1) dAfter = std::max(dAfter, dBriefing);
+		double dLast = dAfter;
+		for (const RooftopsAct& rAct : vecStretches[i]) {
+			const double dSecond = RooftopsActSecond(vecLog, rAct);
+			EXPECT_GE(dSecond, dAfter) << rAct.m_szProp;
+			EXPECT_LT(dSecond, dEnd) << rAct.m_szProp;
+			dLast = std::max(dLast, dSecond);
+		}
+		dAfter = dLast;
+	}
 	// The level selection after the score and the rewards, and the save they made.
 	EXPECT_GT(oOutcome.m_oSchedule.MarkReached("APlomRewardScreen").m_dSecond,
 	          oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dSecond);
