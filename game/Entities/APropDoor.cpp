@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
-#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Render/TMesh.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
@@ -12,6 +11,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Buildings/APaintNeighbours.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -145,15 +145,7 @@ void APropDoor::Open()
 	PlayAnimation(m_iOpenSequence, 0.0f, 0.0f, 1.0f, 1.0f);
 	m_iDoorState = DOORSTATE_Opening;
 	SetTicking(TTRUE);
-	LogOpened();
-}
-
-void APropDoor::LogOpened() const
-{
-	if (!Varen::TInputDeviceKeyboard::IsDevKeyModeOn()) return;
-	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "[devkeys] door %d opens (game %.2f)", GetID(),
-	                  double(Varen::TInputDeviceKeyboard::GetDevKeyGameSeconds()));
-	Varen::TUtil::FlushLog();
+	AEntityActLog::Line("door %d opens", GetID());
 }
 
 void APropDoor::Close()

@@ -92,8 +92,6 @@ private:
 	void ShowMesh0(TBOOL a_bShow);
 	Varen::TAnimation* Playing(TINT16 a_iSequence) const;
 	void OnTriggered();
-	// In the developer key mode, a line for the opening (docs/input.md).
-	void LogOpened() const;
 
 	TINT16 m_iOpenSequence;
 	TINT16 m_iCloseSequence;

@@ -2,28 +2,13 @@
 
 #include <cstring>
 
-#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APropNeighbours.h"
 #include "game/Sound/ASoundInterface.h"
 
 TDEFINE_CLASS(ASoundAction, ABaseEntity);
-
-namespace {
-
-// In the developer key mode, a line for each sound an action plays: a reader of the run's log
-// hears nothing.
-void LogPlayed(TINT a_iID, const ASoundAction::Record& a_rRecord)
-{
-	if (!Varen::TInputDeviceKeyboard::IsDevKeyModeOn()) return;
-	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "[devkeys] sound action %d plays %d/%d (game %.2f)", a_iID,
-	                  TINT(a_rRecord.m_uiGroupID), TINT(a_rRecord.m_uiSoundID),
-	                  double(Varen::TInputDeviceKeyboard::GetDevKeyGameSeconds()));
-	Varen::TUtil::FlushLog();
-}
-
-} // namespace
 
 ASoundAction::ASoundAction() : m_pRecord(TNULL)
 {
@@ -75,7 +60,7 @@ void ASoundAction::OnMessage(ABaseEntity*, AEntityIOPacket*)
 			StartLoop();
 		else
 			PlayOnce();
-		LogPlayed(GetID(), *m_pRecord);
+		AEntityActLog::Line("sound action %d plays %d/%d", GetID(), TINT(m_pRecord->m_uiGroupID), TINT(m_pRecord->m_uiSoundID));
 	} else if (uiFlags & SOUNDFLAG_EnableEmitters) {
 		SetEmittersEnabled(TTRUE);
 	} else if (uiFlags & SOUNDFLAG_DisableEmitters) {

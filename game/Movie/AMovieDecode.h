@@ -31,8 +31,10 @@ enum : TUINT32
 	MOVIE_PATH_SIZE = 256,
 	// Longest wait, in milliseconds, for a next picture while playing.
 	MOVIE_FRAME_WAIT_MS = 50,
-	// Longest wait, in milliseconds, for the headers, first picture and first sound of an open.
-	MOVIE_START_WAIT_MS = 5000,
+	// Longest wait, in milliseconds, for the headers, first picture and first sound of an open: a
+	// decoder thread on a loaded machine can take several seconds for them, and a decoder that
+	// stops or holds still ends the wait at once.
+	MOVIE_START_WAIT_MS = 15000,
 };
 
 // Opens a path ('\' or '/', any letter case) for reading; when that fails and a file system
