@@ -46,7 +46,7 @@ const std::vector<SampleLevelEntry> s_vecMenuLevels = {
     // The first story level: the street (SampleStreet.h), without an intro movie. Its route wins
     // silver (3100 to 3400 points): the buildings it paints, the challenge and the soldier. Its
     // identifier is the story level's name, from which the debug lists take its level index.
-    {"LastResort", STREET_FOLDER, "LastResort", "calm", 0, 0, 10,
+    {STREET_LEVEL, STREET_FOLDER, STREET_LEVEL, "calm", 0, 0, 10,
      {STREET_MEDAL_POINTS[0], STREET_MEDAL_POINTS[1], STREET_MEDAL_POINTS[2]}, STREET_ENVIRONMENT, StreetLevel},
     {WALKWAYS_LEVEL, WALKWAYS_FOLDER, "LVL_MP_YARD", "", 0, 0, ARENA_MATCH_MINUTES, {-1, -1, -1}, WALKWAYS_ENVIRONMENT,
      WalkwaysLevel},

@@ -17,6 +17,8 @@
 
 namespace SampleData {
 
+// The story's first level's name, by which the story level selection starts it.
+constexpr const char* STREET_LEVEL = "LastResort";
 constexpr const char* STREET_FOLDER = "LastResort";
 // The environment name of the level's record: "data/envfx/<name>.vrb".
 constexpr const char* STREET_ENVIRONMENT = "lastresort";

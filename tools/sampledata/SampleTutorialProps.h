@@ -44,9 +44,11 @@ constexpr float TUTORIAL_PAINT_CHALLENGE_Z = 40.0f;
 constexpr float TUTORIAL_PAINT_Z0 = 45.0f;
 constexpr float TUTORIAL_PAINT_Z1 = 93.0f;
 constexpr float TUTORIAL_PAINT_HELP_Z = 38.0f;
-// The jump lesson: its help just past where the hero waits out the paint challenge's end panel
-// (the second building's touch wins it), its pickups on the line past the jump.
-constexpr float TUTORIAL_JUMP_Z = 76.0f;
+// The jump lesson: its help's box (z 76 to 80) north of where the hero waits out the paint
+// challenge's end panel (the second building's touch wins it; the roll stops with its centre
+// between z 69 and 73, its body's front short of 75), so that the hero enters it only once the
+// panel has gone, before it takes off; its pickups on the line past the jump.
+constexpr float TUTORIAL_JUMP_Z = 78.0f;
 constexpr float TUTORIAL_JUMP_PICKUPS_Z = 96.0f;
 constexpr float TUTORIAL_ZJUMP_CHALLENGE_X = 0.0f;
 constexpr float TUTORIAL_ZJUMP_CHALLENGE_Z = 122.0f;

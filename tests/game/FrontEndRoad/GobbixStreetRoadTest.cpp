@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
-#include "game/MemoryCard/EnSaveData.h"
 #include "tests/game/FrontEndRoad/RoadRun.h"
+#include "tests/game/FrontEndSweep/LevelRoute.h"
 #include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleLevelSelection.h"
 #include "tools/sampledata/SampleStreet.h"
@@ -115,15 +115,6 @@ std::string StreetEndKeys()
 // The second time the schedule reaches the main menu and the level selection: the road waits for
 // each once before.
 constexpr size_t kStreetAfterTheRoad = 1;
-
-// The medal a level's points earn, 0 to 2 for medals 1 to 3 (rank bits 1, 2 and 4); -1 for none.
-int StreetMedalFor(uint32_t a_uiPoints)
-{
-	int iMedal = -1;
-	for (int m = 0; m < 3; ++m)
-		if (a_uiPoints >= uint32_t(SampleData::STREET_MEDAL_POINTS[m])) iMedal = m;
-	return iMedal;
-}
 
 // ---- The pickup, the ink and the water ----
 
@@ -418,17 +409,8 @@ TEST_F(GobbixStreetRoadTest, TheStreetIsFinishedThroughPickupInkAndWaterToItsExi
 
 	// The profile the splash made (slot 0) holds the street as completed, with its time, its
 	// points and the one medal those points earn; the route earns one.
-	const std::string strSave = VarenTest::ReadWholeFile(std::string(RoadTest::SAVE_FOLDER) + "/SaveData.dat");
-	ASSERT_EQ(strSave.size(), size_t(EnSaveData::SAVE_DATA_SIZE));
-	EnSaveData::SaveData oSave;
-	std::memcpy(&oSave, strSave.data(), sizeof(oSave));
-	ASSERT_TRUE(oSave.m_aSaveGameSlots[0].IsUsed());
-	EXPECT_TRUE(oSave.m_aSaveGameSlots[0].m_oData.IsLevelCompleted(0));
-	EXPECT_GT(oSave.m_aSaveGameSlots[0].m_oData.GetBestLevelTime(0), 0.0f);
-	const uint32_t uiPoints = oSave.m_aSaveGameSlots[0].m_oData.m_auiLevelScores[0];
-	const int iMedal = StreetMedalFor(uiPoints);
-	ASSERT_GE(iMedal, 0) << uiPoints << " points";
-	EXPECT_EQ(oSave.m_aSaveGameSlots[0].m_oData.m_auiLevelMedals[0] & EnSaveData::RANK_ANY, 1u << iMedal) << uiPoints << " points";
+	const auto [uiPoints, iMedal] = RouteTest::ExpectStoryLevelSaved(RoadTest::SAVE_FOLDER, 0, SampleData::STREET_LEVEL);
+	ASSERT_GE(iMedal, 0);
 
 	// Between the jump and the level selection: the score panel showing that medal's face, then
 	// the reward rows.

@@ -93,18 +93,23 @@ std::string StoryLevelRoadKeys(int a_iStoryLevel)
 	return strKeys + ",@Play,RETURN:1-1.5,@TrackField,RETURN:1-1.5,@APlomLoadingScreen.Continue,RETURN:1-1.5";
 }
 
-void ExpectStoryLevelSaved(const std::string& a_strSaveFolder, int a_iStoryLevel, const char* a_szLevel)
+StoryLevelSave ExpectStoryLevelSaved(const std::string& a_strSaveFolder, int a_iStoryLevel, const char* a_szLevel)
 {
 	const auto& rLevels = SampleData::MenuLevels();
 	const auto itLevel = std::find_if(rLevels.begin(), rLevels.end(), [&](const SampleData::SampleLevelEntry& rLevel) {
 		return std::strcmp(rLevel.m_szName, a_szLevel) == 0;
 	});
-	ASSERT_NE(itLevel, rLevels.end()) << a_szLevel;
 	const std::string strSave = VarenTest::ReadWholeFile(a_strSaveFolder + "/SaveData.dat");
-	ASSERT_EQ(strSave.size(), size_t(EnSaveData::SAVE_DATA_SIZE));
+	if (itLevel == rLevels.end() || strSave.size() != size_t(EnSaveData::SAVE_DATA_SIZE)) {
+		ADD_FAILURE() << a_szLevel << ": not in the table, or a save of " << strSave.size() << " bytes";
+		return {};
+	}
 	EnSaveData::SaveData oSave;
 	std::memcpy(&oSave, strSave.data(), sizeof(oSave));
-	ASSERT_TRUE(oSave.m_aSaveGameSlots[0].IsUsed());
+	if (!oSave.m_aSaveGameSlots[0].IsUsed()) {
+		ADD_FAILURE() << a_szLevel << ": the profile's slot is empty";
+		return {};
+	}
 	const EnSaveData::ProfileData& rData = oSave.m_aSaveGameSlots[0].m_oData;
 	EXPECT_TRUE(rData.IsLevelCompleted(a_iStoryLevel)) << a_szLevel;
 	EXPECT_NE(rData.m_uiLevelsUnlocked & (1u << (a_iStoryLevel + 1)), 0u) << a_szLevel << ": the next level is not unlocked";
@@ -113,8 +118,12 @@ void ExpectStoryLevelSaved(const std::string& a_strSaveFolder, int a_iStoryLevel
 	int iMedal = -1;
 	for (int m = 0; m < 3; ++m)
 		if (itLevel->m_aiMedalPoints[m] >= 0 && uiPoints >= uint32_t(itLevel->m_aiMedalPoints[m])) iMedal = m;
-	ASSERT_GE(iMedal, 0) << a_szLevel << ": " << uiPoints << " points earn no medal";
+	if (iMedal < 0) {
+		ADD_FAILURE() << a_szLevel << ": " << uiPoints << " points earn no medal";
+		return {uiPoints, -1};
+	}
 	EXPECT_EQ(rData.m_auiLevelMedals[a_iStoryLevel] & EnSaveData::RANK_ANY, 1u << iMedal) << a_szLevel << ": " << uiPoints << " points";
+	return {uiPoints, iMedal};
 }
 
 } // namespace RouteTest

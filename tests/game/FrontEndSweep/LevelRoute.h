@@ -6,6 +6,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tests/support/DevKeysLog.h"
@@ -68,6 +69,12 @@ std::string StoryLevelRoadKeys(int a_iStoryLevel);
 // Fails the running case unless the save in a_strSaveFolder holds story level a_iStoryLevel (the
 // record named a_szLevel of the sample's table) as the score screen left it: completed, the next
 // level unlocked, a time, and the medal its best score earns by the record's medal points.
-void ExpectStoryLevelSaved(const std::string& a_strSaveFolder, int a_iStoryLevel, const char* a_szLevel);
+// Returns the saved points and that medal (0 to 2; -1 when the save holds none).
+struct StoryLevelSave
+{
+	uint32_t m_uiPoints = 0;
+	int m_iMedal = -1;
+};
+StoryLevelSave ExpectStoryLevelSaved(const std::string& a_strSaveFolder, int a_iStoryLevel, const char* a_szLevel);
 
 } // namespace RouteTest
