@@ -6,6 +6,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APlatformNeighbours.h"
@@ -129,14 +130,19 @@ void ACritter::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 		}
 		SetVisible(TTRUE);
 		SetHashed(TTRUE);
-		SetState(GetReactionState());
+		React();
 		break;
 	case AEntityIOPacket::MESSAGE_TOUCHED:
-	case MESSAGE_ROLLEDBY:
-		SetState(GetReactionState());
-		break;
+	case MESSAGE_ROLLEDBY: React(); break;
 	default: break;
 	}
+}
+
+void ACritter::React()
+{
+	if (m_iState == GetReactionState()) return;
+	AEntityActLog::Line("critter %d reacts", GetID());
+	SetState(GetReactionState());
 }
 
 void ACritter::OnReset(ABaseEntity* a_pCaller)

@@ -50,6 +50,8 @@ public:
 
 private:
 	void ChooseColour();
+	// Enters the reaction unless already in it.
+	void React();
 	TBOOL StartsInvisible() const { return (m_uiCritterFlags & CRITTERFLAG_StartInvisible) != 0; }
 
 	ACollisionObject* m_pCollision;

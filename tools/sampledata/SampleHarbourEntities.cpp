@@ -35,7 +35,6 @@ constexpr int32_t HARBOUR_ID_DROPPED = 74;
 constexpr int32_t HARBOUR_ID_ENEMY_GROUP = 75;
 constexpr int32_t HARBOUR_ID_ENEMY_DEATH = 76;
 constexpr int32_t HARBOUR_ID_HATCH_TRIGGER = 77;
-constexpr int32_t HARBOUR_ID_GULL_FIRST = 80;
 constexpr int32_t HARBOUR_ID_PAINT_CHALLENGE = 300;
 constexpr int32_t HARBOUR_ID_CAR_CHALLENGE = 301;
 constexpr int32_t HARBOUR_ID_CIV_CHALLENGE = 302;
@@ -107,8 +106,10 @@ constexpr float HARBOUR_HATCH_DELAY = 3.0f;
 constexpr float HARBOUR_ENEMY_GROUP_Z = 180.0f;
 constexpr float HARBOUR_DROPPED_Z = 192.0f;
 constexpr int32_t HARBOUR_DROP_HEIGHT = 20;
-// Gulls in the west lane where the car's loop runs.
-constexpr float HARBOUR_GULL_AT[3][2] = {{0.5f, 112.0f}, {-1.0f, 126.0f}, {1.0f, 150.0f}};
+// The gulls: the first and the last beside the line, 1.5 west of the hero held against the docks
+// (x 3.5, radius 2.5), inside its reach, on stretches it rolls through; the second in the west
+// lane where the car's loop runs, beyond it. A critter has no body: the hero rolls over one.
+constexpr float HARBOUR_GULL_AT[HARBOUR_GULL_COUNT][2] = {{2.0f, 112.0f}, {-1.0f, 126.0f}, {2.0f, 150.0f}};
 // The ferry shuttles across the harbour mouth east of the hero's line, ahead of the camera as the
 // hero reaches the road's end (the lighthouse hides the mouth's west end); the tank sits beyond the
 // basin's far west end, facing across it.
@@ -173,9 +174,9 @@ void HarbourAddCiviliansAndCritters(std::vector<KitEntity>& a_rEntities, int32_t
 	HarbourTurnToEast(oDoor);
 	oDoor.m_vecWaypointSets = {{HARBOUR_SET_Door, 0}};
 	a_rEntities.push_back(oDoor);
-	for (int32_t i = 0; i < 3; i++)
+	for (int32_t i = 0; i < HARBOUR_GULL_COUNT; i++)
 		a_rEntities.push_back(KitPlaced("ACritter", HARBOUR_ID_GULL_FIRST + i, HARBOUR_GULL_AT[i][0], -1.0f, HARBOUR_GULL_AT[i][1],
-		                                {P::Text("Mesh", "cube"), P::Int("CritterType", 0)}));
+		                                {P::Text("Mesh", "cube"), P::Int("CritterType", 0), P::Int("Start Invisible", 0)}));
 }
 
 // The squad of a baton and a pen soldier, the hatch and its trigger, the dropped wave's trigger and

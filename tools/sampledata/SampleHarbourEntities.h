@@ -41,6 +41,12 @@ constexpr float HARBOUR_START_Z = -70.0f;
 constexpr float HARBOUR_DOCK = 5.0f;
 constexpr float HARBOUR_DOCK_HEIGHT = 2.5f;
 
+// The gulls, in sight from the start: the first and the last within the rolling hero's reach as it
+// passes, the second beyond it.
+constexpr int32_t HARBOUR_ID_GULL_FIRST = 80;
+constexpr int32_t HARBOUR_GULL_COUNT = 3;
+constexpr int32_t HARBOUR_GULL_OUT_OF_REACH = 1;
+
 // The warehouses the paint challenge names (indices into the level's buildings), the block whose
 // painting opens the civilians' door, and the warehouse of that door.
 extern const std::vector<int32_t> HARBOUR_PAINT_TARGETS;

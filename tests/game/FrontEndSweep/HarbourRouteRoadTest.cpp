@@ -5,7 +5,7 @@
 // civilian challenges' end panels; jump taps paint the lighthouse's target where the hero docks;
 // past the hydrant, at the harbour mouth, a lock and a jump take the hero across the water into the
 // exit. Soldiers walk the west pavement beside the route; the hero keeps its lane and its lives past
-// them.
+// them. The gulls beside the line react as the hero rolls by, by the game's lines for them.
 // Every run of keys waits for the screen it is pressed on and counts the game's own seconds from
 // it (docs/input.md), so the hero is at the same place of the harbour at each key on any machine.
 
@@ -18,6 +18,7 @@
 #include "tests/game/FrontEndRoad/RoadRun.h"
 #include "tests/game/FrontEndSweep/LevelRoute.h"
 #include "tools/sampledata/SampleHarbour.h"
+#include "tools/sampledata/SampleHarbourEntities.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ constexpr double kHarbourSoldiersFromZ = 115.0;
 constexpr double kHarbourSoldiersToZ = 235.0;
 constexpr double kHarbourLaneWestX = 0.0;
 constexpr double kHarbourLaneEastX = 6.0;
+// A gull beside the line is within the rolling hero's reach for a few units of its roll; the
+// sample's critters have no reaction length, so one reacts again each frame of them.
+constexpr double kHarbourGullPassSeconds = 1.0;
 
 std::string HarbourKeys()
 {
@@ -59,6 +63,18 @@ std::string HarbourKeys()
 	                      "@APlomChallengeEndHud,RETURN:0.5-0.8,@APlomHud";
 	for (int i = 0; i < 2; ++i) strKeys += std::string(",") + kHarbourChallengeKeys;
 	return strKeys + "," + kHarbourLandmarkKeys + "," + kHarbourEndKeys;
+}
+
+// The game's seconds of the developer mode's lines for the gull's reactions.
+std::vector<double> GullReactions(const std::vector<std::string>& a_rLog, int a_iGull)
+{
+	const std::string strAct = "[devkeys] critter " + std::to_string(SampleData::HARBOUR_ID_GULL_FIRST + a_iGull) + " reacts (game ";
+	std::vector<double> vecSeconds;
+	for (const std::string& rLine : a_rLog) {
+		const size_t uiAt = rLine.find(strAct);
+		if (uiAt != std::string::npos) vecSeconds.push_back(std::stod(rLine.substr(uiAt + strAct.size())));
+	}
+	return vecSeconds;
 }
 
 using HarbourRouteRoadTest = RoadTest::Fixture;
@@ -71,7 +87,8 @@ TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsChallengesIntoTheExitOn
 	     HarbourKeys(), "-frames", kHarbourFrames},
 	    RoadTest::EndAfterSchedule(kHarbourAfterScoreSeconds));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
-	const std::vector<std::string> vecFaults = RoadTest::Faults(RoadTest::Log());
+	const std::vector<std::string> vecLog = RoadTest::Log();
+	const std::vector<std::string> vecFaults = RoadTest::Faults(vecLog);
 	EXPECT_TRUE(vecFaults.empty()) << testing::PrintToString(vecFaults);
 	RouteTest::RoutePlay oPlay;
 	oPlay.m_strLevel = "harbour";
@@ -91,6 +108,22 @@ TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsChallengesIntoTheExitOn
 		if (dZ < kHarbourSoldiersFromZ || dZ > kHarbourSoldiersToZ) continue;
 		EXPECT_GE(dX, kHarbourLaneWestX) << "z " << dZ << ", game second " << rLine.m_dGameSecond;
 		EXPECT_LE(dX, kHarbourLaneEastX) << "z " << dZ << ", game second " << rLine.m_dGameSecond;
+	}
+	// The gulls beside the line react while the hero rolls by, in the order it meets them; the one in
+	// the west lane, beyond its reach, never does.
+	const double dEnd = oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dGameSecond;
+	double dLast = 0.0;
+	for (int i = 0; i < SampleData::HARBOUR_GULL_COUNT; i++) {
+		const std::vector<double> vecSeconds = GullReactions(vecLog, i);
+		if (i == SampleData::HARBOUR_GULL_OUT_OF_REACH) {
+			EXPECT_TRUE(vecSeconds.empty()) << "gull " << i;
+			continue;
+		}
+		ASSERT_FALSE(vecSeconds.empty()) << "gull " << i;
+		EXPECT_GT(vecSeconds.front(), dLast) << "gull " << i;
+		EXPECT_LT(vecSeconds.back() - vecSeconds.front(), kHarbourGullPassSeconds) << "gull " << i;
+		EXPECT_LT(vecSeconds.back(), dEnd) << "gull " << i;
+		dLast = vecSeconds.back();
 	}
 	std::cout << RouteTest::FiguresOf(oOutcome.m_oSchedule, 0).Describe() << "\n";
 }
