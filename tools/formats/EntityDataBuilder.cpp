@@ -75,24 +75,27 @@ uint32_t WriteTimedStates(RecordImage& a_rImage, const std::string& a_strType, c
 	return uiHeader;
 }
 
-uint32_t WriteOneAnimPoseMap(RecordImage& a_rImage, const std::string& a_strType, int a_iStates, const std::string& a_strSequence)
+uint32_t WritePoseMap(RecordImage& a_rImage, const std::string& a_strType, const std::vector<std::string>& a_rSequences)
 {
-	// The variant: sequence id (looked up at run time), threshold, name.
+	// A variant per state: sequence id (looked up at run time), threshold, name.
 	a_rImage.Align(4);
-	const uint32_t uiVariant = a_rImage.AppendWord(uint32_t(-1));
-	a_rImage.AppendFloat(1.0f);
-	const uint32_t uiName = a_rImage.AppendPointer(RecordImage::NULL_TARGET);
+	std::vector<std::pair<uint32_t, uint32_t>> vecVariants;
+	for (size_t i = 0; i < a_rSequences.size(); i++) {
+		const uint32_t uiVariant = a_rImage.AppendWord(uint32_t(-1));
+		a_rImage.AppendFloat(1.0f);
+		vecVariants.push_back({uiVariant, a_rImage.AppendPointer(RecordImage::NULL_TARGET)});
+	}
 	// Each state: pose index (none), speed, variant count, variants pointer.
 	const uint32_t uiEntries = a_rImage.Size();
-	for (int i = 0; i < a_iStates; i++) {
+	for (const auto& [uiVariant, uiName] : vecVariants) {
 		a_rImage.AppendWord(uint32_t(-1));
 		a_rImage.AppendFloat(1.0f);
 		a_rImage.AppendWord(1);
 		a_rImage.AppendPointer(uiVariant);
 	}
-	const uint32_t uiHeader = a_rImage.AppendWord(uint32_t(a_iStates));
+	const uint32_t uiHeader = a_rImage.AppendWord(uint32_t(a_rSequences.size()));
 	a_rImage.AppendPointer(uiEntries);
-	a_rImage.PatchPointer(uiName, a_rImage.AppendText(a_strSequence));
+	for (size_t i = 0; i < a_rSequences.size(); i++) a_rImage.PatchPointer(vecVariants[i].second, a_rImage.AppendText(a_rSequences[i]));
 	a_rImage.Symbol(a_strType + "_PoseMap_Main", uiHeader);
 	return uiHeader;
 }

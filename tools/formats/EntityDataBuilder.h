@@ -50,8 +50,8 @@ EntityDataBuilder::Type MakeCivilianType(const std::string& a_strModel, float a_
 // end), without transitions, default blend or flags. Returns the header's offset.
 uint32_t WriteTimedStates(RecordImage& a_rImage, const std::string& a_strType, const std::vector<float>& a_rDurations);
 
-// The pose map of a type ("<type>_PoseMap_Main"): every one of a_iStates states plays the one
-// sequence named, at speed 1 (no pose). Returns the header's offset.
-uint32_t WriteOneAnimPoseMap(RecordImage& a_rImage, const std::string& a_strType, int a_iStates, const std::string& a_strSequence);
+// The pose map of a type ("<type>_PoseMap_Main"): state i plays the sequence a_rSequences[i], at
+// speed 1 (no pose). Returns the header's offset.
+uint32_t WritePoseMap(RecordImage& a_rImage, const std::string& a_strType, const std::vector<std::string>& a_rSequences);
 
 } // namespace VarenFormats

@@ -3,6 +3,7 @@
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/sampledata/LevelKitWater.h"
 #include "tools/sampledata/SampleExitDoor.h"
+#include "tools/sampledata/SampleMeshes.h"
 
 namespace SampleData {
 
@@ -109,6 +110,10 @@ constexpr int32_t HARBOUR_DROP_HEIGHT = 20;
 // The gulls: the first and the last beside the line, 1.5 west of the hero held against the docks
 // (x 3.5, radius 2.5), inside its reach, on stretches it rolls through; the second in the west
 // lane where the car's loop runs, beyond it. A critter has no body: the hero rolls over one.
+// A gull: a pale box, which hops as it reacts.
+constexpr const char* HARBOUR_GULL_MODEL = "harbour_gull";
+constexpr uint32_t HARBOUR_GULL_TEXEL = 0xFFE8E8E8;
+constexpr float HARBOUR_GULL_HALF = 0.4f;
 constexpr float HARBOUR_GULL_AT[HARBOUR_GULL_COUNT][2] = {{2.0f, 112.0f}, {-1.0f, 126.0f}, {2.0f, 150.0f}};
 // The ferry shuttles across the harbour mouth east of the hero's line, ahead of the camera as the
 // hero reaches the road's end (the lighthouse hides the mouth's west end); the tank sits beyond the
@@ -176,7 +181,7 @@ void HarbourAddCiviliansAndCritters(std::vector<KitEntity>& a_rEntities, int32_t
 	a_rEntities.push_back(oDoor);
 	for (int32_t i = 0; i < HARBOUR_GULL_COUNT; i++)
 		a_rEntities.push_back(KitPlaced("ACritter", HARBOUR_ID_GULL_FIRST + i, HARBOUR_GULL_AT[i][0], -1.0f, HARBOUR_GULL_AT[i][1],
-		                                {P::Text("Mesh", "cube"), P::Int("CritterType", 0), P::Int("Start Invisible", 0)}));
+		                                {P::Text("Mesh", HARBOUR_GULL_MODEL), P::Int("CritterType", 0), P::Int("Start Invisible", 0)}));
 }
 
 // The squad of a baton and a pen soldier, the hatch and its trigger, the dropped wave's trigger and
@@ -309,6 +314,11 @@ KitLandmark HarbourLandmark()
 void AddHarbourPropModels(VarenFormats::SkinModelWriter& a_rPack)
 {
 	AddKitPoolModels(a_rPack, HARBOUR_PREFIX, HarbourWater());
+	a_rPack.AddTexture(VarenFormats::SkinModelWriter::Solid(std::string(HARBOUR_GULL_MODEL) + ".tga", HARBOUR_GULL_TEXEL));
+	AddSampleMaterial(a_rPack, HARBOUR_GULL_MODEL, std::string(HARBOUR_GULL_MODEL) + ".tga");
+	AddCritterModel(a_rPack.Models(), HARBOUR_GULL_MODEL,
+	                {SampleBoxMesh(HARBOUR_GULL_MODEL, {0.0f, -HARBOUR_GULL_HALF, 0.0f}, {HARBOUR_GULL_HALF, HARBOUR_GULL_HALF, 1.5f * HARBOUR_GULL_HALF})},
+	                2.0f * HARBOUR_GULL_HALF);
 }
 
 } // namespace SampleData

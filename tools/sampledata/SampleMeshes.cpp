@@ -39,17 +39,32 @@ VarenFormats::ModelWriter::MeshDesc SampleBoxMesh(const std::string& a_strMateri
 }
 
 void AddSampleModel(VarenFormats::ModelWriter& a_rModels, const std::string& a_strName,
-                    std::vector<VarenFormats::ModelWriter::MeshDesc> a_vecMeshes, float a_fRadius)
+                    std::vector<VarenFormats::ModelWriter::MeshDesc> a_vecMeshes, float a_fRadius,
+                    std::vector<VarenFormats::ModelWriter::Sequence> a_vecSequences)
 {
 	a_rModels.SetModelName(a_strName + ".txs");
 	a_rModels.SetLibraryName(a_strName);
 	a_rModels.SetBones({"Root"});
 	a_rModels.SetBonePositions({});
-	a_rModels.SetSequences({{"Idle", 1.0f}});
+	a_rModels.SetSequences(a_vecSequences);
 	VarenFormats::ModelWriter::LODDesc oLOD;
 	oLOD.m_vecMeshes = std::move(a_vecMeshes);
 	oLOD.m_fRadius = a_fRadius;
 	a_rModels.Model({oLOD});
+}
+
+void AddCritterModel(VarenFormats::ModelWriter& a_rModels, const std::string& a_strName,
+                     std::vector<VarenFormats::ModelWriter::MeshDesc> a_vecMeshes, float a_fRadius)
+{
+	// Up is -y: the root rises for the first 40 % of the reaction and comes down by its end.
+	VarenFormats::ModelWriter::Track oHop;
+	oHop.m_bTranslate = true;
+	oHop.m_vecKeys.resize(3);
+	oHop.m_vecKeys[1].m_fTime = 0.4f * CRITTER_REACTION_SECONDS;
+	oHop.m_vecKeys[1].m_afTranslation = {0.0f, -CRITTER_HOP_HEIGHT, 0.0f};
+	oHop.m_vecKeys[2].m_fTime = CRITTER_REACTION_SECONDS;
+	AddSampleModel(a_rModels, a_strName, std::move(a_vecMeshes), a_fRadius,
+	               {{"Idle", 1.0f}, {CRITTER_REACTION_SEQUENCE, CRITTER_REACTION_SECONDS, 1, 0, {oHop}}});
 }
 
 void AddSampleMaterial(VarenFormats::SkinModelWriter& a_rPack, const std::string& a_strName, const std::string& a_strTexture)

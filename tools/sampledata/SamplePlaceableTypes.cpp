@@ -13,6 +13,8 @@ using VarenFormats::MakePhysicsType;
 // The boss's states, each of which plays its idle sequence under the aiming overlays.
 constexpr int BOSS_STATE_COUNT = 21;
 const char* const BOSS_IDLE_SEQUENCE = "Idle";
+// The critters' kinds ("CritterType" 0 to 2), each an idle and a reaction state.
+constexpr int CRITTER_TYPE_COUNT = 3;
 // Half the boss block's width (and depth) and height.
 constexpr float BOSS_HALF_WIDTH = 1.5f;
 constexpr float BOSS_HALF_HEIGHT = 2.5f;
@@ -78,11 +80,25 @@ void WritePlaceableStates(VarenFormats::RecordImage& a_rImage)
 	VarenFormats::WriteTimedStates(a_rImage, "AInkJetSpawner", {0.0f, 0.0f, 1.0f, 0.0f, 0.5f});
 	// Idle, opening (past the jetbike's revival 1.4 seconds in), releasing, closing.
 	VarenFormats::WriteTimedStates(a_rImage, "AJetbikeSpawner", {0.0f, 2.0f, 0.0f, 1.0f});
+	// Each critter type's idle and its reaction, as long as its model's hop.
+	std::vector<float> vecCritter;
+	for (int iType = 0; iType < CRITTER_TYPE_COUNT; iType++) {
+		vecCritter.push_back(0.0f);
+		vecCritter.push_back(CRITTER_REACTION_SECONDS);
+	}
+	VarenFormats::WriteTimedStates(a_rImage, "ACritter", vecCritter);
 }
 
 void WritePlaceablePoseMaps(VarenFormats::RecordImage& a_rImage)
 {
-	VarenFormats::WriteOneAnimPoseMap(a_rImage, "ABoss", BOSS_STATE_COUNT, BOSS_IDLE_SEQUENCE);
+	VarenFormats::WritePoseMap(a_rImage, "ABoss", std::vector<std::string>(BOSS_STATE_COUNT, BOSS_IDLE_SEQUENCE));
+	// Each critter type's idle and reaction states (AddCritterModel's sequences).
+	std::vector<std::string> vecCritter;
+	for (int iType = 0; iType < CRITTER_TYPE_COUNT; iType++) {
+		vecCritter.push_back("Idle");
+		vecCritter.push_back(CRITTER_REACTION_SEQUENCE);
+	}
+	VarenFormats::WritePoseMap(a_rImage, "ACritter", vecCritter);
 }
 
 void AddPlaceableModels(VarenFormats::SkinModelWriter& a_rPack, const VarenFormats::ModelWriter::LODDesc& a_rCube)

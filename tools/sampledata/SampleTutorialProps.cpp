@@ -284,7 +284,7 @@ void AddTutorialPropModels(SkinModelWriter& a_rPack)
 		               1.75f * TUTORIAL_PICKUP_HALF);
 	}
 	AddTutorialSolid(a_rPack, "tutorial_critter", 0x806040);
-	AddSampleModel(rModels, "tutorial_critter",
+	AddCritterModel(rModels, "tutorial_critter",
 	               {SampleBoxMesh("tutorial_critter", {0.0f, -TUTORIAL_CRITTER_HALF, 0.0f},
 	                              {TUTORIAL_CRITTER_HALF, TUTORIAL_CRITTER_HALF, 1.5f * TUTORIAL_CRITTER_HALF})},
 	               2.0f * TUTORIAL_CRITTER_HALF);

@@ -30,6 +30,7 @@
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleMeshes.h"
 #include "tools/sampledata/SamplePlaceableTypes.h"
 
 #ifdef VAREN_SANITIZE
@@ -64,6 +65,17 @@ protected:
 		delete m_pTerrain;
 		delete m_pMP;
 		VarenTest::FileManagerFixture::TearDown();
+	}
+
+	// The sample's state data and pose maps.
+	void LoadStatesAndPoseMaps(Varen::TVRB& a_rStates, Varen::TVRB& a_rPoseMaps)
+	{
+#ifdef VAREN_SANITIZE
+		VarenTest::UseArena(a_rStates);
+		VarenTest::UseArena(a_rPoseMaps);
+#endif
+		ASSERT_EQ(a_rStates.Load(Abs("Data/entities/StateData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+		ASSERT_EQ(a_rPoseMaps.Load(Abs("Data/entities/PoseMaps.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	}
 
 	Varen::TVRB* m_pEntities = nullptr;
@@ -168,12 +180,7 @@ TEST_F(SampleLevelTest, ThePlaceableClassesTheTestBedLacksHaveTheirTypeRecords)
 TEST_F(SampleLevelTest, TheBossTimesTheStatesItWaitsOutAndIdlesInEveryState)
 {
 	Varen::TVRB oStates, oPoseMaps;
-#ifdef VAREN_SANITIZE
-	VarenTest::UseArena(oStates);
-	VarenTest::UseArena(oPoseMaps);
-#endif
-	ASSERT_EQ(oStates.Load(Abs("Data/entities/StateData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(oPoseMaps.Load(Abs("Data/entities/PoseMaps.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	LoadStatesAndPoseMaps(oStates, oPoseMaps);
 	const auto* pStates = static_cast<const AEntityStateComponent::Header*>(oStates.GetSymbol("ABoss_StateData_Main"));
 	ASSERT_NE(pStates, nullptr);
 	ASSERT_EQ(pStates->iDataCount, ABoss::BOSS_NumStates);
@@ -190,6 +197,28 @@ TEST_F(SampleLevelTest, TheBossTimesTheStatesItWaitsOutAndIdlesInEveryState)
 		EXPECT_EQ(rEntry.m_iPoseIndex, -1) << i;
 		ASSERT_EQ(rEntry.m_iVariantCount, 1) << i;
 		EXPECT_STREQ(rEntry.m_pVariants.Get()[0].m_szName.Get(), "Idle") << i;
+	}
+}
+
+// Every critter type waits out its reaction for as long as its model's hop and plays the hop in
+// it, its idle sequence otherwise.
+TEST_F(SampleLevelTest, EveryCritterTypeHopsThroughItsReactionAndIdlesOtherwise)
+{
+	Varen::TVRB oStates, oPoseMaps;
+	LoadStatesAndPoseMaps(oStates, oPoseMaps);
+	const auto* pStates = static_cast<const AEntityStateComponent::Header*>(oStates.GetSymbol("ACritter_StateData_Main"));
+	const auto* pMap = static_cast<const AEntityPoseController::PoseMap*>(oPoseMaps.GetSymbol("ACritter_PoseMap_Main"));
+	ASSERT_NE(pStates, nullptr);
+	ASSERT_NE(pMap, nullptr);
+	ASSERT_EQ(pStates->iDataCount, 6);
+	ASSERT_EQ(pMap->m_iStateCount, 6);
+	for (TINT iType = 0; iType < 3; iType++) {
+		const TINT iIdle = 2 * iType, iReaction = 2 * iType + 1;
+		EXPECT_EQ(pStates->m_pStates.Get()[iIdle].m_fDuration, 0.0f) << iType;
+		EXPECT_EQ(pStates->m_pStates.Get()[iReaction].m_fDuration, SampleData::CRITTER_REACTION_SECONDS) << iType;
+		EXPECT_STREQ(pMap->m_pEntries.Get()[iIdle].m_pVariants.Get()[0].m_szName.Get(), "Idle") << iType;
+		EXPECT_STREQ(pMap->m_pEntries.Get()[iReaction].m_pVariants.Get()[0].m_szName.Get(), SampleData::CRITTER_REACTION_SEQUENCE)
+		    << iType;
 	}
 }
 

@@ -53,9 +53,6 @@ constexpr double kHarbourSoldiersFromZ = 115.0;
 constexpr double kHarbourSoldiersToZ = 235.0;
 constexpr double kHarbourLaneWestX = 0.0;
 constexpr double kHarbourLaneEastX = 6.0;
-// A gull beside the line is within the rolling hero's reach for a few units of its roll; the
-// sample's critters have no reaction length, so one reacts again each frame of them.
-constexpr double kHarbourGullPassSeconds = 1.0;
 
 std::string HarbourKeys()
 {
@@ -109,8 +106,9 @@ TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsChallengesIntoTheExitOn
 		EXPECT_GE(dX, kHarbourLaneWestX) << "z " << dZ << ", game second " << rLine.m_dGameSecond;
 		EXPECT_LE(dX, kHarbourLaneEastX) << "z " << dZ << ", game second " << rLine.m_dGameSecond;
 	}
-	// The gulls beside the line react while the hero rolls by, in the order it meets them; the one in
-	// the west lane, beyond its reach, never does.
+	// The gulls beside the line react while the hero rolls by, in the order it meets them, once each
+	// (a reaction, the gull's hop, outlasts the hero's pass); the one in the west lane, beyond its
+	// reach, never does.
 	const double dEnd = oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dGameSecond;
 	double dLast = 0.0;
 	for (int i = 0; i < SampleData::HARBOUR_GULL_COUNT; i++) {
@@ -119,11 +117,10 @@ TEST_F(HarbourRouteRoadTest, TheHarbourIsPlayedThroughItsChallengesIntoTheExitOn
 			EXPECT_TRUE(vecSeconds.empty()) << "gull " << i;
 			continue;
 		}
-		ASSERT_FALSE(vecSeconds.empty()) << "gull " << i;
+		ASSERT_EQ(vecSeconds.size(), 1u) << "gull " << i;
 		EXPECT_GT(vecSeconds.front(), dLast) << "gull " << i;
-		EXPECT_LT(vecSeconds.back() - vecSeconds.front(), kHarbourGullPassSeconds) << "gull " << i;
-		EXPECT_LT(vecSeconds.back(), dEnd) << "gull " << i;
-		dLast = vecSeconds.back();
+		EXPECT_LT(vecSeconds.front(), dEnd) << "gull " << i;
+		dLast = vecSeconds.front();
 	}
 	std::cout << RouteTest::FiguresOf(oOutcome.m_oSchedule, 0).Describe() << "\n";
 }
