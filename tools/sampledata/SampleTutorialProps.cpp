@@ -20,7 +20,6 @@ typedef KitParam P;
 constexpr int32_t TUTORIAL_ID_HELP_ROLL = 10;
 constexpr int32_t TUTORIAL_ID_VOICE = 11;
 constexpr int32_t TUTORIAL_ID_PICKUP_FIRST = 12;
-constexpr int32_t TUTORIAL_ID_CRITTER = 20;
 constexpr int32_t TUTORIAL_ID_FLAG = 21;
 constexpr int32_t TUTORIAL_ID_HELP_PAINT_BOT = 30;
 constexpr int32_t TUTORIAL_ID_PAINT_BOT = 31;
@@ -40,7 +39,6 @@ constexpr int32_t TUTORIAL_ID_LIGHT_TRIGGER = 74;
 constexpr int32_t TUTORIAL_ID_GOD_RAY = 76;
 constexpr int32_t TUTORIAL_ID_FX = 77;
 constexpr int32_t TUTORIAL_ID_REVEAL_TRIGGER = 79;
-constexpr int32_t TUTORIAL_ID_HIDDEN_CRITTER = 80;
 constexpr int32_t TUTORIAL_ID_TREE = 81;
 
 // ---- Help ----
@@ -122,8 +120,9 @@ void AddRollLesson(std::vector<KitEntity>& a_rEntities)
 	for (int i = 0; i < 4; i++)
 		a_rEntities.push_back(
 		    TutorialPickup(i, TUTORIAL_PICKUP_HEIGHT, TUTORIAL_ROLL_PICKUP_Z + TUTORIAL_ROLL_PICKUP_STEP * float(i), aParams[i]));
-	a_rEntities.push_back(KitPlaced("ACritter", TUTORIAL_ID_CRITTER, 2.0f, 0.0f, -6.0f,
-	                                {P::Text("Mesh", "tutorial_critter"), P::Int("CritterType", 0)}));
+	// In sight on the line: it hops as the hero rolls over it (a critter has no body).
+	a_rEntities.push_back(KitPlaced("ACritter", TUTORIAL_ID_CRITTER, TUTORIAL_LINE_X, 0.0f, -6.0f,
+	                                {P::Text("Mesh", "tutorial_critter"), P::Int("CritterType", 0), P::Int("Start Invisible", 0)}));
 	a_rEntities.push_back(KitPlaced("AIdleEntity", TUTORIAL_ID_FLAG, -4.5f, -2.5f, 4.0f,
 	                                {P::Text("Mesh", "flag"), P::Text("DefaultAnimation", "Idle"), P::Int("StartVisible", 1)}));
 }

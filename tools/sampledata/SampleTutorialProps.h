@@ -88,9 +88,12 @@ constexpr int32_t TUTORIAL_ID_PAINT_CHALLENGE = 300;
 constexpr int32_t TUTORIAL_ID_ZJUMP_CHALLENGE = 301;
 constexpr int32_t TUTORIAL_ID_EXIT_DOOR = 90;
 constexpr int32_t TUTORIAL_ID_EXIT_GRATE = 91;
-// The navigation ring lesson's gate and sound action, whose acts the developer mode's log names.
+// The roll lesson's critter on the line, the navigation ring lesson's gate, sound action and
+// hidden critter, whose acts the developer mode's log names.
+constexpr int32_t TUTORIAL_ID_CRITTER = 20;
 constexpr int32_t TUTORIAL_ID_GATE = 73;
 constexpr int32_t TUTORIAL_ID_SOUND = 78;
+constexpr int32_t TUTORIAL_ID_HIDDEN_CRITTER = 80;
 constexpr int32_t TUTORIAL_ID_EXIT = 92;
 
 // Help texts (locale string ids, SampleStrings.cpp): the lessons' and the challenges'.

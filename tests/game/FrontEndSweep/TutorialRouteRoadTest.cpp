@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -158,18 +159,24 @@ TEST_F(TutorialRouteRoadTest, TheCourseIsPlayedThroughBothChallengesToItsExitAnd
 		EXPECT_LT(dSecond, dBefore) << rLesson.m_szLesson << " after " << rLesson.m_oBefore.m_szName;
 	}
 
-	// On the terrace, between the Z-jump challenge's end and the score screen, the plate raised the
-	// gate and the trigger played the sound (showing the god ray and starting the effect with it).
+	// The critter on the line hopped as the first roll passed it, before the paint challenge's
+	// briefing; on the terrace, between the Z-jump challenge's end and the score screen, the plate
+	// raised the gate and the trigger played the sound (showing the god ray and starting the effect
+	// with it), and the hidden critter showed with a hop.
+	const double dStart = oOutcome.m_oSchedule.MarkReached("AInGameState").m_dGameSecond;
+	const double dBriefing = oOutcome.m_oSchedule.MarkReached("APlomChallengeScene").m_dGameSecond;
 	const double dTerrace = oOutcome.m_oSchedule.MarkReached("APlomHud", 1).m_dGameSecond;
 	const double dEnd = oOutcome.m_oSchedule.MarkReached("ScoreMenu").m_dGameSecond;
-	const std::pair<const char*, std::string> aActs[] = {
-	    {"gate", "door " + std::to_string(SampleData::TUTORIAL_ID_GATE) + " opens"},
-	    {"sound", "sound action " + std::to_string(SampleData::TUTORIAL_ID_SOUND) + " plays [0-9]+/[0-9]+"},
+	const std::tuple<const char*, std::string, double, double> aActs[] = {
+	    {"critter", "critter " + std::to_string(SampleData::TUTORIAL_ID_CRITTER) + " reacts", dStart, dBriefing},
+	    {"gate", "door " + std::to_string(SampleData::TUTORIAL_ID_GATE) + " opens", dTerrace, dEnd},
+	    {"sound", "sound action " + std::to_string(SampleData::TUTORIAL_ID_SOUND) + " plays [0-9]+/[0-9]+", dTerrace, dEnd},
+	    {"hidden critter", "critter " + std::to_string(SampleData::TUTORIAL_ID_HIDDEN_CRITTER) + " reacts", dTerrace, dEnd},
 	};
-	for (const auto& [szProp, strLine] : aActs) {
+	for (const auto& [szProp, strLine, dFrom, dTo] : aActs) {
 		const double dSecond = TutorialFirstLine(vecLog, std::regex(R"(\[devkeys\] )" + strLine + R"( \(game ([0-9.]+)\))"));
-		EXPECT_GE(dSecond, dTerrace) << szProp;
-		EXPECT_LT(dSecond, dEnd) << szProp;
+		EXPECT_GE(dSecond, dFrom) << szProp;
+		EXPECT_LT(dSecond, dTo) << szProp;
 	}
 
 	// The god ray shows in no shot on the terrace before the trigger, and in one after it.
