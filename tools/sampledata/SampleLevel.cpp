@@ -96,6 +96,9 @@ std::vector<uint8_t> EmptyContainer()
 
 // The sample civilians' walking speed, units per second.
 constexpr float CIV_WALK_SPEED = 2.5f;
+// The turret prop's turn speed (radians a second) and how far it sees.
+constexpr float TURRET_TURN_SPEED = 2.5f;
+constexpr float TURRET_RANGE = 55.0f;
 
 // Set 0, which the platforms ride: a loop of four nodes round the origin, starting at node 1, its
 // links without the forward bit.
@@ -442,9 +445,10 @@ void AddVehicleTypes(EntityDataBuilder& a_rData)
 		oTank.m_vecWords.push_back(FloatWord(fValue));
 	a_rData.m_vecTypes.push_back(oTank);
 	a_rData.m_vecTypes.push_back({"ATankSpawner", "ATankSpawner", ""});
-	// The turret prop's values from byte 84, in the same order and units as the tank's.
+	// The turret prop's values from byte 84, in the same order and units as the tank's; it turns
+	// fast enough to come on target on a hero rolling or flown past it.
 	EntityDataBuilder::Type oTurret = MakePhysicsType("APropTurret", "turret");
-	for (float fValue : {0.5f, 0.85f, 0.85f, 50.0f, 50.0f})
+	for (float fValue : {TURRET_TURN_SPEED, 0.85f, 0.85f, TURRET_RANGE, TURRET_RANGE})
 		oTurret.m_vecWords.push_back(FloatWord(fValue));
 	oTurret.m_vecWords.push_back(3);
 	for (float fValue : {1.0f, 10.0f})
@@ -1314,8 +1318,10 @@ std::vector<uint8_t> ProjectileData()
 	oTurret.m_fSpeed = 65.0f;
 	oTurret.m_fGravity = 30.0f;
 	oTurret.m_fLifetime = 3.0f;
-	VarenFormats::WriteProjectileData(oImage, "ProjectileData_Prop_Turret_Bullet_EntityData", oTurret);
 	VarenFormats::ProjectileData oBoss = oTurret;
+	// The bullet flies as the compositions' grey cube, seen on its way.
+	oTurret.m_strModel = "cube";
+	VarenFormats::WriteProjectileData(oImage, "ProjectileData_Prop_Turret_Bullet_EntityData", oTurret);
 	oBoss.m_fSplashRadius = 4.0f;
 	oBoss.m_iDamage = 20;
 	oBoss.m_fSpeed = 40.0f;
