@@ -1318,10 +1318,8 @@ std::vector<uint8_t> ProjectileData()
 	oTurret.m_fSpeed = 65.0f;
 	oTurret.m_fGravity = 30.0f;
 	oTurret.m_fLifetime = 3.0f;
-	VarenFormats::ProjectileData oBoss = oTurret;
-	// The bullet flies as the compositions' grey cube, seen on its way.
-	oTurret.m_strModel = "cube";
 	VarenFormats::WriteProjectileData(oImage, "ProjectileData_Prop_Turret_Bullet_EntityData", oTurret);
+	VarenFormats::ProjectileData oBoss = oTurret;
 	oBoss.m_fSplashRadius = 4.0f;
 	oBoss.m_iDamage = 20;
 	oBoss.m_fSpeed = 40.0f;
