@@ -120,9 +120,9 @@ constexpr float PUSH_ZONE_HALF_LENGTH = 6.0f;
 constexpr int32_t PUSH_ZONE_TYPE = 2;
 
 // The turret stands at the north end of the lower roof across the street, ahead of the hero
-// rolling over roof B: its shots cross the view, and each lands where the hero was, behind it. It
-// sweeps this far to either side of the roofs (degrees); the hero, from roof B's south end to the
-// flight over the bridge, stays in its sight.
+// rolling over roof B; each of its shells lands where the hero was, behind it. It sweeps this far
+// to either side of the roofs (degrees); the hero, from roof B's south end to the flight over the
+// bridge, stays in its sight, and its landing on roof C, where it rolls slowly, lies beyond it.
 constexpr float TURRET_X = -30.0f;
 constexpr float TURRET_Z = 96.0f;
 constexpr float TURRET_SWEEP_DEGREES = 30.0f;
