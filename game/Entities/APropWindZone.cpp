@@ -7,6 +7,7 @@
 #include "engine/Math/TOBBox.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -56,7 +57,7 @@ TVector4 PropWindZoneScaled(const TVector4& a_rv, TFLOAT a_fScale)
 APropWindZone::APropWindZone()
     : m_uiWindFlags(WINDFLAG_On), m_uiType(TYPE_Strong), m_bWindOn(TTRUE), m_bTargetOnExitFront(TTRUE),
       m_fOnDuration(-1.0f), m_fOffDuration(0.0f), m_fPhaseTimer(0.0f),
-      m_pParticleEffect(TNULL), m_apHeroes{}, m_iNumHeroes(0), m_iRequiredSize(ANY_SIZE),
+      m_pParticleEffect(TNULL), m_apHeroes{}, m_abPushed{}, m_iNumHeroes(0), m_iRequiredSize(ANY_SIZE),
       m_vLaunchStart(0.0f, 0.0f, 0.0f, 1.0f), m_vTargetPos(0.0f, 0.0f, 0.0f, 1.0f)
 {
 }
@@ -226,14 +227,20 @@ void APropWindZone::UpdateHero(ABaseEntity* a_pEntity, TBOOL a_bEntered)
 	TINT iFound = -1;
 	for (TINT i = 0; i < m_iNumHeroes; i++)
 		if (m_apHeroes[i] == pHero) iFound = i;
-	if (a_bEntered && iFound < 0 && m_iNumHeroes < MAX_HEROES) m_apHeroes[m_iNumHeroes++] = pHero;
+	if (a_bEntered && iFound < 0 && m_iNumHeroes < MAX_HEROES) {
+		m_abPushed[m_iNumHeroes] = TFALSE;
+		m_apHeroes[m_iNumHeroes++] = pHero;
+	}
 	if (!a_bEntered && iFound >= 0) RemoveHeroAt(iFound);
 	SetWindFlag(WINDFLAG_HeroesListed, m_iNumHeroes > 0);
 }
 
 void APropWindZone::RemoveHeroAt(TINT a_iIndex)
 {
-	for (TINT i = a_iIndex + 1; i < m_iNumHeroes; i++) m_apHeroes[i - 1] = m_apHeroes[i];
+	for (TINT i = a_iIndex + 1; i < m_iNumHeroes; i++) {
+		m_apHeroes[i - 1] = m_apHeroes[i];
+		m_abPushed[i - 1] = m_abPushed[i];
+	}
 	m_apHeroes[--m_iNumHeroes] = TNULL;
 }
 
@@ -281,6 +288,10 @@ void APropWindZone::PushHeroes(TFLOAT a_fDeltaTime)
 		}
 		const TFLOAT fScale = m_uiType == TYPE_Launcher ? WindZoneLaunchSpeed() : ms_afWindStrength[m_uiType] * a_fDeltaTime;
 		SendWindPush(this, pHero, PropWindZoneScaled(vPush, fScale), m_uiType);
+		if (!m_abPushed[i] && m_uiType != TYPE_Launcher) {
+			m_abPushed[i] = TTRUE;
+			AEntityActLog::Line("wind zone %d pushes a hero", GetID());
+		}
 	}
 	SetWindFlag(WINDFLAG_HeroesListed, m_iNumHeroes > 0);
 }

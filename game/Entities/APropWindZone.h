@@ -6,7 +6,9 @@
 // it blows, and is switched by messages. The hero applies the push it receives as message 28.
 //
 // Heroes join the list on the trigger's enter message and leave it on its leave message, and only
-// while the wind is on: a hero inside when the wind comes on waits until it enters again.
+// while the wind is on: a hero inside when the wind comes on waits until it enters again. In the
+// developer key mode the first push of each entry into a zone of types 0 to 2 has an act line
+// ("wind zone <id> pushes a hero").
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
@@ -114,6 +116,8 @@ private:
 	Varen::TParticleEffectHandle m_hParticleInstance;
 	Varen::TParticleEffect* m_pParticleEffect;
 	APlomEntity* m_apHeroes[MAX_HEROES];
+	// Whether the listed hero has been pushed since it entered.
+	TBOOL m_abPushed[MAX_HEROES];
 	TINT m_iNumHeroes;
 	TINT32 m_iRequiredSize;
 	Varen::TVector4 m_vLaunchStart;

@@ -96,6 +96,9 @@ std::vector<uint8_t> EmptyContainer()
 
 // The sample civilians' walking speed, units per second.
 constexpr float CIV_WALK_SPEED = 2.5f;
+// The turret prop's turn speed (radians a second) and how far it sees.
+constexpr float TURRET_TURN_SPEED = 2.5f;
+constexpr float TURRET_RANGE = 55.0f;
 
 // Set 0, which the platforms ride: a loop of four nodes round the origin, starting at node 1, its
 // links without the forward bit.
@@ -442,9 +445,10 @@ void AddVehicleTypes(EntityDataBuilder& a_rData)
 		oTank.m_vecWords.push_back(FloatWord(fValue));
 	a_rData.m_vecTypes.push_back(oTank);
 	a_rData.m_vecTypes.push_back({"ATankSpawner", "ATankSpawner", ""});
-	// The turret prop's values from byte 84, in the same order and units as the tank's.
+	// The turret prop's values from byte 84, in the same order and units as the tank's; it turns
+	// fast enough to come on target on a hero rolling or flown past it.
 	EntityDataBuilder::Type oTurret = MakePhysicsType("APropTurret", "turret");
-	for (float fValue : {0.5f, 0.85f, 0.85f, 50.0f, 50.0f})
+	for (float fValue : {TURRET_TURN_SPEED, 0.85f, 0.85f, TURRET_RANGE, TURRET_RANGE})
 		oTurret.m_vecWords.push_back(FloatWord(fValue));
 	oTurret.m_vecWords.push_back(3);
 	for (float fValue : {1.0f, 10.0f})

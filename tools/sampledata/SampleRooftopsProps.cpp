@@ -37,7 +37,7 @@ enum RooftopsID : int32_t
 	ID_HAZARDS = 52,
 	ID_HAZARDS_TRIGGER = 53,
 	ID_FX_SURFACE = 60,
-	ID_PUSH_ZONE = 61,
+	ID_PUSH_ZONE = ROOFTOPS_ID_PUSH_ZONE,
 	ID_LAUNCHER = 62,
 	ID_LAUNCHER_A = 63,
 	ID_LAUNCHER_C = 64,
@@ -113,8 +113,18 @@ constexpr float CANNON_TARGET_Z = ROOFTOPS_D_Z0 + 12.0f;
 constexpr float CANNON_TRIGGER_Z = ROOFTOPS_C_Z0 + 28.0f;
 constexpr float LAUNCHER_C_Z = ROOFTOPS_GAP_Z0 - 8.0f;
 
-// The turret sweeps this far to either side of the roofs (degrees): the hero, over roofs A to B,
-// stays in its sight.
+// The push zone on roof B's line, between the landing from roof A (z 66) and the launcher (z 110);
+// its type has the weakest of the sample's wind strengths.
+constexpr float PUSH_ZONE_Z = 88.0f;
+constexpr float PUSH_ZONE_HALF_LENGTH = 6.0f;
+constexpr int32_t PUSH_ZONE_TYPE = 2;
+
+// The turret stands at the north end of the lower roof across the street, ahead of the hero
+// rolling over roof B; each of its shells lands where the hero was, behind it. It sweeps this far
+// to either side of the roofs (degrees); the hero, from roof B's south end to the flight over the
+// bridge, stays in its sight, and its landing on roof C, where it rolls slowly, lies beyond it.
+constexpr float TURRET_X = -30.0f;
+constexpr float TURRET_Z = 96.0f;
 constexpr float TURRET_SWEEP_DEGREES = 30.0f;
 
 // The exit at roof D's north end, its door into the end building.
@@ -230,20 +240,21 @@ void AddRoofB(std::vector<KitEntity>& a_rEntities)
 	a_rEntities.push_back(OnRoof(KitPlaced("APropSkyTransition", ID_SKY, SIDE_X, 0.0f, ROOFTOPS_B_Z0 + 14.0f, {}), fB));
 	a_rEntities.push_back(RoofTrigger(ID_SKY_TRIGGER, ROOFTOPS_B_Z0 + 14.0f, fB, {ID_SKY}));
 	// The turret on the lower roof across the street, facing the roofs (+x).
-	a_rEntities.push_back(Facing(OnRoof(KitPlaced("APropTurret", ID_TURRET, -35.0f, 0.0f, 80.0f,
+	a_rEntities.push_back(Facing(OnRoof(KitPlaced("APropTurret", ID_TURRET, TURRET_X, 0.0f, TURRET_Z,
 	                                              {P::Text("Mesh", "turret"), P::Float("VisAngle", TURRET_SWEEP_DEGREES)}),
 	                                    ROOFTOPS_TURRET_ROOF),
 	                             1.0f, 0.0f));
 	KitEntity oLeechBot = OnRoof(KitEnemy(ID_LEECH_BOT, SIDE_X, 95.0f, ENEMY_LeechBot), fB);
 	oLeechBot.m_vecParams.push_back(P::Int("CustomData", LEECH_BOT_EMPTY));
 	a_rEntities.push_back(oLeechBot);
-	// The push zone beside the line, blowing west; the launcher on the line.
-	KitEntity oPush = Facing(OnRoof(KitPlaced("APropWindZone", ID_PUSH_ZONE, SIDE_X, 0.0f, 80.0f,
-	                                          {P::Int("Type", 0), P::Int("WindOn", 1), P::Float("OnDuration", -1.0f),
+	// The push zone on the line, blowing north along the roll at the sample's weakest strength:
+	// the hero rolls through it to the launcher a little faster, kept on the line.
+	KitEntity oPush = Facing(OnRoof(KitPlaced("APropWindZone", ID_PUSH_ZONE, LINE_X, 0.0f, PUSH_ZONE_Z,
+	                                          {P::Int("Type", PUSH_ZONE_TYPE), P::Int("WindOn", 1), P::Float("OnDuration", -1.0f),
 	                                           P::Text("Particle", "smoke")},
-	                                          {3.0f, 3.0f, 3.0f, 1.0f}),
+	                                          {3.0f, 3.0f, PUSH_ZONE_HALF_LENGTH, 1.0f}),
 	                                fB),
-	                         -1.0f, 0.0f);
+	                         0.0f, -1.0f);
 	a_rEntities.push_back(oPush);
 	a_rEntities.push_back(RoofLauncher(ID_LAUNCHER, LAUNCHER_Z, fB, ROOFTOPS_ROOF_C, LAUNCH_TARGET_Z));
 }

@@ -9,8 +9,9 @@
 //   a first-frame trigger switched its cell off); the lift in the west half, started by a trigger
 //   on the line; the launcher at the north end that throws the hero up onto roof B;
 // - roof B: a checkpoint; a trigger that turns the sky; a turret on the lower roof across the
-//   street firing at the hero; a leech bot beside the line; a push zone beside it and a launcher
-//   on the line at the north end that throws the hero over the bridge onto roof C;
+//   street firing at the hero; a leech bot beside the line; a push zone on the line blowing the
+//   hero on north; a launcher on the line at the north end that throws the hero over the bridge
+//   onto roof C;
 // - roof C: a checkpoint; a second red bot; a trigger that switches the wind cannon on; an ink
 //   jet and its launcher; a launcher at the north end throwing the hero over the gap onto roof D,
 //   beside the wind cannon and its lid;
@@ -48,6 +49,7 @@ constexpr int32_t ROOFTOPS_GRASS_BOMB_SCORE = 300;
 // The ids of the props beside the line that a reader of the run's log sees acting.
 constexpr int32_t ROOFTOPS_ID_EXIT_DOOR = 30;
 constexpr int32_t ROOFTOPS_ID_LIFT = 40;
+constexpr int32_t ROOFTOPS_ID_PUSH_ZONE = 61;
 constexpr int32_t ROOFTOPS_ID_HOT_PLATE = 50;
 constexpr int32_t ROOFTOPS_ID_ELECTRIC_TRAP = 51;
 constexpr int32_t ROOFTOPS_ID_TURRET = 70;

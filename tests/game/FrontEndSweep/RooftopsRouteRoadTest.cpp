@@ -76,7 +76,8 @@ struct RooftopsAct
 
 // The props' acts stretch by stretch in the order the route meets them: in play from the start
 // (the ink jet's launcher counts down, the first paint bot's points arm the grass bomb), roof A
-// after the briefing and the flight onto roof B, roof C, roof D.
+// after the briefing, the flight onto roof B and the roll over it (the turret fires behind the
+// hero, the push zone on the line blows it on), roof C, roof D.
 std::vector<std::vector<RooftopsAct>> RooftopsStretches()
 {
 	using namespace SampleData;
@@ -90,7 +91,9 @@ std::vector<std::vector<RooftopsAct>> RooftopsStretches()
 	     {"electric trap", "hazard " + std::to_string(ROOFTOPS_ID_ELECTRIC_TRAP) + " on"},
 	     {"tower on", "trigger cell " + std::to_string(ROOFTOPS_ID_CELL_ON) + " sets its cells on"},
 	     {"turret", "turret " + std::to_string(ROOFTOPS_ID_TURRET) + " tracks a hero"},
-	     {"sky", "sky transition " + std::to_string(ROOFTOPS_ID_SKY) + " starts"}},
+	     {"turret's shot", "turret " + std::to_string(ROOFTOPS_ID_TURRET) + " fires"},
+	     {"sky", "sky transition " + std::to_string(ROOFTOPS_ID_SKY) + " starts"},
+	     {"push zone", "wind zone " + std::to_string(ROOFTOPS_ID_PUSH_ZONE) + " pushes a hero"}},
 	    {{"wind cannon", "wind cannon " + std::to_string(ROOFTOPS_ID_CANNON) + " opens"}},
 	    {{"exit door", "door " + std::to_string(ROOFTOPS_ID_EXIT_DOOR) + " opens"},
 	     {"jetbike spawner", "jetbike spawner " + std::to_string(ROOFTOPS_ID_JETBIKE_SPAWNER) + " opens"},

@@ -1,7 +1,8 @@
 // The wind zone: strengths taken once from words 6, 4 and 2 of the type record; pushes of
 // strength x dt along the backward axis, sent as message 28 with a pointer to the push; the heroes
 // it acts on (size, entering while off, leaving the box, four at most, heroes only); the blowing
-// phases; the type-3 launch through the front; refused parameters (a Type above 3 among them).
+// phases; the type-3 launch through the front; refused parameters (a Type above 3 among them);
+// the developer mode's act line, once per entry.
 #include "game/Entities/APropWindZone.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
@@ -17,6 +19,7 @@
 #include "game/Entities/APickupData.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "platform/win32/Win32Debug.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
@@ -242,6 +245,81 @@ TEST_F(APropWindZoneTest, FourHeroesAreListedAndNothingButHeroes)
 	EXPECT_EQ(rZone.GetNumHeroes(), 3);
 	Send(rZone, nullptr, APropTrigger::MESSAGE_LEFT);
 	EXPECT_EQ(rZone.GetNumHeroes(), 3);
+}
+
+// The developer key mode on (a schedule of one mark) while alive; the command line back after.
+class WindZoneDevKeyMode
+{
+public:
+	WindZoneDevKeyMode() : m_strSaved(Win32::GetCommandLineA())
+	{
+		SetCommandLine("game -devkeys @AMenu");
+		Varen::TInputDeviceKeyboard::ResetDevKeys();
+		Varen::TInputDeviceKeyboard::UpdateDevKeys(0.0f);
+	}
+	~WindZoneDevKeyMode()
+	{
+		Varen::TInputDeviceKeyboard::ResetDevKeys();
+		SetCommandLine(m_strSaved.c_str());
+	}
+
+private:
+	static void SetCommandLine(const char* a_szLine)
+	{
+		static std::string s_strLine;
+		s_strLine = a_szLine;
+		const char* aArgs[] = {s_strLine.c_str()};
+		Win32::SetCommandLine(1, aArgs);
+	}
+	std::string m_strSaved;
+};
+
+TEST_F(APropWindZoneTest, TheFirstPushOfEachEntryHasAnActLineInTheDeveloperMode)
+{
+	APlomEntity& rHero = Hero();
+	Zone& rZone = MakeZone({});
+	Place(rHero, Centre(rZone));
+	const auto Pushes = [&](const VarenTest::LogCapture& a_rLog) {
+		return a_rLog.Count(Varen::TUtil::LOGLEVEL_INFO, ("[devkeys] wind zone " + std::to_string(rZone.GetID()) + " pushes a hero").c_str());
+	};
+	{
+		SCOPED_TRACE("out of the developer mode");
+		VarenTest::LogCapture oLog;
+		Send(rZone, &rHero, AEntityIOPacket::MESSAGE_TOUCHED);
+		ASSERT_LT(PushOnce(rZone, rHero).x, 0.0f);
+		EXPECT_EQ(Pushes(oLog), 0u);
+		Send(rZone, &rHero, APropTrigger::MESSAGE_LEFT);
+	}
+	WindZoneDevKeyMode oMode;
+	ASSERT_TRUE(Varen::TInputDeviceKeyboard::IsDevKeyModeOn());
+	VarenTest::LogCapture oLog;
+	// Another hero pushed first; the hero enters behind it in the list, and the other leaves
+	// before the zone blows again: the hero's first push still has its line.
+	APlomEntity& rOther = Hero();
+	Place(rOther, Centre(rZone));
+	Send(rZone, &rOther, AEntityIOPacket::MESSAGE_TOUCHED);
+	rZone.OnUpdate(kWindZoneTestFrame);
+	EXPECT_EQ(Pushes(oLog), 1u);
+	Send(rZone, &rHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	Send(rZone, &rOther, APropTrigger::MESSAGE_LEFT);
+	for (TINT i = 0; i < 10; i++) ASSERT_LT(PushOnce(rZone, rHero).x, 0.0f);
+	EXPECT_EQ(Pushes(oLog), 2u) << "one line per entry, not per frame";
+	Send(rZone, &rHero, APropTrigger::MESSAGE_LEFT);
+	Send(rZone, &rHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	PushOnce(rZone, rHero);
+	PushOnce(rZone, rHero);
+	EXPECT_EQ(Pushes(oLog), 3u) << "entered again";
+	const std::vector<std::string> vecActs = oLog.StartingWith("[devkeys] wind zone");
+	ASSERT_FALSE(vecActs.empty());
+	EXPECT_NE(vecActs.front().find(" (game "), std::string::npos) << vecActs.front();
+	// A launcher carries the hero through it: that is no push.
+	Send(rZone, &rHero, APropTrigger::MESSAGE_LEFT);
+	Zone& rLauncher = MakeZone({P::Int("Type", 3)});
+	Place(rHero, Centre(rLauncher));
+	Send(rLauncher, &rHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	rLauncher.OnUpdate(kWindZoneTestFrame);
+	EXPECT_NE(Velocity(rHero).MagnitudeSq(), 0.0f) << "carried";
+	EXPECT_EQ(oLog.StartingWith("[devkeys] wind zone").size(), vecActs.size());
 }
 
 TEST_F(APropWindZoneTest, AZoneWithoutAnOnPhaseBlowsAlwaysACyclingOneAtHighDetailOnly)
