@@ -120,8 +120,9 @@ void AddRollLesson(std::vector<KitEntity>& a_rEntities)
 	for (int i = 0; i < 4; i++)
 		a_rEntities.push_back(
 		    TutorialPickup(i, TUTORIAL_PICKUP_HEIGHT, TUTORIAL_ROLL_PICKUP_Z + TUTORIAL_ROLL_PICKUP_STEP * float(i), aParams[i]));
-	// In sight on the line: it hops as the hero rolls over it (a critter has no body).
-	a_rEntities.push_back(KitPlaced("ACritter", TUTORIAL_ID_CRITTER, TUTORIAL_LINE_X, 0.0f, -6.0f,
+	// In sight on the line between the first two pickups: it hops as the hero rolls over it (a
+	// critter has no body).
+	a_rEntities.push_back(KitPlaced("ACritter", TUTORIAL_ID_CRITTER, TUTORIAL_LINE_X, 0.0f, -10.0f,
 	                                {P::Text("Mesh", "tutorial_critter"), P::Int("CritterType", 0), P::Int("Start Invisible", 0)}));
 	a_rEntities.push_back(KitPlaced("AIdleEntity", TUTORIAL_ID_FLAG, -4.5f, -2.5f, 4.0f,
 	                                {P::Text("Mesh", "flag"), P::Text("DefaultAnimation", "Idle"), P::Int("StartVisible", 1)}));
