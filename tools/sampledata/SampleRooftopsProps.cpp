@@ -198,8 +198,8 @@ void AddRoofA(std::vector<KitEntity>& a_rEntities)
 	                                       {P::Text("EnterEffectName", "cube_pop"), P::Text("InsideEffectName", "cube_spin"),
 	                                        P::Text("ExitEffectName", "cube_pop")}),
 	                             fA));
-	// The soldier of the combat challenge on the line ahead of the revolutionary: red, like the hero
-	// the paint bot colours, it comes for the hero, and the hero's Z-jump knocks it over.
+	// The soldier of the combat challenge on the line ahead of the revolutionary, of the paint bot's
+	// colour: it comes for the hero, and only a hero of that colour knocks it over with a Z-jump.
 	KitEntity oSoldier = OnRoof(KitEnemy(ID_SOLDIER, LINE_X, ROOFTOPS_A_Z0 + 20.0f, ENEMY_EliteBaton), fA);
 	oSoldier.m_vecParams.push_back(P::Int("CustomData", ROOFTOPS_PAINT_COLOUR));
 	a_rEntities.push_back(oSoldier);

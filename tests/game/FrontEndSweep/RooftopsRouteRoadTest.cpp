@@ -4,9 +4,10 @@
 // The debug menu's "Unlock level 2" and "Unlock level 3" open the level, the story level selection starts it; past the
 // loading screen's "Continue" W held rolls the hero up the ramp onto roof A, through the red paint
 // bot into the revolutionary's sphere: RETURN closes the briefing. A lock (LCONTROL held) and a
-// jump (SPACE) knock over the red soldier coming along the line, which wins the combat part of the
-// uber challenge: the paint part's help pauses the play and RETURN closes it. W and D held bring
-// the hero, landed off the line, back against the east wall; W held on rolls over the roofs:
+// jump (SPACE) knock over the soldier (of the paint bot's red) coming along the line, which wins
+// the combat part of the uber challenge: the paint part's help pauses the play and RETURN closes
+// it. W and D held bring the hero, landed off the line, back against the east wall; W held on
+// rolls over the roofs:
 // the launchers throw the hero onto roof B, over the bridge onto roof C and over the gap onto roof
 // D, whose triggers open the exit's door and wake the boss, which fires at the hero rolling past
 // and swings round after it to the nook; the roll ends at rest in the exit's nook (the cheek west
@@ -46,7 +47,7 @@ constexpr double kRooftopsAfterSeconds = 4.0;
 // Roof A, roof B's south facade and roof C come painted on the way.
 constexpr int kRooftopsLeastScore = 500;
 
-// The red elite soldier's points for its knock-over.
+// The elite soldier's points for its knock-over.
 constexpr int kRooftopsSoldierPoints = 200;
 
 // The boss's states of the fight: fighting, then into, through and out of its pause after a
