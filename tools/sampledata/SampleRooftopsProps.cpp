@@ -198,9 +198,11 @@ void AddRoofA(std::vector<KitEntity>& a_rEntities)
 	                                       {P::Text("EnterEffectName", "cube_pop"), P::Text("InsideEffectName", "cube_spin"),
 	                                        P::Text("ExitEffectName", "cube_pop")}),
 	                             fA));
-	// The soldier of the combat challenge in the roof's west half: it comes for the hero, and the
-	// hero's Z-jump knocks it over.
-	a_rEntities.push_back(OnRoof(KitEnemy(ID_SOLDIER, SIDE_X, ROOFTOPS_A_Z0 + 40.0f, ENEMY_EliteBaton), fA));
+	// The soldier of the combat challenge on the line ahead of the revolutionary, of the paint bot's
+	// colour: it comes for the hero, and only a hero of that colour knocks it over with a Z-jump.
+	KitEntity oSoldier = OnRoof(KitEnemy(ID_SOLDIER, LINE_X, ROOFTOPS_A_Z0 + 20.0f, ENEMY_EliteBaton), fA);
+	oSoldier.m_vecParams.push_back(P::Int("CustomData", ROOFTOPS_PAINT_COLOUR));
+	a_rEntities.push_back(oSoldier);
 	// The hazards beside the line, off until the hero passes the trigger before them.
 	a_rEntities.push_back(OnRoof(KitPlaced("APropHazard", ID_HOT_PLATE, SIDE_X, 0.0f, ROOFTOPS_B_Z0 - 22.0f,
 	                                       {P::Text("Mesh", "hotplate"), P::Int("Type", 0), P::Int("StartOn", 0)}),

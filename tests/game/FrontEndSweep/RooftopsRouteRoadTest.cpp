@@ -3,7 +3,11 @@
 //
 // The debug menu's "Unlock level 2" and "Unlock level 3" open the level, the story level selection starts it; past the
 // loading screen's "Continue" W held rolls the hero up the ramp onto roof A, through the red paint
-// bot into the revolutionary's sphere: RETURN closes the briefing. W held on rolls over the roofs:
+// bot into the revolutionary's sphere: RETURN closes the briefing. A lock (LCONTROL held) and a
+// jump (SPACE) knock over the soldier (of the paint bot's red) coming along the line, which wins
+// the combat part of the uber challenge: the paint part's help pauses the play and RETURN closes
+// it. W and D held bring the hero, landed off the line, back against the east wall; W held on
+// rolls over the roofs:
 // the launchers throw the hero onto roof B, over the bridge onto roof C and over the gap onto roof
 // D, whose triggers open the exit's door and wake the boss, which fires at the hero rolling past
 // and swings round after it to the nook; the roll ends at rest in the exit's nook (the cheek west
@@ -28,18 +32,23 @@
 
 namespace {
 
-// The roll to the briefing, which pauses the play, closed a second after it shows; the roll on
-// over the roofs to the end building (20 to 30 of the game's seconds: a slow build runs fewer
-// frames to the second, and the roll covers less ground in it), the lock and the jump into the
-// exit; the score screen and the reward screen's page (the next level unlocked, the rooftops'
-// cut-scene).
-const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,W:1.5-36,LCONTROL:38-40,SPACE:38.8-38.95,"
+// The roll to the briefing, which pauses the play, closed a second after it shows; the lock and
+// the jump onto the soldier at rest; the help of the paint part, closed once its text is out;
+// W and D back onto the line, then the roll on over the roofs to the end building (20 to 30 of
+// the game's seconds: a slow build runs fewer frames to the second, and the roll covers less
+// ground in it), the lock and the jump into the exit; the score screen and the reward screen's
+// page (the next level unlocked, the rooftops' cut-scene).
+const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,LCONTROL:1.5-3,SPACE:2.3-2.45,"
+                                       "@APlomHelpScene,RETURN:3-3.3,W:4.5-39,D:4.5-7,LCONTROL:41-43,SPACE:41.8-41.95,"
                                        "@ScoreMenu,RETURN:3-3.5,@APlomRewardScreen,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's seconds.
 const char* const kRooftopsFrames = "20000";
 constexpr double kRooftopsAfterSeconds = 4.0;
 // Roof A, roof B's south facade and roof C come painted on the way.
 constexpr int kRooftopsLeastScore = 500;
+
+// The elite soldier's points for its knock-over.
+constexpr int kRooftopsSoldierPoints = 200;
 
 // The boss's states of the fight: fighting, then into, through and out of its pause after a
 // volley.
@@ -112,6 +121,14 @@ double RooftopsActSecond(const std::vector<std::string>& a_rLog, const RooftopsA
 	return -1.0;
 }
 
+// The hero's score at its first line from a_dGameSecond on; -1 when there is none.
+int ScoreFrom(const std::vector<VarenTest::DevKeysLog::HeroLine>& a_rLines, double a_dGameSecond)
+{
+	for (const VarenTest::DevKeysLog::HeroLine& rLine : a_rLines)
+		if (rLine.m_dGameSecond >= a_dGameSecond) return rLine.m_iScore;
+	return -1;
+}
+
 using RooftopsRouteRoadTest = RoadTest::Fixture;
 
 } // namespace
@@ -140,6 +157,13 @@ TEST_F(RooftopsRouteRoadTest, TheRouteOverTheRoofsEndsOnTheScoreScreen)
 	EXPECT_TRUE(std::any_of(vecBoss.begin(), vecBoss.end(), [](const BossLine& a_rLine) { return a_rLine.m_fFacingZ > 0.5f; }))
 	    << "the boss never turned to the nook";
 	RouteTest::ExpectRoutePlayed(oOutcome.m_oSchedule, {"rooftops", 0, kRooftopsLeastScore, "ScoreMenu"});
+	// The soldier knocked over between the briefing and the paint part's help, which only the won
+	// combat part brings.
+	const double dBriefed = oOutcome.m_oSchedule.MarkReached("APlomChallengeScene").m_dGameSecond;
+	const double dHelp = oOutcome.m_oSchedule.MarkReached("APlomHelpScene").m_dGameSecond;
+	ASSERT_GT(dHelp, dBriefed) << "the combat part was never won";
+	const std::vector<VarenTest::DevKeysLog::HeroLine> vecHero = oOutcome.m_oSchedule.HeroLines(0);
+	EXPECT_GE(ScoreFrom(vecHero, dHelp) - ScoreFrom(vecHero, dBriefed), kRooftopsSoldierPoints) << "the soldier was never knocked over";
 	// Each stretch's props act after every act of the stretch before (roof A's after the briefing)
 	// and before the score screen.
 	double dAfter = oOutcome.m_oSchedule.MarkReached("AInGameState").m_dGameSecond;
