@@ -33,13 +33,15 @@
 namespace {
 
 // The roll to the briefing, which pauses the play, closed a second after it shows; the lock and
-// the jump onto the soldier at rest; the help of the paint part, closed once its text is out;
+// the jump onto the soldier at rest; the help of the paint part: its text comes a character a
+// frame at most, at least 1.15 s for its 46, so the first RETURN always shows the rest of it and
+// the second closes it, whatever the pace of the frames;
 // W and D back onto the line, then the roll on over the roofs to the end building (20 to 30 of
 // the game's seconds: a slow build runs fewer frames to the second, and the roll covers less
 // ground in it), the lock and the jump into the exit; the score screen and the reward screen's
 // page (the next level unlocked, the rooftops' cut-scene).
 const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,LCONTROL:1.5-3,SPACE:2.3-2.45,"
-                                       "@APlomHelpScene,RETURN:3-3.3,W:4.5-39,D:4.5-7,LCONTROL:41-43,SPACE:41.8-41.95,"
+                                       "@APlomHelpScene,RETURN:1-1.3,RETURN:3-3.3,W:4.5-39,D:4.5-7,LCONTROL:41-43,SPACE:41.8-41.95,"
                                        "@ScoreMenu,RETURN:3-3.5,@APlomRewardScreen,RETURN:3-3.5,@APlomLevelSelection";
 // A cap only: the run is some two minutes of the game's seconds.
 const char* const kRooftopsFrames = "20000";
