@@ -107,13 +107,13 @@ constexpr float HARBOUR_HATCH_DELAY = 3.0f;
 constexpr float HARBOUR_ENEMY_GROUP_Z = 180.0f;
 constexpr float HARBOUR_DROPPED_Z = 192.0f;
 constexpr int32_t HARBOUR_DROP_HEIGHT = 20;
-// The gulls: the first and the last beside the line, 1.5 west of the hero held against the docks
-// (x 3.5, radius 2.5), inside its reach, on stretches it rolls through; the second in the west
-// lane where the car's loop runs, beyond it. A critter has no body: the hero rolls over one.
 // A gull: a pale box, which hops as it reacts.
 constexpr const char* HARBOUR_GULL_MODEL = "harbour_gull";
 constexpr uint32_t HARBOUR_GULL_TEXEL = 0xFFE8E8E8;
 constexpr float HARBOUR_GULL_HALF = 0.4f;
+// The gulls: the first and the last beside the line, 1.5 west of the hero held against the docks
+// (x 3.5, radius 2.5), inside its reach, on stretches it rolls through; the second in the west
+// lane where the car's loop runs, beyond it. A critter has no body: the hero rolls over one.
 constexpr float HARBOUR_GULL_AT[HARBOUR_GULL_COUNT][2] = {{2.0f, 112.0f}, {-1.0f, 126.0f}, {2.0f, 150.0f}};
 // The ferry shuttles across the harbour mouth east of the hero's line, ahead of the camera as the
 // hero reaches the road's end (the lighthouse hides the mouth's west end); the tank sits beyond the

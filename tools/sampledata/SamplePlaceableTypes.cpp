@@ -13,11 +13,11 @@ using VarenFormats::MakePhysicsType;
 // The boss's states, each of which plays its idle sequence under the aiming overlays.
 constexpr int BOSS_STATE_COUNT = 21;
 const char* const BOSS_IDLE_SEQUENCE = "Idle";
-// The critters' kinds ("CritterType" 0 to 2), each an idle and a reaction state.
-constexpr int CRITTER_TYPE_COUNT = 3;
 // Half the boss block's width (and depth) and height.
 constexpr float BOSS_HALF_WIDTH = 1.5f;
 constexpr float BOSS_HALF_HEIGHT = 2.5f;
+// The critters' kinds ("CritterType" 0 to 2), each an idle and a reaction state.
+constexpr int CRITTER_TYPE_COUNT = 3;
 
 // The boss after its physics description: arm speeds (horizontal, vertical), the horizontal
 // arm limit (0..1), seconds vulnerable; four rounds of turn speed, shots a volley (a byte), shot
