@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Physics/TPhysicsManager.h"
@@ -174,10 +175,13 @@ protected:
 	std::unique_ptr<APlomEntity> m_pHero;
 };
 
-TEST_F(APlomHelpSceneTest, AOnePageTextClosesOnOneAcceptOnceRevealed)
+TEST_F(APlomHelpSceneTest, AOnePageTextClosesOnOneAcceptOrBackOnceRevealed)
 {
-	for (bool bWaitForReveal : {true, false}) {
-		SCOPED_TRACE(bWaitForReveal ? "revealed" : "revealing");
+	for (const auto& [bWaitForReveal, iButton] : {std::pair{true, TINT(Varen::TXUIScene::BUTTON_ACCEPT)},
+	                                              std::pair{false, TINT(Varen::TXUIScene::BUTTON_ACCEPT)},
+	                                              std::pair{true, TINT(Varen::TXUIScene::BUTTON_BACK)},
+	                                              std::pair{false, TINT(Varen::TXUIScene::BUTTON_BACK)}}) {
+		SCOPED_TRACE(std::string(bWaitForReveal ? "revealed, " : "revealing, ") + (iButton == Varen::TXUIScene::BUTTON_BACK ? "back" : "accept"));
 		APlomHelpScene* pScene = MakeScene(601, nullptr);
 		ASSERT_NE(pScene, nullptr);
 		EXPECT_FALSE(pScene->IsPaged());
@@ -187,12 +191,12 @@ TEST_F(APlomHelpSceneTest, AOnePageTextClosesOnOneAcceptOnceRevealed)
 		if (bWaitForReveal) m_oDriver.TickSeconds(0.5f);
 		EXPECT_EQ(Revealing(pScene), !bWaitForReveal);
 		EXPECT_EQ(pScene->GetPrompt()->IsVisible(), bWaitForReveal);
-		m_oDriver.Command(Varen::TXUIScene::BUTTON_ACCEPT);
+		m_oDriver.Command(iButton);
 		if (!bWaitForReveal) {
-			// The first accept only shows the rest of the text.
+			// The first press only shows the rest of the text.
 			EXPECT_FALSE(Revealing(pScene));
 			EXPECT_TRUE(m_pInGame->IsPaused());
-			m_oDriver.Command(Varen::TXUIScene::BUTTON_ACCEPT);
+			m_oDriver.Command(iButton);
 		}
 		EXPECT_FALSE(m_pInGame->IsPaused());
 		EXPECT_GE(m_pHero->GetHoldTime(), APlomHelpScene::CLOSE_HERO_HOLD);

@@ -165,7 +165,8 @@ void APlomHelpScene::Open()
 
 TBOOL APlomHelpScene::HandleButtonDown(TINT a_iButton, TINT a_iController)
 {
-	if (a_iButton != BUTTON_ACCEPT) return TXUIScene::HandleButtonDown(a_iButton, a_iController);
+	// Back acts as accept: the bubble has no other way out, and Escape must leave it.
+	if (a_iButton != BUTTON_ACCEPT && a_iButton != BUTTON_BACK) return TXUIScene::HandleButtonDown(a_iButton, a_iController);
 	if (m_bClosed) return TTRUE;
 	if (IsRevealing()) {
 		m_pText->SetRevealed(TTRUE);
