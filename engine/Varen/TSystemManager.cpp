@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "engine/Varen/TScheduler.h"
+#include "platform/win32/Win32Time.h"
 
 namespace Varen {
 
@@ -35,6 +36,8 @@ void TSystemManager::Destroy()
 
 void TSystemManager::Update()
 {
+	// A developer run's frame clock moves on at the frame's boundary: the frame's time is one step.
+	Win32::StepFrameClock();
 	m_oTimer.Update();
 	TFLOAT fFrameTime = m_oTimer.GetDelta();
 

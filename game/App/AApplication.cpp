@@ -303,7 +303,7 @@ AApplication::AApplication()
     : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_pSaveData(TNULL), m_bTickEntitiesWhilePaused(TFALSE),
       m_bPaused(TFALSE), m_bStatesRunning(TFALSE), m_fMaxFrameTime(DEFAULT_MAX_FRAME_TIME), m_fTotalTime(0.0f),
       m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
-      m_bExclusiveRequested(TFALSE), m_iDeveloperFrameWidth(0), m_iDeveloperFrameHeight(0), m_bDeveloperNoWait(TFALSE), m_dDeveloperSoundMs(0.0),
+      m_bExclusiveRequested(TFALSE), m_iDeveloperFrameWidth(0), m_iDeveloperFrameHeight(0), m_bDeveloperNoWait(TFALSE), m_bDeveloperDrawShots(TFALSE), m_dDeveloperSoundMs(0.0),
       m_uiDeveloperSoundMixedMs(0), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
       m_iQuality(DEFAULT_QUALITY), m_bSoundPausedByFocusLoss(TFALSE),
       m_fInputHoldBackTimer(0.0f), m_bPointerInputWasEnabled(TTRUE), m_szCreateFailure{}
@@ -360,6 +360,9 @@ void AApplication::ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv)
 		else if (IsSwitch(szArgument, "-devnowait")) {
 			m_bDeveloperNoWait = TTRUE;
 		}
+		else if (IsSwitch(szArgument, "-devdrawshots")) {
+			m_bDeveloperDrawShots = TTRUE;
+		}
 	}
 }
 
@@ -407,11 +410,9 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TString8::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 	Varen::TString16::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 
-	if (m_bDeveloperNoWait) {
-		D3D11::SetRefreshWaitSkipped(TTRUE);
-		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-	}
+	if (m_bDeveloperNoWait) FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
 	ARenderer::SetAntialias(m_iAntialias);
+	ARenderer::SetDrawOnlyKeptFrames(m_bDeveloperDrawShots);
 	ARenderer* pRenderer = new ARenderer;
 	if (!CreateRenderer(*pRenderer)) return TFALSE;
 	Varen::T2GUI::Open(AMemory::GetPool(AMemory::POOL_FrequentAllocations));
@@ -540,6 +541,8 @@ void AApplication::MixDeveloperSound(TFLOAT a_fFrameTime)
 	if (pSound == TNULL || !pSound->IsInitialised()) return;
 	m_dDeveloperSoundMs += TDOUBLE(a_fFrameTime) * 1000.0;
 	const TUINT32 uiStep = TUINT32(m_dDeveloperSoundMs) - m_uiDeveloperSoundMixedMs;
+	// The sounds opened in the background are in by the frame's boundary, on any machine.
+	pSound->GetSystem()->finishOpens();
 	if (pSound->GetSystem()->advance(uiStep) == FMOD_OK) m_uiDeveloperSoundMixedMs += uiStep;
 	// The null output keeps what it mixed for a reader; the game has none.
 	std::vector<float> vecMixed;
@@ -713,10 +716,9 @@ TBOOL AApplication::OnDestroy()
 	Varen::TXUI::s_pFileHeap = TNULL;
 	DestroySoundSystem(m_pSoundMemory);
 	m_pSoundMemory = TNULL;
-	if (m_bDeveloperNoWait) {
-		FMOD::Kit_SetForcedOutput(-1);
-		D3D11::SetRefreshWaitSkipped(TFALSE);
-	}
+	if (m_bDeveloperNoWait) FMOD::Kit_SetForcedOutput(-1);
+	ARenderer::SetDrawOnlyKeptFrames(TFALSE);
+	D3D11::SetDrawsSkipped(TFALSE);
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
 		delete pGUI->GetRenderer();
 		pGUI->SetRenderer(TNULL);

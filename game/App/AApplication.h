@@ -17,6 +17,9 @@ class AApplication : public Varen::TApplication
 public:
 	// Seconds.
 	static constexpr TFLOAT DEFAULT_MAX_FRAME_TIME = 0.25f;
+	// Nanoseconds of game time a frame takes on the frame clock ("-devnowait"): a frame at the
+	// display's usual 60 Hz, one step of the physics (docs/testing.md says why).
+	static constexpr TINT64 DEVELOPER_FRAME_STEP_NS = 16666667;
 	// Seconds of scaled time that pointer input stays off after the focus returns.
 	static constexpr TFLOAT INPUT_HOLD_BACK_TIME = 0.3f;
 	static constexpr TINT NUM_SAVE_SLOTS = 4;
@@ -64,11 +67,14 @@ public:
 	// "-devframe WxH": the window and every frame at that size, below 1280 x 720 too (test runs
 	// on the CPU's GL driver draw small frames).
 	TBOOL HasDeveloperFrame() const { return m_iDeveloperFrameWidth > 0; }
-	// "-devnowait": frames do not wait for the display's emulated refresh; the clocks count the
-	// wait as passed, so each frame's step is a paced run's, and the sound is mixed on the
-	// kit's null output by the same clock, so that movies and music keep the game's time. A
-	// scripted run (its keys count the game's seconds) sees what a paced run sees, sooner.
+	// "-devnowait": the run is on the frame clock (Win32::StartFrameClock, started by the program
+	// before the engine): every frame is one DEVELOPER_FRAME_STEP of game time whatever the wall
+	// clock did, nothing waits for the display, and the sound is mixed on the kit's null output
+	// by the same clock, so that movies and music keep the game's time. A scripted run (its keys
+	// count the game's seconds) sees the same game on any machine.
 	TBOOL IsDeveloperNoWait() const { return m_bDeveloperNoWait; }
+	// "-devdrawshots": only the frames a screenshot keeps are drawn (ARenderer::SetDrawOnlyKeptFrames).
+	TBOOL IsDeveloperDrawShots() const { return m_bDeveloperDrawShots; }
 	// Null unless "-locale" gave one.
 	const TCHAR* GetLocaleText() const { return m_bHasLocaleText ? m_strLocaleText.GetString() : TNULL; }
 	TINT GetAntialias() const { return m_iAntialias; }
@@ -120,6 +126,7 @@ private:
 	TINT m_iDeveloperFrameWidth;
 	TINT m_iDeveloperFrameHeight;
 	TBOOL m_bDeveloperNoWait;
+	TBOOL m_bDeveloperDrawShots;
 	// Milliseconds of frame time since the sound started, and those mixed ("-devnowait").
 	TDOUBLE m_dDeveloperSoundMs;
 	TUINT32 m_uiDeveloperSoundMixedMs;

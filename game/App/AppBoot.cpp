@@ -54,6 +54,7 @@ const ACommandLineOption s_aCommandLineOptions[] = {
 	{ "-devshotevery", TNULL, "SECONDS", TFALSE },
 	{ "-devframe", TNULL, "WxH", TFALSE },
 	{ "-devnowait", TNULL, TNULL, TFALSE },
+	{ "-devdrawshots", TNULL, TNULL, TFALSE },
 	{ "-devpad", TNULL, TNULL, TFALSE },
 };
 

@@ -7,6 +7,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TStringManager.h"
 #include "platform/win32/Win32Thread.h"
+#include "platform/win32/Win32Time.h"
 
 using Varen::TVRB;
 
@@ -103,7 +104,15 @@ void AAssetStreaming::Update(TFLOAT)
 		return;
 	}
 	TASSERT(!m_pCurrentJob->IsLinked());
+	// On the frame clock the load is over by the frame after it started, however fast the worker:
+	// a developer run sees it finished at the same frame on any machine.
+	if (Win32::IsFrameClockRunning()) WaitForCurrentJob();
 	if (m_pCurrentJob->m_oStreamJob.IsProcessed()) CompleteCurrentJob();
+}
+
+void AAssetStreaming::WaitForCurrentJob() const
+{
+	while (m_bWorkerRunning && !m_pCurrentJob->m_oStreamJob.IsProcessed()) Win32::Sleep(STREAM_WAIT_MILLISECONDS);
 }
 
 void AAssetStreaming::StartNextJob()

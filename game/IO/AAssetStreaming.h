@@ -20,6 +20,8 @@ public:
 	static constexpr TINT JOB_COUNT = 256;
 	// Characters of a job's file name, terminator included.
 	static constexpr TINT MAX_FILENAME = Varen::TVRBStreamJob::MAX_FILENAME;
+	// How often a wait for the worker looks again.
+	static constexpr TUINT32 STREAM_WAIT_MILLISECONDS = 1;
 
 	class Job;
 	// Runs on the main thread when the job has completed; the job is already finished and the
@@ -89,6 +91,8 @@ public:
 private:
 	void StartNextJob();
 	void CompleteCurrentJob();
+	// Until the worker has processed the current job (or stopped).
+	void WaitForCurrentJob() const;
 
 	Varen::T2DList<Job> m_oQueue;
 	Job* m_pCurrentJob;

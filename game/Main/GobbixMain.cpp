@@ -30,6 +30,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Main/SteamManager.h"
 #include "platform/win32/Win32Debug.h"
+#include "platform/win32/Win32Time.h"
 #include "platform/win32/Win32Window.h"
 
 namespace {
@@ -87,6 +88,14 @@ private:
 TBOOL IsCommandLineArgPresent(const TCHAR* a_szArgument)
 {
 	return strstr(Win32::GetCommandLineA(), a_szArgument) != TNULL;
+}
+
+TBOOL HasSwitch(TINT a_iArgc, TCHAR** a_ppArgv, const TCHAR* a_szSwitch)
+{
+	for (TINT i = 1; i < a_iArgc; ++i) {
+		if (strcmp(a_ppArgv[i], a_szSwitch) == 0) return TTRUE;
+	}
+	return TFALSE;
 }
 
 // -1 when no count is given.
@@ -227,6 +236,8 @@ void EndProcess(TINT a_iExitCode)
 int main(int argc, char** argv)
 {
 	Win32::SetCommandLine(argc, argv);
+	// Before the engine's first timer: every clock of the run counts frames.
+	if (HasSwitch(argc, argv, "-devnowait")) Win32::StartFrameClock(AApplication::DEVELOPER_FRAME_STEP_NS);
 	TRegion::SetRegion(0);
 	TMemory::InitParams oParams{0, ENGINE_ARENA_SIZE};
 	TUtil::CreateEngine(argc, argv, &oParams);

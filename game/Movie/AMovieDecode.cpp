@@ -10,6 +10,7 @@
 #include "engine/File/TFileManager.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32File.h"
+#include "platform/win32/Win32Time.h"
 
 namespace {
 
@@ -20,6 +21,23 @@ using AMovieClock = std::chrono::steady_clock;
 void WaitForMovieWorker()
 {
 	std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Whether a wait of a_uiWaitedMs for the next picture goes on. On the frame clock it goes on as
+// long as the decoder works, so that the picture a frame shows does not follow the worker's pace;
+// a decoder held for room (its sound untaken) would hold still for ever, and ends it.
+TBOOL KeepWaitingForMoviePicture(THEORAPLAY_Decoder* a_pDecoder, TUINT32 a_uiWaitedMs)
+{
+	if (!THEORAPLAY_isDecoding(a_pDecoder)) return TFALSE;
+	if (Win32::IsFrameClockRunning()) return !THEORAPLAY_isStalled(a_pDecoder);
+	return a_uiWaitedMs < MOVIE_FRAME_WAIT_MS;
+}
+
+// Past the wall-clock limit of an open; never on the frame clock, where the open takes no game time
+// however slow the worker (a decoder that stops or holds still still ends the wait).
+TBOOL IsMovieStartLate(AMovieClock::time_point a_oDeadline)
+{
+	return !Win32::IsFrameClockRunning() && AMovieClock::now() >= a_oDeadline;
 }
 
 FILE* OpenResolved(const TCHAR* a_szPath)
@@ -108,7 +126,7 @@ AMovieStartResult WaitForMovieStart(THEORAPLAY_Decoder* a_pDecoder, AMovieStart&
 	const AMovieClock::time_point oDeadline = AMovieClock::now() + std::chrono::milliseconds(a_uiTimeLimitMs);
 	while (!THEORAPLAY_isInitialized(a_pDecoder)) {
 		if (!THEORAPLAY_isDecoding(a_pDecoder) && !THEORAPLAY_isInitialized(a_pDecoder)) return MOVIESTART_NoHeaders;
-		if (AMovieClock::now() >= oDeadline) return MOVIESTART_TimedOut;
+		if (IsMovieStartLate(oDeadline)) return MOVIESTART_TimedOut;
 		WaitForMovieWorker();
 	}
 	if (!THEORAPLAY_hasVideoStream(a_pDecoder)) return MOVIESTART_NoVideo;
@@ -128,7 +146,7 @@ AMovieStartResult WaitForMovieStart(THEORAPLAY_Decoder* a_pDecoder, AMovieStart&
 		if (a_rStart.m_pVideo != TNULL && (!a_rStart.m_bHasAudio || a_rStart.m_pAudio != TNULL)) return MOVIESTART_Ready;
 		if (bStalled && !bTook)
 			return GiveUpMovieStart(a_rStart, a_rStart.m_pVideo == TNULL ? MOVIESTART_NoPicture : MOVIESTART_NoSound);
-		if (AMovieClock::now() >= oDeadline) return GiveUpMovieStart(a_rStart, MOVIESTART_TimedOut);
+		if (IsMovieStartLate(oDeadline)) return GiveUpMovieStart(a_rStart, MOVIESTART_TimedOut);
 		WaitForMovieWorker();
 	}
 }
@@ -168,7 +186,7 @@ TBOOL AdvanceMovieFrames(THEORAPLAY_Decoder* a_pDecoder, const THEORAPLAY_VideoF
 {
 	while (a_rpFrame != TNULL && TINT32(a_uiClock - a_rpFrame->playms) > a_iFrameDuration) {
 		const THEORAPLAY_VideoFrame* pNext = THEORAPLAY_getVideo(a_pDecoder);
-		for (TUINT32 uiWait = 0; pNext == TNULL && uiWait < MOVIE_FRAME_WAIT_MS && THEORAPLAY_isDecoding(a_pDecoder); uiWait++) {
+		for (TUINT32 uiWait = 0; pNext == TNULL && KeepWaitingForMoviePicture(a_pDecoder, uiWait); uiWait++) {
 			WaitForMovieWorker();
 			pNext = THEORAPLAY_getVideo(a_pDecoder);
 		}

@@ -33,7 +33,7 @@ enum : TUINT32
 	MOVIE_FRAME_WAIT_MS = 50,
 	// Longest wait, in milliseconds, for the headers, first picture and first sound of an open: a
 	// decoder thread on a loaded machine can take several seconds for them, and a decoder that
-	// stops or holds still ends the wait at once.
+	// stops or holds still ends the wait at once. On the frame clock there is no limit.
 	MOVIE_START_WAIT_MS = 15000,
 };
 
@@ -85,9 +85,10 @@ void PreBufferMovie(THEORAPLAY_Decoder* a_pDecoder);
 TINT32 GetMovieFrameDuration(double a_dFrameRate);
 // Frees pictures more than a frame duration behind the clock, taking the next in their place,
 // so the picture kept is the first within one frame duration. When the decoder has no next
-// picture it is asked again while it still decodes, for at most MOVIE_FRAME_WAIT_MS; then the
-// late picture stays and the next call asks again, so the main thread never waits on a
-// worker that waits itself (for room in a queue of sound nobody takes). False, with the
+// picture it is asked again while it still decodes, for at most MOVIE_FRAME_WAIT_MS (on the frame
+// clock, until it has one or holds still); then the late picture stays and the next call asks
+// again, so the main thread never waits on a worker that waits itself (for room in a queue of
+// sound nobody takes). False, with the
 // picture freed and cleared, when the movie has ended.
 TBOOL AdvanceMovieFrames(THEORAPLAY_Decoder* a_pDecoder, const THEORAPLAY_VideoFrame*& a_rpFrame, TUINT32 a_uiClock,
                          TINT32 a_iFrameDuration);

@@ -4,6 +4,7 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/Math/TMath.h"
+#include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TGlow.h"
 #include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TPrimShader_DX11.h"
@@ -39,6 +40,7 @@
 #include "game/Shaders/ARibbonTrailShader/ARibbonTrailShader.h"
 #include "game/Shaders/ASpriteShader/ASpriteShaderHAL.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "platform/d3d11/DXGI.h"
 
 using namespace Varen;
 
@@ -81,6 +83,7 @@ void DestroyShader(T*& a_rpShader)
 
 TINT ARenderer::ms_iAntialias = ARenderer::DEFAULT_ANTIALIAS;
 TBOOL ARenderer::ms_bGlowEnabled = TTRUE;
+TBOOL ARenderer::ms_bDrawOnlyKeptFrames = TFALSE;
 TINT ARenderer::s_iCurrentCamera = 0;
 TUINT32 ARenderer::s_uiMetricsFrames = 0;
 
@@ -255,6 +258,9 @@ void ARenderer::Update(TFLOAT a_fDeltaTime)
 
 	rServices.UpdateRender(a_fDeltaTime);
 	rServices.UpdateWorldShader(a_fDeltaTime);
+	// A frame "-devdrawshots" leaves undrawn still goes through every pass, so that what the passes
+	// decide (the terrain cells in view, the animations they move) is as in a drawn frame.
+	if (ms_bDrawOnlyKeptFrames) D3D11::SetDrawsSkipped(!IsFrameDrawn());
 	if (!rServices.BeginScene()) return;
 	if (!bMovie) {
 		if (rServices.IsWorldActive()) RenderViewports(a_fDeltaTime);
@@ -273,6 +279,11 @@ void ARenderer::Update(TFLOAT a_fDeltaTime)
 	m_oRenderTimer.Reset();
 	s_uiMetricsFrames++;
 	UpdateScreenCapture();
+}
+
+TBOOL ARenderer::IsFrameDrawn() const
+{
+	return !ms_bDrawOnlyKeptFrames || m_eCaptureState == CAPTURESTATE_Requested || Varen::DevShot::IsShotDueNow();
 }
 
 void ARenderer::ResetTransforms()

@@ -109,6 +109,8 @@ public:
 	void WaitForGPUAndFlush();
 	// The next frame draws nothing and presents nothing.
 	void SkipNextFrame() { m_bSkipNextFrame = TTRUE; }
+	// False for a frame that "-devdrawshots" leaves undrawn.
+	TBOOL IsFrameDrawn() const;
 	// While no level world is active, the current state's scene is still drawn.
 	void SetLoadingRender(TBOOL a_bRender) { m_bRenderStateScene = a_bRender; }
 	TBOOL IsLoadingRender() const { return m_bRenderStateScene; }
@@ -138,6 +140,10 @@ public:
 	// application tests turn it off: on the CPU's GL driver it is over a third of a frame.
 	static void SetGlowEnabled(TBOOL a_bEnabled) { ms_bGlowEnabled = a_bEnabled; }
 	static TBOOL IsGlowEnabled() { return ms_bGlowEnabled; }
+	// "-devdrawshots": a frame is drawn only when a screenshot keeps it ("-devshot") or the game
+	// asks to capture it; the others are updated but not drawn (a developer run on the frame
+	// clock, whose checks read nothing else of its frames).
+	static void SetDrawOnlyKeptFrames(TBOOL a_bOnly) { ms_bDrawOnlyKeptFrames = a_bOnly; }
 	// Where the FXAA pass goes: nowhere with antialias 0 or in the front-end movie state, else
 	// to the resolve target of a display of 2 or more samples, else to the main target.
 	static ARendererServices::FXAATARGET ChooseFXAATarget(TINT a_iAntialias, TBOOL a_bFrontEndMovie,
@@ -244,6 +250,7 @@ private:
 
 	static TINT ms_iAntialias;
 	static TBOOL ms_bGlowEnabled;
+	static TBOOL ms_bDrawOnlyKeptFrames;
 	static TINT s_iCurrentCamera;
 	static TUINT32 s_uiMetricsFrames;
 };

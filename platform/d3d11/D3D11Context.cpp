@@ -11,6 +11,8 @@ using namespace GL;
 
 namespace {
 
+TBOOL s_bDrawsSkipped = TFALSE;
+
 template <class T>
 void Rebind(T*& a_rpSlot, T* a_pNew)
 {
@@ -698,6 +700,16 @@ void Context::ResolveSubresource(ID3D11Resource* a_pDest, UINT a_uiDestSubresour
 	EndClear();
 }
 
+void SetDrawsSkipped(TBOOL a_bSkipped)
+{
+	s_bDrawsSkipped = a_bSkipped;
+}
+
+TBOOL AreDrawsSkipped()
+{
+	return s_bDrawsSkipped;
+}
+
 void Context::PresentTexture(Texture2D* a_pSource, TINT a_iWindowWidth, TINT a_iWindowHeight)
 {
 	BeginClear();
@@ -724,7 +736,7 @@ void Context::EndClear()
 void Context::ClearRenderTargetView(ID3D11RenderTargetView* a_pView, const FLOAT a_afColour[4])
 {
 	RenderTargetView* pView = static_cast<RenderTargetView*>(a_pView);
-	if (pView == TNULL)
+	if (pView == TNULL || s_bDrawsSkipped)
 		return;
 	glNamedFramebufferTexture(m_uiClearFramebuffer, GL_COLOR_ATTACHMENT0, pView->m_pTexture->m_uiName, GLint(pView->m_uiLevel));
 	glNamedFramebufferDrawBuffer(m_uiClearFramebuffer, GL_COLOR_ATTACHMENT0);
@@ -737,7 +749,7 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* a_pView, const FLOAT
 void Context::ClearDepthStencilView(ID3D11DepthStencilView* a_pView, UINT a_uiClearFlags, FLOAT a_fDepth, UINT8 a_uiStencil)
 {
 	DepthStencilView* pView = static_cast<DepthStencilView*>(a_pView);
-	if (pView == TNULL)
+	if (pView == TNULL || s_bDrawsSkipped)
 		return;
 	GLenum eAttachment = pView->Attachment();
 	glNamedFramebufferTexture(m_uiClearFramebuffer, eAttachment, pView->m_pTexture->m_uiName, GLint(pView->m_uiLevel));
@@ -784,14 +796,14 @@ TBOOL Context::PrepareDraw()
 
 void Context::Draw(UINT a_uiVertexCount, UINT a_uiStartVertex)
 {
-	if (!PrepareDraw())
+	if (s_bDrawsSkipped || !PrepareDraw())
 		return;
 	glDrawArrays(GLTopology(m_eTopology), GLint(a_uiStartVertex), GLsizei(a_uiVertexCount));
 }
 
 void Context::DrawIndexed(UINT a_uiIndexCount, UINT a_uiStartIndex, INT a_iBaseVertex)
 {
-	if (m_pIndexBuffer == TNULL || !PrepareDraw())
+	if (s_bDrawsSkipped || m_pIndexBuffer == TNULL || !PrepareDraw())
 		return;
 	TBOOL bWide = m_eIndexFormat == DXGI_FORMAT_R32_UINT;
 	size_t uiOffset = m_uiIndexOffset + size_t(a_uiStartIndex) * (bWide ? 4 : 2);

@@ -19,7 +19,6 @@ namespace D3D11 {
 namespace {
 
 DXGIFactoryCreator s_fnFactoryOverride = TNULL;
-TBOOL s_bRefreshWaitSkipped = TFALSE;
 TINT s_iHeadlessWidth = HEADLESS_DEFAULT_WIDTH;
 TINT s_iHeadlessHeight = HEADLESS_DEFAULT_HEIGHT;
 // Hz of the headless desktop's mode.
@@ -240,20 +239,23 @@ public:
 		Uint32 uiWindowFlags = SDL_GetWindowFlags(m_oDesc.OutputWindow);
 		if ((uiWindowFlags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
 			return DXGI_STATUS_OCCLUDED;
-		if ((a_uiFlags & DXGI_PRESENT_TEST) != 0)
+		if ((a_uiFlags & DXGI_PRESENT_TEST) != 0 || AreDrawsSkipped())
 			return S_OK;
-		if (TINT(a_uiSyncInterval) != m_iSwapInterval)
+		// On the frame clock a frame's time is one step, whatever the wall clock did: nothing waits
+		// for the display.
+		const UINT uiSyncInterval = Win32::IsFrameClockRunning() ? 0 : a_uiSyncInterval;
+		if (TINT(uiSyncInterval) != m_iSwapInterval)
 		{
-			m_iSwapInterval = TINT(a_uiSyncInterval);
-			TBOOL bSet = SDL_GL_SetSwapInterval(a_uiSyncInterval > 0 ? 1 : 0) == 0;
+			m_iSwapInterval = TINT(uiSyncInterval);
+			TBOOL bSet = SDL_GL_SetSwapInterval(uiSyncInterval > 0 ? 1 : 0) == 0;
 			m_bDriverWaits = bSet && !IsHeadlessDriver();
 		}
 		TINT iWidth = 0, iHeight = 0;
 		SDL_GL_GetDrawableSize(m_oDesc.OutputWindow, &iWidth, &iHeight);
 		m_pDevice->GetContext()->PresentTexture(static_cast<Texture2D*>(m_pBackBuffer), iWidth, iHeight);
 		SDL_GL_SwapWindow(m_oDesc.OutputWindow);
-		if (a_uiSyncInterval > 0 && !m_bDriverWaits)
-			WaitForRefresh(a_uiSyncInterval);
+		if (uiSyncInterval > 0 && !m_bDriverWaits)
+			WaitForRefresh(uiSyncInterval);
 		return S_OK;
 	}
 
@@ -294,7 +296,6 @@ public:
 	}
 
 private:
-	// The performance counter: the monotonic clock with the waits skipped so far.
 	static UINT64 Now()
 	{
 		TINT64 iNow = 0;
@@ -311,11 +312,6 @@ private:
 		if (m_uiRefreshOrigin == 0)
 			m_uiRefreshOrigin = uiNow;
 		const UINT64 uiWake = GetEmulatedRefreshTime(uiNow, m_uiRefreshOrigin, uiPeriod, a_uiSyncInterval);
-		if (s_bRefreshWaitSkipped)
-		{
-			Win32::AdvancePerformanceCounter(TINT64(uiWake - uiNow));
-			return;
-		}
 		const UINT64 uiSleep = uiWake - uiNow;
 		timespec oSleep = { time_t(uiSleep / NANOSECONDS), long(uiSleep % NANOSECONDS) };
 		while (nanosleep(&oSleep, &oSleep) != 0 && errno == EINTR) {}
@@ -435,11 +431,6 @@ DXGIFactoryCreator SetDXGIFactoryOverride(DXGIFactoryCreator a_fnCreate)
 	DXGIFactoryCreator fnPrevious = s_fnFactoryOverride;
 	s_fnFactoryOverride = a_fnCreate;
 	return fnPrevious;
-}
-
-void SetRefreshWaitSkipped(TBOOL a_bSkipped)
-{
-	s_bRefreshWaitSkipped = a_bSkipped;
 }
 
 void SetHeadlessDesktopSize(TINT a_iWidth, TINT a_iHeight)

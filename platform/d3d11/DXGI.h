@@ -85,11 +85,15 @@ HRESULT CreateDXGIFactory1(IDXGIFactory1** a_ppFactory);
 // display mode's rate. Refreshes come every a_uiPeriod nanoseconds from a_uiOrigin; a present
 // at a_uiNow with sync interval n returns at the n-th refresh after it.
 UINT64 GetEmulatedRefreshTime(UINT64 a_uiNow, UINT64 a_uiOrigin, UINT64 a_uiPeriod, UINT a_uiSyncInterval);
-// A developer run ("-devnowait") does not wait for the emulated refresh: the present moves the
-// performance counter to it instead (Win32::AdvancePerformanceCounter), so that every clock
-// that reads the counter, the frames' steps among them, runs as in a paced run while nothing
-// waits. Off by default.
-void SetRefreshWaitSkipped(TBOOL a_bSkipped);
+// While the frame clock runs (Win32::StartFrameClock, a developer run), a present waits for no
+// refresh, emulated or the driver's.
+
+// While set, draws and clears do nothing and a present shows no new picture: a developer run
+// ("-devdrawshots") goes through every pass of a frame no screenshot keeps, so that what the passes
+// decide stays as in a drawn frame, and leaves the drawing out. Buffer and texture updates and
+// copies still happen, so the next drawn frame starts from the same resources. Off by default.
+void SetDrawsSkipped(TBOOL a_bSkipped);
+TBOOL AreDrawsSkipped();
 
 // Test seam: while set, CreateDXGIFactory1 returns what this function gives instead of the
 // SDL-backed factory. Returns the previous override.

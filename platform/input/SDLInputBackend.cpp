@@ -14,18 +14,13 @@ namespace Input {
 
 namespace {
 
-// The clocks read the performance counter, which a developer run that skips the display's refresh
-// moves on by the waits it skipped.
+// The clocks read the performance counter, which counts frames on a developer run's frame clock.
 TINT64 ReadInputCounter()
 {
 	TINT64 iCount = 0;
 	Win32::QueryPerformanceCounter(&iCount);
 	return iCount;
 }
-
-// Taken while the program's static data is set up: the start of the process, near enough
-// for the developer key schedule.
-const TINT64 s_iProcessStart = ReadInputCounter();
 constexpr TINT64 INPUT_COUNTER_PER_MILLISECOND = 1000000;
 
 constexpr TUINT32 KEYBOARD_GUID = 0x4B455942; // "KEYB"
@@ -717,7 +712,7 @@ TUINT64 SDLInputBackend::GetTickCount64()
 
 TBOOL SDLInputBackend::GetProcessSeconds(TFLOAT* a_pfSeconds)
 {
-	const TINT64 iMilliseconds = (ReadInputCounter() - s_iProcessStart) / INPUT_COUNTER_PER_MILLISECOND;
+	const TINT64 iMilliseconds = Win32::GetCounterSinceStart() / INPUT_COUNTER_PER_MILLISECOND;
 	*a_pfSeconds = TFLOAT(iMilliseconds) / 1000.0f;
 	return TTRUE;
 }

@@ -318,6 +318,14 @@ void KitStopWorker(SystemState& a_rSystem)
 	a_rSystem.m_dqJobs.clear();
 }
 
+void KitFinishOpens(SystemState& a_rSystem)
+{
+	std::unique_lock<std::mutex> oWork(a_rSystem.m_oWorkMutex);
+	a_rSystem.m_oWorkDone.wait(oWork, [&] {
+		return a_rSystem.m_bWorkerStop || (a_rSystem.m_dqJobs.empty() && a_rSystem.m_pOpening == nullptr);
+	});
+}
+
 FMOD_RESULT KitCreateSound(SystemState& a_rSystem, const char* a_szNameOrData, FMOD_MODE a_uiMode, FMOD_CREATESOUNDEXINFO* a_pExInfo, Sound** a_ppSound)
 {
 	if (a_ppSound == nullptr) return FMOD_ERR_INVALID_PARAM;

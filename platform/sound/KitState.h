@@ -165,6 +165,8 @@ FMOD_RESULT KitCreateSound(SystemState& a_rSystem, const char* a_szNameOrData, F
 void KitFreeSound(SystemState& a_rSystem, SoundState* a_pSound);
 // Finishes the open in progress; queued opens stay loading and are freed with their sounds.
 void KitStopWorker(SystemState& a_rSystem);
+// Until the worker has no open queued or running.
+void KitFinishOpens(SystemState& a_rSystem);
 
 FMOD_RESULT KitOpenOutput(SystemState& a_rSystem);
 void KitCloseOutput(SystemState& a_rSystem);

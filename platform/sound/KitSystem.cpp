@@ -290,6 +290,13 @@ FMOD_RESULT System::set3DListenerAttributes(int a_iListener, const FMOD_VECTOR* 
 	return FMOD_OK;
 }
 
+FMOD_RESULT System::finishOpens()
+{
+	if (!m_pState->m_bInitialised) return FMOD_ERR_INVALID_PARAM;
+	KitFinishOpens(*m_pState);
+	return FMOD_OK;
+}
+
 FMOD_RESULT System::advance(unsigned int a_uiMs)
 {
 	KIT_LOCK(*m_pState);

@@ -285,6 +285,9 @@ public:
 
 	// Null output (FMOD_OUTPUTTYPE_NOSOUND_NRT) only: mixes a_uiMs of audio on the calling thread.
 	FMOD_RESULT advance(unsigned int a_uiMs);
+	// Waits until every non-blocking open queued so far has finished: a run on the frame clock
+	// sees them done at the frame's boundary, however fast the worker is.
+	FMOD_RESULT finishOpens();
 	// The interleaved frames mixed by the null output since the last call; the buffer is cleared.
 	FMOD_RESULT takeCapture(std::vector<float>* a_pvecFrames);
 	int getOutputChannels() const;

@@ -30,16 +30,6 @@ struct DevShotState
 DevShotState s_oState = {};
 DevShot::t_ClockFunc s_fnClock = TNULL;
 
-TINT64 ReadCounter()
-{
-	TINT64 iCount = 0;
-	Win32::QueryPerformanceCounter(&iCount);
-	return iCount;
-}
-
-// Taken when the program is loaded: the process's start as far as the engine can tell.
-const TINT64 s_iStartCount = ReadCounter();
-
 TBOOL IsBlank(TCHAR a_cChar) { return a_cChar == ' ' || a_cChar == '\t'; }
 
 void ReadShotTimes(const TCHAR* a_szList)
@@ -70,6 +60,11 @@ void ReadInterval()
 }
 
 // Index of the earliest untaken time not later than a_fTime (the first on a tie), or -1.
+TFLOAT ReadShotClock()
+{
+	return (s_fnClock != TNULL) ? s_fnClock() : DevShot::GetSecondsSinceStart();
+}
+
 TINT FindDueShotTime(TFLOAT a_fTime)
 {
 	TINT iDue = -1;
@@ -136,7 +131,7 @@ TFLOAT DevShot::GetSecondsSinceStart()
 {
 	TINT64 iFrequency = 1;
 	Win32::QueryPerformanceFrequency(&iFrequency);
-	return TFLOAT(TDOUBLE(ReadCounter() - s_iStartCount) / TDOUBLE(iFrequency));
+	return TFLOAT(TDOUBLE(Win32::GetCounterSinceStart()) / TDOUBLE(iFrequency));
 }
 
 TBOOL DevShot::Initialise()
@@ -184,10 +179,18 @@ TBOOL DevShot::TakeDueShot(TFLOAT a_fTime, TCHAR* a_szFileName, TINT a_iFileName
 
 TFLOAT DevShot::GetNextTime() { return s_oState.m_fNextTime; }
 
+TBOOL DevShot::IsShotDueNow()
+{
+	if (!Initialise()) return TFALSE;
+	const TFLOAT fTime = ReadShotClock();
+	if (s_oState.m_iNumShotTimes > 0) return FindDueShotTime(fTime) >= 0;
+	return fTime >= s_oState.m_fNextTime;
+}
+
 void DevShot::Update(ID3D11Device* a_pDevice, ID3D11DeviceContext* a_pContext, ID3D11Texture2D* a_pBackBuffer)
 {
 	if (!Initialise() || a_pBackBuffer == TNULL) return;
-	const TFLOAT fTime = (s_fnClock != TNULL) ? s_fnClock() : GetSecondsSinceStart();
+	const TFLOAT fTime = ReadShotClock();
 	TCHAR szFileName[FILE_NAME_SIZE];
 	if (!TakeDueShot(fTime, szFileName, sizeof(szFileName))) return;
 

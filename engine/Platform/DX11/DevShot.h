@@ -49,6 +49,8 @@ public:
 	static TBOOL TakeDueShot(TFLOAT a_fTime, TCHAR* a_szFileName, TINT a_iFileNameSize);
 	// When the next interval shot is due.
 	static TFLOAT GetNextTime();
+	// Whether Update, called now, would save the frame (a frame no shot keeps need not be drawn).
+	static TBOOL IsShotDueNow();
 
 	// Test seams: the clock Update reads (null for GetSecondsSinceStart), returning the
 	// previous one; and forgetting the switches so that they are read again.

@@ -399,7 +399,7 @@ Outcome RunWatched(std::vector<std::string> a_vecCommand, const RunEnd& a_rEnd, 
 } // namespace
 
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RunEnd& a_rEnd,
-            const Environment& a_rEnvironment)
+            const Environment& a_rEnvironment, Drawing a_eDrawing)
 {
 	const auto fnNamed = [&](const char* a_szSwitch) {
 		return std::find(a_vecArguments.begin(), a_vecArguments.end(), a_szSwitch) != a_vecArguments.end();
@@ -407,6 +407,7 @@ Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, co
 	if (std::string(a_szProgram) == "gobbix") {
 		if (!fnNamed("-devframe")) a_vecArguments.insert(a_vecArguments.begin(), {"-devframe", RUN_FRAME});
 		if (!fnNamed("-devnowait")) a_vecArguments.insert(a_vecArguments.begin(), "-devnowait");
+		if (a_eDrawing == Drawing::SHOTS && !fnNamed("-devdrawshots")) a_vecArguments.insert(a_vecArguments.begin(), "-devdrawshots");
 	}
 	a_vecArguments.insert(a_vecArguments.begin(), ProgramPath(a_szProgram));
 	return RunWatched(std::move(a_vecArguments), a_rEnd, a_rEnvironment, {});

@@ -220,11 +220,18 @@ struct Outcome
 // OUTPUT_FILE, and reads its log and shots as they appear; ends it as a_rEnd says (a SIGINT,
 // which the program takes as a close of the window), or when its schedule loses its way. The
 // game ("gobbix") draws RUN_FRAME unless a_vecArguments name a "-devframe", and runs with
-// "-devnowait": its frames do not wait for the display's refresh, while its clock (the frames'
-// steps, the shots' and the keys' seconds, the sound) counts the wait as passed, so that a run
-// sees what a paced one sees, in less time.
+// "-devnowait", on the frame clock: every frame is one step of game time (the frames' steps, the
+// shots' and the keys' seconds, the sound), whatever the machine's pace; and unless a_eDrawing
+// says otherwise with "-devdrawshots": only the frames its shots keep are drawn.
+// What a run of the game draws: only the frames its shots keep ("-devdrawshots"), or every frame,
+// as a player's game does (the frame clock's test compares the two).
+enum class Drawing
+{
+	SHOTS,
+	EVERY_FRAME,
+};
 Outcome Run(const char* a_szProgram, std::vector<std::string> a_vecArguments, const RunEnd& a_rEnd = {},
-            const Environment& a_rEnvironment = {});
+            const Environment& a_rEnvironment = {}, Drawing a_eDrawing = Drawing::SHOTS);
 // Sends the interrupt to the program, given the process the run started.
 using Interrupt = std::function<void(pid_t)>;
 

@@ -18,8 +18,8 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Input/AInputManager2.h"
 #include "game/Memory/AMemory.h"
-#include "platform/d3d11/DXGI.h"
 #include "platform/sound/SoundKit.h"
+#include "platform/win32/Win32Time.h"
 #include "tools/sampledata/SampleLevelTable.h"
 
 namespace VarenTest {
@@ -97,9 +97,8 @@ void SampleApplicationTest::Boot()
 	m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
 	m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
 	FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-	// Every frame is FRAME long whatever the wall clock says: the present need not wait for the
-	// display's refresh.
-	D3D11::SetRefreshWaitSkipped(TTRUE);
+	// Every frame is FRAME long whatever the wall clock says, on every clock of the game.
+	Win32::StartFrameClock(FRAME_NANOSECONDS);
 	// No stage reads the glow, and on the CPU's GL driver it is over a third of a frame.
 	ARenderer::SetGlowEnabled(TFALSE);
 	m_dFrameMs = 0.0;
@@ -116,7 +115,7 @@ void SampleApplicationTest::ShutDown()
 	delete m_pApplication;
 	m_pApplication = nullptr;
 	FMOD::Kit_SetForcedOutput(-1);
-	D3D11::SetRefreshWaitSkipped(TFALSE);
+	Win32::StopFrameClock();
 	ARenderer::SetGlowEnabled(TTRUE);
 	// The application sets it for good at start-up.
 	Varen::TXUIText::s_bExtendClip = TFALSE;
@@ -142,7 +141,9 @@ bool SampleApplicationTest::Frame()
 	m_dFrameMs += double(FRAME) * 1000.0;
 	const unsigned int uiStep = static_cast<unsigned int>(m_dFrameMs) - m_uiKitMs;
 	Varen::TSound* pSound = Varen::TSound::GetSingleton();
-	if (pSound != nullptr && pSound->IsInitialised() && pSound->GetSystem()->advance(uiStep) == FMOD_OK) m_uiKitMs += uiStep;
+	if (pSound == nullptr || !pSound->IsInitialised()) return bRunning;
+	pSound->GetSystem()->finishOpens();
+	if (pSound->GetSystem()->advance(uiStep) == FMOD_OK) m_uiKitMs += uiStep;
 	return bRunning;
 }
 

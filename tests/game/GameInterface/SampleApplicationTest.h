@@ -25,6 +25,8 @@ class SampleApplicationTest : public GameInputTest
 protected:
 	// One frame a little longer than a physics step: every frame of play takes one step.
 	static constexpr TFLOAT FRAME = 1.0f / 60.0f + 1e-6f;
+	// The frame clock's step: FRAME on every clock that reads the performance counter.
+	static constexpr TINT64 FRAME_NANOSECONDS = TINT64(double(FRAME) * 1e9 + 0.5);
 	static constexpr int MAX_FRAMES = 600;
 
 	// Writes the sample data and boots.

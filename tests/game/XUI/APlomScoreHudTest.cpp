@@ -101,6 +101,29 @@ TEST_F(APlomScoreHudTest, AJumpIsCountedInShrinkingStepsAndLandsExactly)
 	}
 }
 
+// An award comes to rest as soon after it at 10 and 30 frames a second as at 60 (within one frame):
+// a slow frame takes every step its time allows.
+TEST_F(APlomScoreHudTest, AnAwardComesToRestWithinTheSameGameTimeAtAnyFrameRate)
+{
+	constexpr TINT kScoreHudAward = 2500;
+	const TFLOAT afFrameSeconds[] = {1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 10.0f};
+	double dRestAt60 = 0.0;
+	for (TFLOAT fFrame : afFrameSeconds) {
+		const TINT iTarget = m_pHud->GetShownScore() + kScoreHudAward;
+		m_oGame.AddPoints(kScoreHudAward);
+		double dGameSeconds = 0.0;
+		for (TINT i = 0; i < 2000 && m_pHud->GetShownScore() != iTarget; ++i) {
+			Varen::TXUI::GetSingleton()->Update(fFrame);
+			dGameSeconds += fFrame;
+		}
+		ASSERT_EQ(m_pHud->GetShownScore(), iTarget) << 1.0f / fFrame << " frames a second";
+		if (fFrame == afFrameSeconds[0]) dRestAt60 = dGameSeconds;
+		EXPECT_NEAR(dGameSeconds, dRestAt60, fFrame + 1e-6) << 1.0f / fFrame << " frames a second";
+	}
+	// 15 steps of 100, then 100 of 10: one a frame at 60 frames a second.
+	EXPECT_NEAR(dRestAt60, 115.0 / 60.0, 1e-4);
+}
+
 TEST_F(APlomScoreHudTest, AFallingScoreCountsDownWithTheBadPulses)
 {
 	m_oGame.AddPoints(300);

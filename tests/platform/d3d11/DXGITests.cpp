@@ -2,8 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <ctime>
-
 #include "platform/d3d11/D3D11Context.h"
 #include "platform/d3d11/DXGI.h"
 #include "platform/d3d11/GLApi.h"
@@ -99,27 +97,19 @@ TEST_F(DXGIWindow, PresentedImageIsRightSideUp)
 	pSwapChain->Release();
 }
 
-// Without the refresh's wait ("-devnowait"), each present moves the performance counter on to the
-// refresh it would have slept until: ten presents take the counter ten refreshes on, more than the
-// monotonic clock moved.
-TEST_F(DXGIWindow, PresentsThatSkipTheRefreshWaitMoveTheCounterToTheRefresh)
+// On the frame clock a present leaves the clock where it stands: the frame's time is the step the
+// clock takes at the frame's boundary, never a refresh's wait.
+TEST_F(DXGIWindow, PresentsOnTheFrameClockLeaveItStanding)
 {
 	IDXGISwapChain* pSwapChain = TNULL;
 	ASSERT_NO_FATAL_FAILURE(CreateSwapChain(&pSwapChain));
-	constexpr TINT64 DXGI_REFRESH_NS = 1000000000 / 60;
-	SetRefreshWaitSkipped(TTRUE);
-	timespec oMonotonic;
-	clock_gettime(CLOCK_MONOTONIC, &oMonotonic);
-	const TINT64 iMonotonicBefore = TINT64(oMonotonic.tv_sec) * 1000000000 + oMonotonic.tv_nsec;
+	ASSERT_TRUE(Win32::StartFrameClock(1000000000 / 60));
 	TINT64 iBefore = 0, iAfter = 0;
 	Win32::QueryPerformanceCounter(&iBefore);
 	for (TINT i = 0; i < 10; i++) EXPECT_EQ(pSwapChain->Present(1, 0), S_OK);
 	Win32::QueryPerformanceCounter(&iAfter);
-	clock_gettime(CLOCK_MONOTONIC, &oMonotonic);
-	const TINT64 iMonotonicAfter = TINT64(oMonotonic.tv_sec) * 1000000000 + oMonotonic.tv_nsec;
-	SetRefreshWaitSkipped(TFALSE);
-	EXPECT_GE(iAfter - iBefore, 10 * DXGI_REFRESH_NS - 10);
-	EXPECT_GT(iAfter - iBefore, iMonotonicAfter - iMonotonicBefore);
+	Win32::StopFrameClock();
+	EXPECT_EQ(iAfter, iBefore);
 	pSwapChain->Release();
 }
 

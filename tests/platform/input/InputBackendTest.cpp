@@ -174,18 +174,22 @@ TEST(SDLBackendTest, TheDeveloperPadTakesAPadSlotAndShowsEachButtonItIsGiven)
 	SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
-// The developer keys' seconds and the tick count read the performance counter, so that a run that
-// skips the display's refresh (and moves the counter on instead) times its keys by the same
-// clock as its frames and shots.
-TEST(SDLBackendTest, ProcessSecondsAndTicksFollowThePerformanceCounter)
+// The developer keys' seconds and the tick count read the performance counter, so that a run on the
+// frame clock times its keys by the same clock as its frames and shots: from the clock's start,
+// a step a frame.
+TEST(SDLBackendTest, ProcessSecondsAndTicksFollowTheFrameClock)
 {
 	SDLInputBackend oBackend;
-	TFLOAT fBefore = 0.0f, fAfter = 0.0f;
-	ASSERT_TRUE(oBackend.GetProcessSeconds(&fBefore));
+	constexpr TINT64 INPUT_TEST_STEP = 500000000;
+	ASSERT_TRUE(Win32::StartFrameClock(INPUT_TEST_STEP));
+	TFLOAT fStart = -1.0f, fLater = 0.0f;
+	EXPECT_TRUE(oBackend.GetProcessSeconds(&fStart));
 	const TUINT64 uiTicksBefore = oBackend.GetTickCount64();
-	Win32::AdvancePerformanceCounter(2000000000);
-	ASSERT_TRUE(oBackend.GetProcessSeconds(&fAfter));
-	// Whole milliseconds as float seconds: their difference may round a little below 2.
-	EXPECT_GE(fAfter - fBefore, 1.999f);
-	EXPECT_GE(oBackend.GetTickCount64() - uiTicksBefore, 2000u);
+	for (int i = 0; i < 4; i++) Win32::StepFrameClock();
+	EXPECT_TRUE(oBackend.GetProcessSeconds(&fLater));
+	const TUINT64 uiTicksAfter = oBackend.GetTickCount64();
+	Win32::StopFrameClock();
+	EXPECT_EQ(fStart, 0.0f);
+	EXPECT_EQ(fLater, 2.0f);
+	EXPECT_EQ(uiTicksAfter - uiTicksBefore, 2000u);
 }

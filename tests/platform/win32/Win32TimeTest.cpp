@@ -13,22 +13,54 @@ TINT64 Win32TimeMonotonic()
 	return TINT64(oNow.tv_sec) * 1000000000 + oNow.tv_nsec;
 }
 
+TINT64 Win32TimeCounter()
+{
+	TINT64 iCount = 0;
+	EXPECT_TRUE(Win32::QueryPerformanceCounter(&iCount));
+	return iCount;
+}
+
+constexpr TINT64 WIN32_TIME_STEP = 16666667;
+
 } // namespace
 
-// The counter is the monotonic clock plus every amount it was moved on by; it never goes back.
-TEST(Win32TimeTest, ThePerformanceCounterMovesOnByTheTimeAddedAndNeverBack)
+// Off the frame clock the counter is the monotonic clock in nanoseconds.
+TEST(Win32TimeTest, ThePerformanceCounterIsTheMonotonicClockInNanoseconds)
 {
-	TINT64 iFrequency = 0, iBefore = 0, iAfter = 0, iLast = 0;
+	TINT64 iFrequency = 0;
 	ASSERT_TRUE(Win32::QueryPerformanceFrequency(&iFrequency));
 	EXPECT_EQ(iFrequency, 1000000000);
 	const TINT64 iMonotonicBefore = Win32TimeMonotonic();
-	ASSERT_TRUE(Win32::QueryPerformanceCounter(&iBefore));
-	Win32::AdvancePerformanceCounter(3000000000);
-	ASSERT_TRUE(Win32::QueryPerformanceCounter(&iAfter));
+	const TINT64 iCounter = Win32TimeCounter();
 	const TINT64 iMonotonicAfter = Win32TimeMonotonic();
-	EXPECT_GE(iAfter - iBefore, 3000000000);
-	EXPECT_LE(iAfter - iBefore, iMonotonicAfter - iMonotonicBefore + 3000000000);
-	Win32::AdvancePerformanceCounter(-5000000000);
-	ASSERT_TRUE(Win32::QueryPerformanceCounter(&iLast));
-	EXPECT_GE(iLast, iAfter);
+	EXPECT_GE(iCounter, iMonotonicBefore);
+	EXPECT_LE(iCounter, iMonotonicAfter);
+	EXPECT_GE(Win32::GetCounterSinceStart(), 0);
+}
+
+// On the frame clock the counter stands still whatever the wall clock does and moves exactly one
+// step a frame from its origin; stopped, the counter is the monotonic clock again.
+TEST(Win32TimeTest, TheFrameClockMovesOneStepAFrameAndStopsBackOnTheMonotonicClock)
+{
+	EXPECT_FALSE(Win32::StartFrameClock(0));
+	EXPECT_FALSE(Win32::IsFrameClockRunning());
+	ASSERT_TRUE(Win32::StartFrameClock(WIN32_TIME_STEP));
+	EXPECT_TRUE(Win32::IsFrameClockRunning());
+	EXPECT_EQ(Win32TimeCounter(), Win32::FRAME_CLOCK_ORIGIN);
+	EXPECT_EQ(Win32::GetCounterSinceStart(), 0);
+	Win32::Sleep(5);
+	EXPECT_EQ(Win32TimeCounter(), Win32::FRAME_CLOCK_ORIGIN);
+	for (int i = 0; i < 3; i++) Win32::StepFrameClock();
+	EXPECT_EQ(Win32TimeCounter(), Win32::FRAME_CLOCK_ORIGIN + 3 * WIN32_TIME_STEP);
+	EXPECT_EQ(Win32::GetCounterSinceStart(), 3 * WIN32_TIME_STEP);
+	// A new start begins at the origin again.
+	ASSERT_TRUE(Win32::StartFrameClock(WIN32_TIME_STEP));
+	EXPECT_EQ(Win32TimeCounter(), Win32::FRAME_CLOCK_ORIGIN);
+	Win32::StopFrameClock();
+	EXPECT_FALSE(Win32::IsFrameClockRunning());
+	Win32::StepFrameClock();
+	const TINT64 iMonotonicBefore = Win32TimeMonotonic();
+	const TINT64 iCounter = Win32TimeCounter();
+	EXPECT_GE(iCounter, iMonotonicBefore);
+	EXPECT_LE(iCounter, Win32TimeMonotonic());
 }

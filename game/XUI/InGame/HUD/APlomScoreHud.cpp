@@ -1,5 +1,6 @@
 #include "game/XUI/InGame/HUD/APlomScoreHud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -180,18 +181,12 @@ void APlomScoreHud::ReadScore()
 
 void APlomScoreHud::Count(TFLOAT a_fDeltaTime)
 {
-	const TBOOL bBehind = m_bCountingDown ? m_iScore < m_iShownScore : m_iShownScore < m_iScore;
-	if (!bBehind) return;
+	if (!IsCountBehind()) return;
 	m_fCountTimer += a_fDeltaTime;
 	if (m_fCountTimer < COUNTSTEPTIME) return;
-	m_fCountTimer = 0.0f;
-	// 64-bit: the distance between two scores may not fit 32 bits.
-	const TINT64 iDistance = m_bCountingDown ? TINT64(m_iShownScore) - m_iScore : TINT64(m_iScore) - m_iShownScore;
-	const TINT iStep = ScoreHudStep(iDistance);
-	if (iDistance <= iStep)
-		m_iShownScore = m_iScore;
-	else
-		m_iShownScore += m_bCountingDown ? -iStep : iStep;
+	const TINT iSteps = std::max(1, TINT(m_fCountTimer / COUNTSTEPPACE));
+	m_fCountTimer = std::fmax(m_fCountTimer - TFLOAT(iSteps) * COUNTSTEPPACE, 0.0f);
+	for (TINT i = 0; i < iSteps && IsCountBehind(); i++) CountStep();
 	PrintScore();
 	if (m_iShownScore != m_iScore) return;
 	// Where the count comes to rest, for a reader of the log (the road tests).
@@ -202,6 +197,22 @@ void APlomScoreHud::Count(TFLOAT a_fDeltaTime)
 	} else {
 		ScoreHudPlay(GetVisual(), u"PulseDown", u"EndPulseDown");
 	}
+}
+
+TBOOL APlomScoreHud::IsCountBehind() const
+{
+	return m_bCountingDown ? m_iScore < m_iShownScore : m_iShownScore < m_iScore;
+}
+
+void APlomScoreHud::CountStep()
+{
+	// 64-bit: the distance between two scores may not fit 32 bits.
+	const TINT64 iDistance = m_bCountingDown ? TINT64(m_iShownScore) - m_iScore : TINT64(m_iScore) - m_iShownScore;
+	const TINT iStep = ScoreHudStep(iDistance);
+	if (iDistance <= iStep)
+		m_iShownScore = m_iScore;
+	else
+		m_iShownScore += m_bCountingDown ? -iStep : iStep;
 }
 
 TBOOL APlomScoreHud::ProcessEvent(TINT a_iEvent, const TWCHAR* a_wszName)

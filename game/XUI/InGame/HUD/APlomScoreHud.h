@@ -19,8 +19,11 @@ public:
 	static constexpr TINT ID_FirstBonus = 161;
 	static constexpr TINT SCORELENGTH = 16;
 	static constexpr TINT BONUSLENGTH = 8;
-	// Seconds between two count steps.
+	// Seconds before a frame may take a count step.
 	static constexpr TFLOAT COUNTSTEPTIME = 0.01f;
+	// Seconds of count time one step takes: a step a frame at 60 frames a second. A slower frame
+	// takes as many steps as its time allows, so that the count keeps that pace at any frame rate.
+	static constexpr TFLOAT COUNTSTEPPACE = 1.0f / 60.0f;
 	// Pixels per second of the bonus column's scroll.
 	static constexpr TFLOAT BONUSSCROLLSPEED = 250.0f;
 	// Seconds without points before the gauge may spin down.
@@ -83,7 +86,12 @@ private:
 	const Bonus* QueuedAt(TINT a_iIndex) const;
 	void PrintScore();
 	void ReadScore();
+	// Takes as many steps towards the score as the frame's time allows (at least one once
+	// COUNTSTEPTIME has passed).
 	void Count(TFLOAT a_fDeltaTime);
+	TBOOL IsCountBehind() const;
+	// One step of the shown value towards the score, never past it.
+	void CountStep();
 	void ScrollBonuses(TFLOAT a_fDeltaTime);
 	void QueueBonus(TINT a_iBonus);
 	void AddPlayerPoints(TINT a_iPoints);
