@@ -1,9 +1,9 @@
 #pragma once
 // The results of a finished story level (scene 0 of "scoremenu.xur"), or of another single
-// player level that is no sprint (the sample's tutorial): title, points, time, level medal and ten
-// award rows. Once its panel has come in it records the result in the
-// current profile and saves; the profile's unlocks fill a hidden reward screen. Continue pushes
-// that screen, or, when nothing was unlocked, fades to black and leaves the level.
+// player level that is no sprint: title, points, time, level medal and ten award rows. Once its
+// panel has come in it records the result in the current profile and saves; the profile's
+// unlocks fill a hidden reward screen. Continue pushes that screen, or, when nothing was
+// unlocked, fades to black and leaves the level.
 
 #include "engine/Core/TTypes.h"
 #include "game/XUI/APlomMenu.h"
