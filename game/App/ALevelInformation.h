@@ -22,7 +22,9 @@ public:
 		// The level's data folder under "data/"; never empty.
 		Varen::TPtr32<const TCHAR> m_directory;
 		Varen::TPtr32<const TCHAR> m_identifier;
-		TUINT32 m_aField12[1];
+		// The locale string of the title of a level outside the story's ten, which name theirs by
+		// their number (the score screen); 0 for none.
+		TINT32 m_titleString;
 		// Null or empty for none.
 		Varen::TPtr32<const TCHAR> m_introMovie;
 		// "default" or empty selects the default environment-effects block.
@@ -105,6 +107,7 @@ private:
 static_assert(sizeof(ALevelInformation::LevelProperties) == 100);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_directory) == 4);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_identifier) == 8);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_titleString) == 12);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_introMovie) == 16);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_envFxSettings) == 20);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_music) == 24);

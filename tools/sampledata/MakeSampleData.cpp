@@ -67,6 +67,7 @@
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleLevelModels.h"
 #include "tools/sampledata/SampleLevelTable.h"
+#include "tools/sampledata/SampleMeshes.h"
 #include "tools/sampledata/SamplePlaceableTypes.h"
 #include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SampleProfileScenes.h"
@@ -492,7 +493,7 @@ void AddHazardModels(SkinModelWriter& a_rPack)
 
 // ---- End of the hazards' models ----
 
-// ---- Vehicles and turrets: the tank's and the turret's models ----
+// ---- Vehicles and turrets: the tank's and the turret's models and their shell ----
 
 // The tank on the cube, with the cube's collision (its body when placed without one): the bones
 // its turret aims, fires and smokes from, and the sequences of its body, turret and barrel.
@@ -533,9 +534,20 @@ void AddTankModel(SkinModelWriter& a_rPack)
 	rModels.SetBones({"Root"});
 	rModels.SetSequences({{"Spawn", 1.0f, 1}});
 	rModels.Model({oLOD});
+	// Their shell, drawn without collision: the shell sweeps its own sphere.
+	rModels.SetCollision(VarenFormats::RecordImage());
+	const std::string strShellTexture = std::string(SampleData::TURRET_SHELL_MODEL) + ".tga";
+	const uint32_t uiShell = SampleData::TURRET_SHELL_RGB;
+	// Texels are 0xAABBGGRR.
+	a_rPack.AddTexture(SkinModelWriter::Solid(strShellTexture, 0xFF000000u | ((uiShell & 0xFFu) << 16) | (uiShell & 0xFF00u) | (uiShell >> 16)));
+	SampleData::AddSampleMaterial(a_rPack, SampleData::TURRET_SHELL_MODEL, strShellTexture);
+	const float fHalf = SampleData::TURRET_SHELL_HALF;
+	SampleData::AddSampleModel(rModels, SampleData::TURRET_SHELL_MODEL,
+	                           {SampleData::SampleBoxMesh(SampleData::TURRET_SHELL_MODEL, {0.0f, 0.0f, 0.0f}, {fHalf, fHalf, fHalf})},
+	                           1.75f * fHalf);
 }
 
-// ---- End of the tank's and the turret's models ----
+// ---- End of the tank's and the turret's models and their shell ----
 
 // The door's root bone moving straight up or down (y) from a_fFrom to a_fTo over the sequence.
 VarenFormats::ModelWriter::Track DoorSlide(float a_fFrom, float a_fTo, float a_fDuration)

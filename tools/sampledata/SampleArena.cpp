@@ -13,9 +13,11 @@ using VarenFormats::SkinModelWriter;
 
 constexpr float ARENA_CONCRETE_REPEAT = 6.0f;
 constexpr float ARENA_ASPHALT_REPEAT = 12.0f;
-// The start camera: this far behind the hero and above the ground.
+// The start camera: this far behind the hero and above the ground, and at least this far in from
+// the arena's edge, where the warehouses' fronts stand.
 constexpr float ARENA_START_CAMERA_BACK = 12.0f;
 constexpr float ARENA_START_CAMERA_HEIGHT = 3.0f;
+constexpr float ARENA_START_CAMERA_WALL_GAP = 2.0f;
 // The start zone reaches this far round the starts.
 constexpr float ARENA_START_ZONE_MARGIN = 8.0f;
 constexpr float ARENA_PICKUP_HALF = 0.6f;
@@ -80,7 +82,8 @@ KitCamera ArenaCamera(const KitGround& a_rArena, const ArenaStarts& a_rStarts)
 	oCamera.m_afDistances = {6.0f, 9.0f, 14.0f};
 	oCamera.m_afStartCentre = {0.5f * (fX0 + fX1), -5.0f, 0.5f * (fZ0 + fZ1)};
 	oCamera.m_afStartHalfExtents = {0.5f * (fX1 - fX0) + ARENA_START_ZONE_MARGIN, 10.0f, 0.5f * (fZ1 - fZ0) + ARENA_START_ZONE_MARGIN};
-	oCamera.m_afStartCamera = {0.5f * (fX0 + fX1), -ARENA_START_CAMERA_HEIGHT, fZ0 - ARENA_START_CAMERA_BACK};
+	const float fCameraZ = std::max(fZ0 - ARENA_START_CAMERA_BACK, a_rArena.m_fZ0 + ARENA_START_CAMERA_WALL_GAP);
+	oCamera.m_afStartCamera = {0.5f * (fX0 + fX1), -ARENA_START_CAMERA_HEIGHT, fCameraZ};
 	oCamera.m_fStartFOV = 1.1f;
 	return oCamera;
 }

@@ -36,7 +36,9 @@ std::vector<VarenFormats::PointSpec> ArenaPoints(const ArenaStarts& a_rStarts);
 
 // One zone over the arena (its ground's rectangle, x and z), and round the starts (in a line
 // north to south) a fixed camera low behind the southernmost, looking north over the line: the
-// game puts player 1 on any of the starts, and W rolls north from each.
+// game puts player 1 on any of the starts, and W rolls north from each. The camera stays over the
+// arena's ground, a little in from its south edge: an arena's south end lies far enough behind
+// its starts for it to stand behind the first, in the open.
 KitCamera ArenaCamera(const KitGround& a_rArena, const ArenaStarts& a_rStarts);
 
 // City blocks, each of the buildings listed (indices into the level's buildings).

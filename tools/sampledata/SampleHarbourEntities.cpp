@@ -26,8 +26,6 @@ constexpr int32_t HARBOUR_ID_EXIT = 42;
 constexpr int32_t HARBOUR_ID_WATER = 50;
 constexpr int32_t HARBOUR_ID_HYDRANT = 51;
 constexpr int32_t HARBOUR_ID_FERRY = 52;
-constexpr int32_t HARBOUR_ID_TANK = 60;
-constexpr int32_t HARBOUR_ID_TANK_SPAWNER = 61;
 constexpr int32_t HARBOUR_ID_BATON = 70;
 constexpr int32_t HARBOUR_ID_PEN = 71;
 constexpr int32_t HARBOUR_ID_SQUAD = 72;
@@ -116,14 +114,21 @@ constexpr float HARBOUR_GULL_HALF = 0.4f;
 // lane where the car's loop runs, beyond it. A critter has no body: the hero rolls over one.
 constexpr float HARBOUR_GULL_AT[HARBOUR_GULL_COUNT][2] = {{2.0f, 112.0f}, {-1.0f, 126.0f}, {2.0f, 150.0f}};
 // The ferry shuttles across the harbour mouth east of the hero's line, ahead of the camera as the
-// hero reaches the road's end (the lighthouse hides the mouth's west end); the tank sits beyond the
-// basin's far west end, facing across it.
+// hero reaches the road's end (the lighthouse hides the mouth's west end).
 constexpr float HARBOUR_FERRY_Z = 280.0f;
 constexpr float HARBOUR_FERRY_X0 = 28.0f;
 constexpr float HARBOUR_FERRY_X1 = 12.0f;
 constexpr float HARBOUR_FERRY_SPEED = 3.0f;
-constexpr float HARBOUR_TANK_X = HARBOUR_BASIN_X0 - 6.0f;
-constexpr float HARBOUR_TANK_Z = 279.0f;
+// The tank patrols the gap between the houses at z 150 and 160, facing the road. The houses on
+// either side hide the hero from it but for the stretch where the hero rolls past the gap at full
+// speed, on from the car's end panel: it fires across the road, and its shells land behind the
+// rolling hero.
+constexpr float HARBOUR_TANK_X = -28.0f;
+constexpr float HARBOUR_TANK_Z = 153.0f;
+constexpr float HARBOUR_TANK_LOOP_X = 6.0f;
+constexpr float HARBOUR_TANK_LOOP_Z = 4.0f;
+// A path node's flags: it sets the turret of a tank reaching it (0x20), on (0x40).
+constexpr uint16_t HARBOUR_NODE_TURRET_ON = 0x20 | 0x40;
 
 // Challenge flags: two stars, briefed on entering its sphere, painted while rolling.
 constexpr uint32_t HARBOUR_CHALLENGE_FLAGS = 0x004 | 0x020 | 0x400;
@@ -154,12 +159,12 @@ void HarbourAddVehicles(std::vector<KitEntity>& a_rEntities)
 	a_rEntities.push_back(oCar);
 	a_rEntities.push_back(KitTrigger("APropTrigger", HARBOUR_ID_CAR_TRIGGER, 0.5f * HARBOUR_ROAD_HALF, HARBOUR_CAR_TRIGGER_Z,
 	                                 {0.5f * HARBOUR_ROAD_HALF, 3.0f, 1.0f, 1.0f}, {P::Int("TriggerOnce", 1)}, {HARBOUR_ID_CAR}));
-	KitEntity oTank = KitPlaced("ATank", HARBOUR_ID_TANK, HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z,
+	KitEntity oTank = KitPlaced("ATank", HARBOUR_ID_TANK, HARBOUR_TANK_X + HARBOUR_TANK_LOOP_X, -1.0f, HARBOUR_TANK_Z,
 	                            {P::Text("Mesh", "tank"), P::Int("Vehicle Type", 4), P::Float("Speed", 2.0f)});
 	HarbourTurnToEast(oTank);
 	oTank.m_vecWaypointSets = {{HARBOUR_SET_Tank, 0}};
 	a_rEntities.push_back(oTank);
-	KitEntity oSpawner = KitPlaced("ATankSpawner", HARBOUR_ID_TANK_SPAWNER, HARBOUR_TANK_X - 4.0f, -1.0f, HARBOUR_TANK_Z, {P::Int("NumTanksAvailable", 2)});
+	KitEntity oSpawner = KitPlaced("ATankSpawner", HARBOUR_ID_TANK_SPAWNER, HARBOUR_TANK_X - 2.0f, -1.0f, HARBOUR_TANK_Z, {P::Int("NumTanksAvailable", 2)});
 	oSpawner.m_vecTargets = {HARBOUR_ID_TANK};
 	a_rEntities.push_back(oSpawner);
 }
@@ -291,10 +296,17 @@ std::vector<VarenFormats::WaypointSetSpec> HarbourWaypoints()
 	vecSets[HARBOUR_SET_Door] = MakeWaypointChain({{HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 2.0f}, {HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 20.0f}, {HARBOUR_DOOR_X, fDockTop, HARBOUR_DOOR_Z + 50.0f}}, false);
 	const float fDeck = -HARBOUR_WATER_SURFACE - 0.5f;
 	vecSets[HARBOUR_SET_Ferry] = MakeWaypointChain({{HARBOUR_FERRY_X0, fDeck, HARBOUR_FERRY_Z}, {HARBOUR_FERRY_X1, fDeck, HARBOUR_FERRY_Z}}, false);
-	vecSets[HARBOUR_SET_Tank] = MakeWaypointChain(
-	    {{HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z}, {HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z + 6.0f}, {HARBOUR_TANK_X - 6.0f, -1.0f, HARBOUR_TANK_Z + 6.0f}, {HARBOUR_TANK_X - 6.0f, -1.0f, HARBOUR_TANK_Z}}, true);
-	// The tank halts at its start node until its spawner wakes it.
+	// Round the gap from its east end, last eastwards: the tank halts at its start node until its
+	// spawner wakes it, and again after a lap, facing the road. Every node switches its turret on
+	// (a parked tank's turret is off).
+	const float fTankEast = HARBOUR_TANK_X + HARBOUR_TANK_LOOP_X;
+	vecSets[HARBOUR_SET_Tank] = MakeWaypointChain({{fTankEast, -1.0f, HARBOUR_TANK_Z},
+	                                               {fTankEast, -1.0f, HARBOUR_TANK_Z + HARBOUR_TANK_LOOP_Z},
+	                                               {HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z + HARBOUR_TANK_LOOP_Z},
+	                                               {HARBOUR_TANK_X, -1.0f, HARBOUR_TANK_Z}},
+	                                              true);
 	vecSets[HARBOUR_SET_Tank].m_vecNodes[0].m_fWaitTime = -1.0f;
+	for (auto& rNode : vecSets[HARBOUR_SET_Tank].m_vecNodes) rNode.m_uiFlags = HARBOUR_NODE_TURRET_ON;
 	return vecSets;
 }
 

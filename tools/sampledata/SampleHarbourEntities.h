@@ -47,6 +47,11 @@ constexpr int32_t HARBOUR_ID_GULL_FIRST = 80;
 constexpr int32_t HARBOUR_GULL_COUNT = 3;
 constexpr int32_t HARBOUR_GULL_OUT_OF_REACH = 1;
 
+// The tank and its spawner in the gap between the west houses at z 150 and 160: it fires across
+// the road at the hero rolling past.
+constexpr int32_t HARBOUR_ID_TANK = 60;
+constexpr int32_t HARBOUR_ID_TANK_SPAWNER = 61;
+
 // The warehouses the paint challenge names (indices into the level's buildings), the block whose
 // painting opens the civilians' door, and the warehouse of that door.
 extern const std::vector<int32_t> HARBOUR_PAINT_TARGETS;

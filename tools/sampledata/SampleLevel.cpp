@@ -432,13 +432,14 @@ std::vector<uint8_t> PoseMaps()
 // The vehicles' type records: moving platforms, so each is a whole physics description; the car
 // rides as the region pack's cube. The tank's type "ATank" (class ACar) adds its turret after the
 // description: turn speed, sight angles (radians) and distances, shots per burst, shot interval,
-// burst delay, target-lost wait (seconds) and sweep. The tank spawner's record is the head only.
+// burst delay, target-lost wait (seconds) and sweep; it turns as fast as the turret prop's, to come
+// on target on a hero rolling past it. The tank spawner's record is the head only.
 void AddVehicleTypes(EntityDataBuilder& a_rData)
 {
 	a_rData.m_vecTypes.push_back(MakePhysicsType("ACar", "cube"));
 	EntityDataBuilder::Type oTank = MakePhysicsType("ATank", "tank");
 	oTank.m_strClass = "ACar";
-	for (float fValue : {0.5f, 0.5f, 0.8f, 40.0f, 60.0f})
+	for (float fValue : {TURRET_TURN_SPEED, 0.5f, 0.8f, 40.0f, 60.0f})
 		oTank.m_vecWords.push_back(FloatWord(fValue));
 	oTank.m_vecWords.push_back(3);
 	for (float fValue : {1.0f, 10.0f, 3.0f, 0.25f})
@@ -1306,11 +1307,13 @@ std::vector<uint8_t> SSCamera()
 	return oImage.ToVRB();
 }
 
-// The two projectile types: the turrets' and tanks' flat bullet and the boss's lobbed shell.
+// The two projectile types: the turrets' and tanks' flat shell, seen in flight, and the boss's lobbed
+// shell.
 std::vector<uint8_t> ProjectileData()
 {
 	RecordImage oImage;
 	VarenFormats::ProjectileData oTurret;
+	oTurret.m_strModel = TURRET_SHELL_MODEL;
 	oTurret.m_fSweepRadius = 0.25f;
 	oTurret.m_fSplashRadius = 2.0f;
 	oTurret.m_iDamage = 10;
@@ -1320,6 +1323,7 @@ std::vector<uint8_t> ProjectileData()
 	oTurret.m_fLifetime = 3.0f;
 	VarenFormats::WriteProjectileData(oImage, "ProjectileData_Prop_Turret_Bullet_EntityData", oTurret);
 	VarenFormats::ProjectileData oBoss = oTurret;
+	oBoss.m_strModel.clear();
 	oBoss.m_fSplashRadius = 4.0f;
 	oBoss.m_iDamage = 20;
 	oBoss.m_fSpeed = 40.0f;

@@ -24,9 +24,11 @@ using VarenFormats::VRBBuilder;
 constexpr uint32_t LEVEL_RECORD_SIZE = 100;
 
 const std::vector<SampleLevelEntry> s_vecMenuLevels = {
-    // The tutorial's course (SampleTutorial.h).
+    // The tutorial's course (SampleTutorial.h), none of the story's levels: its record names its
+    // title (no sprint: the timer's percentage is the default).
     {"tutorial", TUTORIAL_FOLDER, "LVL_TUTORIAL", "calm", 0, 0, 10,
-     {TUTORIAL_MEDAL_POINTS[0], TUTORIAL_MEDAL_POINTS[1], TUTORIAL_MEDAL_POINTS[2]}, TUTORIAL_ENVIRONMENT, TutorialLevel},
+     {TUTORIAL_MEDAL_POINTS[0], TUTORIAL_MEDAL_POINTS[1], TUTORIAL_MEDAL_POINTS[2]}, TUTORIAL_ENVIRONMENT, TutorialLevel, 100,
+     TUTORIAL_TITLE_STRING},
     // The story's second level, the harbour (SampleHarbour.h), and its third, the rooftops
     // (SampleRooftops.h): the story level selection starts a level by its story name, and the
     // debug lists take its story index from its identifier. Each one's music is the track the
@@ -74,6 +76,7 @@ std::vector<uint8_t> LevelTableOf(const std::vector<SampleLevelEntry>& a_rLevels
 	for (uint32_t i = 0; i < uiCount; i++) {
 		const SampleLevelEntry& rLevel = a_rLevels[i];
 		uint32_t uiRecord = uiArray + i * LEVEL_RECORD_SIZE;
+		oVRB.PatchWord(iSection, uiRecord + 12, uint32_t(rLevel.m_iTitleString));
 		oVRB.PatchWord(iSection, uiRecord + 40, 1);
 		// Terrain streaming: an arena loads every cell instead, since play tracks no hero for the
 		// streaming in a multiplayer level and a restarted match would get no cell back.

@@ -35,6 +35,8 @@ struct SampleLevelEntry
 	// A sprint's level timer in minutes (rounded up): this percentage of the progress total its
 	// first challenge shows (a race's markers, a paint sprint's buildings).
 	int32_t m_iSprintTimePercent = 100;
+	// A level outside the story's ten: the string of its title on the score screen; 0 for none.
+	int32_t m_iTitleString = 0;
 };
 
 // The test bed's table name; its folder is TEST_BED_FOLDER (SampleLevel.h).

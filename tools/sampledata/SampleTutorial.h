@@ -23,6 +23,9 @@ constexpr const char* TUTORIAL_FOLDER = "Tutorial";
 constexpr const char* TUTORIAL_ENVIRONMENT = "tutorial";
 // Points for the level's medals 1 to 3 (bronze, silver, gold).
 constexpr int32_t TUTORIAL_MEDAL_POINTS[3] = {1500, 3000, 6000};
+// The string of its title, which its record names for its score screen: the level is none of the
+// story's ten, whose score screens show their names by number.
+constexpr int32_t TUTORIAL_TITLE_STRING = 1748;
 
 // The course as the kit writes it.
 const KitLevel& TutorialLevel();

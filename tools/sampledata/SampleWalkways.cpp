@@ -17,10 +17,13 @@ using VarenFormats::SkinModelWriter;
 
 // ---- Layout ----
 // The world is y-down, the ground at y 0. 2 x 2 cells of 150 round the origin; the yard's
-// concrete from x -80 to 80 and z -100 to 80, the warehouses' fronts on its edges.
+// concrete from x -80 to 80 and z -116 to 80, the warehouses' fronts on its edges. The yard
+// reaches far enough south of the starts for the start camera behind them to stand in it.
 constexpr float WALK_GRID = -150.0f;
 constexpr uint8_t WALK_GRID_SIZE = 2;
-const KitGround WALK_FLOOR = {-80.0f, 80.0f, -100.0f, 80.0f, ARENA_SURFACE_Concrete};
+constexpr float WALK_SOUTH_Z = -116.0f;
+constexpr float WALK_SOUTH_BACK_Z = WALK_SOUTH_Z - 20.0f;
+const KitGround WALK_FLOOR = {-80.0f, 80.0f, WALK_SOUTH_Z, 80.0f, ARENA_SURFACE_Concrete};
 // The walkways' level: the roofs' and walkways' tops; the high roof the launcher reaches.
 constexpr float WALK_DECK = 4.0f;
 constexpr float WALK_HIGH_DECK = 6.0f;
@@ -36,15 +39,15 @@ constexpr int32_t WALK_TARGET = 1;
 // Warehouses round the yard; the rows' roofs (paintable); the walkways between them, never
 // painted.
 const KitBuilding s_aWalkBuildings[] = {
-    {{-100.0f, -80.0f, -120.0f, -40.0f, 14.0f}, 0, 0.0f, 0.0f, true, 0, 1},
+    {{-100.0f, -80.0f, WALK_SOUTH_BACK_Z, -40.0f, 14.0f}, 0, 0.0f, 0.0f, true, 0, 1},
     {{-100.0f, -80.0f, -40.0f, 30.0f, 18.0f}, 1, 0.0f, 0.0f, true, 0, 1},
     {{-100.0f, -80.0f, 30.0f, 100.0f, 12.0f}, 2, 0.0f, 0.0f, true, 0, 1},
-    {{80.0f, 100.0f, -120.0f, -20.0f, 16.0f}, 3, 0.0f, 0.0f, true, 0, 2},
+    {{80.0f, 100.0f, WALK_SOUTH_BACK_Z, -20.0f, 16.0f}, 3, 0.0f, 0.0f, true, 0, 2},
     {{80.0f, 100.0f, -20.0f, 100.0f, 12.0f}, 0, 0.0f, 0.0f, true, 0, 2},
     {{-80.0f, 0.0f, 80.0f, 100.0f, 16.0f}, 1, 0.0f, 0.0f, true, 0, 3},
     {{0.0f, 80.0f, 80.0f, 100.0f, 14.0f}, 2, 0.0f, 0.0f, true, 0, 3},
-    {{-80.0f, 0.0f, -120.0f, -100.0f, 12.0f}, 3, 0.0f, 0.0f, true, 0, 4},
-    {{0.0f, 80.0f, -120.0f, -100.0f, 16.0f}, 0, 0.0f, 0.0f, true, 0, 4},
+    {{-80.0f, 0.0f, WALK_SOUTH_BACK_Z, WALK_SOUTH_Z, 12.0f}, 3, 0.0f, 0.0f, true, 0, 4},
+    {{0.0f, 80.0f, WALK_SOUTH_BACK_Z, WALK_SOUTH_Z, 16.0f}, 0, 0.0f, 0.0f, true, 0, 4},
     // West row: first roof, middle roof, high roof.
     {{-50.0f, -30.0f, -55.0f, -35.0f, WALK_DECK}, 1, 0.0f, 0.0f, true, WALK_TARGET, 1},
     {{-50.0f, -30.0f, -5.0f, 15.0f, WALK_DECK}, 2, 0.0f, 0.0f, true, WALK_TARGET, 1},

@@ -52,7 +52,6 @@ constexpr int32_t YARD_ID_PAINT_BOT_FIRST = 10;
 constexpr int32_t YARD_ID_REFILL_BOT = 14;
 constexpr int32_t YARD_ID_ENERGY = 20;
 constexpr int32_t YARD_ID_POWERUP = 21;
-constexpr int32_t YARD_ID_GRASS_BOMB = 30;
 // Each start's bot a little ahead towards the north-east, on player 1's line: red, blue, green,
 // orange.
 constexpr int32_t YARD_BOT_COLOURS[4] = {4, 2, 3, 5};
@@ -64,13 +63,9 @@ constexpr float YARD_PICKUP_HEIGHT = 1.5f;
 constexpr float YARD_ENERGY_Z = -20.0f;
 constexpr float YARD_POWERUP_Z = 22.0f;
 constexpr float YARD_REFILL_Z = 40.0f;
-// The grass bomb west of the line, in view as the hero passes.
-constexpr float YARD_GRASS_BOMB_X = 40.0f;
-constexpr float YARD_GRASS_BOMB_Z = 18.0f;
 
 std::vector<KitEntity> YardEntities()
 {
-	typedef KitParam P;
 	std::vector<KitEntity> vecEntities;
 	for (int32_t p = 0; p < 4; p++)
 		vecEntities.push_back(KitPaintBot(YARD_ID_PAINT_BOT_FIRST + p, MP_YARD_START_X + YARD_BOT_AHEAD,
@@ -78,11 +73,6 @@ std::vector<KitEntity> YardEntities()
 	vecEntities.push_back(KitPaintBot(YARD_ID_REFILL_BOT, YARD_PODIUM_LINE_X, YARD_REFILL_Z, YARD_BOT_COLOURS[0]));
 	vecEntities.push_back(ArenaEnergy(YARD_ID_ENERGY, YARD_PODIUM_LINE_X, YARD_PICKUP_HEIGHT, YARD_ENERGY_Z));
 	vecEntities.push_back(ArenaPowerUp(YARD_ID_POWERUP, YARD_PODIUM_LINE_X, YARD_PICKUP_HEIGHT, YARD_POWERUP_Z));
-	// Its ending's five times rise, as a grass bomb's must.
-	vecEntities.push_back(KitPlaced("APropGrassBomb", YARD_ID_GRASS_BOMB, YARD_GRASS_BOMB_X, 0.0f, YARD_GRASS_BOMB_Z,
-	                                {P::Text("Mesh", "cube"), P::Float("Stop Player Time", 0.5f), P::Float("Start Transition Time", 1.0f),
-	                                 P::Float("Trigger Time", 2.0f), P::Float("End Transition Time", 3.0f),
-	                                 P::Float("Return To Game Time", 4.0f)}));
 	return vecEntities;
 }
 

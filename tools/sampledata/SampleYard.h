@@ -6,8 +6,8 @@
 // to the east warehouses and rolls beside their podiums, painting the two northern ones, through an energy pickup and a power-up hanging over the
 // line, past a second red bot that tops the paint up, to the north-east corner. The two
 // northern east warehouses are game type 2's targets: painted, they end that match. Two sheds and a low stack
-// of containers stand in the middle; a grass bomb spins ghosted beside player 1's line (a match
-// never arms it: grass bombs are made available by the points of a single player's level only).
+// of containers stand in the middle. No grass bomb: a match never arms one (grass bombs are made
+// available by the points of a single player's level, free paint or the boss only).
 //
 // Its name begins "MP_" in capitals, as the debug level list's test for an arena is: listed
 // there, it asks for the players and the game type before it loads.

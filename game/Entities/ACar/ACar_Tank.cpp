@@ -14,6 +14,7 @@
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/ACar/ACar.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
@@ -348,6 +349,7 @@ void ACar::FireShell()
 	if (pAnim != TNULL && rData.iRecoilAnim >= 0) pAnim->PlayAnimation(rData.iRecoilAnim, BARREL_BLEND, 1.0f, 1.0f);
 	m_uiCarFlags |= CARFLAG_RecoilPlaying;
 	rTurret.OnFired(pShell);
+	AEntityActLog::Line("tank %d fires", GetID());
 }
 
 ACar::FIREDIRECTION ACar::GetFireDirection(const TVector4& a_rvAimVelocity, const TMatrix44& a_rTransform)

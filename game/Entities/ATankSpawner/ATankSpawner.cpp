@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/ACar/ACar.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
@@ -72,6 +73,7 @@ void ATankSpawner::OnUpdate(TFLOAT a_fDeltaTime)
 			m_pTank->OnMessage(this, &oWake);
 			m_pTank->SetHitPoints(TINT16(m_pTank->GetMaxHitPoints()));
 			m_pTank->SetFlags(m_pTank->GetFlags() & ~FLAG_Dead);
+			AEntityActLog::Line("tank spawner %d wakes tank %d", GetID(), m_pTank->GetID());
 		}
 		SetState(STATE_Cooling);
 		break;

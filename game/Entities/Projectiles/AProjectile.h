@@ -152,6 +152,8 @@ public:
 	const Varen::TVector4& GetVelocity() const { return m_vVelocity; }
 	const Varen::TVector4& GetAcceleration() const { return m_vAcceleration; }
 	TFLOAT GetAge() const { return m_fAge; }
+	// The data's model, drawn while it flies; null when the data names none.
+	AModelInstance2* GetModelInstance() const { return m_pModel; }
 
 	// Values after the override.
 	TFLOAT GetSpeed() const { return m_pOverride ? m_pOverride->m_fSpeed : m_pData->m_fSpeed; }

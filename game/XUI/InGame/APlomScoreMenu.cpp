@@ -10,6 +10,7 @@
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIText.h"
+#include "game/App/ALevelInformation.h"
 #include "game/GUI/AGUIManager.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -198,8 +199,16 @@ void APlomScoreMenu::PauseLevel()
 
 void APlomScoreMenu::ShowTitle(TINT a_iLevel)
 {
-	ScoreSetText(FindChildControlByID(ID_Level),
-	             ScoreIsStoryLevel(a_iLevel) ? ScoreString(STRING_FIRST_LEVEL_NAME + a_iLevel) : u"");
+	ScoreSetText(FindChildControlByID(ID_Level), GetTitle(a_iLevel));
+}
+
+const TWCHAR* APlomScoreMenu::GetTitle(TINT a_iLevel)
+{
+	if (ScoreIsStoryLevel(a_iLevel)) return ScoreString(STRING_FIRST_LEVEL_NAME + a_iLevel);
+	// A level outside the story names its title in its record.
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const ALevelInformation::LevelProperties* pProps = pStatus != TNULL ? pStatus->GetLevelProps() : TNULL;
+	return pProps != TNULL && pProps->m_titleString > 0 ? ScoreString(pProps->m_titleString) : u"";
 }
 
 void APlomScoreMenu::ShowPoints(TINT a_iPoints, const APlayerProfile* a_pProfile, TINT a_iLevel)
@@ -274,13 +283,14 @@ void APlomScoreMenu::ShowAwardRow(TINT a_iRow, TINT a_iAward, TUINT32 a_uiAwards
 	m_awszAwards[a_iRow][0] = 0;
 	const TWCHAR* wszCount = m_awszAwards[a_iRow];
 	if (rAward.m_uiFlag == AGameStatus::AWARD_ParTime) {
-		if (bEarned) {
+		const AGameStatus* pStatus = AGameStatus::GetSingleton();
+		const TFLOAT fParTime = pStatus != TNULL ? pStatus->GetLevelData().m_fParTime : -1.0f;
+		if (bEarned) m_abAchieved[kScoreTimeRow] = 1;
+		// A level without a target time shows its time, as the panel does.
+		if (bEarned || fParTime < 0.0f)
 			wszCount = m_wszTime;
-			m_abAchieved[kScoreTimeRow] = 1;
-		}
-		else if (const AGameStatus* pStatus = AGameStatus::GetSingleton()) {
-			FormatSeconds(pStatus->GetLevelData().m_fParTime, m_awszAwards[a_iRow], TEXT_SIZE);
-		}
+		else
+			FormatSeconds(fParTime, m_awszAwards[a_iRow], TEXT_SIZE);
 	}
 	else if (FormatAwardCount(a_iRow, rAward.m_uiFlag, a_uiAwards)) {
 		m_abAchieved[a_iRow] = bEarned;

@@ -1,8 +1,9 @@
 #pragma once
-// The results of a finished story level (scene 0 of "scoremenu.xur"): title, points, time,
-// level medal and ten award rows. Once its panel has come in it records the result in the
-// current profile and saves; the profile's unlocks fill a hidden reward screen. Continue pushes
-// that screen, or, when nothing was unlocked, fades to black and leaves the level.
+// The results of a finished story level (scene 0 of "scoremenu.xur"), or of another single
+// player level that is no sprint: title, points, time, level medal and ten award rows. Once its
+// panel has come in it records the result in the current profile and saves; the profile's
+// unlocks fill a hidden reward screen. Continue pushes that screen, or, when nothing was
+// unlocked, fades to black and leaves the level.
 
 #include "engine/Core/TTypes.h"
 #include "game/XUI/APlomMenu.h"
@@ -82,6 +83,9 @@ public:
 	static TBOOL IsNewRecord(TUINT32 a_uiEarned, TUINT32 a_uiHeld, TFLOAT a_fBestTime, TFLOAT a_fTime);
 	// The "Medals" frame of the level medal bits.
 	static const TWCHAR* GetMedalFrame(TUINT32 a_uiAwards);
+	// The title of story level a_iLevel (its name string), or of the current level when it is none
+	// of the story's (the title string of its record); empty without one.
+	static const TWCHAR* GetTitle(TINT a_iLevel);
 
 	APlomRewardScreen* GetRewardScreen() const { return m_pRewardScreen; }
 	TBOOL IsCommitting() const { return m_bCommitting; }

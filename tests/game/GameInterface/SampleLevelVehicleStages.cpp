@@ -1,5 +1,5 @@
 // The sample level's vehicles as the tutorial loads them: the car, the tank with its spawner and
-// the turret.
+// its shells' model, and the turret.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,11 @@
 #include "game/Entities/ATankSpawner/ATankSpawner.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
+#include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
+#include "game/Entities/Projectiles/AProjectilePool.h"
+#include "game/Render/AModel2.h"
+#include "game/Render/AModelInstance2.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tools/sampledata/SampleLevel.h"
@@ -49,7 +53,16 @@ void CheckTank()
 	EXPECT_EQ(pSpawner->GetTanksAvailable(), 2);
 	EXPECT_FALSE(pSpawner->IsDisabled());
 	ASSERT_NE(AProjectileManager::GetSingleton(), nullptr);
-	EXPECT_NE(AProjectileManager::GetSingleton()->GetPool(PROJECTILE_TurretBullet), nullptr);
+	const AProjectilePool* pShells = AProjectileManager::GetSingleton()->GetPool(PROJECTILE_TurretBullet);
+	ASSERT_NE(pShells, nullptr);
+	// Its shells (and the turrets') have the region pack's shell model, shown only in flight.
+	for (TUINT32 i = 0; i < pShells->GetSize(); i++) {
+		const AModelInstance2* pModel = pShells->GetProjectile(i)->GetModelInstance();
+		ASSERT_NE(pModel, nullptr) << "shell " << i;
+		EXPECT_EQ(std::string(pModel->GetModel()->GetName().GetString()), SampleData::TURRET_SHELL_MODEL);
+		EXPECT_TRUE(pModel->GetModel()->IsLoaded());
+		EXPECT_EQ(pModel->GetFlags() & AModelInstance2::FLAG_Visible, 0u) << "shell " << i;
+	}
 }
 
 // The turret found its whole record and waits retracted, inactive, in sight of the hero's start.

@@ -2,8 +2,8 @@
 // new-record rule (medal earned x medal held x best time); a finished level shown, recorded into
 // the current profile and saved, then continued into the reward screen; a result without
 // rewards fading out and leaving; Continue ignored while its prompt fades in; a level without
-// paintables; the award rows' focus sounds; a locale points text with a second conversion shown
-// as it stands.
+// paintables or target time; the award rows' focus sounds; the title of a level outside the story;
+// a locale points text with a second conversion shown as it stands.
 
 #include <gtest/gtest.h>
 
@@ -195,12 +195,13 @@ TEST_F(APlomScoreMenuTest, ContinueWaitsForThePromptAndTheRecord)
 TEST_F(APlomScoreMenuTest, ALevelWithoutPaintablesShowsNoShareAndAwardRowsSoundWhetherEarned)
 {
 	m_oStatus.GetLevelData().m_aPlayerData[0].m_uiAwards = AGameStatus::AWARD_Complete100;
+	m_oStatus.GetLevelData().m_fElapsed = 54.4f;
 	APlomScoreMenu* pMenu = Show();
 	ASSERT_NE(pMenu, nullptr);
 	EXPECT_EQ(TextOf(RowPart(pMenu, 0, u"100percent")), u"");
 	EXPECT_EQ(EndScreenTest::FrameOf(RowPart(pMenu, 0, u"gp")), "MedalPaint100On");
 	EXPECT_EQ(EndScreenTest::FrameOf(RowPart(pMenu, 2, u"gp")), "MedalTimeOff");
-	EXPECT_EQ(TextOf(RowPart(pMenu, 2, u"100percent")), u"0:00") << "no target time";
+	EXPECT_EQ(TextOf(RowPart(pMenu, 2, u"100percent")), u"0:54") << "no target time: the level's own";
 	m_oSound.Clear();
 	for (const char16_t* wszAward : {u"Award1", u"Award2"}) {
 		auto* pAward = static_cast<Varen::TXUIControl*>(pMenu->FindChildControl(wszAward));
@@ -208,6 +209,18 @@ TEST_F(APlomScoreMenuTest, ALevelWithoutPaintablesShowsNoShareAndAwardRowsSoundW
 		EXPECT_FALSE(pMenu->OnChildSetFocus(pAward));
 	}
 	EXPECT_EQ(m_oSound.Created(), (std::vector<std::string>{"4/77", "4/79"}));
+}
+
+TEST_F(APlomScoreMenuTest, ALevelOutsideTheStoryIsTitledByItsRecord)
+{
+	// No story level: without a title string in its record the title is empty, with one it shows.
+	APlomScoreMenu* pUntitled = Show();
+	ASSERT_NE(pUntitled, nullptr);
+	EXPECT_EQ(TextOf(pUntitled->FindChildControlByID(APlomScoreMenu::ID_Level)), u"");
+	m_oProps.m_titleString = 300;
+	EXPECT_EQ(std::u16string(APlomScoreMenu::GetTitle(-1)), u"s300");
+	EXPECT_EQ(std::u16string(APlomScoreMenu::GetTitle(10)), u"s300") << "past the story's ten";
+	EXPECT_EQ(std::u16string(APlomScoreMenu::GetTitle(1)), u"s125") << "a story level by its number";
 }
 
 TEST_F(APlomScoreMenuTest, APointsTextWithASecondConversionIsShownAsItStands)
