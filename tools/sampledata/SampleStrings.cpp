@@ -282,6 +282,7 @@ const SampleGameString s_aSampleGameStrings[] = {
     {1745, "Hold Tab: the ring points the way to paint and to your goals"},
     {1746, "Paint the two grey buildings on your right"},
     {1747, "Z-jump up onto the terrace to open the exit"},
+    {1748, "Tutorial"},
     // The rooftops' uber challenge.
     {1402, "Clear the roof of soldiers, then paint the grey walls"},
     // The first sprint's loading screen.
