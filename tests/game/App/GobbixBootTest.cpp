@@ -299,9 +299,8 @@ GobbixBootScreen ClassifyGobbixBootShot(const GobbixBootPixels& a_rShot)
 	return GOBBIXBOOT_Other;
 }
 
-// Frames of at least a display refresh (1/60 s) each: 30 s at that rate, half again the boot's
-// 20 s or so to the title. Only a run that never gets there reaches the limit, and logs the
-// state it stopped in.
+// Frames of the frame clock's step (1/60 s) each: 60 s, three times the boot's 20 s or so to the
+// title. Only a run that never gets there reaches the limit, and logs the state it stopped in.
 const char* const BOOT_FRAMES = "3600";
 
 // The marks of the legal screen's state and of the title scene: a schedule that waits for them
@@ -321,9 +320,10 @@ std::string GobbixBootKeys(const char* a_szKeys)
 // noted, and the run is interrupted.
 constexpr double GOBBIXBOOT_MARK_WAIT_LIMIT = 60.0;
 
-// Runs "gobbix" on the sample data with a shot every second until a shot shows the title
-// screen, then interrupts it, which ends the run as a close of the window does: the run lasts
-// as long as the boot takes to reach its first menu, however fast the frames go. The developer
+// Runs "gobbix" on the sample data on the frame clock ("-devnowait": every frame one step of game
+// time, whatever the machine's pace), drawing only the shots it keeps ("-devdrawshots"), with a
+// shot every second until a shot shows the title screen, then interrupts it, which ends the run
+// as a close of the window does: the run lasts as long as the boot takes to reach its first menu. The developer
 // keys' marks of the legal screen's state and of the title are waited for, so that their log
 // lines say when the boot got there by the game's own clock; the interrupt waits for the
 // title's; a schedule that waits for a mark past GOBBIXBOOT_MARK_WAIT_LIMIT fails the case and has
@@ -332,8 +332,8 @@ constexpr double GOBBIXBOOT_MARK_WAIT_LIMIT = 60.0;
 int RunGobbixBootToTitle(const std::string& a_strPrefix, const std::vector<std::string>& a_rExtraArguments,
                          std::vector<GobbixBootShot>& a_rShots, const char* a_szKeys = "")
 {
-	std::vector<std::string> vecArguments = {"-multiinstance", "-frames", BOOT_FRAMES, "-devshot", a_strPrefix, "-devshotevery",
-	                                         "1", "-devkeys", GobbixBootKeys(a_szKeys)};
+	std::vector<std::string> vecArguments = {"-multiinstance", "-devnowait", "-devdrawshots", "-frames", BOOT_FRAMES, "-devshot",
+	                                         a_strPrefix, "-devshotevery", "1", "-devkeys", GobbixBootKeys(a_szKeys)};
 	vecArguments.insert(vecArguments.end(), a_rExtraArguments.begin(), a_rExtraArguments.end());
 	a_rShots.clear();
 	const pid_t iChild = Start("gobbix", vecArguments);
@@ -417,8 +417,8 @@ double FirstGobbixBootShot(const std::vector<GobbixBootShot>& a_rShots, GobbixBo
 // The legal screen's 5 s and the three clips' 3 s each, from the legal screen to the title. By
 // the shots (a second apart, each start seen up to a second late), a clip that raced or ended at
 // once makes the span shorter. By the game's own clock from the legal screen's state to the
-// title scene, a clip paced slowly makes it longer; the clips' clock is the sound's, which the
-// game's never outruns (a frame's step is its time, clamped), so slow frames do not.
+// title scene, a clip paced slowly makes it longer; the clips' clock is the sound's, mixed by the
+// frames' steps.
 void ExpectGobbixBootPace(const std::vector<GobbixBootShot>& a_rShots, const std::vector<std::string>& a_rLines)
 {
 	const double dSpan = FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Title) - FirstGobbixBootShot(a_rShots, GOBBIXBOOT_Legal);
@@ -469,7 +469,8 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataThroughTheIntroClipsToTheTitleAndExit
 	    R"(Log created \[gobbix_[0-9_]+\.log\]:\[Varen 2\.0\]: )" + std::string(CTIME_PATTERN),
 	    "Compilation: " + std::string(CTIME_PATTERN),
 	    R"(0 \[Info\]: Build Version 0\.28)",
-	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames [0-9]+ -devshot boot -devshotevery 1 -devkeys )"
+	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -devnowait -devdrawshots -frames [0-9]+ -devshot boot )"
+	    R"(-devshotevery 1 -devkeys )"
 	    R"(@AFrontEndMovieState,RETURN:2-2\.3,@APlomSplash ?)",
 	    R"(2 \[Info\]: OS Name: unknown)",
 	    R"(3 \[Info\]: OS Version: [0-9]+\.[0-9]+ Build:[0-9]+ Linux)",
@@ -643,13 +644,12 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 // "-mute" runs the sound system on the kit's no-sound output and says so once; the intro clips
 // still play at their pace and end, and the boot reaches the title as without it. The run draws a
 // developer frame ("-devframe"), below the 1280 x 720 the game otherwise asks for: every shot has
-// its size. Its frames do not wait for the display's refresh ("-devnowait"): the clips keep their
-// pace by the game's clock, on which the sound is mixed.
+// its size. The clips keep their pace by the game's clock, on which the sound is mixed.
 TEST_F(GobbixBootTest, WithMuteTheSoundSystemRunsWithoutOutputAndTheIntroClipsStillPlayToTheTitle)
 {
 	WriteSampleData();
 	std::vector<GobbixBootShot> vecShots;
-	const int iStatus = RunGobbixBootToTitle("mute", {"-mute", "-devframe", "320x180", "-devnowait"}, vecShots);
+	const int iStatus = RunGobbixBootToTitle("mute", {"-mute", "-devframe", "320x180"}, vecShots);
 	ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << iStatus << "\n" << ReadWholeFile(OUTPUT_FILE);
 	const std::vector<std::string> vecLines = ReadLog();
 	ASSERT_FALSE(vecLines.empty());

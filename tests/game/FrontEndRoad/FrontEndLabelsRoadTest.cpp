@@ -137,7 +137,7 @@ size_t MainMenuRow(const char16_t* a_wszId)
 }
 
 // The run's shots, in the order they were taken, each with the second it was saved at (the log's
-// "[devshot] <file> saved (<seconds>s)"): a slow frame saves a shot later than its name says.
+// "[devshot] <file> saved (<seconds>s)"), at most a frame's step after its name.
 std::vector<LabelsRoadShot> LabelsRoadShots(const std::vector<std::string>& a_rvecLines)
 {
 	std::vector<LabelsRoadShot> vecShots;

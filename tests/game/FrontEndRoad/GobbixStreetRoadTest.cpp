@@ -61,7 +61,7 @@ const char* const kStreetRollKeys = "W:7-300,D:7-300,@APlomChallengeScene,RETURN
 // delay would move on to "Challenge", whose locked popup would stop the quit.
 const char* const kStreetQuitKeys =
     "W:0.2-6,D:0.2-6,ESCAPE:7-7.3,@PauseMenu,DOWN:2-2.05,DOWN:3-3.05,RETURN:4.5-5,@Yes,RETURN:1-1.5,@APlomMainMenu";
-// A cap only: a frame is at least a display refresh (1/60 s), and the run some 90 of the game's
+// A cap only: a frame is a step of the frame clock (1/60 s), and the run some 90 of the game's
 // seconds.
 const char* const kStreetFrames = "12000";
 // The game's seconds after the quit's main menu before the run is interrupted, at a shot of it.
@@ -96,8 +96,7 @@ constexpr double kStreetKeyMargin = 0.5;
 // The exit's lock is the second LCONTROL of the run.
 constexpr size_t kStreetExitLock = 1;
 const char* const kStreetEndFrames = "20000";
-// A shot a second: a game second is never shorter than one, so one falls in the inked building's
-// darkest second and a half.
+// A shot a game second, so that one falls in the inked building's darkest second and a half.
 const char* const kStreetEndShotEvery = "1";
 // Score and reward screens: their panels' opaque grounds over a share of the shot.
 constexpr double kStreetScorePanelShare = 0.05;

@@ -41,7 +41,7 @@ const char* const FULL_FRAME = "1280x720";
 
 // RETURN half a second into the first intro clip skips the clips. On the title, the main menu
 // and the level selection RETURN comes three of the game's seconds into the screen, so that a
-// shot every two seconds shows each (a game second is never shorter than a wall-clock one); play
+// shot every two seconds shows each (the shots are timed by the frame clock, in game seconds); play
 // and the track field, on the level selection's panel, and the loading screen's "Continue" are
 // pressed a second after they show. Each press is held half a second: the title polls the keys,
 // and a press held over several frames is seen whatever the frames' length.
