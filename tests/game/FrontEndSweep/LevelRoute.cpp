@@ -97,16 +97,21 @@ private:
 			      RouteNumber(m_rPlay.m_dLowestGround) + "): out of the world");
 	}
 
+	// Each fall out of the world, after the hero's last line before it.
 	void JudgeFalls()
 	{
 		const std::vector<RouteHeroLine>& rAll = m_rSchedule.HeroLines();
 		for (const VarenTest::DevKeysLog::FallLine& rFall : m_rSchedule.Falls()) {
 			if (rFall.m_iHero != m_rPlay.m_iHero) continue;
 			++m_oVerdict.m_oFigures.m_iFalls;
-			const std::string strAfter =
-			    rFall.m_uiHeroLinesBefore > 0 ? "after game second " + RouteNumber(rAll[rFall.m_uiHeroLinesBefore - 1].m_dGameSecond) : "before any hero line";
-			Fault(strAfter + ": hero " + std::to_string(rFall.m_iHero) + " fell out of the world at (" + RouteNumber(rFall.m_adFell[0]) +
-			      ", " + RouteNumber(rFall.m_adFell[1]) + ", " + RouteNumber(rFall.m_adFell[2]) + ")");
+			std::string strAfter = "before its first hero line";
+			for (size_t i = rFall.m_uiHeroLinesBefore; i > 0; --i)
+				if (rAll[i - 1].m_iHero == rFall.m_iHero) {
+					strAfter = RouteAt(rAll[i - 1]) + ": then";
+					break;
+				}
+			Fault(strAfter + " fell out of the world at (" + RouteNumber(rFall.m_adFell[0]) + ", " + RouteNumber(rFall.m_adFell[1]) +
+			      ", " + RouteNumber(rFall.m_adFell[2]) + ")");
 		}
 	}
 
@@ -237,7 +242,9 @@ std::vector<std::string> RouteFaults(const VarenTest::DevKeysLog& a_rSchedule, c
 void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay& a_rPlay)
 {
 	const RouteVerdict oVerdict = JudgeRoute(a_rSchedule, a_rPlay);
-	std::cout << "[ ROUTE    ] " << a_rPlay.m_strLevel << ": " << oVerdict.m_oFigures.Describe() << std::endl;
+	std::cout << "[ ROUTE    ] " << a_rPlay.m_strLevel << ": least score " << a_rPlay.m_iLeastScore << ", largest drop " << a_rPlay.m_dLargestDrop
+	          << ", longest flight " << a_rPlay.m_dLongestFlight << " s, exit's ride " << a_rPlay.m_dExitRide << " s; "
+	          << oVerdict.m_oFigures.Describe() << std::endl;
 	for (const std::string& rFault : oVerdict.m_vecFaults) ADD_FAILURE() << rFault;
 }
 

@@ -147,7 +147,7 @@ const JudgeCase kJudgeFaults[] = {
      [](JudgeRun& a_rRun, RouteTest::RoutePlay&) {
 	     a_rRun.Add(25.5, "Hero 0 fell out of the world at (4.50, 480.00, 204.00): put back at (4.50, -1.00, 200.00)");
      },
-     "hero 0 fell out of the world at (4.50, 480.00, 204.00)", "after game second 25.00"},
+     "lives 3 (game 25.00): then fell out of the world at (4.50, 480.00, 204.00)", "game second 25.00"},
     {"AFlightLongerThanTheLongestThrow", [](JudgeRun& a_rRun, RouteTest::RoutePlay&) { InTheAir(a_rRun, 20.0, 22.0, -12.0); },
      "in the air from it to game second 22.00", "game second 20.00"},
     {"AnExitsRideLongerThanTheExits", [](JudgeRun& a_rRun, RouteTest::RoutePlay&) { InTheAir(a_rRun, 33.0, 40.0, -8.0); },

@@ -12,6 +12,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tools/formats/PlomPropertiesWriter.h"
+#include "tools/sampledata/LevelKitEntities.h"
 #include "tools/sampledata/SampleExitDoor.h"
 
 namespace RouteTest {
@@ -32,6 +33,12 @@ float SampleHeroCommon(size_t a_uiOffset)
 double HeroLaunchSpeed()
 {
 	return SampleHeroCommon(offsetof(PlomEntityCommonProperties, m_fZJumpSpeed));
+}
+
+// A Z-jump's flight from as far as the hero locks onto its target.
+double ZJumpSeconds()
+{
+	return SampleHeroCommon(offsetof(PlomEntityCommonProperties, m_fZTargetRadius)) / HeroLaunchSpeed();
 }
 
 // The reward of a challenge's stars on the first try; none for a part of an uber challenge.
@@ -94,6 +101,10 @@ double JumpSeconds()
 double LongestFlightSeconds(const SampleData::KitLevel& a_rLevel)
 {
 	double dLongest = JumpSeconds();
+	// A Z-jump onto a node of a set from as far as the hero locks onto it, and the hold there till
+	// the next hop must start.
+	if (!a_rLevel.m_vecZJumpNodes.empty())
+		dLongest = std::max(dLongest, ZJumpSeconds() + SampleHeroCommon(offsetof(PlomEntityCommonProperties, m_fZJumpHopTime)));
 	for (const SampleData::KitEntity& rEntity : a_rLevel.m_vecEntities)
 		for (const SampleData::KitParam& rParam : rEntity.m_vecParams) {
 			if (rParam.m_strName != "TargetPos" || rParam.m_vecVectors.empty()) continue;
@@ -107,8 +118,7 @@ double LongestFlightSeconds(const SampleData::KitLevel& a_rLevel)
 
 double ExitRideSeconds()
 {
-	const double dLock = SampleHeroCommon(offsetof(PlomEntityCommonProperties, m_fZTargetRadius));
-	return dLock / HeroLaunchSpeed() + double(SampleData::EXIT_DOOR_CAMERA_SECONDS) + double(AInGameState::END_COUNTDOWN);
+	return ZJumpSeconds() + double(SampleData::EXIT_DOOR_CAMERA_SECONDS) + double(AInGameState::END_COUNTDOWN);
 }
 
 } // namespace RouteTest
