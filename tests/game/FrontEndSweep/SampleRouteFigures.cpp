@@ -108,10 +108,14 @@ double LongestFlightSeconds(const SampleData::KitLevel& a_rLevel)
 	for (const SampleData::KitEntity& rEntity : a_rLevel.m_vecEntities)
 		for (const SampleData::KitParam& rParam : rEntity.m_vecParams) {
 			if (rParam.m_strName != "TargetPos" || rParam.m_vecVectors.empty()) continue;
+			// From the far side of the thrower's box, through which a launcher carries the hero at the
+			// launch speed too.
 			const auto& rTarget = rParam.m_vecVectors.front();
+			const auto& rHalf = rEntity.m_afExtents;
 			const double dX = rTarget[0] - rEntity.m_afMatrix[12], dY = rTarget[1] - rEntity.m_afMatrix[13];
 			const double dZ = rTarget[2] - rEntity.m_afMatrix[14];
-			dLongest = std::max(dLongest, std::sqrt(dX * dX + dY * dY + dZ * dZ) / HeroLaunchSpeed());
+			const double dThrow = std::sqrt(dX * dX + dY * dY + dZ * dZ) + std::sqrt(rHalf[0] * rHalf[0] + rHalf[1] * rHalf[1] + rHalf[2] * rHalf[2]);
+			dLongest = std::max(dLongest, dThrow / HeroLaunchSpeed());
 		}
 	return dLongest;
 }

@@ -33,7 +33,7 @@ int BuildingsOfRank(const SampleData::KitLevel& a_rLevel, int32_t a_iRank);
 // A jump's flight on level ground: up to the sample hero's climb height and down again.
 double JumpSeconds();
 // The longest of the jump, the throws of the level's launchers and cannons (each at the hero's
-// launch speed, from the thrower to its target) and, on a level with Z-jump sets, a Z-jump onto a
+// launch speed, from the far side of the thrower's box to its target) and, on a level with Z-jump sets, a Z-jump onto a
 // set's node and the hold there till the next hop.
 double LongestFlightSeconds(const SampleData::KitLevel& a_rLevel);
 // The last flight of a level an exit ends: the Z-jump into the exit from as far as the hero
