@@ -55,8 +55,8 @@ LevelRoute ArenaRoute(const char* a_szLevel, const SampleData::KitLevel& a_rLeve
 	rPlay.m_strLevel = a_szLevel;
 	rPlay.m_strEndMark = "MultiplayerScoreMenu";
 	// The energy pickup on the line and the targets, each painted once.
-	rPlay.m_iLeastScore = SampleData::ARENA_ENERGY_POINTS +
-	                      BuildingsOfRank(a_rLevel, kArenaTargetRank) * ScorePoints(VarenFormats::ScorePropertiesSpec::FIELD_BuildingPoints);
+	const int iBuildingPoints = ScorePoints(VarenFormats::ScorePropertiesSpec::FIELD_BuildingPoints);
+	rPlay.m_iLeastScore = SampleData::ARENA_ENERGY_POINTS + BuildingsOfRank(a_rLevel, kArenaTargetRank) * iBuildingPoints;
 	// The yard on the kit's ground (y 0).
 	rPlay.m_dLowestGround = 0.0;
 	rPlay.m_dLongestFlight = LongestFlightSeconds(a_rLevel);

@@ -121,7 +121,8 @@ LevelRoute HarbourRoute()
 	rPlay.m_iLeastScore = ChallengeWorth(vecChallenges, VarenFormats::CHALLENGEKIND_Paint) +
 	                      ChallengeWorth(vecChallenges, VarenFormats::CHALLENGEKIND_Car) +
 	                      ChallengeWorth(vecChallenges, VarenFormats::CHALLENGEKIND_Civilian) +
-	                      ChallengeWorth(vecChallenges, VarenFormats::CHALLENGEKIND_Landmark) + LandmarkWorth(SampleData::HarbourLandmark());
+	                      ChallengeWorth(vecChallenges, VarenFormats::CHALLENGEKIND_Landmark) +
+	                      LandmarkWorth(SampleData::HarbourLandmark());
 	// The road, the quay and the mouth's floor on the kit's ground (y 0); the loading docks beside
 	// the line are its one step.
 	rPlay.m_dLowestGround = 0.0;

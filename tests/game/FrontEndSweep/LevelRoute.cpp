@@ -242,9 +242,9 @@ std::vector<std::string> RouteFaults(const VarenTest::DevKeysLog& a_rSchedule, c
 void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay& a_rPlay)
 {
 	const RouteVerdict oVerdict = JudgeRoute(a_rSchedule, a_rPlay);
-	std::cout << "[ ROUTE    ] " << a_rPlay.m_strLevel << ": least score " << a_rPlay.m_iLeastScore << ", largest drop " << a_rPlay.m_dLargestDrop
-	          << ", longest flight " << a_rPlay.m_dLongestFlight << " s, exit's ride " << a_rPlay.m_dExitRide << " s; "
-	          << oVerdict.m_oFigures.Describe() << std::endl;
+	std::cout << "[ ROUTE    ] " << a_rPlay.m_strLevel << ": least score " << a_rPlay.m_iLeastScore << ", largest drop "
+	          << a_rPlay.m_dLargestDrop << ", longest flight " << a_rPlay.m_dLongestFlight << " s, exit's ride " << a_rPlay.m_dExitRide
+	          << " s; " << oVerdict.m_oFigures.Describe() << std::endl;
 	for (const std::string& rFault : oVerdict.m_vecFaults) ADD_FAILURE() << rFault;
 }
 

@@ -44,13 +44,13 @@ struct JudgeRun
 	void Add(double a_dSecond, const std::string& a_strLine) { m_vecOthers.push_back({a_dSecond, a_strLine}); }
 	JudgeHeroLine& At(double a_dSecond)
 	{
-		return *std::find_if(m_vecLines.begin(), m_vecLines.end(), [&](const JudgeHeroLine& a_rLine) { return a_rLine.m_dSecond == a_dSecond; });
+		return *std::find_if(m_vecLines.begin(), m_vecLines.end(),
+		                     [&](const JudgeHeroLine& a_rLine) { return a_rLine.m_dSecond == a_dSecond; });
 	}
 	void Drop(double a_dFrom, double a_dTo)
 	{
-		m_vecLines.erase(std::remove_if(m_vecLines.begin(), m_vecLines.end(),
-		                                [&](const JudgeHeroLine& a_rLine) { return a_rLine.m_dSecond >= a_dFrom && a_rLine.m_dSecond <= a_dTo; }),
-		                 m_vecLines.end());
+		const auto fnDropped = [&](const JudgeHeroLine& a_rLine) { return a_rLine.m_dSecond >= a_dFrom && a_rLine.m_dSecond <= a_dTo; };
+		m_vecLines.erase(std::remove_if(m_vecLines.begin(), m_vecLines.end(), fnDropped), m_vecLines.end());
 	}
 	// Every line from a_dFrom to a_dTo.
 	void Set(double a_dFrom, double a_dTo, const std::function<void(JudgeHeroLine&)>& a_fnSet)
@@ -125,7 +125,8 @@ void InTheAir(JudgeRun& a_rRun, double a_dFrom, double a_dTo, double a_dY)
 }
 
 const JudgeCase kJudgeFaults[] = {
-    {"ALifeLost", [](JudgeRun& a_rRun, RouteTest::RoutePlay&) { a_rRun.Set(25.0, 40.0, [](JudgeHeroLine& a_rLine) { a_rLine.m_iLives = 2; }); },
+    {"ALifeLost",
+     [](JudgeRun& a_rRun, RouteTest::RoutePlay&) { a_rRun.Set(25.0, 40.0, [](JudgeHeroLine& a_rLine) { a_rLine.m_iLives = 2; }); },
      "a life lost (1 in all; the route may lose 0)", "game second 25.00"},
     {"ASecondLifeLostWhereOneMayBe",
      [](JudgeRun& a_rRun, RouteTest::RoutePlay& a_rPlay) {

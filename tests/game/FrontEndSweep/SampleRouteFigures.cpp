@@ -114,7 +114,8 @@ double LongestFlightSeconds(const SampleData::KitLevel& a_rLevel)
 			const auto& rHalf = rEntity.m_afExtents;
 			const double dX = rTarget[0] - rEntity.m_afMatrix[12], dY = rTarget[1] - rEntity.m_afMatrix[13];
 			const double dZ = rTarget[2] - rEntity.m_afMatrix[14];
-			const double dThrow = std::sqrt(dX * dX + dY * dY + dZ * dZ) + std::sqrt(rHalf[0] * rHalf[0] + rHalf[1] * rHalf[1] + rHalf[2] * rHalf[2]);
+			const double dBox = std::sqrt(rHalf[0] * rHalf[0] + rHalf[1] * rHalf[1] + rHalf[2] * rHalf[2]);
+			const double dThrow = std::sqrt(dX * dX + dY * dY + dZ * dZ) + dBox;
 			dLongest = std::max(dLongest, dThrow / HeroLaunchSpeed());
 		}
 	return dLongest;

@@ -18,7 +18,8 @@ namespace RouteTest {
 namespace {
 
 // The debug menu's list of sprints, its first item and the loading screen's "Continue".
-const char* const kVeniceEnter = "DOWN:1-1.05,RETURN:2-2.5,@APlomDebugLevelSelectMenu,RETURN:2-2.5,@APlomLoadingScreen.Continue,RETURN:1-1.5";
+const char* const kVeniceEnter =
+    "DOWN:1-1.05,RETURN:2-2.5,@APlomDebugLevelSelectMenu,RETURN:2-2.5,@APlomLoadingScreen.Continue,RETURN:1-1.5";
 // From the first frame of play: the roll along the houses (some 8 units a second), D let go some
 // 20 units short of the launcher; the hero at rest against the quay's end house some 35 seconds
 // in; the lock and the Z-jump into the exit; the summary, passed once its Continue is enabled; the
