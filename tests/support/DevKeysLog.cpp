@@ -62,10 +62,10 @@ void DevKeysLog::Add(const std::string& a_rLine)
 	else if (std::sscanf(szRest, "waiting for %127s at %lf (game %lf)", szName, &dSecond, &dGame) == 3)
 		m_oWait = {szName, 0.0, dSecond};
 	else if (std::sscanf(szRest, "mark %127s at %lf (game %lf)", szName, &dSecond, &dGame) >= 2)
-		Note(szName, dSecond);
+		Note(szName, dSecond, dGame);
 	else if (std::sscanf(szRest, "%127s reached at %lf (game %lf)", szName, &dSecond, &dGame) == 3) {
 		m_vecReached.push_back({szName, {dSecond, dGame}});
-		Note(szName, dSecond);
+		Note(szName, dSecond, dGame);
 		if (m_oWait.m_strMark == szName) m_oWait = {};
 	}
 	else if (std::sscanf(szRest, "%127s %7s at %lf", szName, szWhat, &dSecond) == 3 &&
@@ -74,10 +74,11 @@ void DevKeysLog::Add(const std::string& a_rLine)
 	if (dGame > m_dGameSecond) m_dGameSecond = dGame;
 }
 
-void DevKeysLog::Note(const char* a_szName, double a_dSecond)
+void DevKeysLog::Note(const char* a_szName, double a_dSecond, double a_dGameSecond)
 {
 	m_vecNoted.push_back(a_szName);
 	m_vecNotedSeconds.push_back(a_dSecond);
+	m_vecNotedGameSeconds.push_back(a_dGameSecond);
 }
 
 double DevKeysLog::NotedAfter(const std::string& a_strName, double a_dAfter) const
@@ -85,6 +86,14 @@ double DevKeysLog::NotedAfter(const std::string& a_strName, double a_dAfter) con
 	for (size_t i = 0; i < m_vecNoted.size(); ++i)
 		if (m_vecNoted[i] == a_strName && m_vecNotedSeconds[i] > a_dAfter) return m_vecNotedSeconds[i];
 	return -1.0;
+}
+
+std::vector<double> DevKeysLog::NotedGameSeconds(const std::string& a_strName) const
+{
+	std::vector<double> vecSeconds;
+	for (size_t i = 0; i < m_vecNoted.size(); ++i)
+		if (m_vecNoted[i] == a_strName) vecSeconds.push_back(m_vecNotedGameSeconds[i]);
+	return vecSeconds;
 }
 
 DevKeysLog::Moment DevKeysLog::MarkReached(const std::string& a_strMark, size_t a_uiTime) const

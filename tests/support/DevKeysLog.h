@@ -79,6 +79,8 @@ public:
 	const std::vector<std::string>& Noted() const { return m_vecNoted; }
 	// The first second after a_dAfter that a_strName was noted at; -1 when it was not.
 	double NotedAfter(const std::string& a_strName, double a_dAfter) const;
+	// The game's seconds a_strName was noted at, in order (-1 for a line that gave none).
+	std::vector<double> NotedGameSeconds(const std::string& a_strName) const;
 	// The last game state noted: game states are classes named "...State".
 	std::string LastState() const;
 	// For a failure's message: the wait, the last state and the names noted after it.
@@ -91,7 +93,7 @@ public:
 	const std::vector<FallLine>& Falls() const { return m_vecFalls; }
 
 private:
-	void Note(const char* a_szName, double a_dSecond);
+	void Note(const char* a_szName, double a_dSecond, double a_dGameSecond);
 
 	struct KeyLine
 	{
@@ -110,8 +112,9 @@ private:
 	std::vector<KeyLine> m_vecKeys;
 	std::vector<ReachLine> m_vecReached;
 	std::vector<std::string> m_vecNoted;
-	// The second of each name noted, in the same order.
+	// The second and the game's second of each name noted, in the same order.
 	std::vector<double> m_vecNotedSeconds;
+	std::vector<double> m_vecNotedGameSeconds;
 	Wait m_oWait;
 	double m_dGameSecond = -1.0;
 	std::vector<HeroLine> m_vecHeroes;

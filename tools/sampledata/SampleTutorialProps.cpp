@@ -68,7 +68,6 @@ const char* const TUTORIAL_PICKUP_CLASSES[6] = {"APickupEnergy", "APickupBonus",
 // The roll's four pickups, 8 apart from z -14.
 constexpr float TUTORIAL_ROLL_PICKUP_Z = -14.0f;
 constexpr float TUTORIAL_ROLL_PICKUP_STEP = 8.0f;
-constexpr int32_t TUTORIAL_PICKUP_ENERGY = 250;
 constexpr float TUTORIAL_POWER_UP_SECONDS = 5.0f;
 
 // ---- Models ----

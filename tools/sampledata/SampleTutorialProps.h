@@ -106,8 +106,10 @@ constexpr int32_t TUTORIAL_STRING_NAV_RING = 1745;
 constexpr int32_t TUTORIAL_STRING_PAINT_CHALLENGE = 1746;
 constexpr int32_t TUTORIAL_STRING_ZJUMP_CHALLENGE = 1747;
 
-// The pickups' colours (RGB), each a box of its own spinning over the line.
+// The pickups' colours (RGB), each a box of its own spinning over the line; the roll's energy
+// pickup's points.
 constexpr uint32_t TUTORIAL_PICKUP_RGB[6] = {0x7040FF, 0xFFD020, 0x20C0FF, 0xFF60C0, 0x40E060, 0xFF8020};
+constexpr int32_t TUTORIAL_PICKUP_ENERGY = 250;
 // The gate's colour.
 constexpr uint32_t TUTORIAL_GATE_RGB = 0x3070C0;
 

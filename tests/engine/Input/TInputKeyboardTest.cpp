@@ -425,6 +425,10 @@ TEST_F(KeyboardTest, TheLogTellsTheMarkAScheduleWaitsForAndTheLastStateAndScenes
 	EXPECT_EQ(oSchedule.DescribeWait(),
 	          "waited 4.5 game seconds for the mark 'NoSuchScreen'; the last game state: AXUIState; then AMenu, "
 	          "APlomMainMenu, Story");
+	// Each name noted at the game's second of its note (as the log gives it: two decimals): after
+	// the creation's frame of a sixtieth and three frames' steps, and four.
+	EXPECT_EQ(oSchedule.NotedGameSeconds("APlomMainMenu"), std::vector<double>{3.02});
+	EXPECT_EQ(oSchedule.NotedGameSeconds("Story"), std::vector<double>{4.02});
 }
 
 // Entries named PAD_<button> (any case) press the developer pad's buttons by the same marks and

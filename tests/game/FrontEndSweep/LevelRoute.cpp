@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <sstream>
 
+#include "game/GameController/AHeroDevKeysLine.h"
+#include "game/GameInterface/AInGameState.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tools/sampledata/SampleLevelTable.h"
@@ -16,50 +19,237 @@ namespace RouteTest {
 std::string RouteFigures::Describe() const
 {
 	std::ostringstream oText;
-	oText << m_iLines << " hero lines, " << m_iOutOfWorldLines << " out of the world, " << m_iFalls << " falls, longest flight "
-	      << m_iLongestFlight << " s, score " << m_iFirstScore << " to " << m_iLastScore << " (best " << m_iBestScore << "), " << m_iLivesLost << " lives lost";
+	oText << m_iLines << " hero lines, " << m_iFalls << " falls out of the world, longest flight " << m_dLongestFlight
+	      << " game seconds, last score " << m_iLastScore << " (best " << m_iBestScore << "), " << m_iLivesLost << " lives lost";
 	return oText.str();
 }
 
-RouteFigures FiguresOf(const VarenTest::DevKeysLog& a_rSchedule, int a_iHero)
+std::string HeroLineText(const VarenTest::DevKeysLog::HeroLine& a_rLine)
 {
-	RouteFigures oFigures;
-	const std::vector<VarenTest::DevKeysLog::HeroLine> vecLines = a_rSchedule.HeroLines(a_iHero);
-	int iFlight = 0;
-	for (const VarenTest::DevKeysLog::HeroLine& rLine : vecLines) {
-		if (oFigures.m_iLines == 0) oFigures.m_iFirstScore = rLine.m_iScore;
-		else oFigures.m_iLivesLost += std::max(0, vecLines[size_t(oFigures.m_iLines) - 1].m_iLives - rLine.m_iLives);
-		++oFigures.m_iLines;
-		oFigures.m_iLastScore = rLine.m_iScore;
-		oFigures.m_iBestScore = std::max(oFigures.m_iBestScore, rLine.m_iScore);
-		if (rLine.m_adAt[1] > OUT_OF_WORLD_DEPTH) ++oFigures.m_iOutOfWorldLines;
-		// A flight counts once it comes down: the one still running at the last line is the exit's
-		// ride into the end screen (a hero falling on below the world shows in the lines above).
-		if (rLine.m_bGround) {
-			oFigures.m_iLongestFlight = std::max(oFigures.m_iLongestFlight, iFlight);
-			iFlight = 0;
+	char szLine[192];
+	std::snprintf(szLine, sizeof(szLine), "hero %d at (%.2f, %.2f, %.2f) ground %d score %d lives %d (game %.2f)", a_rLine.m_iHero,
+	              a_rLine.m_adAt[0], a_rLine.m_adAt[1], a_rLine.m_adAt[2], a_rLine.m_bGround ? 1 : 0, a_rLine.m_iScore,
+	              a_rLine.m_iLives, a_rLine.m_dGameSecond);
+	return szLine;
+}
+
+namespace {
+
+using RouteHeroLine = VarenTest::DevKeysLog::HeroLine;
+
+// Game seconds and heights as the texts give them: two decimals.
+std::string RouteNumber(double a_dValue)
+{
+	char szNumber[32];
+	std::snprintf(szNumber, sizeof(szNumber), "%.2f", a_dValue);
+	return szNumber;
+}
+
+// "game second 12.00: hero 0 at ...".
+std::string RouteAt(const RouteHeroLine& a_rLine)
+{
+	return "game second " + RouteNumber(a_rLine.m_dGameSecond) + ": " + HeroLineText(a_rLine);
+}
+
+// Walks a run's hero lines and gathers its figures and faults. The lines before the end screen
+// are one stretch, those after it (a match played again) another: a new start is no drop, no
+// life lost and no flight.
+class RouteJudge
+{
+public:
+	RouteJudge(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay& a_rPlay) : m_rSchedule(a_rSchedule), m_rPlay(a_rPlay) {}
+
+	RouteVerdict Judge()
+	{
+		const std::vector<RouteHeroLine> vecLines = m_rSchedule.HeroLines(m_rPlay.m_iHero);
+		m_oVerdict.m_oFigures.m_iLines = int(vecLines.size());
+		const VarenTest::DevKeysLog::Moment oEnd = m_rSchedule.MarkReached(m_rPlay.m_strEndMark);
+		if (!oEnd.Happened())
+			Fault("the end screen's mark '" + m_rPlay.m_strEndMark + "' never came; " + m_rSchedule.DescribeWait());
+		if (vecLines.empty()) {
+			Fault("no hero line of hero " + std::to_string(m_rPlay.m_iHero) + " (is the run in the developer mode?)");
+			return m_oVerdict;
 		}
-		else {
-			++iFlight;
+		std::vector<RouteHeroLine> vecBefore, vecAfter;
+		for (const RouteHeroLine& rLine : vecLines)
+			(oEnd.Happened() && rLine.m_dGameSecond >= oEnd.m_dGameSecond ? vecAfter : vecBefore).push_back(rLine);
+		for (const RouteHeroLine& rLine : vecLines) JudgeWorld(rLine);
+		JudgeFalls();
+		JudgeStretch(vecBefore, oEnd.Happened());
+		JudgeStretch(vecAfter, false);
+		if (vecBefore.empty()) {
+			Fault("no hero line before the end screen '" + m_rPlay.m_strEndMark + "'");
+			return m_oVerdict;
+		}
+		JudgeScore(vecBefore);
+		JudgeLinesInPlay(vecBefore, oEnd);
+		return m_oVerdict;
+	}
+
+private:
+	void Fault(const std::string& a_strText) { m_oVerdict.m_vecFaults.push_back(m_rPlay.m_strLevel + ": " + a_strText); }
+
+	void JudgeWorld(const RouteHeroLine& a_rLine)
+	{
+		const double dBelow = a_rLine.m_adAt[1] - m_rPlay.m_dLowestGround;
+		if (dBelow > OUT_OF_WORLD_DEPTH)
+			Fault(RouteAt(a_rLine) + ": " + RouteNumber(dBelow) + " below the level's lowest ground (y " +
+			      RouteNumber(m_rPlay.m_dLowestGround) + "): out of the world");
+	}
+
+	// Each fall out of the world, after the hero's last line before it.
+	void JudgeFalls()
+	{
+		const std::vector<RouteHeroLine>& rAll = m_rSchedule.HeroLines();
+		for (const VarenTest::DevKeysLog::FallLine& rFall : m_rSchedule.Falls()) {
+			if (rFall.m_iHero != m_rPlay.m_iHero) continue;
+			++m_oVerdict.m_oFigures.m_iFalls;
+			std::string strAfter = "before its first hero line";
+			for (size_t i = rFall.m_uiHeroLinesBefore; i > 0; --i)
+				if (rAll[i - 1].m_iHero == rFall.m_iHero) {
+					strAfter = RouteAt(rAll[i - 1]) + ": then";
+					break;
+				}
+			Fault(strAfter + " fell out of the world at (" + RouteNumber(rFall.m_adFell[0]) + ", " + RouteNumber(rFall.m_adFell[1]) +
+			      ", " + RouteNumber(rFall.m_adFell[2]) + ")");
 		}
 	}
-	for (const VarenTest::DevKeysLog::FallLine& rFall : a_rSchedule.Falls()) oFigures.m_iFalls += rFall.m_iHero == a_iHero ? 1 : 0;
-	return oFigures;
+
+	// Lives, drops and flights over a stretch of lines; a_bEndScreen: the stretch ends at the end
+	// screen, into which the exit's ride may last.
+	void JudgeStretch(const std::vector<RouteHeroLine>& a_rLines, bool a_bEndScreen)
+	{
+		const RouteHeroLine* pGround = nullptr;
+		// The flight's first line and the line before the one judged.
+		const RouteHeroLine* pFlight = nullptr;
+		const RouteHeroLine* pPrevious = nullptr;
+		int iLivesLost = 0;
+		for (const RouteHeroLine& rLine : a_rLines) {
+			if (pPrevious != nullptr && rLine.m_iLives < pPrevious->m_iLives) {
+				iLivesLost += pPrevious->m_iLives - rLine.m_iLives;
+				if (iLivesLost > m_rPlay.m_iLivesMayLose)
+					Fault(RouteAt(rLine) + ": a life lost (" + std::to_string(iLivesLost) + " in all; the route may lose " +
+					      std::to_string(m_rPlay.m_iLivesMayLose) + ")");
+			}
+			if (!rLine.m_bGround && pFlight == nullptr) pFlight = &rLine;
+			if (rLine.m_bGround) {
+				if (pFlight != nullptr) JudgeFlight(*pFlight, *pPrevious, m_rPlay.m_dLongestFlight, "the level's longest flight");
+				pFlight = nullptr;
+				if (pGround != nullptr) JudgeDrop(*pGround, rLine);
+				pGround = &rLine;
+			}
+			pPrevious = &rLine;
+		}
+		if (pFlight != nullptr) {
+			const bool bRide = a_bEndScreen && m_rPlay.m_dExitRide > m_rPlay.m_dLongestFlight;
+			JudgeFlight(*pFlight, *pPrevious, bRide ? m_rPlay.m_dExitRide : m_rPlay.m_dLongestFlight,
+			            bRide ? "the exit's ride into the end screen" : "the level's longest flight");
+		}
+		m_oVerdict.m_oFigures.m_iLivesLost += iLivesLost;
+	}
+
+	void JudgeFlight(const RouteHeroLine& a_rFirst, const RouteHeroLine& a_rLast, double a_dLongest, const char* a_szLongest)
+	{
+		const double dFlight = a_rLast.m_dGameSecond - a_rFirst.m_dGameSecond;
+		RouteFigures& rFigures = m_oVerdict.m_oFigures;
+		rFigures.m_dLongestFlight = std::max(rFigures.m_dLongestFlight, dFlight);
+		if (dFlight > a_dLongest)
+			Fault(RouteAt(a_rFirst) + ": in the air from it to game second " + RouteNumber(a_rLast.m_dGameSecond) + " (" +
+			      HeroLineText(a_rLast) + "), " + RouteNumber(dFlight) + " game seconds, longer than " + a_szLongest + " (" +
+			      RouteNumber(a_dLongest) + ")");
+	}
+
+	void JudgeDrop(const RouteHeroLine& a_rLeft, const RouteHeroLine& a_rLine)
+	{
+		const double dDrop = a_rLine.m_adAt[1] - a_rLeft.m_adAt[1];
+		if (dDrop > m_rPlay.m_dLargestDrop + HERO_SIZE_SLACK)
+			Fault(RouteAt(a_rLine) + ": came down " + RouteNumber(dDrop) + " below the ground it stood on at game second " +
+			      RouteNumber(a_rLeft.m_dGameSecond) + " (" + HeroLineText(a_rLeft) + "), more than the level's largest drop (" +
+			      RouteNumber(m_rPlay.m_dLargestDrop) + ") and the hero's size (" + RouteNumber(HERO_SIZE_SLACK) + ")");
+	}
+
+	void JudgeScore(const std::vector<RouteHeroLine>& a_rBefore)
+	{
+		RouteFigures& rFigures = m_oVerdict.m_oFigures;
+		for (const RouteHeroLine& rLine : a_rBefore) rFigures.m_iBestScore = std::max(rFigures.m_iBestScore, rLine.m_iScore);
+		rFigures.m_iLastScore = a_rBefore.back().m_iScore;
+		if (rFigures.m_iLastScore < m_rPlay.m_iLeastScore)
+			Fault(RouteAt(a_rBefore.back()) + ": the last score before the end screen is " + std::to_string(rFigures.m_iLastScore) +
+			      ", under the route's least " + std::to_string(m_rPlay.m_iLeastScore) + " (its best was " +
+			      std::to_string(rFigures.m_iBestScore) + ")");
+	}
+
+	// Whether one of the screens that pause the play was noted after a_dFrom, up to a_dTo.
+	bool PausedBetween(double a_dFrom, double a_dTo) const
+	{
+		for (const std::string& rPause : m_rPlay.m_vecPauses)
+			for (double dNoted : m_rSchedule.NotedGameSeconds(rPause))
+				if (dNoted > a_dFrom && dNoted <= a_dTo) return true;
+		return false;
+	}
+
+	bool LineMissing(double a_dFrom, double a_dTo) const
+	{
+		return a_dTo - a_dFrom > double(AHeroDevKeysLine::INTERVAL) + HERO_LINE_SLACK && !PausedBetween(a_dFrom, a_dTo);
+	}
+
+	// A line every game second of play, from the level's start to the end screen.
+	void JudgeLinesInPlay(const std::vector<RouteHeroLine>& a_rBefore, const VarenTest::DevKeysLog::Moment& a_rEnd)
+	{
+		const std::vector<double> vecStart = m_rSchedule.NotedGameSeconds(m_rPlay.m_strStartMark);
+		const RouteHeroLine& rFirst = a_rBefore.front();
+		if (vecStart.empty()) {
+			Fault("the level's start, its state '" + m_rPlay.m_strStartMark + "', was never noted");
+		}
+		else {
+			const double dPlay = vecStart.front() + double(AInGameState::START_DELAY);
+			if (LineMissing(dPlay, rFirst.m_dGameSecond))
+				Fault(RouteAt(rFirst) + ": the first hero line, " + RouteNumber(rFirst.m_dGameSecond - dPlay) +
+				      " game seconds of play after the level's start (its state at game second " + RouteNumber(vecStart.front()) +
+				      " and its start delay): a game second of play without its line");
+		}
+		for (size_t i = 1; i < a_rBefore.size(); ++i) {
+			const RouteHeroLine& rFrom = a_rBefore[i - 1];
+			const RouteHeroLine& rTo = a_rBefore[i];
+			if (LineMissing(rFrom.m_dGameSecond, rTo.m_dGameSecond))
+				Fault(RouteAt(rFrom) + ": the next hero line comes " + RouteNumber(rTo.m_dGameSecond - rFrom.m_dGameSecond) +
+				      " game seconds of play later (" + HeroLineText(rTo) + "): a game second of play without its line");
+		}
+		const RouteHeroLine& rLast = a_rBefore.back();
+		if (a_rEnd.Happened() && LineMissing(rLast.m_dGameSecond, a_rEnd.m_dGameSecond))
+			Fault(RouteAt(rLast) + ": the last hero line, " + RouteNumber(a_rEnd.m_dGameSecond - rLast.m_dGameSecond) +
+			      " game seconds of play before the end screen '" + m_rPlay.m_strEndMark + "' at game second " +
+			      RouteNumber(a_rEnd.m_dGameSecond) + ": a game second of play without its line");
+	}
+
+	const VarenTest::DevKeysLog& m_rSchedule;
+	const RoutePlay& m_rPlay;
+	RouteVerdict m_oVerdict;
+};
+
+} // namespace
+
+RouteVerdict JudgeRoute(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay& a_rPlay)
+{
+	return RouteJudge(a_rSchedule, a_rPlay).Judge();
+}
+
+std::vector<std::string> RouteFaults(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay& a_rPlay)
+{
+	return JudgeRoute(a_rSchedule, a_rPlay).m_vecFaults;
 }
 
 void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay& a_rPlay)
 {
-	const RouteFigures oFigures = FiguresOf(a_rSchedule, a_rPlay.m_iHero);
-	const std::string strWhat = a_rPlay.m_strLevel + ": " + oFigures.Describe();
-	std::cout << "[ ROUTE    ] " << strWhat << std::endl;
-	EXPECT_GT(oFigures.m_iLines, 0) << a_rPlay.m_strLevel << ": no hero line (is the run in the developer mode?)";
-	EXPECT_EQ(oFigures.m_iOutOfWorldLines, 0) << strWhat;
-	EXPECT_EQ(oFigures.m_iFalls, 0) << strWhat;
-	EXPECT_LE(oFigures.m_iLongestFlight, LONGEST_FLIGHT_LINES) << strWhat;
-	EXPECT_GE(oFigures.m_iBestScore, a_rPlay.m_iLeastScore) << strWhat;
-	EXPECT_TRUE(a_rSchedule.MarkReached(a_rPlay.m_strEndMark).Happened())
-	    << a_rPlay.m_strLevel << ": the end screen's mark '" << a_rPlay.m_strEndMark << "' never came; " << a_rSchedule.DescribeWait();
+	const RouteVerdict oVerdict = JudgeRoute(a_rSchedule, a_rPlay);
+	std::cout << "[ ROUTE    ] " << a_rPlay.m_strLevel << ": least score " << a_rPlay.m_iLeastScore << ", largest drop "
+	          << a_rPlay.m_dLargestDrop << ", longest flight " << a_rPlay.m_dLongestFlight << " s, exit's ride " << a_rPlay.m_dExitRide
+	          << " s; " << oVerdict.m_oFigures.Describe() << std::endl;
+	for (const std::string& rFault : oVerdict.m_vecFaults) ADD_FAILURE() << rFault;
 }
+
+const char* const DEBUG_MENU_ROAD_KEYS =
+    "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu";
 
 namespace {
 
@@ -78,7 +268,7 @@ std::string Tap(const std::string& a_strKey, int a_iSecond)
 
 std::string StoryLevelRoadKeys(int a_iStoryLevel)
 {
-	std::string strKeys = "@PublisherLogo,RETURN:0.5-1,@APlomSplash,RETURN:3-3.5,@APlomMainMenu,UP:3-3.05,RETURN:4-4.5,@DebugMenu";
+	std::string strKeys = DEBUG_MENU_ROAD_KEYS;
 	int iSecond = 0;
 	for (int i = 0; i < kFirstUnlockEntry; ++i) strKeys += Tap("DOWN", ++iSecond);
 	strKeys += Tap("RETURN", ++iSecond);
