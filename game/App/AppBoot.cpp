@@ -52,6 +52,7 @@ const ACommandLineOption s_aCommandLineOptions[] = {
 	{ "-devshot", TNULL, "PREFIX", TFALSE },
 	{ "-devshotat", TNULL, "SECONDS", TFALSE },
 	{ "-devshotevery", TNULL, "SECONDS", TFALSE },
+	{ "-devshotacts", TNULL, TNULL, TFALSE },
 	{ "-devframe", TNULL, "WxH", TFALSE },
 	{ "-devnowait", TNULL, TNULL, TFALSE },
 	{ "-devdrawshots", TNULL, TNULL, TFALSE },

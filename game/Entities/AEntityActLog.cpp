@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "engine/Platform/DX11/DevShot.h"
 #include "engine/Varen/TUtil.h"
 
 void AEntityActLog::Line(const TCHAR* a_szFormat, ...)
@@ -16,5 +17,6 @@ void AEntityActLog::Line(const TCHAR* a_szFormat, ...)
 	va_end(vargs);
 	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "[devkeys] %s (game %.2f)", szAct,
 	                  double(Varen::TInputDeviceKeyboard::GetDevKeyGameSeconds()));
+	Varen::DevShot::RequestActShot();
 	Varen::TUtil::FlushLog();
 }

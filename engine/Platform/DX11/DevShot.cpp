@@ -25,6 +25,10 @@ struct DevShotState
 	TINT32 m_iNumShotTimes;
 	TFLOAT m_fInterval;
 	TFLOAT m_fNextTime;
+	TBOOL m_bActShots;
+	// Shots asked for besides the schedule (RequestActShot), each taken once.
+	TFLOAT m_afRequested[DevShot::MAX_REQUESTED_SHOTS];
+	TINT32 m_iNumRequested;
 };
 
 DevShotState s_oState = {};
@@ -57,6 +61,24 @@ void ReadInterval()
 	if (fInterval < DevShot::MIN_INTERVAL) fInterval = DevShot::MIN_INTERVAL;
 	s_oState.m_fInterval = fInterval;
 	s_oState.m_fNextTime = fInterval;
+}
+
+void FormatShotName(TFLOAT a_fShotTime, TCHAR* a_szFileName, TINT a_iFileNameSize)
+{
+	const TCHAR* szPrefix = s_oState.m_szPrefix;
+	if (a_fShotTime == TFLOAT(TINT(a_fShotTime)))
+		snprintf(a_szFileName, size_t(a_iFileNameSize), "%s_%d.png", szPrefix, TINT(a_fShotTime));
+	else
+		snprintf(a_szFileName, size_t(a_iFileNameSize), "%s_%g.png", szPrefix, TDOUBLE(a_fShotTime));
+}
+
+// Index of the earliest requested time not later than a_fTime, or -1.
+TINT FindDueRequestedShot(TFLOAT a_fTime)
+{
+	TINT iDue = -1;
+	for (TINT i = 0; i < s_oState.m_iNumRequested; i++)
+		if (s_oState.m_afRequested[i] <= a_fTime && (iDue < 0 || s_oState.m_afRequested[i] < s_oState.m_afRequested[iDue])) iDue = i;
+	return iDue;
 }
 
 // Index of the earliest untaken time not later than a_fTime (the first on a tie), or -1.
@@ -146,6 +168,8 @@ TBOOL DevShot::Initialise()
 	TCHAR szShotTimes[SHOT_TIMES_SIZE];
 	if (GetCommandLineValue("-devshotat ", szShotTimes, sizeof(szShotTimes))) ReadShotTimes(szShotTimes);
 	if (s_oState.m_iNumShotTimes == 0) ReadInterval();
+	TCHAR szNone[1];
+	s_oState.m_bActShots = GetCommandLineValue("-devshotacts", szNone, sizeof(szNone));
 	TUtil::Log(TUtil::LOGLEVEL_INFO, "[devshot] saving screenshots to %s_<seconds>.png\n", s_oState.m_szPrefix);
 	return TTRUE;
 }
@@ -154,7 +178,13 @@ TBOOL DevShot::TakeDueShot(TFLOAT a_fTime, TCHAR* a_szFileName, TINT a_iFileName
 {
 	if (!s_oState.m_bEnabled) return TFALSE;
 	TFLOAT fShotTime;
-	if (s_oState.m_iNumShotTimes > 0)
+	const TINT iRequested = FindDueRequestedShot(a_fTime);
+	if (iRequested >= 0)
+	{
+		fShotTime = s_oState.m_afRequested[iRequested];
+		s_oState.m_afRequested[iRequested] = s_oState.m_afRequested[--s_oState.m_iNumRequested];
+	}
+	else if (s_oState.m_iNumShotTimes > 0)
 	{
 		const TINT iDue = FindDueShotTime(a_fTime);
 		if (iDue < 0) return TFALSE;
@@ -169,11 +199,7 @@ TBOOL DevShot::TakeDueShot(TFLOAT a_fTime, TCHAR* a_szFileName, TINT a_iFileName
 		// After a long stall the schedule starts again from now instead of catching up.
 		if (s_oState.m_fNextTime <= a_fTime) s_oState.m_fNextTime = a_fTime + s_oState.m_fInterval;
 	}
-	const TCHAR* szPrefix = s_oState.m_szPrefix;
-	if (fShotTime == TFLOAT(TINT(fShotTime)))
-		snprintf(a_szFileName, size_t(a_iFileNameSize), "%s_%d.png", szPrefix, TINT(fShotTime));
-	else
-		snprintf(a_szFileName, size_t(a_iFileNameSize), "%s_%g.png", szPrefix, TDOUBLE(fShotTime));
+	FormatShotName(fShotTime, a_szFileName, a_iFileNameSize);
 	return TTRUE;
 }
 
@@ -183,8 +209,19 @@ TBOOL DevShot::IsShotDueNow()
 {
 	if (!Initialise()) return TFALSE;
 	const TFLOAT fTime = ReadShotClock();
+	if (FindDueRequestedShot(fTime) >= 0) return TTRUE;
 	if (s_oState.m_iNumShotTimes > 0) return FindDueShotTime(fTime) >= 0;
 	return fTime >= s_oState.m_fNextTime;
+}
+
+void DevShot::RequestActShot()
+{
+	if (!Initialise() || !s_oState.m_bActShots || s_oState.m_iNumRequested >= MAX_REQUESTED_SHOTS) return;
+	const TFLOAT fTime = ReadShotClock() + ACT_SHOT_DELAY;
+	s_oState.m_afRequested[s_oState.m_iNumRequested++] = fTime;
+	TCHAR szFileName[FILE_NAME_SIZE];
+	FormatShotName(fTime, szFileName, sizeof(szFileName));
+	TUtil::Log(TUtil::LOGLEVEL_INFO, "[devshot] %s due for the act above", szFileName);
 }
 
 void DevShot::Update(ID3D11Device* a_pDevice, ID3D11DeviceContext* a_pContext, ID3D11Texture2D* a_pBackBuffer)

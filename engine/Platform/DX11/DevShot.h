@@ -19,10 +19,14 @@ public:
 		SHOT_TIMES_SIZE = 512,
 		INTERVAL_SIZE = 32,
 		FILE_NAME_SIZE = 292,
+		MAX_REQUESTED_SHOTS = 16,
 	};
 
 	static constexpr TFLOAT DEFAULT_INTERVAL = 15.0f;
 	static constexpr TFLOAT MIN_INTERVAL = 1.0f;
+	// Seconds after a developer act ("-devshotacts") that its shot is taken: what the act set off
+	// (a shell fired, a door opening) is on its way then.
+	static constexpr TFLOAT ACT_SHOT_DELAY = 0.25f;
 
 	typedef TFLOAT (*t_ClockFunc)();
 
@@ -51,6 +55,11 @@ public:
 	static TFLOAT GetNextTime();
 	// Whether Update, called now, would save the frame (a frame no shot keeps need not be drawn).
 	static TBOOL IsShotDueNow();
+	// With "-devshotacts" as well as "-devshot": a shot ACT_SHOT_DELAY from now, besides the
+	// schedule, named by its time as the others and logged ("[devshot] <file> due for the act
+	// above") after the developer act that asks for it; at most MAX_REQUESTED_SHOTS wait at once,
+	// later ones are dropped.
+	static void RequestActShot();
 
 	// Test seams: the clock Update reads (null for GetSecondsSinceStart), returning the
 	// previous one; and forgetting the switches so that they are read again.

@@ -88,6 +88,27 @@ void ExpectHarbourGulls(const RouteRun& a_rRun)
 	}
 }
 
+// The tank beside the road: its spawner wakes it in play; it turns its turret after the hero rolling
+// past the gap between the west houses, on the car's stretch (after the car's end panel, before the
+// citizens' briefing), and fires, its shell seen in flight.
+void ExpectHarbourTank(const RouteRun& a_rRun)
+{
+	const VarenTest::DevKeysLog& rSchedule = a_rRun.m_rOutcome.m_oSchedule;
+	const std::string strTank = std::to_string(SampleData::HARBOUR_ID_TANK);
+	const double dPlay = rSchedule.MarkReached("AInGameState").m_dGameSecond;
+	const double dWoken =
+	    FirstActSecond(a_rRun.m_rLog, "tank spawner " + std::to_string(SampleData::HARBOUR_ID_TANK_SPAWNER) + " wakes tank " + strTank);
+	EXPECT_GE(dWoken, dPlay) << "the tank's spawner never woke it";
+	const double dCarEnd = rSchedule.MarkReached("APlomHud", 1).m_dGameSecond;
+	const double dCitizens = rSchedule.MarkReached("APlomChallengeScene", 2).m_dGameSecond;
+	for (const std::string& rAct : {"turret " + strTank + " tracks a hero", "tank " + strTank + " fires"}) {
+		const double dSecond = FirstActSecond(a_rRun.m_rLog, rAct);
+		EXPECT_GT(dSecond, dCarEnd) << rAct;
+		EXPECT_LT(dSecond, dCitizens) << rAct;
+	}
+	ExpectShellSeenAfter(a_rRun.m_rLog, "tank " + strTank + " fires");
+}
+
 void HarbourChecks(const RouteRun& a_rRun)
 {
 	const VarenTest::DevKeysLog& rSchedule = a_rRun.m_rOutcome.m_oSchedule;
@@ -103,6 +124,7 @@ void HarbourChecks(const RouteRun& a_rRun)
 		EXPECT_LE(dX, kHarbourLaneEastX) << HeroLineText(rLine);
 	}
 	ExpectHarbourGulls(a_rRun);
+	ExpectHarbourTank(a_rRun);
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
 #include "game/GameController/AHeroDevKeysLine.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/game/FrontEndRoad/RoadRun.h"
+#include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleLevelTable.h"
 
 namespace RouteTest {
@@ -22,6 +25,38 @@ std::string RouteFigures::Describe() const
 	oText << m_iLines << " hero lines, " << m_iFalls << " falls out of the world, longest flight " << m_dLongestFlight
 	      << " game seconds, last score " << m_iLastScore << " (best " << m_iBestScore << "), " << m_iLivesLost << " lives lost";
 	return oText.str();
+}
+
+double FirstActSecond(const std::vector<std::string>& a_rLog, const std::string& a_strAct)
+{
+	const std::regex oLine(R"(\[devkeys\] )" + a_strAct + R"( \(game ([0-9.]+)\))");
+	for (const std::string& rLine : a_rLog) {
+		std::smatch oMatch;
+		if (std::regex_search(rLine, oMatch, oLine)) return std::stod(oMatch[1]);
+	}
+	return -1.0;
+}
+
+std::vector<std::string> ActShots(const std::vector<std::string>& a_rLog, const std::string& a_strAct)
+{
+	const std::regex oAct(R"(\[devkeys\] )" + a_strAct + R"( \(game )");
+	const std::regex oShot(R"(\[devshot\] (\S+\.png) due for the act above)");
+	std::vector<std::string> vecShots;
+	for (size_t i = 0; i + 1 < a_rLog.size(); i++) {
+		std::smatch oMatch;
+		if (std::regex_search(a_rLog[i], oAct) && std::regex_search(a_rLog[i + 1], oMatch, oShot)) vecShots.push_back(oMatch[1]);
+	}
+	return vecShots;
+}
+
+void ExpectShellSeenAfter(const std::vector<std::string>& a_rLog, const std::string& a_strAct)
+{
+	constexpr int kShellColourTolerance = 8;
+	const std::vector<std::string> vecShots = ActShots(a_rLog, a_strAct);
+	double dMost = 0.0;
+	for (const std::string& rShot : vecShots)
+		dMost = std::max(dMost, RoadTest::ShotPixels(rShot).ColourShare(SampleData::TURRET_SHELL_RGB, kShellColourTolerance));
+	EXPECT_GE(dMost, SHELL_SHOT_SHARE) << "no shell in flight in the " << vecShots.size() << " shots after '" << a_strAct << "'";
 }
 
 std::string HeroLineText(const VarenTest::DevKeysLog::HeroLine& a_rLine)

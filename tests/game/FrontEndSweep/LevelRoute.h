@@ -98,6 +98,20 @@ void ExpectRoutePlayed(const VarenTest::DevKeysLog& a_rSchedule, const RoutePlay
 // A hero line as the game writes it: "hero 0 at (x, y, z) ground 1 score 100 lives 3 (game 12.00)".
 std::string HeroLineText(const VarenTest::DevKeysLog::HeroLine& a_rLine);
 
+// The game's second of the first act line (docs/input.md) that matches a_strAct (a regular
+// expression of the act's text), or -1.
+double FirstActSecond(const std::vector<std::string>& a_rLog, const std::string& a_strAct);
+
+// The shots a run with "-devshotacts" took a moment after its act lines (docs/input.md) that
+// match a_strAct (a regular expression of the act's text, such as "tank 60 fires"), in the log's
+// order.
+std::vector<std::string> ActShots(const std::vector<std::string>& a_rLog, const std::string& a_strAct);
+
+// Fails the running case unless a shot taken after a_strAct shows a shell in flight: its model's
+// colour (SampleData::TURRET_SHELL_RGB, drawn unlit) over SHELL_SHOT_SHARE of the shot or more.
+constexpr double SHELL_SHOT_SHARE = 0.0005;
+void ExpectShellSeenAfter(const std::vector<std::string>& a_rLog, const std::string& a_strAct);
+
 // The boot into the main menu and on into the debug menu ("Debug", a step up from "Story").
 extern const char* const DEBUG_MENU_ROAD_KEYS;
 

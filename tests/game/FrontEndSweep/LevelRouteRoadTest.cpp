@@ -1,6 +1,7 @@
 // The levels' routes played on the built program by the developer keys, one row a level
 // (LevelRouteTable.h: the tutorial, the harbour, the rooftops, the canal sprint and both arenas),
-// with "-devsavedir", a shot every two seconds and the run interrupted a few of the game's
+// with "-devsavedir", a shot every two seconds and one after each act of the props (which a row's
+// checks may read: a shell in flight), and the run interrupted a few of the game's
 // seconds past its schedule. Each run must end with 0, its schedule reach every mark, its log hold
 // no fault line and no frame limit, the judge (LevelRoute.h) find no fault in its hero lines by
 // the row's terms, and the row's own checks hold. The shots and the log are kept under
@@ -33,7 +34,8 @@ const LevelRouteRow kLevelRouteRows[] = {
     {"VeniceSprint", RouteTest::VeniceRoute},    {"YardArena", RouteTest::YardRoute},      {"WalkwaysArena", RouteTest::WalkwaysRoute},
 };
 
-// A cap only: a frame is at least a display refresh, and the longest route some 150 game seconds.
+// A cap only: a frame is a step of the frame clock (1/60 s), and the longest route some 150 game
+// seconds.
 const char* const kLevelRouteFrames = "20000";
 
 class LevelRouteRoadTest : public RoadTest::Fixture, public testing::WithParamInterface<LevelRouteRow>
@@ -48,7 +50,7 @@ TEST_P(LevelRouteRoadTest, PlaysItsRouteWithoutAFault)
 	const RoadTest::Outcome oOutcome =
 	    RoadTest::Run("gobbix",
 	                  {"-multiinstance", "-devsavedir", RoadTest::SAVE_FOLDER, "-devshot", RoadTest::SHOT_PREFIX, "-devshotevery", "2",
-	                   "-devkeys", oRoute.m_strKeys, "-frames", kLevelRouteFrames},
+	                   "-devshotacts", "-devkeys", oRoute.m_strKeys, "-frames", kLevelRouteFrames},
 	                  RoadTest::EndAfterSchedule(oRoute.m_dAfterSchedule));
 	ASSERT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	EXPECT_TRUE(oOutcome.m_strLostMark.empty()) << oOutcome.m_strLostMark;

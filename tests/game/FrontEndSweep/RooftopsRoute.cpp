@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,17 +103,6 @@ std::vector<std::vector<RooftopsAct>> RooftopsStretches()
 	};
 }
 
-// The game's second of the first line of the act, or -1.
-double RooftopsActSecond(const std::vector<std::string>& a_rLog, const RooftopsAct& a_rAct)
-{
-	const std::regex oLine(R"(\[devkeys\] )" + a_rAct.m_strLine + R"( \(game ([0-9.]+)\))");
-	for (const std::string& rLine : a_rLog) {
-		std::smatch oMatch;
-		if (std::regex_search(rLine, oMatch, oLine)) return std::stod(oMatch[1]);
-	}
-	return -1.0;
-}
-
 // The hero's score at its first line from a_dGameSecond on; -1 when there is none.
 int RooftopsScoreFrom(const std::vector<VarenTest::DevKeysLog::HeroLine>& a_rLines, double a_dGameSecond)
 {
@@ -150,7 +138,7 @@ void ExpectRooftopsActs(const RouteRun& a_rRun)
 		if (i == 1) dAfter = std::max(dAfter, dBriefing);
 		double dLast = dAfter;
 		for (const RooftopsAct& rAct : vecStretches[i]) {
-			const double dSecond = RooftopsActSecond(a_rRun.m_rLog, rAct);
+			const double dSecond = FirstActSecond(a_rRun.m_rLog, rAct.m_strLine);
 			EXPECT_GE(dSecond, dAfter) << rAct.m_szProp;
 			EXPECT_LT(dSecond, dEnd) << rAct.m_szProp;
 			dLast = std::max(dLast, dSecond);
