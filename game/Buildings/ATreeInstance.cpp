@@ -276,7 +276,7 @@ const ATreeInstance::TreeData* ATreeInstance::CheckTreeData(const TVRB* a_pVRB, 
 	}
 	if (szReason == TNULL) return pData;
 	const TFLOAT* pf = a_pInstance->transform;
-	TUtil::Log(2, "Tree at (%.1f, %.1f, %.1f) left bare: %s", pf[12], pf[13], pf[14], szReason);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Tree at (%.1f, %.1f, %.1f) left bare: %s", pf[12], pf[13], pf[14], szReason);
 	return TNULL;
 }
 

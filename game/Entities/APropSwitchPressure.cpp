@@ -155,7 +155,7 @@ void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 		// The index reads the level's tables of NUM_SECTORS entries: one outside them is refused
 		// and the switch counts as the last sector with nothing to unlock.
 		if (iSector >= 0 && iSector < APropNeighbours::NUM_SECTORS) m_iSectorIndex = iSector;
-		else Varen::TUtil::Log(2, "Pressure switch %d: \"SectorIndex\" %d refused", GetID(), TINT(iSector));
+		else Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Pressure switch %d: \"SectorIndex\" %d refused", GetID(), TINT(iSector));
 		if (!rNeighbours.IsSprintLevel() && m_iSectorIndex >= 0) {
 			if (CountsPoints(iLevelMode)) {
 				m_iUnlockScore = rNeighbours.GetSectorScore(m_iSectorIndex);

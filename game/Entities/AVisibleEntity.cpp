@@ -277,7 +277,7 @@ const AEntityPhysicsData::Description* AVisibleEntity::FindPhysicsDescription(co
 	                               sizeof(AEntityPhysicsData::Description),
 	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
 	if (!oRecord.HasRecord() || oRecord.IsShort()) {
-		if (pData != TNULL) Varen::TUtil::Log(2, "%s %d: no whole entity data record; no collision body", a_szWhat, GetID());
+		if (pData != TNULL) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "%s %d: no whole entity data record; no collision body", a_szWhat, GetID());
 		return TNULL;
 	}
 	return static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());

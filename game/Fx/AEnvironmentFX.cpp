@@ -127,7 +127,7 @@ void AEnvironmentFX::Load(const TCHAR* a_szFileName)
 	AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton();
 	AAssetStreaming::Job* pJob = pStreaming != TNULL ? pStreaming->NewJob() : TNULL;
 	if (pJob == TNULL) {
-		TUtil::Log(2, "Environment file '%s' not loaded: no streaming job", a_szFileName);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Environment file '%s' not loaded: no streaming job", a_szFileName);
 		return;
 	}
 	pJob->Init(new TVRB, a_szFileName);
@@ -160,7 +160,7 @@ TBOOL AEnvironmentFX::SetupSettings()
 		else if (!(pfSkySpace[1] > 0.0f)) szReason = "sky-space descent time not above 0";
 	}
 	if (szReason != TNULL) {
-		TUtil::Log(2, "Environment file refused: %s", szReason);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Environment file refused: %s", szReason);
 		return TFALSE;
 	}
 	m_ppSettings = ppSettings;

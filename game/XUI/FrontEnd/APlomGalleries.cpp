@@ -67,7 +67,7 @@ void APlomGalleries::OpenGallery(TINT a_iGallery)
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(GALLERY_RESOURCE) : TNULL;
 	TXUIScene* pGallery = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pGallery == TNULL) {
-		TUtil::Log(2, "Galleries: no scene in \"%s\"; the gallery does not open", GALLERY_RESOURCE);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Galleries: no scene in \"%s\"; the gallery does not open", GALLERY_RESOURCE);
 		return;
 	}
 	APlomFrontEnd* pFrontEnd = GalleriesFrontEnd(GetParentScene());

@@ -136,7 +136,7 @@ void APlomMusicMixer::OnCreated()
 	const TBOOL bPopup = pPopup == TNULL || pPopup->IsA(&TGetClass(APlomPopupMusicMixer));
 	TASSERT_SITE(bPopup, "( this == TNULL ) || IsA( &TGetClass( C ) )", "TASSERT");
 	if (pPopup == TNULL || !bPopup) {
-		TUtil::Log(2, "Music mixer: no popup \"MixerPopup\" in \"%s\"; back does nothing", POPUP_RESOURCE);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Music mixer: no popup \"MixerPopup\" in \"%s\"; back does nothing", POPUP_RESOURCE);
 		if (pPopup != TNULL) pPopup->Unlink();
 		return;
 	}

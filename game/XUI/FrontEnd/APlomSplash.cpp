@@ -203,7 +203,7 @@ void APlomSplash::OpenControllerWarning()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pWarning = pXUI->CreateSceneByIndex(pXUI->FindResource("saveloadconfirm2.xur"), 0);
 	if (pWarning == TNULL) {
-		TUtil::Log(2, "Splash: no scene in \"saveloadconfirm2.xur\"; the Nunchuk warning is not shown");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: no scene in \"saveloadconfirm2.xur\"; the Nunchuk warning is not shown");
 		return;
 	}
 	m_bControllerWarningOpen = TTRUE;
@@ -216,7 +216,7 @@ void APlomSplash::OpenControllerWarning()
 		pDialog->SetOwner(this);
 	}
 	else {
-		TUtil::Log(2, "Splash: the Nunchuk warning has no \"Confirm\" dialog");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: the Nunchuk warning has no \"Confirm\" dialog");
 	}
 	if (TXUIControl* pOk = SplashControl(pWarning->FindChildElement(u"Ok"))) pOk->SetText(SplashString(STRING_OK), -1);
 	pXUI->PushPopup(TNULL, pWarning);
@@ -234,7 +234,7 @@ void APlomSplash::OpenQuitConfirmation()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource("confirmation.xur"), u"Confirmation", TFALSE);
 	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(2, "Splash: \"confirmation.xur\" holds no confirmation dialog; back is ignored");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: \"confirmation.xur\" holds no confirmation dialog; back is ignored");
 		if (pScene != TNULL) {
 			pScene->Unlink();
 			delete pScene;
@@ -268,7 +268,7 @@ void APlomSplash::Proceed()
 {
 	APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
 	if (pProfiles == TNULL) {
-		TUtil::Log(2, "Splash: no profile manager; the splash stays");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: no profile manager; the splash stays");
 		m_bProceed = TFALSE;
 		return;
 	}
@@ -297,7 +297,7 @@ void APlomSplash::OpenMainMenu()
 
 	TXUIScene* pMainMenu = pXUI->CreateSceneByIndex(pXUI->FindResource("mainmenu.xur"), 0);
 	if (pMainMenu == TNULL) {
-		TUtil::Log(2, "Splash: no scene in \"mainmenu.xur\"; the splash stays");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: no scene in \"mainmenu.xur\"; the splash stays");
 		m_bProceed = TFALSE;
 		return;
 	}
@@ -330,7 +330,7 @@ void APlomSplash::CreateDefaultProfile()
 	if (m_bSaving) return;
 	EnSaveData::SaveGameSlot* pSlot = GetSaveSlot(s_iSaveSlot);
 	if (pSlot == TNULL) {
-		TUtil::Log(2, "Splash: no save buffer; no profile is made");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: no save buffer; no profile is made");
 		return;
 	}
 	TASSERT_SITE(!pSlot->IsUsed(), "TFALSE == pSlot->m_bUsedSlot", "TASSERT");

@@ -440,7 +440,7 @@ void APlomChallengeScene::OpenAbandonConfirmation()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("confirmation.xur") : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
 	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(2, "Challenge briefing: no dialog \"Confirmation\" in \"confirmation.xur\"");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge briefing: no dialog \"Confirmation\" in \"confirmation.xur\"");
 		return;
 	}
 	APlomConfirmationMenu* pDialog = static_cast<APlomConfirmationMenu*>(pScene);
@@ -578,7 +578,7 @@ void APlomChallengeScene::FinishAfterCamera()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("letterbox.xur") : TNULL;
 	TXUIScene* pLetterBox = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pLetterBox == TNULL) {
-		TUtil::Log(2, "Challenge briefing: no scene in \"letterbox.xur\"");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge briefing: no scene in \"letterbox.xur\"");
 		if (pXUI != TNULL) pXUI->PopScene(this);
 		return;
 	}

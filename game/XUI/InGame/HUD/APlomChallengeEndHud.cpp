@@ -157,11 +157,11 @@ APlomChallengeEndHud* APlomChallengeEndHud::Create()
 	TXUIResource* pResource = pXUI->FindResource("challengeend.xur");
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pScene == TNULL) {
-		TUtil::Log(2, "Challenge end: no scene 0 in \"challengeend.xur\"");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge end: no scene 0 in \"challengeend.xur\"");
 		return TNULL;
 	}
 	if (!pScene->IsA(&TGetClass(APlomChallengeEndHud))) {
-		TUtil::Log(2, "Challenge end: scene 0 of \"challengeend.xur\" is a %s", pScene->GetClass()->GetName());
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge end: scene 0 of \"challengeend.xur\" is a %s", pScene->GetClass()->GetName());
 		pScene->RequestEnd();
 		return TNULL;
 	}

@@ -63,7 +63,7 @@ APlomLifeLostHud* APlomLifeLostHud::Open(APlomEntity* a_pHero)
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("lifelost.xur") : TNULL;
 	if (pResource == TNULL) {
-		TUtil::Log(2, "Life-lost screen: no scene file \"lifelost.xur\"");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Life-lost screen: no scene file \"lifelost.xur\"");
 		return TNULL;
 	}
 	const TINT iSplineSteps = TXUIShapeCache::ms_iMaxSplineSteps;
@@ -72,7 +72,7 @@ APlomLifeLostHud* APlomLifeLostHud::Open(APlomEntity* a_pHero)
 	TXUIShapeCache::ms_iMaxSplineSteps = iSplineSteps;
 	if (pScene == TNULL) return TNULL;
 	if (!pScene->IsA(&TGetClass(APlomLifeLostHud))) {
-		TUtil::Log(2, "Life-lost screen: scene 0 of \"lifelost.xur\" is a %s", pScene->GetClass()->GetName());
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Life-lost screen: scene 0 of \"lifelost.xur\" is a %s", pScene->GetClass()->GetName());
 		pScene->RequestEnd();
 		return TNULL;
 	}
