@@ -170,12 +170,13 @@ void APlomMainMenu::OpenQuitConfirmation()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource("confirmation.xur"), u"Confirmation", TFALSE);
-	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "MainMenu: \"confirmation.xur\" holds no confirmation dialog; quit is ignored");
-		if (pScene != TNULL) {
-			pScene->Unlink();
-			delete pScene;
-		}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return;
+	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomMainMenu: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog; quit is ignored",
+		           pScene->GetClass()->GetName());
+		pScene->Unlink();
+		delete pScene;
 		return;
 	}
 	APlomConfirmationMenu* pDialog = static_cast<APlomConfirmationMenu*>(pScene);

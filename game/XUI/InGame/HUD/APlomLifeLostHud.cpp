@@ -62,10 +62,8 @@ APlomLifeLostHud* APlomLifeLostHud::Open(APlomEntity* a_pHero)
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("lifelost.xur") : TNULL;
-	if (pResource == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Life-lost screen: no scene file \"lifelost.xur\"");
-		return TNULL;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pResource == TNULL) return TNULL;
 	const TINT iSplineSteps = TXUIShapeCache::ms_iMaxSplineSteps;
 	TXUIShapeCache::ms_iMaxSplineSteps = LOAD_SPLINE_STEPS;
 	TXUIScene* pScene = pXUI->CreateSceneByIndex(pResource, 0);
