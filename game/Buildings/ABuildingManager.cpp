@@ -468,9 +468,9 @@ void ABuildingManager::PlayBlockEffects(const PaintableBlock& a_rBlock)
 		Varen::TParticleEffect* pEffect = m_pBlockParticleEffects[l];
 		AParticleEffectHelper::ScaleEmissionArea(pEffect, m_pBlockEffectTemplate,
 		                                         Varen::TVector3(pfExtents[0], pfExtents[1], pfExtents[2]));
-		Varen::TMatrix44& rMatrix = pParticles->GetEffectManager()->CreateInstance(pEffect)->GetMatrix();
-		rMatrix = Varen::TMatrix44::IDENTITY;
-		rMatrix.SetTranslation(BoundsCentre(pBuilding->GetTerrainInstance()));
+		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+		oMatrix.SetTranslation(BoundsCentre(pBuilding->GetTerrainInstance()));
+		pParticles->GetEffectManager()->CreateInstance(pEffect)->SetMatrix(oMatrix);
 	}
 }
 

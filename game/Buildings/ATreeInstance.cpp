@@ -387,7 +387,7 @@ void ATreeInstance::Paint(Instance* a_pInstance, ABaseEntity* a_pHero, const TVe
 	TParticleSystem* pParticles = TParticleSystem::GetSingleton();
 	TParticleEffect* pEffect = GetEmergeEffect(a_iColour);
 	if (pParticles != TNULL && pEffect != TNULL) {
-		pParticles->GetEffectManager()->CreateInstance(pEffect)->GetMatrix() = TreeInstanceReadMatrix(a_pInstance->transform);
+		pParticles->GetEffectManager()->CreateInstance(pEffect)->SetMatrix(TreeInstanceReadMatrix(a_pInstance->transform));
 	}
 	pTree->PlaySound(a_pInstance, SOUND_TREE_PAINTED);
 	rWorld.NotifyTreeChanged(a_pInstance);

@@ -63,7 +63,7 @@ Varen::TParticleEffectHandle StartEffect(Varen::TParticleEffect* a_pEffect, cons
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	Varen::TParticleEffectHandle hInstance = pEffects != TNULL ? pEffects->CreateInstance(a_pEffect) : TNULL;
-	hInstance->GetMatrix() = a_rMatrix;
+	hInstance->SetMatrix(a_rMatrix);
 	return hInstance;
 }
 

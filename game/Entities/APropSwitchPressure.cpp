@@ -269,8 +269,8 @@ void APropSwitchPressure::Explode()
 	vAt.x += vAhead.x;
 	vAt.y += vAhead.y;
 	vAt.z += vAhead.z;
-	hExplosion->GetMatrix() = TMatrix44::IDENTITY;
-	hExplosion->GetMatrix().SetTranslation(vAt);
+	hExplosion->SetMatrix(TMatrix44::IDENTITY);
+	hExplosion->SetTranslation(vAt);
 	ASoundInterface::PlayEvent3D(EXPLOSION_SOUND_GROUP, EXPLOSION_SOUND, vAt);
 }
 

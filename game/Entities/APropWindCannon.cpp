@@ -526,7 +526,7 @@ void APropWindCannon::StartHum()
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	m_hSuctionInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pEntryEffect) : TNULL;
 	if (m_hSuctionInstance == TNULL) return;
-	m_hSuctionInstance->GetMatrix() = GetEffectMatrix();
+	m_hSuctionInstance->SetMatrix(GetEffectMatrix());
 }
 
 void APropWindCannon::StopHum()
@@ -542,7 +542,7 @@ void APropWindCannon::StartFireEffect()
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	m_hFireInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pFireEffect) : TNULL;
 	if (m_hFireInstance == TNULL) return;
-	m_hFireInstance->GetMatrix() = GetEffectMatrix();
+	m_hFireInstance->SetMatrix(GetEffectMatrix());
 }
 
 void APropWindCannon::StopInstance(Varen::TParticleEffectHandle& a_rhInstance, TBOOL a_bKill)

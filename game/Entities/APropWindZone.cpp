@@ -326,9 +326,9 @@ void APropWindZone::StartParticle()
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	m_hParticleInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pParticleEffect) : TNULL;
 	if (m_hParticleInstance == TNULL) return;
-	TMatrix44& rMatrix = m_hParticleInstance->GetMatrix();
-	rMatrix = GetVolumeTransform();
-	rMatrix.RotateX(kWindZoneHalfTurn);
+	TMatrix44 oMatrix = GetVolumeTransform();
+	oMatrix.RotateX(kWindZoneHalfTurn);
+	m_hParticleInstance->SetMatrix(oMatrix);
 }
 
 void APropWindZone::StopParticle()

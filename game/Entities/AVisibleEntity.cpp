@@ -212,7 +212,7 @@ void AVisibleEntity::Despawn(TBOOL a_bPlayEffect)
 	if (IsFlagged(FLAG_Despawned)) return;
 	Varen::TParticleEffect* pEffect = a_bPlayEffect ? GetDespawnEffect() : TNULL;
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	if (pParticles != TNULL) pParticles->GetEffectManager()->CreateInstance(pEffect)->GetMatrix() = m_oTransform;
+	if (pParticles != TNULL) pParticles->GetEffectManager()->CreateInstance(pEffect)->SetMatrix(m_oTransform);
 	RemoveFromSimulation();
 	SetVisible(TFALSE);
 	SetTicking(TFALSE);

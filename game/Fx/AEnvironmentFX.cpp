@@ -445,7 +445,7 @@ void AEnvironmentFX::KillEffects()
 void AEnvironmentFX::MoveEffectToCamera(const TParticleEffectHandle& a_rhInstance)
 {
 	const ACamera* pCamera = ARendererServices::Get().GetCurrentCamera();
-	TMatrix44& rMatrix = a_rhInstance->GetMatrix();
-	rMatrix = TMatrix44::IDENTITY;
-	if (pCamera != TNULL) rMatrix.SetTranslation(pCamera->GetMatrix().m_mTransform.GetTranslation());
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	if (pCamera != TNULL) oMatrix.SetTranslation(pCamera->GetMatrix().m_mTransform.GetTranslation());
+	a_rhInstance->SetMatrix(oMatrix);
 }

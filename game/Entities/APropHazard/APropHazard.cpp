@@ -823,13 +823,13 @@ void APropHazard::UpdateSparks(TFLOAT a_fDeltaTime)
 		if (sm_pElectricEffect == TNULL || pParticles == TNULL) continue;
 		rNode.m_hSpark = pParticles->GetEffectManager()->CreateInstance(sm_pElectricEffect);
 		if (rNode.m_hSpark == TNULL) continue;
-		TMatrix44& rMatrix = rNode.m_hSpark->GetMatrix();
-		rMatrix = rNode.m_oTransform;
+		TMatrix44 oMatrix = rNode.m_oTransform;
 		const TVector4& rvUp = rNode.m_oTransform.AsBasisVector4(1);
-		TVector4& rvPosition = rMatrix.GetTranslation();
+		TVector4& rvPosition = oMatrix.GetTranslation();
 		rvPosition.x -= rvUp.x * SPARK_HEIGHT;
 		rvPosition.y -= rvUp.y * SPARK_HEIGHT;
 		rvPosition.z -= rvUp.z * SPARK_HEIGHT;
+		rNode.m_hSpark->SetMatrix(oMatrix);
 	}
 }
 
