@@ -98,7 +98,8 @@ private:
 	void ReleaseSystemParticles(TINT a_iSystem);
 	TINT GetNumPlayedSystems() const;
 
-	TMatrix44 m_oMatrix;
+	// The identity from the start, so that the ended stand-in, which nothing places, holds it.
+	TMatrix44 m_oMatrix = TMatrix44::IDENTITY;
 	TParticleEffect* m_pEffect;
 	t_Callback m_pfnCallback;
 	void* m_pCallbackData;

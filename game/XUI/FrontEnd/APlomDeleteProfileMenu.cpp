@@ -85,7 +85,7 @@ TBOOL APlomDeleteProfileMenu::OnPress(TXUIControl* a_pControl, TINT a_iControlle
 	// A missing scene is reported by its lookup, in this class's name.
 	if (pScene == TNULL) return TFALSE;
 	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomDeleteProfileMenu: \"Confirmation\" of \"%s\" is a %s, no confirmation dialog",
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomDeleteProfileMenu: \"Confirmation\" of \"%s\" is a %s, no confirmation dialog",
 		           CONFIRMATION_FILE, pScene->GetClass()->GetName());
 		delete pScene;
 		return TFALSE;

@@ -173,7 +173,7 @@ void APlomMainMenu::OpenQuitConfirmation()
 	// A missing scene is reported by its lookup, in this class's name.
 	if (pScene == TNULL) return;
 	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomMainMenu: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog; quit is ignored",
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomMainMenu: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog; quit is ignored",
 		           pScene->GetClass()->GetName());
 		pScene->Unlink();
 		delete pScene;

@@ -138,7 +138,7 @@ void APlomMusicMixer::OnCreated()
 	const TBOOL bPopup = pPopup->IsA(&TGetClass(APlomPopupMusicMixer));
 	TASSERT_SITE(bPopup, "( this == TNULL ) || IsA( &TGetClass( C ) )", "TASSERT");
 	if (!bPopup) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomMusicMixer: \"MixerPopup\" of \"%s\" is a %s, no popup; back does nothing",
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomMusicMixer: \"MixerPopup\" of \"%s\" is a %s, no popup; back does nothing",
 		           POPUP_RESOURCE, pPopup->GetClass()->GetName());
 		pPopup->Unlink();
 		return;

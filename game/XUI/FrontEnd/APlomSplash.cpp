@@ -234,7 +234,7 @@ void APlomSplash::OpenQuitConfirmation()
 	// A missing scene is reported by its lookup, in this class's name.
 	if (pScene == TNULL) return;
 	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomSplash: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog; back is ignored",
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomSplash: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog; back is ignored",
 		           pScene->GetClass()->GetName());
 		pScene->Unlink();
 		delete pScene;

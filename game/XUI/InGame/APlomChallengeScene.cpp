@@ -442,7 +442,7 @@ void APlomChallengeScene::OpenAbandonConfirmation()
 	// A missing scene is reported by its lookup, in this class's name.
 	if (pScene == TNULL) return;
 	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomChallengeScene: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog",
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomChallengeScene: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog",
 		           pScene->GetClass()->GetName());
 		return;
 	}

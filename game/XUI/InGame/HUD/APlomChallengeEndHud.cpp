@@ -159,7 +159,7 @@ APlomChallengeEndHud* APlomChallengeEndHud::Create()
 	// A missing scene is reported by its lookup, in this class's name.
 	if (pScene == TNULL) return TNULL;
 	if (!pScene->IsA(&TGetClass(APlomChallengeEndHud))) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge end: scene 0 of \"challengeend.xur\" is a %s", pScene->GetClass()->GetName());
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomChallengeEndHud: scene 0 of \"challengeend.xur\" is a %s", pScene->GetClass()->GetName());
 		pScene->RequestEnd();
 		return TNULL;
 	}

@@ -70,7 +70,7 @@ APlomLifeLostHud* APlomLifeLostHud::Open(APlomEntity* a_pHero)
 	TXUIShapeCache::ms_iMaxSplineSteps = iSplineSteps;
 	if (pScene == TNULL) return TNULL;
 	if (!pScene->IsA(&TGetClass(APlomLifeLostHud))) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Life-lost screen: scene 0 of \"lifelost.xur\" is a %s", pScene->GetClass()->GetName());
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomLifeLostHud: scene 0 of \"lifelost.xur\" is a %s", pScene->GetClass()->GetName());
 		pScene->RequestEnd();
 		return TNULL;
 	}
