@@ -77,10 +77,8 @@ TBOOL ARaceChallenge::Create(RaceChallengeData* a_pData)
 		const TCHAR* m_szName;
 	};
 	const EffectSlot aEffects[] = {{m_pWPEffectMain, EFFECT_MAIN}, {m_pWPEffectRest, EFFECT_REST}, {m_pWPEffectFinal, EFFECT_FINAL}};
-	for (const EffectSlot& rSlot : aEffects) {
-		rSlot.m_rpEffect = rN.FindEffect(rSlot.m_szName);
-		if (rSlot.m_rpEffect == TNULL) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Couldn't find particle effect for race challenge: %s", rSlot.m_szName);
-	}
+	// A missing effect is reported by its lookup: its markers are not shown.
+	for (const EffectSlot& rSlot : aEffects) rSlot.m_rpEffect = rN.FindEffect(rSlot.m_szName);
 	return TTRUE;
 }
 

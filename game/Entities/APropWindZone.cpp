@@ -123,9 +123,8 @@ void APropWindZone::ReadParams(const AEntityLoader::EntityData& a_rData)
 	const TCHAR* szParticle = TNULL;
 	if (a_rData.GetString(szParticle, "Particle") && szParticle != TNULL) {
 		Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
+		// A missing effect is reported by its lookup; the zone blows without one.
 		m_pParticleEffect = pEffects != TNULL ? pEffects->FindEffect(szParticle) : TNULL;
-		if (m_pParticleEffect == TNULL)
-			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind zone %d: no particle effect \"%s\"; it blows without one", a_rData.m_iID, szParticle);
 	}
 	TINT32 iSize = ANY_SIZE;
 	if (a_rData.GetInt(iSize, "RequiredSize")) {

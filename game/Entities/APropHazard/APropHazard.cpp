@@ -261,8 +261,8 @@ void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 			                               PROP_HAZARD_DATA_RecordSize, pType->m_strName.GetString());
 			const TCHAR* szName = oRecord.GetText(PROP_HAZARD_DATA_DespawnEffectName);
 			if (szName != TNULL && szName[0] != '\0') {
+				// A missing effect is reported by its lookup.
 				sm_despawnEffect = PropHazardFindEffect(szName);
-				if (sm_despawnEffect == TNULL) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Couldn't find despawn particle effect %s for hazard!", szName);
 			}
 		}
 	}
