@@ -666,15 +666,16 @@ TBOOL SDLInputBackend::AttachDevPad()
 		return RefuseDevPad("SDL refused the virtual joystick");
 	m_pDevPad = SDL_JoystickOpen(iIndex);
 	if (m_pDevPad == TNULL) {
+		RefuseDevPad("the virtual joystick did not open");
 		SDL_JoystickDetachVirtual(iIndex);
-		return RefuseDevPad("the virtual joystick did not open");
+		return TFALSE;
 	}
 	OpenController(iIndex);
-	if (FindPad(SDL_JoystickInstanceID(m_pDevPad)) == TNULL) {
-		DetachDevPad();
-		return RefuseDevPad("the virtual joystick did not open as a game controller");
-	}
-	return TTRUE;
+	if (FindPad(SDL_JoystickInstanceID(m_pDevPad)) != TNULL)
+		return TTRUE;
+	RefuseDevPad("the virtual joystick did not open as a game controller");
+	DetachDevPad();
+	return TFALSE;
 }
 
 TBOOL SDLInputBackend::RefuseDevPad(const TCHAR* a_szWhat)
