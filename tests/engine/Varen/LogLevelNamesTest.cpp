@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ namespace {
 // "<file>:<line>" of each call whose level is written as a number.
 std::vector<std::string> BareLogLevelsUnder(const std::filesystem::path& a_rFolder)
 {
-	static const std::regex s_oBareLevel(R"(TUtil::Log\(\s*[0-9])");
+	static const std::string s_strCall = "TUtil::Log(";
 	std::vector<std::string> vecFound;
 	for (const auto& rEntry : std::filesystem::recursive_directory_iterator(a_rFolder)) {
 		const std::string strExtension = rEntry.path().extension().string();
@@ -26,8 +26,10 @@ std::vector<std::string> BareLogLevelsUnder(const std::filesystem::path& a_rFold
 		std::stringstream oText;
 		oText << oFile.rdbuf();
 		const std::string strText = oText.str();
-		for (std::sregex_iterator it(strText.begin(), strText.end(), s_oBareLevel), itEnd; it != itEnd; ++it) {
-			const long lLine = 1 + std::count(strText.begin(), strText.begin() + it->position(), '\n');
+		for (size_t uiAt = strText.find(s_strCall); uiAt != std::string::npos; uiAt = strText.find(s_strCall, uiAt + 1)) {
+			const size_t uiLevel = strText.find_first_not_of(" \t\r\n", uiAt + s_strCall.size());
+			if (uiLevel == std::string::npos || !std::isdigit(static_cast<unsigned char>(strText[uiLevel]))) continue;
+			const long lLine = 1 + std::count(strText.begin(), strText.begin() + long(uiAt), '\n');
 			vecFound.push_back(rEntry.path().lexically_relative(VAREN_SOURCE_DIR).string() + ":" + std::to_string(lLine));
 		}
 	}
