@@ -46,7 +46,11 @@ TBOOL TInputDXInterface::Initialise()
 	TASSERT(NULL == m_poDirectInput8);
 	if (m_poDirectInput8 != TNULL)
 		return TFALSE;
-	if (!Input::DI_SUCCEEDED(Input::DirectInput8Create(&m_poDirectInput8)) || m_poDirectInput8 == TNULL) {
+	const TBOOL bCreated = Input::DI_SUCCEEDED(Input::DirectInput8Create(&m_poDirectInput8)) && m_poDirectInput8 != TNULL;
+	if (const TCHAR* szFault = Input::TakeDevPadFault())
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "TInputDXInterface: the developer pad (-devpad) could not be plugged in: %s; its PAD_ entries press nothing",
+		           szFault);
+	if (!bCreated) {
 		m_poDirectInput8 = TNULL;
 		return TFALSE;
 	}

@@ -240,7 +240,8 @@ void TInputDeviceKeyboard::PlayDevKeyEntry(DevKeyEntry& a_rEntry, TBOOL a_bDown,
 	a_rEntry.m_iState = a_bDown ? 1 : 2;
 	if (a_rEntry.m_iCode != 0)
 		QueueDevKey(a_rEntry.m_iCode, a_bDown);
-	else if (!Input::SetDevPadButton(a_rEntry.m_uiPadButton, a_bDown) && a_bDown)
+	// A run with "-devpad" whose pad could not be plugged in was told so once, as the input started.
+	else if (!Input::SetDevPadButton(a_rEntry.m_uiPadButton, a_bDown) && a_bDown && !TUtil::HasCommandLineSwitch("-devpad"))
 		LogDevKeys(TUtil::LOGLEVEL_WARNING, "[devkeys] %s: no developer pad (the run needs -devpad)\n",
 		           GetDevKeyEntryName(a_rEntry));
 	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] %s %s at %.2f\n", GetDevKeyEntryName(a_rEntry), a_bDown ? "down" : "up",

@@ -98,7 +98,8 @@ void TResource::SetName(const TCHAR* a_szName)
 	const TINT iLength = T2String8::Length(a_szName);
 	if (iLength > MAXNAMELEN)
 	{
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "[ERROR] %s is to long, needs to be less then %d characters\n", a_szName, MAXNAMELEN);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "TResource: the name \"%s\" is longer than %d characters; its first %d are kept",
+		           a_szName, MAXNAMELEN, MAXNAMELEN);
 		TASSERT_SITE(iLength <= TINT(MAXNAMELEN), "T2String8::Length( name ) <= TINT( MAXNAMELEN )", "TASSERT");
 	}
 	T2String8::CopySafe(m_szName, a_szName, MAXNAMELEN + 1);

@@ -1,6 +1,7 @@
 #include "engine/Sound/TSound.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TMissingAssets.h"
@@ -11,10 +12,31 @@ namespace Varen {
 
 namespace {
 
-// The kit's warnings and the reasons it gives for a refused file.
-void ReportSoundKit(FMOD_LOGLEVEL, const char* a_szMessage)
+// The kit's warnings are faults. Its details say why a file was refused: the refused call's
+// result is the fault, which its caller reports, so a detail is a note.
+TINT SoundKitLogLevel(FMOD_LOGLEVEL a_eLevel)
 {
-	TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s", a_szMessage);
+	return a_eLevel == FMOD_LOGLEVEL_WARNING ? TUtil::LOGLEVEL_WARNING : TUtil::LOGLEVEL_INFO;
+}
+
+// Each report is one line ending in a newline; the log ends its lines itself.
+void ReportSoundKit(FMOD_LOGLEVEL a_eLevel, const char* a_szMessage)
+{
+	size_t uiLength = std::strlen(a_szMessage);
+	if (uiLength > 0 && a_szMessage[uiLength - 1] == '\n') uiLength--;
+	TUtil::Log(SoundKitLogLevel(a_eLevel), "%.*s", TINT(uiLength), a_szMessage);
+}
+
+// A stale event handle is answered "invalid handle" and ignored; a kit out of memory cannot play
+// as meant; any other failure is a fault play goes on after.
+TINT SoundResultLogLevel(FMOD_RESULT a_eResult)
+{
+	switch (a_eResult)
+	{
+	case FMOD_ERR_INVALID_HANDLE: return TUtil::LOGLEVEL_INFO;
+	case FMOD_ERR_MEMORY: return TUtil::LOGLEVEL_ERROR;
+	default: return TUtil::LOGLEVEL_WARNING;
+	}
 }
 
 } // namespace
@@ -112,7 +134,7 @@ TBOOL TSound::ErrorCheck(FMOD_RESULT a_eResult, const TCHAR* a_szRequester)
 {
 	if (a_eResult == FMOD_OK) return TFALSE;
 	TCHAR szClass[TMissingAssets::CLASS_NAME_SIZE];
-	TUtil::Log(TUtil::LOGLEVEL_WARNING, "TSound::ErrorCheck() - FMOD Error: %s (%s)", FMOD_ErrorString(a_eResult),
+	TUtil::Log(SoundResultLogLevel(a_eResult), "TSound::ErrorCheck() - FMOD Error: %s (%s)", FMOD_ErrorString(a_eResult),
 	           TMissingAssets::GetClassName(a_szRequester, szClass));
 	return TTRUE;
 }

@@ -1,5 +1,6 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,14 @@
 #include "engine/Varen/TUtil.h"
 
 namespace Varen {
+
+namespace {
+
+// FNV-1a over the effect names an empty pool was reported for.
+constexpr TUINT32 POOL_EMPTY_FNV_OFFSET = 2166136261u;
+constexpr TUINT32 POOL_EMPTY_FNV_PRIME = 16777619u;
+
+} // namespace
 
 TParticleEffectInstance TParticleEffectInstance::s_oEnded;
 
@@ -32,8 +41,6 @@ TBOOL TParticleEffectHandle::IsPlaying() const
 TParticleEffectInstance* TParticleEffectHandle::operator->() const
 {
 	if (TParticleEffectInstance* pInstance = Playing()) return pInstance;
-	// A stale holder may write the matrix it is given: each reads the identity.
-	TParticleEffectInstance::s_oEnded.m_oMatrix = TMatrix44::IDENTITY;
 	return &TParticleEffectInstance::s_oEnded;
 }
 
@@ -52,6 +59,16 @@ void TParticleEffectInstance::Init(TParticleEffect* a_pEffect)
 		m_apfnSystemCallback[i] = TNULL;
 		m_apSystemCallbackData[i] = TNULL;
 	}
+}
+
+void TParticleEffectInstance::SetMatrix(const TMatrix44& a_rMatrix)
+{
+	if (CheckPlaying()) m_oMatrix = a_rMatrix;
+}
+
+void TParticleEffectInstance::SetTranslation(const TVector4& a_rvTranslation)
+{
+	if (CheckPlaying()) m_oMatrix.SetTranslation(a_rvTranslation);
 }
 
 void TParticleEffectInstance::SetCallback(t_Callback a_fnCallback, void* a_pUserData)
@@ -87,7 +104,7 @@ void TParticleEffectInstance::SetSystemParticles(TINT a_iSystem, TGenericParticl
 	if (CheckPlaying() && a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings) m_apParticles[a_iSystem] = a_pParticles;
 }
 
-TParticleTimelineState* TParticleEffectInstance::GetSystemState(TINT a_iSystem)
+const TParticleTimelineState* TParticleEffectInstance::GetSystemState(TINT a_iSystem) const
 {
 	return a_iSystem >= 0 && a_iSystem < TParticleEffect::s_iMaxSettings ? &m_aoSystemStates[a_iSystem] : TNULL;
 }
@@ -257,7 +274,7 @@ void TParticleEffectInstance::SetHeld(TBOOL a_bHeld)
 TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
     : m_iNumInstances(a_iNumInstances > 0 ? a_iNumInstances : 0), m_pSettings(TNULL), m_pEffects(TNULL),
       m_pInstances(TNULL), m_pFreeInstances(TNULL), m_pUsedInstances(TNULL), m_pUsedTail(TNULL),
-      m_bHasStealable(TFALSE), m_uiUpdatePass(0), m_pNextManager(s_pManagers)
+      m_bHasStealable(TFALSE), m_uiUpdatePass(0), m_oPoolEmptyReported(8, 0), m_pNextManager(s_pManagers)
 {
 	s_pManagers = this;
 	if (m_iNumInstances == 0) return;
@@ -526,9 +543,13 @@ TINT TParticleEffectManager::GetNumEffects() const
 	return iCount;
 }
 
-TParticleEffectHandle TParticleEffectManager::CreateInstance(TParticleEffect* a_pEffect)
+TParticleEffectHandle TParticleEffectManager::CreateInstance(TParticleEffect* a_pEffect, const TCHAR* a_szRequester)
 {
-	if (m_pFreeInstances == TNULL || a_pEffect == TNULL) return TNULL;
+	if (a_pEffect == TNULL) return TNULL;
+	if (m_pFreeInstances == TNULL) {
+		ReportPoolEmpty(a_pEffect, a_szRequester);
+		return TNULL;
+	}
 	TParticleEffectInstance* pInstance = m_pFreeInstances;
 	m_pFreeInstances = pInstance->m_pNext;
 	if (m_pFreeInstances != TNULL) m_pFreeInstances->m_pPrev = TNULL;
@@ -540,6 +561,20 @@ TParticleEffectHandle TParticleEffectManager::CreateInstance(TParticleEffect* a_
 	m_pUsedTail = pInstance;
 	m_bHasStealable = m_bHasStealable || a_pEffect->IsStealable();
 	return TParticleEffectHandle(pInstance, pInstance->m_uiUse);
+}
+
+void TParticleEffectManager::ReportPoolEmpty(const TParticleEffect* a_pEffect, const TCHAR* a_szRequester)
+{
+	if (a_szRequester == TNULL) return;
+	const TCHAR* szName = a_pEffect->GetName() != TNULL ? a_pEffect->GetName() : "";
+	TUINT32 uiHash = POOL_EMPTY_FNV_OFFSET;
+	for (const TCHAR* p = szName; *p != '\0'; p++) uiHash = (uiHash ^ TUINT32(std::tolower(TUINT8(*p)))) * POOL_EMPTY_FNV_PRIME;
+	for (TINT i = 0; i < m_oPoolEmptyReported.Size(); i++)
+		if (m_oPoolEmptyReported[i] == uiHash) return;
+	m_oPoolEmptyReported.PushBack(uiHash);
+	TCHAR szClass[TMissingAssets::CLASS_NAME_SIZE];
+	TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s: no free particle effect instance for '%s' (a pool of %d); the effect is not shown",
+	           TMissingAssets::GetClassName(a_szRequester, szClass), szName, m_iNumInstances);
 }
 
 TParticleEffectInstance* TParticleEffectManager::StealInstance()

@@ -10,6 +10,7 @@
 #include "engine/Math/TMatrix44.h"
 #include "engine/TParticleSystem/TParticleEffectHandle.h"
 #include "engine/TParticleSystem/TParticleRecords.h"
+#include "engine/Varen/TArray.h"
 
 namespace Varen {
 
@@ -29,7 +30,11 @@ public:
 		FLAG_HELD = 0x2,
 	};
 
-	TMatrix44& GetMatrix() { return m_oMatrix; }
+	const TMatrix44& GetMatrix() const { return m_oMatrix; }
+	// Places a playing instance. The ended stand-in takes no placement: it stays at the identity
+	// for every stale holder.
+	void SetMatrix(const TMatrix44& a_rMatrix);
+	void SetTranslation(const TVector4& a_rvTranslation);
 	TParticleEffect* GetEffect() const { return m_pEffect; }
 	// Null, null clears it.
 	void SetCallback(t_Callback a_fnCallback, void* a_pUserData);
@@ -58,7 +63,7 @@ public:
 	// 0..s_iMaxSettings-1 gives null.
 	TGenericParticles* GetSystemParticles(TINT a_iSystem) const;
 	void SetSystemParticles(TINT a_iSystem, TGenericParticles* a_pParticles);
-	TParticleTimelineState* GetSystemState(TINT a_iSystem);
+	const TParticleTimelineState* GetSystemState(TINT a_iSystem) const;
 	TBOOL IsSystemFinished(TINT a_iSystem) const;
 
 	// The particles emit no more (respawn and keep-alive cleared) and die out.
@@ -93,7 +98,8 @@ private:
 	void ReleaseSystemParticles(TINT a_iSystem);
 	TINT GetNumPlayedSystems() const;
 
-	TMatrix44 m_oMatrix;
+	// The identity from the start, so that the ended stand-in, which nothing places, holds it.
+	TMatrix44 m_oMatrix = TMatrix44::IDENTITY;
 	TParticleEffect* m_pEffect;
 	t_Callback m_pfnCallback;
 	void* m_pCallbackData;
@@ -148,8 +154,10 @@ public:
 	// The effect list, newest first; walk through the records' next words.
 	TParticleEffect* GetFirstEffect() const { return m_pEffects; }
 
-	// A playing instance at the identity, or null when the pool is empty.
-	TParticleEffectHandle CreateInstance(TParticleEffect* a_pEffect);
+	// A playing instance at the identity, or null without an effect or when the pool is empty.
+	// An empty pool is a Warning in the requester's name (the caller's file by default, as the
+	// lookups name theirs; null: silent), once per effect name while the manager lives.
+	TParticleEffectHandle CreateInstance(TParticleEffect* a_pEffect, const TCHAR* a_szRequester = __builtin_FILE());
 	// For a system that found no free particle object: the oldest instance of a stealable
 	// effect is marked for kill at the next Update and returned (the same one until then);
 	// null when none plays.
@@ -180,6 +188,7 @@ private:
 	friend class TParticleEffectHandle;
 
 	void Free(TParticleEffectInstance* a_pInstance);
+	void ReportPoolEmpty(const TParticleEffect* a_pEffect, const TCHAR* a_szRequester);
 	// Whether the instance is a slot of a manager that still exists.
 	static TBOOL IsLiveSlot(const TParticleEffectInstance* a_pInstance);
 
@@ -192,6 +201,8 @@ private:
 	TParticleEffectInstance* m_pUsedTail;
 	TBOOL m_bHasStealable;
 	TUINT32 m_uiUpdatePass;
+	// Name hashes of the effects an empty pool has been reported for.
+	TArray<TUINT32> m_oPoolEmptyReported;
 	// The managers that exist, linked through m_pNextManager.
 	static inline TParticleEffectManager* s_pManagers = TNULL;
 	TParticleEffectManager* m_pNextManager;

@@ -117,7 +117,7 @@ void ACurrentLevelInformation::StartStreaming(TBOOL a_bIncludeLastBlock)
 
 		m_datablocks[i] = new TVRB();
 		if (!GetDataBlockPath(i, szPath, sizeof(szPath))) {
-			TUtil::Log(2, "Level data block %d has no valid path", i);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "Level data block %d has no valid path", i);
 			continue;
 		}
 		m_streamingJobs[i] = AAssetLoader::QueueOrLoad(m_datablocks[i], szPath, TNULL, TNULL,

@@ -43,19 +43,19 @@ TBOOL ALevelInformation::Load(const TCHAR* a_szFileName)
 	Close();
 	TINT iError = TVRB::Load(a_szFileName, 0);
 	if (iError != ERROR_OK) {
-		TUtil::Log(2, "Level table '%s' could not be loaded (error %d)", a_szFileName, iError);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Level table '%s' could not be loaded (error %d)", a_szFileName, iError);
 		return TFALSE;
 	}
 
 	LevelHeader* pHeader = static_cast<LevelHeader*>(GetSymbol(HEADER_SYMBOL));
 	if (!IsTableSound(pHeader)) {
-		TUtil::Log(2, "Level table '%s' is malformed: no levels are available", a_szFileName);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Level table '%s' is malformed: no levels are available", a_szFileName);
 		Close();
 		return TFALSE;
 	}
 	m_pHeader = pHeader;
 	if (!BuildNameHash()) {
-		TUtil::Log(2, "Level table '%s' names a level twice: no levels are available", a_szFileName);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Level table '%s' names a level twice: no levels are available", a_szFileName);
 		Forget();
 		Close();
 		return TFALSE;

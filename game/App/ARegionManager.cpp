@@ -136,7 +136,7 @@ void ARegionManager::QueueOwnAssets(TINT a_iRegion)
 		TASSERT_MSG(bSafe, "a region asset must be a relative path inside the level's folder");
 		TINT iLength = bSafe ? std::snprintf(szPath, sizeof(szPath), "data/%s/%s.vrb", szFolder, szAsset) : -1;
 		if (iLength < 0 || iLength >= TINT(sizeof(szPath))) {
-			TUtil::Log(2, "Region asset %d of region %d has no valid path", i, a_iRegion);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "Region asset %d of region %d has no valid path", i, a_iRegion);
 			continue;
 		}
 		QueueAsset(a_iRegion, szPath);
@@ -155,7 +155,7 @@ void ARegionManager::QueueAsset(TINT a_iRegion, const TCHAR* a_szPath)
 	RegionState* pRegionState = &m_pRegionStates[a_iRegion];
 	TASSERT(pRegionState->m_iAssetCount < MaxAssets);
 	if (pRegionState->m_iAssetCount >= MaxAssets) {
-		TUtil::Log(2, "Region %d lists more than %d containers; '%s' is not loaded", a_iRegion, MaxAssets, a_szPath);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Region %d lists more than %d containers; '%s' is not loaded", a_iRegion, MaxAssets, a_szPath);
 		return;
 	}
 	TVRB* pVRB = new TVRB();

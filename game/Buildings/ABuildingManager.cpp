@@ -398,7 +398,7 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 	if (pHeader == TNULL) return;
 	if (!Varen::TVRBSpan::IsRecord(a_pVRB, pHeader, sizeof(PaintableBlockHeader)) ||
 	    !Varen::TVRBSpan::IsRecordArray(a_pVRB, pHeader->blocks.Get(), pHeader->count, sizeof(PaintableBlock))) {
-		TUtil::Log(2, "'%s' lies outside its file: the level has no city blocks", BLOCKS_SYMBOL);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "'%s' lies outside its file: the level has no city blocks", BLOCKS_SYMBOL);
 		return;
 	}
 	PaintableBlock* pBlocks = pHeader->blocks.Get();
@@ -410,13 +410,13 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 		{pBlocks, TUINT32(iCount) * TUINT32(sizeof(PaintableBlock)), Varen::TAssetInit::Claim::KIND_OWNED},
 	};
 	if (!Varen::TAssetInit::ClaimRecord(aClaims, 2)) {
-		TUtil::Log(2, "'%s' overlaps its own blocks: the level has no city blocks", BLOCKS_SYMBOL);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "'%s' overlaps its own blocks: the level has no city blocks", BLOCKS_SYMBOL);
 		return;
 	}
 	for (TINT i = 0; i < iCount; i++) {
 		// Entries already turned into buildings cannot be read as instance indices again.
 		if (pBlocks[i].m_uiFlags & PaintableBlock::FlagMask_SetUp) {
-			TUtil::Log(2, "'%s' was set up before: the level's city blocks are left out", BLOCKS_SYMBOL);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "'%s' was set up before: the level's city blocks are left out", BLOCKS_SYMBOL);
 			return;
 		}
 	}
@@ -468,9 +468,9 @@ void ABuildingManager::PlayBlockEffects(const PaintableBlock& a_rBlock)
 		Varen::TParticleEffect* pEffect = m_pBlockParticleEffects[l];
 		AParticleEffectHelper::ScaleEmissionArea(pEffect, m_pBlockEffectTemplate,
 		                                         Varen::TVector3(pfExtents[0], pfExtents[1], pfExtents[2]));
-		Varen::TMatrix44& rMatrix = pParticles->GetEffectManager()->CreateInstance(pEffect)->GetMatrix();
-		rMatrix = Varen::TMatrix44::IDENTITY;
-		rMatrix.SetTranslation(BoundsCentre(pBuilding->GetTerrainInstance()));
+		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+		oMatrix.SetTranslation(BoundsCentre(pBuilding->GetTerrainInstance()));
+		pParticles->GetEffectManager()->CreateInstance(pEffect)->SetMatrix(oMatrix);
 	}
 }
 
@@ -480,12 +480,12 @@ TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableB
 	const TINT iNumInstances = pTerrain != TNULL ? pTerrain->GetNumInstances() : 0;
 	const TUINT32* puiEntries = reinterpret_cast<const TUINT32*>(a_rBlock.m_ppBuildings.Get());
 	if (a_rBlock.m_uiNumBuildings > 0 && !Varen::TVRBSpan::IsArrayOf(a_pVRB, puiEntries, a_rBlock.m_uiNumBuildings)) {
-		TUtil::Log(2, "City block %d: its building list lies outside the file: left out", a_iBlock);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "City block %d: its building list lies outside the file: left out", a_iBlock);
 		return TFALSE;
 	}
 	if (a_rBlock.m_uiNumSpawners > 0 &&
 	    !Varen::TVRBSpan::IsArrayOf(a_pVRB, a_rBlock.m_pSpawnerIds.Get(), a_rBlock.m_uiNumSpawners)) {
-		TUtil::Log(2, "City block %d: its spawner list lies outside the file: left out", a_iBlock);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "City block %d: its spawner list lies outside the file: left out", a_iBlock);
 		return TFALSE;
 	}
 	// The entries are rewritten in place, so they must not share bytes with the header, a block
@@ -495,19 +495,19 @@ TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableB
 		{a_rBlock.m_pSpawnerIds.Get(), TUINT32(a_rBlock.m_uiNumSpawners) * TUINT32(sizeof(TINT16)), Varen::TAssetInit::Claim::KIND_READ},
 	};
 	if (!Varen::TAssetInit::ClaimRecord(aClaims, 2)) {
-		TUtil::Log(2, "City block %d: its building list overlaps the block records: left out", a_iBlock);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "City block %d: its building list overlaps the block records: left out", a_iBlock);
 		return TFALSE;
 	}
 	for (TINT j = 0; j < a_rBlock.m_uiNumBuildings; j++) {
 		const TUINT32 uiIndex = puiEntries[j];
 		if (uiIndex >= TUINT32(iNumInstances)) {
-			TUtil::Log(2, "City block %d: entry %d names instance %u of %d: left out", a_iBlock, j, uiIndex, iNumInstances);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "City block %d: entry %d names instance %u of %d: left out", a_iBlock, j, uiIndex, iNumInstances);
 			return TFALSE;
 		}
 		const TUINT32 uiType = pTerrain->GetTerrainInstance(TINT(uiIndex))->GetType();
 		if (uiType != TerrainTypes::InstanceType_Building && uiType != TerrainTypes::InstanceType_Landmark &&
 		    uiType != TerrainTypes::InstanceType_Grass && uiType != TerrainTypes::InstanceType_ZJumpNode) {
-			TUtil::Log(2, "City block %d: entry %d names instance %u of type %u, not a building: left out", a_iBlock, j,
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "City block %d: entry %d names instance %u of type %u, not a building: left out", a_iBlock, j,
 			           uiIndex, uiType);
 			return TFALSE;
 		}
@@ -531,7 +531,7 @@ void ABuildingManager::SetUpBlock(PaintableBlock& a_rBlock)
 		if (pInstance->GetType() != TerrainTypes::InstanceType_ZJumpNode) {
 			pBuilding = AsBuilding(pInstance);
 			if (pBuilding == TNULL && pInstance->modelInstance.Get() != TNULL)
-				TUtil::Log(2, "City block: entry %d's instance is drawn without a building: skipped", j);
+				TUtil::Log(TUtil::LOGLEVEL_ERROR, "City block: entry %d's instance is drawn without a building: skipped", j);
 		}
 		pEntries[j] = pBuilding;
 		if (pBuilding == TNULL) continue;
@@ -550,7 +550,7 @@ void ABuildingManager::SetUpBlock(PaintableBlock& a_rBlock)
 	for (TINT k = 0; k < a_rBlock.m_uiNumSpawners; k++) {
 		ABaseEntity* pSpawner = FindSpawner(a_rBlock.m_pSpawnerIds.Get()[k]);
 		if (pSpawner == TNULL) {
-			TUtil::Log(2, "City block: entity %d is not a civilian spawner: skipped", a_rBlock.m_pSpawnerIds.Get()[k]);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "City block: entity %d is not a civilian spawner: skipped", a_rBlock.m_pSpawnerIds.Get()[k]);
 			continue;
 		}
 		rN.SetSpawnerBlock(pSpawner, &a_rBlock);
@@ -744,7 +744,7 @@ void ABuildingManager::FormatBlockMessage(TINT a_iFormat, const PaintableBlock& 
 	const TWCHAR* szType = pLocale->GetString(BLOCK_TYPE_NAME_STRING + a_rBlock.GetType());
 	const TWCHAR* szWord = pLocale->GetString(a_iNumColours == 1 ? COLOUR_WORD_STRING : COLOURS_WORD_STRING);
 	if (!FormatBlockText(m_szBlockMessage, BLOCK_MESSAGE_SIZE, szFormat, szType, a_iNumColours, szWord, a_iPoints))
-		TUtil::Log(2, "Locale string %d is not a block message format (text, number, text, number)", a_iFormat);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Locale string %d is not a block message format (text, number, text, number)", a_iFormat);
 }
 
 TBOOL ABuildingManager::FormatBlockText(TWCHAR* a_szOut, TINT a_iSize, const TWCHAR* a_szFormat, const TWCHAR* a_szType,

@@ -58,7 +58,7 @@ void AGrassInstance::OnInstanceCreated(Instance* a_pInstance)
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	if (!CheckGrassData(pTerrain != TNULL ? pTerrain->GetVRB() : TNULL, a_pInstance)) {
 		const TFLOAT* pf = a_pInstance->transform;
-		Varen::TUtil::Log(2, "Grass at (%.1f, %.1f, %.1f) left without its grown texture: its grass data is malformed",
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Grass at (%.1f, %.1f, %.1f) left without its grown texture: its grass data is malformed",
 		                  pf[12], pf[13], pf[14]);
 		a_pInstance->typeData = 0;
 	}

@@ -119,11 +119,11 @@ TBOOL ALandmarkData::Check(const TVRB* a_pVRB, const TerrainTypes::Instance& a_r
 	else szFault = FindFault(a_pVRB, *pData);
 	if (szFault == TNULL && !ClaimRead(*pData)) szFault = "its data lies where the game writes into the terrain";
 	if (szFault != TNULL) {
-		TUtil::Log(2, "Landmark instance %d left out: %s", a_iIndex, szFault);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Landmark instance %d left out: %s", a_iIndex, szFault);
 		return TFALSE;
 	}
 	if (pData->numPaintTextures > MAX_LANDMARK_MESHES)
-		TUtil::Log(1, "Landmark instance %d: %u paint textures, only %d used", a_iIndex, pData->numPaintTextures,
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Landmark instance %d: %u paint textures, only %d used", a_iIndex, pData->numPaintTextures,
 		           MAX_LANDMARK_MESHES);
 	return TTRUE;
 }

@@ -228,9 +228,9 @@ void StartEffect(TParticleEffect* a_pEffect, const TVector4& a_rvPosition)
 {
 	TParticleSystem* pSystem = TParticleSystem::GetSingleton();
 	if (pSystem == TNULL) return;
-	TMatrix44& rMatrix = pSystem->GetEffectManager()->CreateInstance(a_pEffect)->GetMatrix();
-	rMatrix = TMatrix44::IDENTITY;
-	rMatrix.SetTranslation(a_rvPosition);
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	oMatrix.SetTranslation(a_rvPosition);
+	pSystem->GetEffectManager()->CreateInstance(a_pEffect)->SetMatrix(oMatrix);
 }
 
 // The light-texture magnitude of a landmark's extra models: its instance's ambient scale.

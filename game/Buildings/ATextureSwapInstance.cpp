@@ -125,7 +125,7 @@ void ATextureSwapInstance::OnInstanceCreated(Instance* a_pInstance)
 	if (!IsSwap(a_pInstance) || GetSwapList(a_pInstance) == TNULL) return;
 	if (!CheckSwapList(TerrainContainer(), a_pInstance)) {
 		const TFLOAT* pf = a_pInstance->transform;
-		TUtil::Log(2, "Texture swap at (%.1f, %.1f, %.1f) left out: its swap list is malformed", pf[12], pf[13], pf[14]);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Texture swap at (%.1f, %.1f, %.1f) left out: its swap list is malformed", pf[12], pf[13], pf[14]);
 		a_pInstance->typeData = 0;
 		return;
 	}

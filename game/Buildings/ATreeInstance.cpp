@@ -276,7 +276,7 @@ const ATreeInstance::TreeData* ATreeInstance::CheckTreeData(const TVRB* a_pVRB, 
 	}
 	if (szReason == TNULL) return pData;
 	const TFLOAT* pf = a_pInstance->transform;
-	TUtil::Log(2, "Tree at (%.1f, %.1f, %.1f) left bare: %s", pf[12], pf[13], pf[14], szReason);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Tree at (%.1f, %.1f, %.1f) left bare: %s", pf[12], pf[13], pf[14], szReason);
 	return TNULL;
 }
 
@@ -387,7 +387,7 @@ void ATreeInstance::Paint(Instance* a_pInstance, ABaseEntity* a_pHero, const TVe
 	TParticleSystem* pParticles = TParticleSystem::GetSingleton();
 	TParticleEffect* pEffect = GetEmergeEffect(a_iColour);
 	if (pParticles != TNULL && pEffect != TNULL) {
-		pParticles->GetEffectManager()->CreateInstance(pEffect)->GetMatrix() = TreeInstanceReadMatrix(a_pInstance->transform);
+		pParticles->GetEffectManager()->CreateInstance(pEffect)->SetMatrix(TreeInstanceReadMatrix(a_pInstance->transform));
 	}
 	pTree->PlaySound(a_pInstance, SOUND_TREE_PAINTED);
 	rWorld.NotifyTreeChanged(a_pInstance);

@@ -163,7 +163,7 @@ void ACameraShakeFunction::LoadLevelData(const TVRB* a_pBlock)
 		    TVRBSpan::IsArrayOf(a_pBlock, pHeader->m_pShakes.Get(), pHeader->m_iCount) &&
 		    !IsHeaderInRecords(a_pBlock, *pHeader) && AreRecordsSound(pHeader->m_pShakes.Get(), pHeader->m_iCount))
 			m_pLevelShakes = pHeader;
-		else TUtil::Log(2, "CameraShake.vrb: the level's camera shakes are malformed; the level has none");
+		else TUtil::Log(TUtil::LOGLEVEL_ERROR, "CameraShake.vrb: the level's camera shakes are malformed; the level has none");
 	}
 	Reset();
 }
@@ -200,7 +200,7 @@ void ACameraShakeFunction::LoadCommonShakes(const TVRB* a_pBlock)
 	if (pShakes == TNULL) return;
 	if (TVRBSpan::IsArrayOf(a_pBlock, pShakes, SHAKE_CUSTOM_TOTAL) && AreRecordsSound(pShakes, SHAKE_CUSTOM_TOTAL))
 		ms_pCommonShakes = pShakes;
-	else TUtil::Log(2, "CameraShakeCommon.vrb: the %d common camera shakes are malformed; no shake starts", SHAKE_CUSTOM_TOTAL);
+	else TUtil::Log(TUtil::LOGLEVEL_ERROR, "CameraShakeCommon.vrb: the %d common camera shakes are malformed; no shake starts", SHAKE_CUSTOM_TOTAL);
 }
 
 void ACameraShakeFunction::Update(TFLOAT a_fDeltaTime)

@@ -88,7 +88,7 @@ TBOOL ANedCameraFunction::Load(const TVRB* a_pVRB, TerrainTypes::Instance* a_pIn
 	if (pHeader == TNULL) return TFALSE;
 	if (a_pInstances == TNULL) a_iNumInstances = 0;
 	if (!TVRBSpan::IsArrayOf(a_pVRB, pHeader, 1) || !TVRBSpan::IsArrayOf(a_pVRB, pHeader->m_pRegions.Get(), pHeader->m_iNumRegions)) {
-		TUtil::Log(2, "NEDCamera.vrb: the region array is malformed; the level has no camera regions");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "NEDCamera.vrb: the region array is malformed; the level has no camera regions");
 		return TFALSE;
 	}
 	std::vector<TAssetInit::Claim> vecExtents;
@@ -97,12 +97,12 @@ TBOOL ANedCameraFunction::Load(const TVRB* a_pVRB, TerrainTypes::Instance* a_pIn
 	for (TINT i = 0; i < pHeader->m_iNumRegions; i++) {
 		const TCHAR* szFault = CheckRegion(a_pVRB, pHeader->m_pRegions.Get()[i], a_iNumInstances, vecExtents);
 		if (szFault != TNULL) {
-			TUtil::Log(2, "NEDCamera.vrb: region %d has a malformed %s; the level has no camera regions", i, szFault);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "NEDCamera.vrb: region %d has a malformed %s; the level has no camera regions", i, szFault);
 			return TFALSE;
 		}
 	}
 	if (!AreDisjoint(a_pVRB, vecExtents)) {
-		TUtil::Log(2, "NEDCamera.vrb: records share bytes; the level has no camera regions");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "NEDCamera.vrb: records share bytes; the level has no camera regions");
 		return TFALSE;
 	}
 	// Checked whole before anything changes: a refused block is left as it was loaded.

@@ -82,13 +82,13 @@ TBOOL ASSCameraFunction::Load(const TVRB* a_pVRB)
 	Header* pHeader = a_pVRB != TNULL ? static_cast<Header*>(a_pVRB->GetSymbol(SYMBOL)) : TNULL;
 	if (pHeader == TNULL) return TFALSE;
 	if (!TVRBSpan::IsArrayOf(a_pVRB, pHeader, 1) || !TVRBSpan::IsArrayOf(a_pVRB, pHeader->m_pSets.Get(), pHeader->m_iNumSets)) {
-		TUtil::Log(2, "SSCamera.vrb: the set array is malformed; the level has no camera sets");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "SSCamera.vrb: the set array is malformed; the level has no camera sets");
 		return TFALSE;
 	}
 	for (TINT i = 0; i < pHeader->m_iNumSets; i++) {
 		const TCHAR* szFault = CheckSet(a_pVRB, pHeader->m_pSets.Get()[i]);
 		if (szFault != TNULL) {
-			TUtil::Log(2, "SSCamera.vrb: set %d has a malformed %s; the level has no camera sets", i, szFault);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "SSCamera.vrb: set %d has a malformed %s; the level has no camera sets", i, szFault);
 			return TFALSE;
 		}
 	}

@@ -18,7 +18,7 @@ TBOOL ACarChallenge::Create(CarChallengeData* a_pData)
 		CarChallengeData::Target& rTarget = a_pData->m_pTargets.Get()[i];
 		TASSERT(rTarget.m_iEntityID != -1);
 		ACar* pCar = rN.FindCar(rTarget.m_iEntityID);
-		if (pCar == TNULL) Varen::TUtil::Log(2, "Car Challenge was linked to an entity that was not a Car!");
+		if (pCar == TNULL) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Car Challenge was linked to an entity that was not a Car!");
 		rTarget.m_pEntity = pCar;
 		rTarget.m_iDone = 0;
 	}

@@ -101,7 +101,7 @@ TBOOL AChallenge::CheckGUID(const ChallengeData& a_rData) const
 	else if (ABaseEntity::FindIDEntity(a_rData.m_iGUID) != TNULL)
 		szFault = "an entity holds its GUID";
 	if (szFault == TNULL) return TTRUE;
-	TUtil::Log(2, "Challenge %d of type %d left out: %s", a_rData.m_iGUID, TINT(m_eType), szFault);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge %d of type %d left out: %s", a_rData.m_iGUID, TINT(m_eType), szFault);
 	return TFALSE;
 }
 
@@ -159,7 +159,7 @@ void AChallenge::CreateRevolutionary()
 	ABaseEntity* pEntity = pFactory != TNULL ? pFactory->CreateEntity(RevolutionaryClass(m_eType, *m_pData)) : TNULL;
 	m_pRevolutionary = Varen::TObject::DynamicCast<ARevolutionary>(pEntity);
 	if (m_pRevolutionary == TNULL) {
-		TUtil::Log(2, "Challenge %d: no revolutionary could be made", m_pData->m_iGUID);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge %d: no revolutionary could be made", m_pData->m_iGUID);
 		return;
 	}
 	m_pRevolutionary->SetPosition(GetPosition());

@@ -264,7 +264,7 @@ ChallengesData* ChallengesData::Check(const TVRB* a_pVRB, const Limits& a_rLimit
 {
 	ChallengesData* pData = a_pVRB != TNULL ? static_cast<ChallengesData*>(a_pVRB->GetSymbol(SYMBOL)) : TNULL;
 	if (pData == TNULL || !TVRBSpan::IsRecord(a_pVRB, pData, sizeof(ChallengesData))) {
-		TUtil::Log(2, "Challenge data refused: no \"%s\" record in the file", SYMBOL);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge data refused: no \"%s\" record in the file", SYMBOL);
 		return TNULL;
 	}
 	TAssetInit::ClaimScope oScope(a_pVRB);
@@ -272,8 +272,8 @@ ChallengesData* ChallengesData::Check(const TVRB* a_pVRB, const Limits& a_rLimit
 	const TCHAR* szFault = ChallengeDataCheck(a_pVRB, *pData, a_rLimits).Run(iKind, iIndex);
 	if (szFault == TNULL) return pData;
 	if (iKind < 0)
-		TUtil::Log(2, "Challenge data refused: %s", szFault);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge data refused: %s", szFault);
 	else
-		TUtil::Log(2, "Challenge data refused: %s record %d: %s", KIND_NAMES[iKind], iIndex, szFault);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Challenge data refused: %s record %d: %s", KIND_NAMES[iKind], iIndex, szFault);
 	return TNULL;
 }

@@ -18,7 +18,7 @@ TBOOL ACivilianChallenge::Create(CivilianChallengeData* a_pData)
 		CivilianChallengeData::Target& rTarget = a_pData->m_pTargets.Get()[i];
 		TASSERT(rTarget.m_iEntityID != -1);
 		ACiv* pCiv = rN.FindCiv(rTarget.m_iEntityID);
-		if (pCiv == TNULL) Varen::TUtil::Log(2, "Civilian Challenge was linked to an entity that was not a Civ!");
+		if (pCiv == TNULL) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Civilian Challenge was linked to an entity that was not a Civ!");
 		rTarget.m_pEntity = pCiv;
 		rTarget.m_iDone = 0;
 	}

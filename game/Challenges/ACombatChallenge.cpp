@@ -30,7 +30,7 @@ TBOOL ACombatChallenge::Create(CombatChallengeData* a_pData)
 		TASSERT(rTarget.m_iEntityID != -1);
 		ABaseEntity* pEntity = IsKnownKind(rTarget.m_eKind) ? rN.FindCombatTarget(rTarget.m_iEntityID, rTarget.m_eKind) : TNULL;
 		if (pEntity == TNULL)
-			Varen::TUtil::Log(2, "Combat challenge %d: entity %d is no target of kind %d", a_pData->m_oHeader.m_iGUID,
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Combat challenge %d: entity %d is no target of kind %d", a_pData->m_oHeader.m_iGUID,
 			           rTarget.m_iEntityID, rTarget.m_eKind);
 		rTarget.m_pEntity = pEntity;
 		rTarget.m_iDone = 0;

@@ -37,16 +37,16 @@ TBOOL ALandmarkChallenge::Create(LandmarkChallengeData* a_pData)
 		ALandmarkInstance* pLandmark = rN.GetLandmark(rLink.m_iID);
 		rLink.m_pObject = pLandmark;
 		if (pLandmark == TNULL) {
-			Varen::TUtil::Log(2, "Landmark challenge %d: terrain instance is no landmark", a_pData->m_oHeader.m_iGUID);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Landmark challenge %d: terrain instance is no landmark", a_pData->m_oHeader.m_iGUID);
 			continue;
 		}
 		const TINT iTriggers = rN.GetNumTriggers(pLandmark);
-		if (iTriggers < 1) Varen::TUtil::Log(2, "Error: Landmark with no triggers linked to a landmark challenge!\n");
+		if (iTriggers < 1) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Error: Landmark with no triggers linked to a landmark challenge!\n");
 		rN.SetChallengeLock(pLandmark, TTRUE);
 		if (!IsListedBefore(i)) iTotal += iTriggers;
 	}
 	if (iTotal < 1 || iTotal > MAX_TRIGGERS) {
-		Varen::TUtil::Log(2, "Landmark challenge %d: %d triggers in all, outside 1 .. %d", a_pData->m_oHeader.m_iGUID, iTotal,
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Landmark challenge %d: %d triggers in all, outside 1 .. %d", a_pData->m_oHeader.m_iGUID, iTotal,
 		           MAX_TRIGGERS);
 		iTotal = iTotal < 1 ? 0 : MAX_TRIGGERS;
 	}

@@ -124,7 +124,7 @@ TBOOL APaintChallenge::Create(PaintChallengeData* a_pData)
 		TerrainTypes::Instance* pInstance = iIndex != -1 ? rN.GetTerrainInstance(iIndex) : TNULL;
 		// An index the terrain does not know is never read as a pointer: the target has none.
 		if (iIndex != -1 && pInstance == TNULL)
-			Varen::TUtil::Log(2, "Paint challenge %d: no terrain instance %d", GetData()->m_iGUID, iIndex);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Paint challenge %d: no terrain instance %d", GetData()->m_iGUID, iIndex);
 		rTarget.m_oInstance.m_pObject = pInstance;
 		rTarget.m_iDone = 0;
 		if (ATreeInstance* pTree = TreeOf(rTarget)) rN.PrepareTreeGlint(pTree);

@@ -56,7 +56,7 @@ TBOOL ARaceChallenge::Create(RaceChallengeData* a_pData)
 	AChallengeKindNeighbours& rN = AChallengeKindNeighbours::Get();
 	m_pWaypointSet = a_pData->m_iWaypointSet != -1 ? rN.GetWaypointSet(a_pData->m_iWaypointSet) : TNULL;
 	if (m_pWaypointSet == TNULL || m_pWaypointSet->GetNodeCount() < 1) {
-		Varen::TUtil::Log(2, "Race challenge %d: waypoint set %d has no nodes; never offered", a_pData->m_oHeader.m_iGUID,
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Race challenge %d: waypoint set %d has no nodes; never offered", a_pData->m_oHeader.m_iGUID,
 		                  a_pData->m_iWaypointSet);
 		m_pWaypointSet = TNULL;
 		KeepOutOfPlay();
@@ -77,10 +77,8 @@ TBOOL ARaceChallenge::Create(RaceChallengeData* a_pData)
 		const TCHAR* m_szName;
 	};
 	const EffectSlot aEffects[] = {{m_pWPEffectMain, EFFECT_MAIN}, {m_pWPEffectRest, EFFECT_REST}, {m_pWPEffectFinal, EFFECT_FINAL}};
-	for (const EffectSlot& rSlot : aEffects) {
-		rSlot.m_rpEffect = rN.FindEffect(rSlot.m_szName);
-		if (rSlot.m_rpEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find particle effect for race challenge: %s", rSlot.m_szName);
-	}
+	// A missing effect is reported by its lookup: its markers are not shown.
+	for (const EffectSlot& rSlot : aEffects) rSlot.m_rpEffect = rN.FindEffect(rSlot.m_szName);
 	return TTRUE;
 }
 

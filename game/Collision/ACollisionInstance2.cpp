@@ -100,7 +100,7 @@ TINT BodyFlagOf(const TPhysicsObjectContainer* a_pBody)
 
 void LogRefusedDescription(const TCHAR* a_szReason)
 {
-	Varen::TUtil::Log(2, "Collision description refused: %s", a_szReason);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Collision description refused: %s", a_szReason);
 }
 
 } // namespace
@@ -184,7 +184,7 @@ const ACollisionModel* ACollisionInstance2::SoundModel(TINT a_iIndex, TBOOL a_bM
 	const ACollisionModel* pModel = ACollisionModel::Of(m_pModel->GetCollisionModel(a_iIndex));
 	const TCHAR* szReason = ACollisionDataCheck::CheckModel(m_pModelVRB, pModel, a_bMesh);
 	if (szReason == TNULL) return pModel;
-	Varen::TUtil::Log(2, "Collision model %d of '%s' refused: %s", a_iIndex, m_pModel->GetName(), szReason);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Collision model %d of '%s' refused: %s", a_iIndex, m_pModel->GetName(), szReason);
 	return TNULL;
 }
 
@@ -368,7 +368,7 @@ TPhysicsMeshContainer* ACollisionInstance2::BuildMesh(TINT a_iIndex) const
 	pMesh->SetCollisionData(pModel->GetMeshData());
 	if (pMesh->IsValid()) return pMesh;
 	// The container reported what it refused (its indices, strips or materials).
-	Varen::TUtil::Log(2, "Collision model %d of '%s' refused: mesh data", a_iIndex, m_pModel->GetName());
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Collision model %d of '%s' refused: mesh data", a_iIndex, m_pModel->GetName());
 	TPhysicsMeshContainer::Destroy(pMesh);
 	return TNULL;
 }

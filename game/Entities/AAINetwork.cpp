@@ -147,12 +147,12 @@ const AAINetwork::Header* AAINetwork::CheckHeader(const TVRB* a_pBlock)
 {
 	const Header* pHeader = a_pBlock != TNULL ? static_cast<const Header*>(a_pBlock->GetSymbol(HEADER_SYMBOL)) : TNULL;
 	if (pHeader == TNULL) {
-		TUtil::Log(0, "AI network: the level has none");
+		TUtil::Log(TUtil::LOGLEVEL_INFO, "AI network: the level has none");
 		return TNULL;
 	}
 	const TCHAR* szReason = CheckRecords(a_pBlock, pHeader);
 	if (szReason == TNULL) return pHeader;
-	TUtil::Log(2, "Network.vrb: %s; the level has an empty AI network", szReason);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Network.vrb: %s; the level has an empty AI network", szReason);
 	return TNULL;
 }
 
@@ -252,7 +252,7 @@ TBOOL AAINetwork::UpdateLoad()
 			// The file's counts may promise more links than it gives; a search walks every slot.
 			for (TINT i = 0; i < m_uiNodeCount; i++) m_pNodeBlock[i].ShrinkLinksToFilled();
 			if (m_iDroppedLinks > 0)
-				TUtil::Log(1, "Network.vrb: %d links dropped by nodes with no link slot left", m_iDroppedLinks);
+				TUtil::Log(TUtil::LOGLEVEL_WARNING, "Network.vrb: %d links dropped by nodes with no link slot left", m_iDroppedLinks);
 			m_iLoadState = LOAD_Hash;
 		}
 		return TFALSE;

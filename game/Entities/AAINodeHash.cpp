@@ -14,7 +14,7 @@ void ReportOutside()
 	static TBOOL s_bReported = TFALSE;
 	if (s_bReported) return;
 	s_bReported = TTRUE;
-	TUtil::Log(2, "Entity is outside the range of the entity hash, increase hash min/max ranges");
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Entity is outside the range of the entity hash, increase hash min/max ranges");
 }
 
 // Cell numbers far beyond any grid, which positions far outside it (or infinite) stop at.

@@ -92,13 +92,13 @@ void ABaseEntity::SetID(TINT a_iID)
 	TASSERT_SITE(IsValidID(a_iID), "a_iID >= 0 && a_iID < ENTITY_HASH_SIZE", "TASSERT");
 	if (IsPooled()) return;
 	if (!IsValidID(a_iID)) {
-		TUtil::Log(2, "Entity id %d refused: ids run from 0 to %d", a_iID, ENTITY_HASH_SIZE - 1);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Entity id %d refused: ids run from 0 to %d", a_iID, ENTITY_HASH_SIZE - 1);
 		return;
 	}
 	if (s_apEntityHash[a_iID] == this) return;
 	TASSERT_SITE(s_apEntityHash[a_iID] == TNULL, "sm_EntityHash[ a_iID ] == 0", "TASSERT");
 	if (s_apEntityHash[a_iID] != TNULL) {
-		TUtil::Log(2, "Entity id %d refused: another entity holds it", a_iID);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Entity id %d refused: another entity holds it", a_iID);
 		return;
 	}
 	if (m_iID >= 0) {

@@ -198,7 +198,7 @@ void ACiv::ReadParams(const AEntityLoader::EntityData& a_rData)
 			CreatePhysicsFromData(reinterpret_cast<const AEntityPhysicsData::Description*>(pRecord), pVRB, *pPhysics, TFALSE);
 			if (GetPhysicsData() != TNULL) SetPhysicsMover(new AEntityPhysicsMover(this, GetPhysicsData()));
 		} else if (pData != TNULL && !m_bRecordRefused) {
-			Varen::TUtil::Log(2, "Civilian %d: no whole entity data record; no collision body", GetID());
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Civilian %d: no whole entity data record; no collision body", GetID());
 		}
 	}
 	if (CountsTowardsLevel()) APlatformNeighbours::Get().AddCivilianToTotal();

@@ -195,7 +195,7 @@ void ACivSpawner::ReadLinkedSplines(const AEntityLoader::EntityData& a_rData)
 		const TINT iNode = a_rData.GetWaypointSetTarget(i, 1);
 		// A pair that names no node of a kept set would be followed into nothing.
 		if (pWaypoints == TNULL || !pWaypoints->IsNode(iSet, iNode)) {
-			Varen::TUtil::Log(2, "Civilian spawner %d: linked node (%d, %d) is no waypoint node: dropped", GetID(), iSet, iNode);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Civilian spawner %d: linked node (%d, %d) is no waypoint node: dropped", GetID(), iSet, iNode);
 			continue;
 		}
 		m_pLinkedSplines->m_pSplines[m_pLinkedSplines->m_iNumLinkedSplines++] = LinkedSpline{iSet, iNode};

@@ -50,7 +50,7 @@ void ACritter::ReadParams(const AEntityLoader::EntityData& a_rData)
 {
 	const TCHAR* szMesh = TNULL;
 	if (a_rData.GetString(szMesh, "Mesh") && !Varen::TVRBSpan::IsContainedPath(szMesh)) {
-		Varen::TUtil::Log(2, "Critter %d: \"Mesh\" '%s' leaves the data folder; no model", GetID(), szMesh);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Critter %d: \"Mesh\" '%s' leaves the data folder; no model", GetID(), szMesh);
 		szMesh = TNULL;
 	}
 

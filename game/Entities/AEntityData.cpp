@@ -66,7 +66,7 @@ TBOOL AEntityData::Load()
 		m_apVRB[i] = LoadVRB(s_aszFiles[i], iResult);
 		m_abLoaded[i] = iResult == TVRB::ERROR_OK;
 		if (!m_abLoaded[i]) {
-			TUtil::Log(2, "Entity data '%s' could not be loaded (error %d): its lookups find nothing", s_aszFiles[i],
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "Entity data '%s' could not be loaded (error %d): its lookups find nothing", s_aszFiles[i],
 			           iResult);
 			bAll = TFALSE;
 		}
@@ -121,7 +121,7 @@ const AEntityData::TypeRecord* AEntityData::FindTypeRecord(const TCHAR* a_szType
 {
 	TCHAR szSymbol[MAX_SYMBOL_NAME];
 	if (!FormatSymbolName(szSymbol, sizeof(szSymbol), ENTITY_DATA_PATTERN, a_szTypeName)) {
-		TUtil::Log(2, "Entity type name '%.64s...' is too long for a symbol", a_szTypeName);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Entity type name '%.64s...' is too long for a symbol", a_szTypeName);
 		return TNULL;
 	}
 	const TVRB* pVRB = m_apVRB[FILE_EntityData];
@@ -130,7 +130,7 @@ const AEntityData::TypeRecord* AEntityData::FindTypeRecord(const TCHAR* a_szType
 	if (pRecord == TNULL) return TNULL;
 	if (!TVRBSpan::IsArrayOf(pVRB, pRecord, 1) || !TVRBSpan::IsString(pVRB, pRecord->m_szClassName) ||
 	    !(pRecord->m_szModelName == TNULL || TVRBSpan::IsString(pVRB, pRecord->m_szModelName))) {
-		TUtil::Log(2, "Entity data '%s' lies outside its file", szSymbol);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Entity data '%s' lies outside its file", szSymbol);
 		return TNULL;
 	}
 	return pRecord;

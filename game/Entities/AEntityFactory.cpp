@@ -92,12 +92,12 @@ AEntityFactory::EntityType* AEntityFactory::FindOrAddEntityType(const TCHAR* a_s
 		if (pType->m_strName.CompareNoCase(a_szName) == 0) return pType;
 	}
 	if (m_oEntityTypes.IsFull()) {
-		TUtil::Log(2, "Entity type '%s' refused: %d types are known already", a_szName, MAX_ENTITY_TYPES);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Entity type '%s' refused: %d types are known already", a_szName, MAX_ENTITY_TYPES);
 		return TNULL;
 	}
 	const AEntityData* pData = AEntityData::GetSingleton();
 	const AEntityData::TypeRecord* pRecord = pData != TNULL ? pData->FindTypeRecord(a_szName) : TNULL;
-	if (pRecord == TNULL) TUtil::Log(1, "Entity type '%s' has no entity data", a_szName);
+	if (pRecord == TNULL) TUtil::Log(TUtil::LOGLEVEL_WARNING, "Entity type '%s' has no entity data", a_szName);
 
 	EntityType* pType = new EntityType{TNULL, TString8(a_szName), pRecord};
 	if (pRecord != TNULL) pType->m_pClass = TClass::Find(pRecord->m_szClassName, &TGetClass(ABaseEntity));

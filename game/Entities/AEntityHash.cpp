@@ -161,7 +161,7 @@ AEntityHash::HashRef* AEntityHash::Insert(ABaseEntity& a_roUnit)
 			const TBOOL bFree = m_FreeListRoot.m_Next != &m_FreeListRoot;
 			TASSERT_SITE(bFree, "m_FreeListRoot.m_Next != &m_FreeListRoot", "TASSERT");
 			if (!bFree) {
-				TUtil::Log(2, "Entity hash references used up: an entity is filed in fewer places");
+				TUtil::Log(TUtil::LOGLEVEL_ERROR, "Entity hash references used up: an entity is filed in fewer places");
 				iZ = iZ1;
 				break;
 			}

@@ -122,10 +122,10 @@ void AEntityLoader::OpenList()
 {
 	const ParamList* pList = m_pEntityFile != TNULL ? static_cast<const ParamList*>(m_pEntityFile->GetSymbol(LIST_SYMBOL)) : TNULL;
 	if (pList == TNULL) {
-		TUtil::Log(2, "The level's entity file has no '%s': the level has no placed entities", LIST_SYMBOL);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "The level's entity file has no '%s': the level has no placed entities", LIST_SYMBOL);
 	} else if (!TVRBSpan::IsArrayOf(m_pEntityFile, pList, 1) ||
 	           !TVRBSpan::IsArrayOf(m_pEntityFile, pList->m_pEntities.Get(), pList->m_iEntityCount)) {
-		TUtil::Log(2, "The level's entity list lies outside its file: the level has no placed entities");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "The level's entity list lies outside its file: the level has no placed entities");
 		pList = TNULL;
 	}
 	m_pParamList = pList;
@@ -143,9 +143,9 @@ void AEntityLoader::CreateEntities()
 		TASSERT(m_iCurEnt < m_pParamList->m_iEntityCount);
 		const EntityData& rRecord = m_pParamList->m_pEntities.Get()[m_iCurEnt++];
 		if (!rRecord.IsContainedIn(*m_pEntityFile))
-			TUtil::Log(2, "Placed entity %d lies outside the entity file: skipped", m_iCurEnt - 1);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "Placed entity %d lies outside the entity file: skipped", m_iCurEnt - 1);
 		else if (!rRecord.HasUsablePlacement())
-			TUtil::Log(2, "Placed entity %d ('%s') has a placement or extents that are not finite or beyond %g: skipped",
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "Placed entity %d ('%s') has a placement or extents that are not finite or beyond %g: skipped",
 			           m_iCurEnt - 1, rRecord.GetClassName(), double(PLACEMENT_LIMIT));
 		else if (!IsSkippedInLevelType(rRecord))
 			CreateEntity(rRecord);

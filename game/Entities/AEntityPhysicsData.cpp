@@ -87,7 +87,7 @@ AEntityPhysicsData::Shape ShapeOf(const AEntityParam::PhysicsShape& a_rRecord)
 
 void LogRefused(const TCHAR* a_szReason)
 {
-	Varen::TUtil::Log(2, "Entity physics refused: %s", a_szReason);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Entity physics refused: %s", a_szReason);
 }
 
 // a_iCount floats from a_pValues, which need not be an array.

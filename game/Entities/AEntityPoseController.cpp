@@ -67,7 +67,7 @@ AEntityPoseController::PoseMap* AEntityPoseController::FindPoseMap(const TCHAR* 
 	PoseMap* pMap = static_cast<PoseMap*>(pData->FindPoseMap(szSymbol));
 	if (pMap == TNULL) return TNULL;
 	if (const TCHAR* szReason = CheckPoseMap(pData->GetVRB(AEntityData::FILE_PoseMaps), pMap)) {
-		Varen::TUtil::Log(2, "Pose map '%s' refused: %s", szSymbol, szReason);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Pose map '%s' refused: %s", szSymbol, szReason);
 		return TNULL;
 	}
 	return pMap;

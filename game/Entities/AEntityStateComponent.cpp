@@ -37,7 +37,7 @@ const AEntityStateComponent::Header* AEntityStateComponent::FindStateData(const 
 	const Header* pHeader = static_cast<const Header*>(pData->FindStateData(szSymbol));
 	if (pHeader == TNULL) return TNULL;
 	if (const TCHAR* szReason = CheckStateData(pData->GetVRB(AEntityData::FILE_StateData), pHeader)) {
-		Varen::TUtil::Log(2, "State data '%s' refused: %s", szSymbol, szReason);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "State data '%s' refused: %s", szSymbol, szReason);
 		return TNULL;
 	}
 	return pHeader;

@@ -106,7 +106,7 @@ AFXBreakpointComponent* AFXBreakpointComponent::Create(const TCHAR* a_szModelNam
 	const Header* pHeader = pVRB != TNULL ? static_cast<const Header*>(pVRB->GetSymbol(SYMBOL)) : TNULL;
 	if (pHeader == TNULL || a_szModelName == TNULL) return TNULL;
 	if (!TVRBSpan::IsArrayOf(pVRB, pHeader, 1) || !TVRBSpan::IsArrayOf(pVRB, pHeader->m_pModels.Get(), pHeader->m_iModelCount)) {
-		TUtil::Log(2, "FXBreakPoints.vrb: the model array is malformed; no model has FX break points");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "FXBreakPoints.vrb: the model array is malformed; no model has FX break points");
 		return TNULL;
 	}
 	const TCHAR* szFile = FilePart(a_szModelName);
@@ -117,7 +117,7 @@ AFXBreakpointComponent* AFXBreakpointComponent::Create(const TCHAR* a_szModelNam
 	}
 	if (pModel == TNULL) return TNULL;
 	if (!IsModelSound(pVRB, *pModel)) {
-		TUtil::Log(2, "FXBreakPoints.vrb: the break points of '%s' are malformed and skipped", szFile);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "FXBreakPoints.vrb: the break points of '%s' are malformed and skipped", szFile);
 		return TNULL;
 	}
 
@@ -147,7 +147,7 @@ AFXBreakpointComponent* AFXBreakpointComponent::Create(const TCHAR* a_szModelNam
 		vecBreakpoints[i]->m_iFXIndex = TINT16(i);
 	}
 	if (!IsWrittenSound(pVRB, *pModel, vecIDs, vecBreakpoints)) {
-		TUtil::Log(2, "FXBreakPoints.vrb: the break points of '%s' overlap each other and are skipped", szFile);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "FXBreakPoints.vrb: the break points of '%s' overlap each other and are skipped", szFile);
 		return TNULL;
 	}
 

@@ -148,7 +148,7 @@ void AGndMotorComponent::LoadData()
 {
 	const TCHAR* szProblem = ReadRecord(AEntityData::GetSingleton(), s_oLoadedData);
 	sm_bFallback = szProblem != TNULL;
-	if (sm_bFallback) Varen::TUtil::Log(2, "'%s' %s: the motors use built-in values", MOVEMENT_DATA_SYMBOL, szProblem);
+	if (sm_bFallback) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "'%s' %s: the motors use built-in values", MOVEMENT_DATA_SYMBOL, szProblem);
 	sm_pData = sm_bFallback ? &s_oBuiltInData : &s_oLoadedData;
 }
 

@@ -284,7 +284,7 @@ const TCHAR* Checker::CheckComponent(const AIOComponentData& a_rComponent)
 		const TINT iRecord = m_iOuter;
 		const TINT iComponent = m_iInner;
 		if (const TCHAR* szFault = CheckKeyframes(pData)) {
-			TUtil::Log(2, "IO keyframe data \"%s\" refused: %s (track %d, key %d)", pKeyframe->symbolName.Get(), szFault, m_iOuter,
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO keyframe data \"%s\" refused: %s (track %d, key %d)", pKeyframe->symbolName.Get(), szFault, m_iOuter,
 			           m_iInner);
 			m_iOuter = iRecord;
 			m_iInner = iComponent;
@@ -329,7 +329,7 @@ TBOOL AIOData::CheckTemplate(const TVRB* a_pVRB, const AIOObjectData* a_pData, c
 	Checker oChecker(a_pVRB);
 	const TCHAR* szFault = oChecker.CheckTemplate(a_pData);
 	if (szFault == TNULL) return TTRUE;
-	TUtil::Log(2, "IO template \"%s\" refused: %s (event %d, action %d)", a_szName, szFault, oChecker.GetOuterIndex(),
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO template \"%s\" refused: %s (event %d, action %d)", a_szName, szFault, oChecker.GetOuterIndex(),
 	           oChecker.GetInnerIndex());
 	return TFALSE;
 }
@@ -340,7 +340,7 @@ TBOOL AIOData::CheckKeyframeData(const TVRB* a_pVRB, const AIOKeyframeData* a_pD
 	const TCHAR* szFault = oChecker.CheckKeyframes(a_pData);
 	if (szFault == TNULL && !oChecker.Claim()) szFault = "its tracks overlap the records it reads";
 	if (szFault == TNULL) return TTRUE;
-	TUtil::Log(2, "IO keyframe data \"%s\" refused: %s (track %d, key %d)", a_szName, szFault, oChecker.GetOuterIndex(),
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO keyframe data \"%s\" refused: %s (track %d, key %d)", a_szName, szFault, oChecker.GetOuterIndex(),
 	           oChecker.GetInnerIndex());
 	return TFALSE;
 }
@@ -351,7 +351,7 @@ TBOOL AIOData::CheckObjects(const TVRB* a_pVRB, const AIOObjectList* a_pList)
 	const TCHAR* szFault = oChecker.CheckObjects(a_pList);
 	if (szFault == TNULL && !oChecker.Claim()) szFault = "keyframe data overlaps the records read with it";
 	if (szFault == TNULL) return TTRUE;
-	TUtil::Log(2, "IO objects refused: %s (record %d, entry %d)", szFault, oChecker.GetOuterIndex(), oChecker.GetInnerIndex());
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO objects refused: %s (record %d, entry %d)", szFault, oChecker.GetOuterIndex(), oChecker.GetInnerIndex());
 	return TFALSE;
 }
 
@@ -359,7 +359,7 @@ const AIOObjectList* AIOData::FindObjects(const TVRB* a_pVRB)
 {
 	const AIOObjectList* pList = static_cast<const AIOObjectList*>(a_pVRB->GetSymbol(OBJECTS_SYMBOL));
 	if (pList == TNULL) {
-		TUtil::Log(2, "IO objects: the container has no symbol \"%s\"", OBJECTS_SYMBOL);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO objects: the container has no symbol \"%s\"", OBJECTS_SYMBOL);
 		return TNULL;
 	}
 	return CheckObjects(a_pVRB, pList) ? pList : TNULL;

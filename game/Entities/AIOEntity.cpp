@@ -161,7 +161,7 @@ void AIOEntity::InitFromObjectRecord(const ObjectRecord* a_pRecord, Varen::TVRB*
 	if (const TCHAR* szTemplate = a_pRecord->templateName.Get()) {
 		const AIOTemplateManager* pTemplates = AIOTemplateManager::GetSingleton();
 		m_pIOData = pTemplates != TNULL ? pTemplates->FindTemplate(szTemplate) : TNULL;
-		if (m_pIOData == TNULL) TUtil::Log(1, "IO entity %d: no template '%s': it has no IO data", a_pRecord->id, szTemplate);
+		if (m_pIOData == TNULL) TUtil::Log(TUtil::LOGLEVEL_WARNING, "IO entity %d: no template '%s': it has no IO data", a_pRecord->id, szTemplate);
 	}
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | IO_GROUP);
 	CreateComponents(a_pRecord, a_pContainer);

@@ -24,7 +24,7 @@ AIOEntityComponent* AIOEntityComponent::CreateFromRecord(const AIOComponentData*
 	case AIOComponentData::COLLISION_COMPONENT: pComponent = new AIOCollisionComponent(a_pOwner); break;
 	case AIOComponentData::KEYFRAME_COMPONENT: pComponent = new AIOKeyframeComponent(a_pOwner); break;
 	default:
-		Varen::TUtil::Log(2, "IO component of unknown kind %d skipped", a_pRecord->componentType);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "IO component of unknown kind %d skipped", a_pRecord->componentType);
 		return TNULL;
 	}
 	pComponent->Create(a_pRecord, a_pContainer);

@@ -29,7 +29,7 @@ void AIOKeyframeComponent::Create(const AIOComponentData* a_pData, Varen::TVRB* 
 	AIOKeyframeData* pData =
 	    szSymbol != TNULL && a_pContainer != TNULL ? static_cast<AIOKeyframeData*>(a_pContainer->GetSymbol(szSymbol)) : TNULL;
 	if (pData == TNULL || !AIOData::CheckKeyframeData(a_pContainer, pData, szSymbol)) {
-		Varen::TUtil::Log(2, "IO keyframe component: no keyframe data \"%s\"; the component stays inert",
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "IO keyframe component: no keyframe data \"%s\"; the component stays inert",
 		                  szSymbol != TNULL ? szSymbol : "");
 		m_uiFlags &= ~FLAG_Update;
 		return;

@@ -41,7 +41,7 @@ TINT AIOObjectLoader::CreateObjects(const TCHAR* a_szLevelFolder)
 	TCHAR szPath[PATH_SIZE];
 	const TINT iLength = std::snprintf(szPath, sizeof(szPath), "data/%s/%s", a_szLevelFolder, OBJECTS_FILE);
 	if (!TVRBSpan::IsContainedPath(a_szLevelFolder) || iLength < 0 || iLength >= PATH_SIZE) {
-		TUtil::Log(2, "IO objects: the level folder '%s' gives no usable path", a_szLevelFolder);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO objects: the level folder '%s' gives no usable path", a_szLevelFolder);
 		return 0;
 	}
 	if (m_oObjects.Load(szPath, 0) != TVRB::ERROR_OK) {

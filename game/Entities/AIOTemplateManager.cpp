@@ -29,7 +29,7 @@ void AIOTemplateManager::LoadTemplates(const TCHAR* a_szFileName)
 	m_pContainer = new TVRB;
 	const TINT eRet = m_pContainer->Load(a_szFileName, 0);
 	TASSERT(eRet == TVRB::ERROR_OK);
-	if (eRet != TVRB::ERROR_OK) TUtil::Log(2, "IO templates: \"%s\" did not load (error %d)", a_szFileName, eRet);
+	if (eRet != TVRB::ERROR_OK) TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO templates: \"%s\" did not load (error %d)", a_szFileName, eRet);
 }
 
 AIOObjectData* AIOTemplateManager::FindTemplate(const TCHAR* a_szName) const
@@ -37,7 +37,7 @@ AIOObjectData* AIOTemplateManager::FindTemplate(const TCHAR* a_szName) const
 	if (m_pContainer == TNULL || a_szName == TNULL) return TNULL;
 	const size_t uiLength = std::strlen(a_szName);
 	if (uiLength > size_t(MAX_NAME_LENGTH)) {
-		TUtil::Log(2, "IO templates: a template name of %zu characters is too long", uiLength);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "IO templates: a template name of %zu characters is too long", uiLength);
 		return TNULL;
 	}
 	// A name without a dot is used whole.

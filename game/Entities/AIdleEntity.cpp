@@ -64,7 +64,7 @@ void AIdleEntity::PlayDefaultAnimation(const AEntityLoader::EntityData& a_rData)
 	const TUINT16 iAnim = TUINT16(pAnim->GetSequenceID(szAnimation));
 	TASSERT_MSG(TUINT16(-1) != iAnim, "IdleEntity animation name is not found");
 	if (iAnim == TUINT16(-1)) {
-		TUtil::Log(2, "IdleEntity animation name '%s' is not found", szAnimation);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "IdleEntity animation name '%s' is not found", szAnimation);
 		return;
 	}
 	TAnimation* pAnimation = pAnim->PlayAnimation(TINT16(iAnim), DEFAULT_BLEND_IN, 1.0f, 1.0f);

@@ -35,7 +35,7 @@ ANavMarkers::ANavMarkers(const TVRB* a_pVRB) : m_pData(TNULL), m_pVRB(a_pVRB)
 	if (pData == TNULL) return;
 	if (!TVRBSpan::IsArrayOf(a_pVRB, pData, 1) || !TVRBSpan::IsArrayOf(a_pVRB, pData->m_pMarkers.Get(), pData->m_iCount) ||
 	    !ClaimMarkers(a_pVRB, *pData, pData)) {
-		TUtil::Log(2, "NavMarkers.vrb: the marker array is malformed or lies on its record; the level has no navigation markers");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "NavMarkers.vrb: the marker array is malformed or lies on its record; the level has no navigation markers");
 		return;
 	}
 	m_pData = pData;
@@ -48,7 +48,7 @@ ANavMarkers::ANavMarkers(const TVRB* a_pVRB) : m_pData(TNULL), m_pVRB(a_pVRB)
 		m_vecMarkerSound[size_t(i)] = bSound;
 		if (!bSound) iBad++;
 	}
-	if (iBad > 0) TUtil::Log(2, "NavMarkers.vrb: %d of %d markers link outside the marker array and are skipped", iBad, pData->m_iCount);
+	if (iBad > 0) TUtil::Log(TUtil::LOGLEVEL_ERROR, "NavMarkers.vrb: %d of %d markers link outside the marker array and are skipped", iBad, pData->m_iCount);
 }
 
 ANavMarkers::~ANavMarkers()

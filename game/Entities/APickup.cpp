@@ -86,7 +86,7 @@ void APickup::ReadParams(const AEntityLoader::EntityData& a_rData)
 		if (std::isfinite(fRespawn))
 			m_fRespawnTime = fRespawn;
 		else
-			Varen::TUtil::Log(2, "Pickup %d: 'RespawnTime' is not a number: ignored", GetID());
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Pickup %d: 'RespawnTime' is not a number: ignored", GetID());
 	}
 	const TCHAR* szMesh;
 	if (a_rData.GetString(szMesh, "Mesh")) RegisterMesh(m_uiMeshIndex, szMesh);
@@ -380,7 +380,7 @@ void APickup::LaunchTo(const TVector4& a_rvFrom, const TVector4& a_rvTo, TFLOAT 
 	const TFLOAT fCos = std::cos(fAngle);
 	const TFLOAT fDenominator = 2.0f * fCos * fCos * (fHorizontal * std::tan(fAngle) - fRise);
 	if (fHorizontal < MIN_ARC_DISTANCE || !(fDenominator > 0.0f)) {
-		Varen::TUtil::Log(2, "Pickup %d: no arc reaches the launch target: not launched", GetID());
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Pickup %d: no arc reaches the launch target: not launched", GetID());
 		return;
 	}
 	const TFLOAT fSpeed = std::sqrt(GRAVITY * fHorizontal * fHorizontal / fDenominator);

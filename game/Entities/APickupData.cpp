@@ -9,17 +9,17 @@ APickupData::APickupData() : m_pRecord(TNULL)
 	AEntityData* pData = AEntityData::GetSingleton();
 	const void* pFound = pData != TNULL ? pData->FindEntityData(SYMBOL) : TNULL;
 	if (pFound == TNULL) {
-		Varen::TUtil::Log(2, "The entity data has no '%s'", SYMBOL);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "The entity data has no '%s'", SYMBOL);
 		return;
 	}
 	const Varen::TVRB* pVRB = pData->GetVRB(AEntityData::FILE_EntityData);
 	if (!Varen::TVRBSpan::IsInside(pVRB, pFound, sizeof(Record))) {
-		Varen::TUtil::Log(2, "'%s' lies outside the entity data: ignored", SYMBOL);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "'%s' lies outside the entity data: ignored", SYMBOL);
 		return;
 	}
 	const Record* pRecord = static_cast<const Record*>(pFound);
 	if (pRecord->m_uiVersion != RECORD_VERSION) {
-		Varen::TUtil::Log(2, "'%s' has version %u, not %u: ignored", SYMBOL, pRecord->m_uiVersion, RECORD_VERSION);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "'%s' has version %u, not %u: ignored", SYMBOL, pRecord->m_uiVersion, RECORD_VERSION);
 		return;
 	}
 	m_pRecord = pRecord;

@@ -41,7 +41,7 @@ void ReadType(const AEntityLoader::EntityData& a_rData, const TCHAR* a_szKey, TI
 	TINT32 iValue;
 	if (!a_rData.GetInt(iValue, a_szKey)) return;
 	if (iValue < 0 || iValue >= a_iCount) {
-		Varen::TUtil::Log(2, "Pickup %d: '%s' %d is outside 0..%d: the pickup has no effect", a_iID, a_szKey, iValue, a_iCount - 1);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Pickup %d: '%s' %d is outside 0..%d: the pickup has no effect", a_iID, a_szKey, iValue, a_iCount - 1);
 		return;
 	}
 	a_riOut = TINT8(iValue);
@@ -157,7 +157,7 @@ void APickupEnergy::ReadParams(const AEntityLoader::EntityData& a_rData)
 	TINT32 iEnergy;
 	if (!a_rData.GetInt(iEnergy, "Energy")) return;
 	if (iEnergy < -32768 || iEnergy > 32767) {
-		Varen::TUtil::Log(2, "Pickup %d: 'Energy' %d does not fit 16 bits: the pickup gives none", GetID(), iEnergy);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Pickup %d: 'Energy' %d does not fit 16 bits: the pickup gives none", GetID(), iEnergy);
 		return;
 	}
 	m_iEnergy = TINT16(iEnergy);
@@ -250,7 +250,7 @@ void APickupPowerUp::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (std::isfinite(fTime))
 		m_fEffectTime = fTime;
 	else
-		Varen::TUtil::Log(2, "Pickup %d: 'EffectTime' is not a number: ignored", GetID());
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Pickup %d: 'EffectTime' is not a number: ignored", GetID());
 }
 
 void APickupPowerUp::OnCollected(ABaseEntity* a_pHero)

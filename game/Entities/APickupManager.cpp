@@ -171,9 +171,9 @@ void APickupManager::PlayEffect(TINT a_iEffect, const TVector4& a_rvPosition)
 	Varen::TParticleEffect* pEffect = GetEffect(a_iEffect);
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	if (pEffect == TNULL || pSystem == TNULL) return;
-	TMatrix44& rMatrix = pSystem->GetEffectManager()->CreateInstance(pEffect)->GetMatrix();
-	rMatrix = TMatrix44::IDENTITY;
-	rMatrix.SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	oMatrix.SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	pSystem->GetEffectManager()->CreateInstance(pEffect)->SetMatrix(oMatrix);
 }
 
 APickup* APickupManager::SpawnPickup(TINT a_ePoolType, const TVector4& a_rvPosition, TFLOAT a_fDelay, TFLOAT a_fLifeTime)

@@ -73,7 +73,7 @@ void APickupableComponent::LoadGlobalData()
 	const void* pFound = pData != TNULL ? pData->FindEntityData(GLOBAL_DATA_SYMBOL) : TNULL;
 	if (pFound == TNULL) return;
 	if (!Varen::TVRBSpan::IsInside(pData->GetVRB(AEntityData::FILE_EntityData), pFound, sizeof(GlobalData))) {
-		Varen::TUtil::Log(2, "'%s' lies outside the entity data: ignored", GLOBAL_DATA_SYMBOL);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "'%s' lies outside the entity data: ignored", GLOBAL_DATA_SYMBOL);
 		return;
 	}
 	sm_pGlobalData = static_cast<const GlobalData*>(pFound);

@@ -109,7 +109,7 @@ Varen::TParticleEffect* APlatformNeighbours::FindParticleEffectFor(const TCHAR* 
 void APlatformNeighbours::CreateEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TMatrix44& a_rTransform)
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
-	if (pEffects != TNULL) pEffects->CreateInstance(a_pEffect)->GetMatrix() = a_rTransform;
+	if (pEffects != TNULL) pEffects->CreateInstance(a_pEffect)->SetMatrix(a_rTransform);
 }
 
 TINT APlatformNeighbours::GetHeroSizeIndex(ABaseEntity* a_pHero)

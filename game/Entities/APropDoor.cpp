@@ -64,7 +64,7 @@ void APropDoor::ReadParams(const AEntityLoader::EntityData& a_rData)
 	TUINT8 uiType = DOORTYPE_Paintable;
 	if (a_rData.GetUInt8(uiType, "DoorType")) {
 		if (uiType <= DOORTYPE_Gate) m_uiDoorType = uiType;
-		else Varen::TUtil::Log(2, "Door %d: \"DoorType\" %d refused", GetID(), TINT(uiType));
+		else Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Door %d: \"DoorType\" %d refused", GetID(), TINT(uiType));
 	}
 	m_iOpenSequence = TINT16(GetSequenceID("anim_open"));
 	if (m_iOpenSequence < 0) m_iOpenSequence = TINT16(GetSequenceID("gate_open"));

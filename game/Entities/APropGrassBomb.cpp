@@ -63,7 +63,7 @@ Varen::TParticleEffectHandle StartEffect(Varen::TParticleEffect* a_pEffect, cons
 {
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	Varen::TParticleEffectHandle hInstance = pEffects != TNULL ? pEffects->CreateInstance(a_pEffect) : TNULL;
-	hInstance->GetMatrix() = a_rMatrix;
+	hInstance->SetMatrix(a_rMatrix);
 	return hInstance;
 }
 
@@ -129,7 +129,7 @@ void APropGrassBomb::ReadParams(const AEntityLoader::EntityData& a_rData)
 		APropNeighbours& rNeighbours = APropNeighbours::Get();
 		APropGrassBomb* pOld = rNeighbours.GetBossGrassBomb();
 		if (pOld != TNULL && pOld != this)
-			Varen::TUtil::Log(2, "Grass bomb %d: the level already has a boss-completion bomb; this one replaces it", GetID());
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Grass bomb %d: the level already has a boss-completion bomb; this one replaces it", GetID());
 		rNeighbours.SetBossGrassBomb(this);
 		if (AModelInstance2* pInstance = GetModelInstance()) pInstance->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
 	}
@@ -145,14 +145,14 @@ void APropGrassBomb::ReadSequenceTimes(const AEntityLoader::EntityData& a_rData)
 		const TFLOAT fLadder = i == 0 ? SEQUENCE_STEP : fPrevious + SEQUENCE_STEP;
 		TFLOAT fTime = 0.0f;
 		if (!a_rData.GetFloat(fTime, SEQUENCE_KEYS[i])) {
-			Varen::TUtil::Log(2, "Grass bomb %d: no \"%s\"; %.2f s taken", GetID(), SEQUENCE_KEYS[i], fLadder);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Grass bomb %d: no \"%s\"; %.2f s taken", GetID(), SEQUENCE_KEYS[i], fLadder);
 			fTime = fLadder;
 		} else if (!std::isfinite(fTime) || fTime < 0.0f) {
-			Varen::TUtil::Log(2, "Grass bomb %d: \"%s\" %g refused; %.2f s taken", GetID(), SEQUENCE_KEYS[i], fTime, fLadder);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Grass bomb %d: \"%s\" %g refused; %.2f s taken", GetID(), SEQUENCE_KEYS[i], fTime, fLadder);
 			fTime = fLadder;
 		} else if (i > 0 && !(fTime > fPrevious)) {
 			TASSERT_SITE(fTime > fPrevious, SEQUENCE_CHECKS[i], "TASSERT");
-			Varen::TUtil::Log(2, "Grass bomb %d: \"%s\" %g not after the step before; %.2f s taken", GetID(),
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Grass bomb %d: \"%s\" %g not after the step before; %.2f s taken", GetID(),
 			                  SEQUENCE_KEYS[i], fTime, fLadder);
 			fTime = fLadder;
 		}

@@ -209,7 +209,7 @@ void APropPlatform::ReadDespawnEffect()
 	static TBOOL s_bReported = TFALSE;
 	if (m_pDespawnEffect != TNULL || s_bReported) return;
 	s_bReported = TTRUE;
-	Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for platform!", szName);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Couldn't find despawn particle effect %s for platform!", szName);
 }
 
 void APropPlatform::ReadOscillation(const AEntityLoader::EntityData& a_rData)
@@ -247,7 +247,7 @@ void APropPlatform::AttachPlacedSet(TINT a_iSet, TINT a_iNode)
 	// the platform without a path rather than reading outside the set.
 	AWaypointData* pWaypoints = AWaypointData::GetSingleton();
 	if (pWaypoints == TNULL || !pWaypoints->IsNode(a_iSet, a_iNode)) {
-		Varen::TUtil::Log(2, "Platform %d: waypoint set %d node %d does not exist; the platform stays in place", GetID(),
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Platform %d: waypoint set %d node %d does not exist; the platform stays in place", GetID(),
 		                  a_iSet, a_iNode);
 		return;
 	}

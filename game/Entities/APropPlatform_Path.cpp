@@ -114,7 +114,7 @@ void APropPlatform::SetWaypointSet(TINT a_iWaypointSetID, TINT a_iNode, const TV
 		pSet = AWaypointData::GetSingleton()->GetSet(a_iWaypointSetID);
 	}
 	if (!IsValidStart(pSet, iStart, a_pRespawnData)) {
-		TUtil::Log(2, "Platform %d: waypoint set %d node %d is not on a path; the platform stays in place", GetID(),
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Platform %d: waypoint set %d node %d is not on a path; the platform stays in place", GetID(),
 		           a_iWaypointSetID, iStart);
 		return;
 	}

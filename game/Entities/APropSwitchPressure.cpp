@@ -155,7 +155,7 @@ void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 		// The index reads the level's tables of NUM_SECTORS entries: one outside them is refused
 		// and the switch counts as the last sector with nothing to unlock.
 		if (iSector >= 0 && iSector < APropNeighbours::NUM_SECTORS) m_iSectorIndex = iSector;
-		else Varen::TUtil::Log(2, "Pressure switch %d: \"SectorIndex\" %d refused", GetID(), TINT(iSector));
+		else Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Pressure switch %d: \"SectorIndex\" %d refused", GetID(), TINT(iSector));
 		if (!rNeighbours.IsSprintLevel() && m_iSectorIndex >= 0) {
 			if (CountsPoints(iLevelMode)) {
 				m_iUnlockScore = rNeighbours.GetSectorScore(m_iSectorIndex);
@@ -269,8 +269,8 @@ void APropSwitchPressure::Explode()
 	vAt.x += vAhead.x;
 	vAt.y += vAhead.y;
 	vAt.z += vAhead.z;
-	hExplosion->GetMatrix() = TMatrix44::IDENTITY;
-	hExplosion->GetMatrix().SetTranslation(vAt);
+	hExplosion->SetMatrix(TMatrix44::IDENTITY);
+	hExplosion->SetTranslation(vAt);
 	ASoundInterface::PlayEvent3D(EXPLOSION_SOUND_GROUP, EXPLOSION_SOUND, vAt);
 }
 

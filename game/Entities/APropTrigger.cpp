@@ -134,7 +134,7 @@ void APropTrigger::ReadParams(const AEntityLoader::EntityData& a_rData)
 		if (iResponse >= 0 && iResponse < 3)
 			SetTriggerFlags(s_auiResponses[iResponse], TTRUE);
 		else
-			Varen::TUtil::Log(2, "Trigger %d: ChallengeResponse %d refused", a_rData.m_iID, iResponse);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Trigger %d: ChallengeResponse %d refused", a_rData.m_iID, iResponse);
 	}
 	TBOOL bEffect = TFALSE;
 	if (iMessageID == MESSAGEID_DESPAWN && a_rData.GetBool(bEffect, "PlayParticleEffect")) m_iMessageParam = bEffect ? 1 : 0;
@@ -154,7 +154,7 @@ void APropTrigger::SetMessageID(TINT a_iMessageID)
 		m_uiMessageID = s_auiMessageIDs[a_iMessageID];
 		return;
 	}
-	Varen::TUtil::Log(2, "Trigger %d: MessageID %d refused", GetID(), a_iMessageID);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Trigger %d: MessageID %d refused", GetID(), a_iMessageID);
 	m_uiMessageID = AEntityIOPacket::MESSAGE_TRIGGER;
 }
 
@@ -170,7 +170,7 @@ void APropTrigger::OnLevelLoaded()
 		if (pWaypoints != TNULL && pWaypoints->IsNode(rNode.m_iSet, rNode.m_iNode))
 			m_pToggledNodes[iKept++] = rNode;
 		else
-			Varen::TUtil::Log(2, "Trigger %d: waypoint junction (%d, %d) names no node", GetID(), rNode.m_iSet, rNode.m_iNode);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Trigger %d: waypoint junction (%d, %d) names no node", GetID(), rNode.m_iSet, rNode.m_iNode);
 	}
 	m_iToggledNodeCount = iKept;
 
@@ -333,7 +333,7 @@ void APropTrigger::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 	                     (iMessage == MESSAGE_CHALLENGERESET && (m_uiTriggerFlags & TRIGGERFLAG_OnChallengeReset));
 	if (bFires) {
 		if (m_bFiring) {
-			Varen::TUtil::Log(2, "Trigger %d: fired again along a loop of its own links: ignored", GetID());
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Trigger %d: fired again along a loop of its own links: ignored", GetID());
 			return;
 		}
 		if ((m_uiTriggerFlags & TRIGGERFLAG_Fired) && (m_uiTriggerFlags & TRIGGERFLAG_TriggerOnce)) return;

@@ -99,7 +99,7 @@ void APropTriggerHelp::ReadParams(const AEntityLoader::EntityData& a_rData)
 		if (iValue == -1 || IsTopic(iValue))
 			m_iTopic = TINT8(iValue);
 		else
-			Varen::TUtil::Log(2, "Help trigger %d: Topic %d refused", a_rData.m_iID, iValue);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Help trigger %d: Topic %d refused", a_rData.m_iID, iValue);
 	}
 	TINT8 iTriggerType = 0;
 	a_rData.GetInt8(iTriggerType, "TriggerType");
@@ -271,7 +271,7 @@ void APropTriggerHelp::ShowHelp(APropTriggerHelp* a_pTrigger, TINT a_iHelpType, 
 		TASSERT_SITE(a_iTopic != -1, "a_iFullScreenTopic != -1", "TASSERT");
 		// The topic names the container's path: one outside the table builds none.
 		if (!IsTopic(a_iTopic)) {
-			if (a_iTopic != -1) Varen::TUtil::Log(2, "Full-screen help topic %d refused", a_iTopic);
+			if (a_iTopic != -1) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Full-screen help topic %d refused", a_iTopic);
 			return;
 		}
 		AInGameState* pInGame = AInGameState::GetCurrent();
@@ -328,7 +328,7 @@ const TCHAR* APropTriggerHelp::GetTopicName(TINT a_iTopic)
 void APropTriggerHelp::SetFullscreenTopic(TINT a_iTopic)
 {
 	if (a_iTopic != -1 && !IsTopic(a_iTopic)) {
-		Varen::TUtil::Log(2, "Full-screen help topic %d refused", a_iTopic);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Full-screen help topic %d refused", a_iTopic);
 		return;
 	}
 	ms_iCurrFullscreenTopic = TINT8(a_iTopic);

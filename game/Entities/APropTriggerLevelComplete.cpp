@@ -232,7 +232,7 @@ void APropTriggerLevelComplete::ShowExitPool()
 	if (m_hExitPoolInstance != TNULL || m_pExitPoolEffect == TNULL || pParticles == TNULL) return;
 	m_hExitPoolInstance = pParticles->GetEffectManager()->CreateInstance(m_pExitPoolEffect);
 	if (m_hExitPoolInstance == TNULL) return;
-	m_hExitPoolInstance->GetMatrix() = GetTransform();
+	m_hExitPoolInstance->SetMatrix(GetTransform());
 }
 
 void APropTriggerLevelComplete::StopExitPool(TBOOL a_bKill)

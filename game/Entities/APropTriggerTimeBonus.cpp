@@ -53,7 +53,7 @@ void APropTriggerTimeBonus::ReadParams(const AEntityLoader::EntityData& a_rData)
 	a_rData.GetInt(iType, "TimeBonusType");
 	TASSERT_MSG(iType != -1, "m_iType != -1");
 	// A missing type is the assertion's report; a wrong one gets a line of its own.
-	if (!SetType(iType) && iType != -1) Varen::TUtil::Log(2, "Time bonus %d: TimeBonusType %d refused", a_rData.m_iID, iType);
+	if (!SetType(iType) && iType != -1) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Time bonus %d: TimeBonusType %d refused", a_rData.m_iID, iType);
 	APickup::ReadParams(a_rData);
 }
 

@@ -108,7 +108,7 @@ ACollisionInstance2* WaterCollisionOf(const AEntityModelComponent* a_pModel)
 TFLOAT CheckedWaterValue(TINT a_iID, const TCHAR* a_szName, TFLOAT a_fValue, TBOOL a_bTime, TFLOAT a_fDefault)
 {
 	if (std::isfinite(a_fValue) && (!a_bTime || a_fValue >= 0.0f)) return a_fValue;
-	Varen::TUtil::Log(2, "APropWater %d: \"%s\" %g refused; %g taken", a_iID, a_szName, double(a_fValue), double(a_fDefault));
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "APropWater %d: \"%s\" %g refused; %g taken", a_iID, a_szName, double(a_fValue), double(a_fDefault));
 	return a_fDefault;
 }
 

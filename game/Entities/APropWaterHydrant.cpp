@@ -48,7 +48,7 @@ Varen::TParticleEffectHandle StartHydrantEffect(Varen::TParticleEffect* a_pEffec
 {
 	Varen::TParticleEffectManager* pEffects = HydrantEffectManager();
 	Varen::TParticleEffectHandle hInstance = pEffects != TNULL ? pEffects->CreateInstance(a_pEffect) : TNULL;
-	hInstance->GetMatrix() = a_rMatrix;
+	hInstance->SetMatrix(a_rMatrix);
 	return hInstance;
 }
 

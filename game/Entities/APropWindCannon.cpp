@@ -70,7 +70,7 @@ void ReadWindCannonWait(const AEntityLoader::EntityData& a_rData, const TCHAR* a
 	if (std::isfinite(fValue) && fValue >= 0.0f)
 		a_rfValue = fValue;
 	else
-		Varen::TUtil::Log(2, "Wind cannon %d: %s refused; %g kept", a_rData.m_iID, a_szKey, a_rfValue);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind cannon %d: %s refused; %g kept", a_rData.m_iID, a_szKey, a_rfValue);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ APropWindCannon::~APropWindCannon()
 void APropWindCannon::Disable(const TCHAR* a_szReason)
 {
 	if (m_bDisabled) return;
-	Varen::TUtil::Log(2, "Wind cannon %d: %s; the cannon is disabled", GetID(), a_szReason);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind cannon %d: %s; the cannon is disabled", GetID(), a_szReason);
 	m_bDisabled = TTRUE;
 	ReleaseHero();
 	StopHum();
@@ -163,7 +163,7 @@ void APropWindCannon::SetUpBarrel(const AModelInstance2& a_rInstance) const
 	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
 	const TINT iMeshes = pModel->GetLOD(0).GetMeshCount();
 	if (iMeshes != MESH_COUNT)
-		Varen::TUtil::Log(2, "Wind cannon %d: its model has %d meshes, not %d; the model needs another set-up", GetID(),
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind cannon %d: its model has %d meshes, not %d; the model needs another set-up", GetID(),
 		                  iMeshes, MESH_COUNT);
 	ASkinMaterialHAL* pMaterial = a_rInstance.GetSkinMaterial(MESH_Barrel);
 	if (pMaterial == TNULL) return;
@@ -258,7 +258,7 @@ void APropWindCannon::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPack
 		case MESSAGE_HeroEntered:
 			// Only the held hero enters; anyone else would leave the cannon waiting for nobody.
 			if (m_pPlom == TNULL || a_pCaller != m_pPlom)
-				Varen::TUtil::Log(2, "Wind cannon %d: entered by an entity it does not hold; ignored", GetID());
+				Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind cannon %d: entered by an entity it does not hold; ignored", GetID());
 			else if (m_eState != STATE_ENTER)
 				SetState(STATE_ENTER);
 			break;
@@ -526,7 +526,7 @@ void APropWindCannon::StartHum()
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	m_hSuctionInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pEntryEffect) : TNULL;
 	if (m_hSuctionInstance == TNULL) return;
-	m_hSuctionInstance->GetMatrix() = GetEffectMatrix();
+	m_hSuctionInstance->SetMatrix(GetEffectMatrix());
 }
 
 void APropWindCannon::StopHum()
@@ -542,7 +542,7 @@ void APropWindCannon::StartFireEffect()
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	m_hFireInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pFireEffect) : TNULL;
 	if (m_hFireInstance == TNULL) return;
-	m_hFireInstance->GetMatrix() = GetEffectMatrix();
+	m_hFireInstance->SetMatrix(GetEffectMatrix());
 }
 
 void APropWindCannon::StopInstance(Varen::TParticleEffectHandle& a_rhInstance, TBOOL a_bKill)

@@ -84,7 +84,7 @@ void APropWindZone::ReadParams(const AEntityLoader::EntityData& a_rData)
 		if (iType >= 0 && iType < NUM_TYPES)
 			m_uiType = TUINT8(iType);
 		else
-			Varen::TUtil::Log(2, "Wind zone %d: Type %d refused; type %d kept", a_rData.m_iID, iType, m_uiType);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind zone %d: Type %d refused; type %d kept", a_rData.m_iID, iType, m_uiType);
 	}
 	if (m_uiType == TYPE_Launcher) {
 		a_rData.GetVector4(m_vTargetPos, "TargetPos");
@@ -109,13 +109,13 @@ void APropWindZone::ReadParams(const AEntityLoader::EntityData& a_rData)
 		if (std::isfinite(fDuration))
 			m_fOnDuration = fDuration;
 		else
-			Varen::TUtil::Log(2, "Wind zone %d: OnDuration refused", a_rData.m_iID);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind zone %d: OnDuration refused", a_rData.m_iID);
 	}
 	if (a_rData.GetFloat(fDuration, "OffDuration")) {
 		if (std::isfinite(fDuration))
 			m_fOffDuration = fDuration;
 		else
-			Varen::TUtil::Log(2, "Wind zone %d: OffDuration refused", a_rData.m_iID);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind zone %d: OffDuration refused", a_rData.m_iID);
 	}
 	// A zone without an on phase blows always, its default included.
 	if (m_fOnDuration < 0.0f) SetWindFlag(WINDFLAG_Blowing | WINDFLAG_NoCycle, TTRUE);
@@ -123,16 +123,15 @@ void APropWindZone::ReadParams(const AEntityLoader::EntityData& a_rData)
 	const TCHAR* szParticle = TNULL;
 	if (a_rData.GetString(szParticle, "Particle") && szParticle != TNULL) {
 		Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
+		// A missing effect is reported by its lookup; the zone blows without one.
 		m_pParticleEffect = pEffects != TNULL ? pEffects->FindEffect(szParticle) : TNULL;
-		if (m_pParticleEffect == TNULL)
-			Varen::TUtil::Log(2, "Wind zone %d: no particle effect \"%s\"; it blows without one", a_rData.m_iID, szParticle);
 	}
 	TINT32 iSize = ANY_SIZE;
 	if (a_rData.GetInt(iSize, "RequiredSize")) {
 		if (iSize >= ANY_SIZE && iSize <= APlomProperties::PLOM_SIZE_ABS_MAX)
 			m_iRequiredSize = iSize;
 		else
-			Varen::TUtil::Log(2, "Wind zone %d: RequiredSize %d refused; any size", a_rData.m_iID, iSize);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind zone %d: RequiredSize %d refused; any size", a_rData.m_iID, iSize);
 	}
 	if (!ms_bWindStrengthRead) ReadWindStrengths();
 }
@@ -147,7 +146,7 @@ void APropWindZone::ReadWindStrengths()
 		if (std::isfinite(fWord * STRENGTH_SCALE))
 			ms_afWindStrength[i] = fWord * STRENGTH_SCALE;
 		else
-			Varen::TUtil::Log(2, "Wind zone %d: wind strength %d refused", GetID(), i);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Wind zone %d: wind strength %d refused", GetID(), i);
 	}
 	ms_afWindStrength[TYPE_Launcher] = 0.0f;
 }
@@ -326,9 +325,9 @@ void APropWindZone::StartParticle()
 	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
 	m_hParticleInstance = pEffects != TNULL ? pEffects->CreateInstance(m_pParticleEffect) : TNULL;
 	if (m_hParticleInstance == TNULL) return;
-	TMatrix44& rMatrix = m_hParticleInstance->GetMatrix();
-	rMatrix = GetVolumeTransform();
-	rMatrix.RotateX(kWindZoneHalfTurn);
+	TMatrix44 oMatrix = GetVolumeTransform();
+	oMatrix.RotateX(kWindZoneHalfTurn);
+	m_hParticleInstance->SetMatrix(oMatrix);
 }
 
 void APropWindZone::StopParticle()

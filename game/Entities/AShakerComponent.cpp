@@ -51,7 +51,7 @@ void AShakerComponent::LoadData()
 	const void* pRecord = pData != TNULL ? pData->FindEntityData(DATA_SYMBOL) : TNULL;
 	if (pRecord == TNULL) return;
 	if (!Varen::TVRBSpan::IsRecord(pData->GetVRB(AEntityData::FILE_EntityData), pRecord, SHAKER_RECORD_SIZE)) {
-		Varen::TUtil::Log(2, "%s: the record leaves the entity data; shakers stay still", DATA_SYMBOL);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "%s: the record leaves the entity data; shakers stay still", DATA_SYMBOL);
 		return;
 	}
 	Data oData;
@@ -60,7 +60,7 @@ void AShakerComponent::LoadData()
 	                           oData.m_fBounceSpeed};
 	for (TFLOAT fValue : afValues) {
 		if (!std::isfinite(fValue)) {
-			Varen::TUtil::Log(2, "%s: a value is not finite; shakers stay still", DATA_SYMBOL);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "%s: a value is not finite; shakers stay still", DATA_SYMBOL);
 			return;
 		}
 	}

@@ -34,7 +34,7 @@ void ASoundAction::ReadParams(const AEntityLoader::EntityData& a_rData)
 	FreeRecord();
 	const AEntityParam::SoundAction* pAction = TNULL;
 	if (!a_rData.GetSoundActionData(pAction) || pAction == TNULL) {
-		Varen::TUtil::Log(2, "Sound action %d: no sound-action parameter; it does nothing", a_rData.m_iID);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Sound action %d: no sound-action parameter; it does nothing", a_rData.m_iID);
 		return;
 	}
 	m_pRecord = new Record{TUINT16(pAction->m_aiFields[0]), TUINT16(pAction->m_aiFields[1]),
@@ -43,7 +43,7 @@ void ASoundAction::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (iCount <= 0) return;
 	const TUINT32* puiItems = pAction->m_pItems.Get();
 	if (puiItems == TNULL) {
-		Varen::TUtil::Log(2, "Sound action %d: %d emitters without a list; none kept", a_rData.m_iID, iCount);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Sound action %d: %d emitters without a list; none kept", a_rData.m_iID, iCount);
 		return;
 	}
 	m_pRecord->m_iNumEmitters = TINT16(iCount);

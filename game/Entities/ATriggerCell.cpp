@@ -50,7 +50,7 @@ void ATriggerCell::ReadParams(const AEntityLoader::EntityData& a_rData)
 	m_cells = TNULL;
 	m_numCells = 0;
 	if (iCount <= 0 || piCells == TNULL) {
-		Varen::TUtil::Log(2, "ATriggerCell %d: no \"TriggerCellList\"; the trigger has no cells", TINT(GetID()));
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "ATriggerCell %d: no \"TriggerCellList\"; the trigger has no cells", TINT(GetID()));
 		return;
 	}
 	m_numCells = iCount;

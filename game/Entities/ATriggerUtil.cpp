@@ -14,7 +14,7 @@ namespace {
 TINT CheckedCount(TINT a_iCount, TINT a_iEntity, const TCHAR* a_szKind)
 {
 	if (a_iCount >= 0 && a_iCount < ATriggerUtil::NO_LINK) return a_iCount;
-	Varen::TUtil::Log(2, "Entity %d: %d %s links refused", a_iEntity, a_iCount, a_szKind);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Entity %d: %d %s links refused", a_iEntity, a_iCount, a_szKind);
 	return 0;
 }
 
@@ -22,7 +22,7 @@ TINT CheckedCount(TINT a_iCount, TINT a_iEntity, const TCHAR* a_szKind)
 TINT CheckedID(TINT64 a_iID, TINT a_iEntity, const TCHAR* a_szKind)
 {
 	if (a_iID >= 0 && a_iID < ATriggerUtil::NO_LINK) return TINT(a_iID);
-	Varen::TUtil::Log(2, "Entity %d: %s link %lld refused", a_iEntity, a_szKind, static_cast<long long>(a_iID));
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Entity %d: %s link %lld refused", a_iEntity, a_szKind, static_cast<long long>(a_iID));
 	return ATriggerUtil::NO_LINK;
 }
 
@@ -55,7 +55,7 @@ void ATriggerUtil::ReadParams(const AEntityLoader::EntityData& a_rData)
 	// Summed wide: four counts each in range can still pass what the 16-bit counts address.
 	const TINT iTotal = iTargets + iInstances + iNavSets + iCameras;
 	if (iTotal >= NO_LINK) {
-		Varen::TUtil::Log(2, "Entity %d: %d links refused", iEntity, iTotal);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Entity %d: %d links refused", iEntity, iTotal);
 		return;
 	}
 	if (iTotal == 0) return;

@@ -26,7 +26,7 @@ TBOOL AVRBResource::Load()
 	const TINT eRes = m_oVRB.Load(strPath, 0);
 	TASSERT(TVRB::ERROR_OK == eRes);
 	if (eRes != TVRB::ERROR_OK) {
-		TUtil::Log(2, "Resource '%s' could not be loaded from '%s' (error %d)", static_cast<const TCHAR*>(m_strName),
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Resource '%s' could not be loaded from '%s' (error %d)", static_cast<const TCHAR*>(m_strName),
 		           static_cast<const TCHAR*>(strPath), eRes);
 		m_oVRB.Close();
 		return TFALSE;

@@ -212,7 +212,7 @@ void AVisibleEntity::Despawn(TBOOL a_bPlayEffect)
 	if (IsFlagged(FLAG_Despawned)) return;
 	Varen::TParticleEffect* pEffect = a_bPlayEffect ? GetDespawnEffect() : TNULL;
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	if (pParticles != TNULL) pParticles->GetEffectManager()->CreateInstance(pEffect)->GetMatrix() = m_oTransform;
+	if (pParticles != TNULL) pParticles->GetEffectManager()->CreateInstance(pEffect)->SetMatrix(m_oTransform);
 	RemoveFromSimulation();
 	SetVisible(TFALSE);
 	SetTicking(TFALSE);
@@ -277,7 +277,7 @@ const AEntityPhysicsData::Description* AVisibleEntity::FindPhysicsDescription(co
 	                               sizeof(AEntityPhysicsData::Description),
 	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
 	if (!oRecord.HasRecord() || oRecord.IsShort()) {
-		if (pData != TNULL) Varen::TUtil::Log(2, "%s %d: no whole entity data record; no collision body", a_szWhat, GetID());
+		if (pData != TNULL) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "%s %d: no whole entity data record; no collision body", a_szWhat, GetID());
 		return TNULL;
 	}
 	return static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());

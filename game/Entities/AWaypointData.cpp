@@ -56,7 +56,7 @@ AWaypointData::AWaypointData(const TVRB* a_pVRB) : m_pData(TNULL)
 	const Header* pHeader = a_pVRB != TNULL ? static_cast<const Header*>(a_pVRB->GetSymbol(SYMBOL)) : TNULL;
 	if (pHeader == TNULL) return;
 	if (!TVRBSpan::IsArrayOf(a_pVRB, pHeader, 1) || !TVRBSpan::IsArrayOf(a_pVRB, pHeader->m_pSets.Get(), pHeader->iSetCount)) {
-		TUtil::Log(2, "Waypoints.vrb: the set array is malformed; the level has no waypoints");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Waypoints.vrb: the set array is malformed; the level has no waypoints");
 		return;
 	}
 	m_pData = pHeader;
@@ -73,8 +73,8 @@ AWaypointData::AWaypointData(const TVRB* a_pVRB) : m_pData(TNULL)
 	}
 	const TINT iDropped = DropLinksOutside();
 	const TINT iSkipped = TINT(std::count(m_vecSetSound.begin(), m_vecSetSound.end(), TFALSE));
-	if (iSkipped > 0) TUtil::Log(2, "Waypoints.vrb: %d of %d sets are malformed and skipped", iSkipped, pHeader->iSetCount);
-	if (iDropped > 0) TUtil::Log(2, "Waypoints.vrb: %d links name a node outside their set and are dropped", iDropped);
+	if (iSkipped > 0) TUtil::Log(TUtil::LOGLEVEL_ERROR, "Waypoints.vrb: %d of %d sets are malformed and skipped", iSkipped, pHeader->iSetCount);
+	if (iDropped > 0) TUtil::Log(TUtil::LOGLEVEL_ERROR, "Waypoints.vrb: %d links name a node outside their set and are dropped", iDropped);
 }
 
 TBOOL AWaypointData::IsSetSound(const TVRB* a_pVRB, const AWaypointSet& a_rSet)

@@ -69,7 +69,7 @@ AZJumpData::AZJumpData(const TVRB* a_pVRB) : m_pBlock(TNULL), m_pEffect(TNULL)
 	if (!TVRBSpan::IsArrayOf(a_pVRB, pBlock, 1) ||
 	    !TVRBSpan::IsArrayOf(a_pVRB, pBlock->m_pPoints.Get(), pBlock->m_iPointCount) ||
 	    !TVRBSpan::IsArrayOf(a_pVRB, pBlock->m_pSets.Get(), pBlock->m_iSetCount) || !ClaimBlock(*pBlock)) {
-		TUtil::Log(2, "ZJumpData.vrb: the point or set array is malformed; the level has no Z-jump points");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "ZJumpData.vrb: the point or set array is malformed; the level has no Z-jump points");
 		return;
 	}
 	m_pBlock = pBlock;
@@ -88,7 +88,7 @@ AZJumpData::AZJumpData(const TVRB* a_pVRB) : m_pBlock(TNULL), m_pEffect(TNULL)
 		if (!m_vecPointSound[size_t(i)]) iBadPoints++;
 	}
 	if (iBadSets + iBadPoints > 0)
-		TUtil::Log(2, "ZJumpData.vrb: %d of %d sets and %d of %d points are malformed and skipped", iBadSets,
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "ZJumpData.vrb: %d of %d sets and %d of %d points are malformed and skipped", iBadSets,
 		           pBlock->m_iSetCount, iBadPoints, pBlock->m_iPointCount);
 }
 

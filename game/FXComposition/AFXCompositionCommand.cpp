@@ -274,7 +274,7 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 		AFXCompositionInstance::ParticleSlot* pSlot = a_rInstance.GetParticleSlot(m_oTriggerParticleParams.m_iParticle);
 		TParticleEffectManager* pManager = AFXCompositionInstance::GetEffectManager();
 		if (pSlot == TNULL || pSlot->m_pEffect == TNULL || !ParticlesEnabled() || pManager == TNULL) return TTRUE;
-		pManager->CreateInstance(pSlot->m_pEffect)->GetMatrix() = a_rInstance.GetMatrix();
+		pManager->CreateInstance(pSlot->m_pEffect)->SetMatrix(a_rInstance.GetMatrix());
 		return TTRUE;
 	}
 	case FXCOMMAND_TRIGGER_PARTICLE_BONE: {
@@ -285,7 +285,7 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 		if (pModel == TNULL || pSlot == TNULL || !GetBoneWorld(pModel, p.m_szBone, oBone)) return TTRUE;
 		TParticleEffectManager* pManager = AFXCompositionInstance::GetEffectManager();
 		if (pSlot->m_pEffect == TNULL || !ParticlesEnabled() || pManager == TNULL) return TTRUE;
-		pManager->CreateInstance(pSlot->m_pEffect)->GetMatrix() = oBone;
+		pManager->CreateInstance(pSlot->m_pEffect)->SetMatrix(oBone);
 		return TTRUE;
 	}
 	case FXCOMMAND_TRIGGER_PARTICLE_END: {
@@ -298,7 +298,7 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 		}
 		// A failed start is tried again next frame.
 		if (pSlot->m_hRunning == TNULL) a_rInstance.StartTrackedEffect(*pSlot, a_rInstance.GetMatrix());
-		else pSlot->m_hRunning->GetMatrix() = a_rInstance.GetMatrix();
+		else pSlot->m_hRunning->SetMatrix(a_rInstance.GetMatrix());
 		return TFALSE;
 	}
 	case FXCOMMAND_TRIGGER_PARTICLE_BONE_END: {
@@ -316,7 +316,7 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 			a_rInstance.StartTrackedEffect(*pSlot, oBone);
 			return TFALSE;
 		}
-		pSlot->m_hRunning->GetMatrix() = oBone;
+		pSlot->m_hRunning->SetMatrix(oBone);
 		return TFALSE;
 	}
 	case FXCOMMAND_TRIGGER_PARTICLE_LOOP: {
@@ -331,7 +331,7 @@ TBOOL AFXCompositionCommand::ExecuteParticle(TFLOAT a_fTime, AFXCompositionInsta
 		AFXCompositionInstance::ParticleSlot* pSlot = a_rInstance.GetParticleSlot(p.m_iParticle);
 		TMatrix44 oBone;
 		if (pModel == TNULL || pSlot == TNULL || !GetBoneWorld(pModel, p.m_szBone, oBone)) return TTRUE;
-		if (pSlot->m_hRunning != TNULL) pSlot->m_hRunning->GetMatrix() = oBone;
+		if (pSlot->m_hRunning != TNULL) pSlot->m_hRunning->SetMatrix(oBone);
 		else if (pSlot->m_pEffect != TNULL && ParticlesEnabled()) a_rInstance.StartTrackedEffect(*pSlot, oBone);
 		return TFALSE;
 	}

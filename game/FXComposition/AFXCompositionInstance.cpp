@@ -165,7 +165,7 @@ TBOOL AFXCompositionInstance::StartTrackedEffect(ParticleSlot& a_rSlot, const TM
 	TParticleEffectManager* pManager = GetEffectManager();
 	TParticleEffectHandle hEffect = pManager != TNULL ? pManager->CreateInstance(a_rSlot.m_pEffect) : TNULL;
 	if (hEffect == TNULL) return TFALSE;
-	hEffect->GetMatrix() = a_rMatrix;
+	hEffect->SetMatrix(a_rMatrix);
 	hEffect->SetCallback(&AFXCompositionInstance::OnParticleEffectEnd, this);
 	a_rSlot.m_hRunning = hEffect;
 	return TTRUE;
@@ -204,7 +204,7 @@ void AFXCompositionInstance::SetTransform(const TMatrix44& a_rMatrix)
 {
 	m_oMatrix = a_rMatrix;
 	if ((m_uiFlags & FLAG_ParticleOnly) && m_aParticles[0].m_hRunning != TNULL)
-		m_aParticles[0].m_hRunning->GetMatrix() = a_rMatrix;
+		m_aParticles[0].m_hRunning->SetMatrix(a_rMatrix);
 }
 
 void AFXCompositionInstance::Stop()

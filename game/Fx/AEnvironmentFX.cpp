@@ -127,7 +127,7 @@ void AEnvironmentFX::Load(const TCHAR* a_szFileName)
 	AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton();
 	AAssetStreaming::Job* pJob = pStreaming != TNULL ? pStreaming->NewJob() : TNULL;
 	if (pJob == TNULL) {
-		TUtil::Log(2, "Environment file '%s' not loaded: no streaming job", a_szFileName);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Environment file '%s' not loaded: no streaming job", a_szFileName);
 		return;
 	}
 	pJob->Init(new TVRB, a_szFileName);
@@ -160,7 +160,7 @@ TBOOL AEnvironmentFX::SetupSettings()
 		else if (!(pfSkySpace[1] > 0.0f)) szReason = "sky-space descent time not above 0";
 	}
 	if (szReason != TNULL) {
-		TUtil::Log(2, "Environment file refused: %s", szReason);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Environment file refused: %s", szReason);
 		return TFALSE;
 	}
 	m_ppSettings = ppSettings;
@@ -445,7 +445,7 @@ void AEnvironmentFX::KillEffects()
 void AEnvironmentFX::MoveEffectToCamera(const TParticleEffectHandle& a_rhInstance)
 {
 	const ACamera* pCamera = ARendererServices::Get().GetCurrentCamera();
-	TMatrix44& rMatrix = a_rhInstance->GetMatrix();
-	rMatrix = TMatrix44::IDENTITY;
-	if (pCamera != TNULL) rMatrix.SetTranslation(pCamera->GetMatrix().m_mTransform.GetTranslation());
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	if (pCamera != TNULL) oMatrix.SetTranslation(pCamera->GetMatrix().m_mTransform.GetTranslation());
+	a_rhInstance->SetMatrix(oMatrix);
 }

@@ -65,7 +65,7 @@ TBOOL APointDataFunction::Load(const TVRB* a_pVRB)
 	Header* pHeader = a_pVRB != TNULL ? static_cast<Header*>(a_pVRB->GetSymbol(SYMBOL)) : TNULL;
 	if (pHeader == TNULL) return TTRUE;
 	if (const TCHAR* szFault = HeaderFault(a_pVRB, pHeader)) {
-		TUtil::Log(2, "PointData.vrb: %s; the level has no points", szFault);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "PointData.vrb: %s; the level has no points", szFault);
 		return TFALSE;
 	}
 	m_pHeader = pHeader;

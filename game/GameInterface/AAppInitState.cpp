@@ -139,7 +139,7 @@ void AAppInitState::LoadLevelTable()
 	ALevelInformation* pLevels = new ALevelInformation;
 	// A table that cannot load leaves the game without levels; the failure is logged by Load.
 	if (iLength < 0 || iLength >= TINT(sizeof(szPath))) {
-		Varen::TUtil::Log(2, "Level table name '%s' is too long", szName);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Level table name '%s' is too long", szName);
 		return;
 	}
 	pLevels->Load(szPath);

@@ -411,7 +411,7 @@ void ALoadLevelState::BuildLoadingScreen()
 	TASSERT(res == TVRB::ERROR_OK);
 	if (res != TVRB::ERROR_OK) {
 		// The level loads behind a plain black screen.
-		TUtil::Log(2, "Loading screen '%s' could not be loaded (error %d)", szPath, res);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Loading screen '%s' could not be loaded (error %d)", szPath, res);
 		return;
 	}
 	TAssetInit::InitAssets(&m_oLoadingScreenVRB, TTRUE, 0);
@@ -461,7 +461,7 @@ void ALoadLevelState::CreateRegionManager()
 	const void* pSymbol = pBlock != TNULL ? pBlock->GetSymbol(REGION_DATA_SYMBOL) : TNULL;
 	const ARegionManager::RuntimeData* pData = static_cast<const ARegionManager::RuntimeData*>(pSymbol);
 	if (pData == TNULL || !ARegionManager::IsRuntimeDataSound(*pBlock, pData)) {
-		TUtil::Log(2, "The level's region data is missing or malformed: the level has no regions");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "The level's region data is missing or malformed: the level has no regions");
 		pData = TNULL;
 	}
 	ARegionManager* pRegions = new ARegionManager(pData);
@@ -552,7 +552,7 @@ void ALoadLevelState::CreateTerrain()
 	}
 	if (!LoadLevelStateIsMultiplayer()) return;
 	TVRB* pMP = pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_MPData);
-	if (pMP == TNULL || !pTerrain->SetMPData(pMP)) TUtil::Log(2, "Terrain: the level's multiplayer block is missing or refused");
+	if (pMP == TNULL || !pTerrain->SetMPData(pMP)) TUtil::Log(TUtil::LOGLEVEL_ERROR, "Terrain: the level's multiplayer block is missing or refused");
 }
 
 void ALoadLevelState::GetPhysicsInitData(const TCHAR* a_szLevelName, TPhysicsManager::InitData& a_rData)
@@ -660,7 +660,7 @@ void ALoadLevelState::StartEnvironment()
 	TCHAR szFile[ENVIRONMENT_PATH_SIZE];
 	if (!GetEnvironmentFile(szSettings, LoadLevelStateIsMultiplayer(), szFile, sizeof(szFile))) {
 		// The level plays with the renderer's fog and draw distances as they are.
-		TUtil::Log(2, "Environment file refused: the level's settings name '%s' is not a file name", szSettings);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Environment file refused: the level's settings name '%s' is not a file name", szSettings);
 		return;
 	}
 	pEnvironment->Load(szFile);

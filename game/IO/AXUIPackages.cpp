@@ -75,7 +75,7 @@ TBOOL AXUIPackages::LoadNow(SLOT a_eSlot, const TCHAR* a_szPath, TBOOL a_bUIPool
 	TINT error = rVRB.Load(a_szPath, 0);
 	TASSERT(error == TVRB::ERROR_OK);
 	if (error != TVRB::ERROR_OK) {
-		TUtil::Log(2, "UI package '%s' could not be loaded (error %d)", a_szPath, error);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "UI package '%s' could not be loaded (error %d)", a_szPath, error);
 		return TFALSE;
 	}
 	TAssetInit::InitAssets(&rVRB, TTRUE, 0);
@@ -94,7 +94,7 @@ TBOOL AXUIPackages::Stream(SLOT a_eSlot, const TCHAR* a_szPath)
 	    pLoader->QueueLoad(&Slot(a_eSlot), a_szPath, &OnPackageStreamed, reinterpret_cast<void*>(TINTPTR(a_eSlot)));
 	if (pRequest == TNULL) {
 		ms_abStreaming[a_eSlot] = TFALSE;
-		TUtil::Log(2, "UI package '%s' could not be queued", a_szPath);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "UI package '%s' could not be queued", a_szPath);
 		return TFALSE;
 	}
 	return TTRUE;
@@ -106,7 +106,7 @@ void AXUIPackages::OnPackageStreamed(TVRB* a_pVRB, void* a_pUserData)
 	ms_abStreaming[eSlot] = TFALSE;
 	// A load that failed leaves the container closed.
 	if (a_pVRB->GetHeader() == TNULL) {
-		TUtil::Log(2, "A streamed UI package could not be loaded");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "A streamed UI package could not be loaded");
 		return;
 	}
 	TAssetInit::InitAssets(a_pVRB, TTRUE, 0);

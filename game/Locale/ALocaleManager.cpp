@@ -118,7 +118,7 @@ void ALocaleManager::SetLanguage(TINT a_iLangId)
 	T2Locale::SetLanguage(a_iLangId);
 	if (!bChanged || a_iLangId < 0) return;
 	if (GetLanguage() != a_iLangId) {
-		TUtil::Log(2, "Locale strings '%s' could not be loaded", GetLanguageFilename(a_iLangId));
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Locale strings '%s' could not be loaded", GetLanguageFilename(a_iLangId));
 		return;
 	}
 	LoadFormats(a_iLangId);
@@ -134,7 +134,7 @@ void ALocaleManager::LoadFormats(TINT a_iLangId)
 {
 	const TCHAR* szFile = GetFormatFilename(a_iLangId);
 	if (m_oFormatVRB.Load(szFile, 0) != TVRB::ERROR_OK) {
-		TUtil::Log(2, "Locale formats '%s' could not be loaded", szFile);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Locale formats '%s' could not be loaded", szFile);
 		return;
 	}
 	const LocaleFormat* pFormat = static_cast<const LocaleFormat*>(m_oFormatVRB.GetSymbol("LocaleFormat"));
@@ -143,7 +143,7 @@ void ALocaleManager::LoadFormats(TINT a_iLangId)
 	               TVRBSpan::IsArray(&m_oFormatVRB, TVRB::FromAddress32(pFormat->m_uiFormats), GetNumStrings(),
 	                                 sizeof(TUINT32));
 	if (!bSound) {
-		TUtil::Log(2, "Locale formats '%s' do not match the language's strings", szFile);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Locale formats '%s' do not match the language's strings", szFile);
 		CloseFormats();
 		return;
 	}

@@ -98,7 +98,7 @@ void AEnvParticles::MoveEmitter(AEnvEmitter* a_pEmitter, const TMatrix44& a_rPla
 {
 	m_oHash.RemoveItem(a_pEmitter);
 	a_pEmitter->m_oPlacement = a_rPlacement;
-	if (a_pEmitter->m_hParticleEffectInstance != TNULL) a_pEmitter->m_hParticleEffectInstance->GetMatrix() = a_rPlacement;
+	if (a_pEmitter->m_hParticleEffectInstance != TNULL) a_pEmitter->m_hParticleEffectInstance->SetMatrix(a_rPlacement);
 	m_oHash.AddItem(a_pEmitter);
 }
 
@@ -109,7 +109,7 @@ TBOOL AEnvParticles::StartEmitter(AEnvEmitter* a_pEmitter, EmitterList& a_rList)
 	TParticleEffectHandle hInstance =
 	    pSystem != TNULL ? pSystem->GetEffectManager()->CreateInstance(a_pEmitter->m_pEffect) : TNULL;
 	if (hInstance == TNULL) return TFALSE;
-	hInstance->GetMatrix() = a_pEmitter->m_oPlacement;
+	hInstance->SetMatrix(a_pEmitter->m_oPlacement);
 	hInstance->SetCallback(&AEnvParticles::OnEffectFinished, a_pEmitter);
 	a_pEmitter->m_hParticleEffectInstance = hInstance;
 	a_pEmitter->Remove();

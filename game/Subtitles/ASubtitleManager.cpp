@@ -63,7 +63,7 @@ void ASubtitleManager::LoadSubtitleFile(TINT a_iLanguage)
 	const TINT err = m_oVRB.Load(szFile, 0);
 	TASSERT_SITE(err == TVRB::ERROR_OK, "err == TVRB::ERROR_OK", "TASSERT");
 	if (err != TVRB::ERROR_OK) {
-		Varen::TUtil::Log(2, "Subtitles: cannot load '%s' (error %d)", szFile, err);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Subtitles: cannot load '%s' (error %d)", szFile, err);
 		return;
 	}
 	CheckVersion();
@@ -80,7 +80,7 @@ void ASubtitleManager::CheckVersion()
 		bSound = *piVersion == VERSION;
 	}
 	if (!bSound) {
-		Varen::TUtil::Log(2, "Subtitles: the container has no \"%s\" %d", VERSION_SYMBOL, VERSION);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Subtitles: the container has no \"%s\" %d", VERSION_SYMBOL, VERSION);
 		m_oVRB.Close();
 	}
 }
@@ -96,7 +96,7 @@ const ASubtitle::SubHeader* ASubtitleManager::FindTrack(const TCHAR* a_szName) c
 	const ASubtitle::SubHeader* pTrack = static_cast<const ASubtitle::SubHeader*>(m_oVRB.GetSymbol(a_szName));
 	if (pTrack == TNULL) return TNULL;
 	if (!IsSoundTrack(pTrack)) {
-		Varen::TUtil::Log(2, "Subtitles: track '%s' is malformed", a_szName);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Subtitles: track '%s' is malformed", a_szName);
 		return TNULL;
 	}
 	return pTrack;

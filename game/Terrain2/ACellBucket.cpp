@@ -268,7 +268,7 @@ TBOOL ACellBucket::Refuse(const TCHAR* a_szFormat, ...) const
 	va_start(vargs, a_szFormat);
 	vsnprintf(szReason, sizeof(szReason), a_szFormat, vargs);
 	va_end(vargs);
-	TUtil::Log(2, "Terrain cell '%s' refused: %s", m_pCell->name.Get(), szReason);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Terrain cell '%s' refused: %s", m_pCell->name.Get(), szReason);
 	return TFALSE;
 }
 
@@ -762,7 +762,7 @@ ATerrain2::MaterialEntry* ACellBucket::BuildMaterial(const InstanceMaterialEntry
 		iPass++;
 	}
 	if (bTooMany)
-		TUtil::Log(2, "Terrain material '%s' needs more than %d texture stages: the rest are left out", szName, MAX_STAGES);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Terrain material '%s' needs more than %d texture stages: the rest are left out", szName, MAX_STAGES);
 	pMat->SetTextureNum(iPass > 0 ? iPass : 1);
 
 	const TBOOL bGlass = IsWindow(szName) || StartsWith(szName, "sticker");

@@ -104,7 +104,7 @@ TBOOL ATerrain2::Create(TVRB* a_pVRB, TBOOL a_bLimitBuckets, TINT a_iNumBuckets,
 	m_pBuckets = new ACellBucket[m_iNumBuckets > 0 ? m_iNumBuckets : 1];
 	for (TINT i = 0; i < m_iNumBuckets; i++) {
 		if (!m_pBuckets[i].CreateHeap(i)) {
-			TUtil::Log(2, "Terrain: the heap of cell bucket %d could not be made", i);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "Terrain: the heap of cell bucket %d could not be made", i);
 			m_activeCellFreeList.RemoveAll();
 			delete[] m_pBuckets;
 			m_pBuckets = TNULL;
@@ -323,7 +323,7 @@ ACellBucket* ATerrain2::ActivateCell(TINT a_region, TINT a_cell)
 	TASSERT(0 == (pCell->m_uiFlags & LOAD_FLAGS));
 	if (pCell->m_uiFlags & LOAD_FLAGS) return TNULL;
 	if (HasFile(pCell) && !IsFileNameUsable(pCell)) {
-		TUtil::Log(2, "Terrain cell '%s' refused: its file name is too long or leaves the data folder", pCell->name.Get());
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Terrain cell '%s' refused: its file name is too long or leaves the data folder", pCell->name.Get());
 		return TNULL;
 	}
 
@@ -340,7 +340,7 @@ TBOOL ATerrain2::StartCellLoad(ACellBucket* a_pBucket)
 	Cell* pCell = a_pBucket->GetCell();
 	if (!HasFile(pCell)) {
 		pCell->m_uiFlags |= CellRuntimeFlag_Loaded;
-		TUtil::Log(0, "Terrain cell '%s' loaded", pCell->name.Get());
+		TUtil::Log(TUtil::LOGLEVEL_INFO, "Terrain cell '%s' loaded", pCell->name.Get());
 		CallCellCallbacks(m_afnCellLoaded, a_pBucket);
 		return TTRUE;
 	}
@@ -393,7 +393,7 @@ void ATerrain2::OnCellStreamed(AAssetStreaming::Job* a_pJob, void* a_pUserData)
 	}
 	TBOOL bBuilt = TFALSE;
 	if (iResult != TVRB::ERROR_OK)
-		TUtil::Log(2, "Terrain cell '%s' refused: its file '%s' could not be loaded (%d)", pCell->name.Get(),
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Terrain cell '%s' refused: its file '%s' could not be loaded (%d)", pCell->name.Get(),
 		           pCell->streamData->fileName.Get(), iResult);
 	else
 		bBuilt = pBucket->OnLoaded();
@@ -403,7 +403,7 @@ void ATerrain2::OnCellStreamed(AAssetStreaming::Job* a_pJob, void* a_pUserData)
 	}
 	if (Varen::TWorldVIS* pVIS = static_cast<Varen::TWorldVIS*>(pCell->streamData->worldVis.Get()))
 		pVIS->SetRenderCallbackUser(&RenderCellMesh, pCell);
-	TUtil::Log(0, "Terrain cell '%s' loaded from '%s'", pCell->name.Get(), pCell->streamData->fileName.Get());
+	TUtil::Log(TUtil::LOGLEVEL_INFO, "Terrain cell '%s' loaded from '%s'", pCell->name.Get(), pCell->streamData->fileName.Get());
 	pTerrain->CallCellCallbacks(pTerrain->m_afnCellLoaded, pBucket);
 }
 

@@ -475,7 +475,7 @@ void ATerrain2Interface::BuildWorldVisPool()
 			if (!(rInstance.m_uiFlags & InstanceFlags_StreamedMaterials)) continue;
 			const TCHAR* szModel = rInstance.m_szModel.Get();
 			if (szModel == TNULL || szModel[0] == '\0') {
-				Varen::TUtil::Log(2, "Terrain cell '%s': an instance with streamed materials names no model",
+				Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Terrain cell '%s': an instance with streamed materials names no model",
 				                  pCell->name.Get());
 				continue;
 			}
@@ -486,7 +486,7 @@ void ATerrain2Interface::BuildWorldVisPool()
 			while (uiEntry < m_numUsedWorldVis && m_pWorldVisPool[uiEntry].m_pModel != pModel) uiEntry++;
 			if (uiEntry == m_numUsedWorldVis) {
 				if (m_numUsedWorldVis >= uiUsable) {
-					Varen::TUtil::Log(2,
+					Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR,
 					                  "Terrain: more instance visibility models than the region's %u; '%s' is drawn "
 					                  "mesh by mesh",
 					                  TUINT(m_worldVisPoolSize), szModel);
@@ -555,7 +555,7 @@ void ATerrain2Interface::LogInstancesCreated()
 	for (TINT i = 0; i < m_numCells; i++) {
 		if (const Cell* pCell = GetCell(i)) iInstances += pCell->instanceCount;
 	}
-	Varen::TUtil::Log(0, "Terrain: %d instances created in %d cells", iInstances, TINT(m_numCells));
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_INFO, "Terrain: %d instances created in %d cells", iInstances, TINT(m_numCells));
 }
 
 void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
@@ -628,7 +628,7 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 		AZJumpData::Node* pNode = pZJump != TNULL ? pZJump->GetInstanceNode(oNode.m_iSet, oNode.m_iNode) : TNULL;
 		if (pNode != TNULL) pNode->m_pStandOn = a_pInstance;
 		else
-			Varen::TUtil::Log(2, "Terrain: a Z-jump instance of cell '%s' names set %d, node %d, which is no instance node",
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Terrain: a Z-jump instance of cell '%s' names set %d, node %d, which is no instance node",
 			                  a_pCell->name.Get(), oNode.m_iSet, oNode.m_iNode);
 	}
 }
@@ -662,14 +662,14 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 	TerrainTypes::InstAnim* pAnim = a_pInstance->instAnim;
 	if (pAnim == TNULL) return;
 	if (m_numInstAnims >= TINT(pRegion->numInstAnimModel)) {
-		Varen::TUtil::Log(2, "Terrain: more animated instances than the region's %u", pRegion->numInstAnimModel);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Terrain: more animated instances than the region's %u", pRegion->numInstAnimModel);
 		return;
 	}
 	Varen::TModel* pModel = FindLoadedModel(pAnim->model, TFALSE);
 	Varen::TModelInstance* pModelInstance = pModel != TNULL ? pModel->CreateInstance() : TNULL;
 	Varen::TSkeletonInstance* pSkeleton = pModelInstance != TNULL ? pModelInstance->GetSkeletonInstance() : TNULL;
 	if (pSkeleton == TNULL) {
-		Varen::TUtil::Log(2, "Terrain: the animated model '%s' is not loaded", pAnim->model.Get());
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Terrain: the animated model '%s' is not loaded", pAnim->model.Get());
 		delete pModelInstance;
 		return;
 	}
@@ -746,7 +746,7 @@ void ATerrain2Interface::StartAtPosition(const TVector4* a_pPos)
 			const TFLOAT fDistance = (ReadVector(GetCell(c)->centre) - *a_pPos).MagnitudeSq();
 			if (fDistance < fBest) fBest = fDistance, iCell = c;
 		}
-		Varen::TUtil::Log(2, "Terrain: start position (%g, %g, %g) is not inside any known cell; starting in cell %d", a_pPos->x,
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Terrain: start position (%g, %g, %g) is not inside any known cell; starting in cell %d", a_pPos->x,
 		           a_pPos->y, a_pPos->z, iCell);
 	}
 	if (iCell != CellVis::NONE) {
@@ -774,7 +774,7 @@ ATerrain2Interface::LowLODEntry* ATerrain2Interface::FindOrAddLowLOD(const TCHAR
 	for (TINT i = 0; i < m_numUsedLowLOD; i++)
 		if (m_pCellLowLODPool[i].m_szName == a_szName) return &m_pCellLowLODPool[i];
 	if (m_numUsedLowLOD >= m_numCellLowLODPool) {
-		Varen::TUtil::Log(2, "Terrain: more shared low-detail cell models than the region's %d", m_numCellLowLODPool);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Terrain: more shared low-detail cell models than the region's %d", m_numCellLowLODPool);
 		return TNULL;
 	}
 	LowLODEntry* pEntry = &m_pCellLowLODPool[m_numUsedLowLOD++];
@@ -792,7 +792,7 @@ void ATerrain2Interface::BuildCellLowLODs()
 		if (!(pCell->m_uiFlags & CellFlag_LowLODModel) || pCell->lowLODModel.Get() == TNULL) continue;
 		Varen::TModel* pModel = FindLoadedModel(pCell->lowLODModel, TFALSE);
 		if (pModel == TNULL) {
-			Varen::TUtil::Log(2, "Terrain cell '%s': its low-detail model '%s' is not loaded", pCell->name.Get(),
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Terrain cell '%s': its low-detail model '%s' is not loaded", pCell->name.Get(),
 			           pCell->lowLODModel.Get());
 			continue;
 		}

@@ -34,7 +34,7 @@ public:
 		va_start(vargs, a_szFormat);
 		std::vsnprintf(szReason, sizeof(szReason), a_szFormat, vargs);
 		va_end(vargs);
-		TUtil::Log(2, "Terrain data '%s' refused: %s", m_szSymbol, szReason);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Terrain data '%s' refused: %s", m_szSymbol, szReason);
 		return TFALSE;
 	}
 

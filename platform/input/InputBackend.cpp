@@ -56,6 +56,7 @@ TBOOL JoyGetDevCaps(TUINT32 a_uiId, TCHAR* a_szName, TCHAR* a_szRegKey, TINT a_i
 
 Wiimote* CreateWiimote() { return GetBackend()->CreateWiimote(); }
 TBOOL SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown) { return GetBackend()->SetDevPadButton(a_uiButton, a_bDown); }
+const TCHAR* TakeDevPadFault() { return GetBackend()->TakeDevPadFault(); }
 TUINT64 GetTickCount64() { return GetBackend()->GetTickCount64(); }
 TBOOL GetProcessSeconds(TFLOAT* a_pfSeconds) { return GetBackend()->GetProcessSeconds(a_pfSeconds); }
 void* FindMainWindow() { return GetBackend()->FindMainWindow(); }

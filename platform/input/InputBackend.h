@@ -33,6 +33,9 @@ public:
 	// run plugs in to play a schedule on; a_uiButton is an XINPUT_GAMEPAD_ mask of one button.
 	// False when the run has no such pad.
 	virtual TBOOL SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown) = 0;
+	// Why a developer pad the run asked for ("-devpad") could not be plugged in, once; null when
+	// nothing is left to tell. The text lasts until the next call.
+	virtual const TCHAR* TakeDevPadFault() { return TNULL; }
 
 	// Milliseconds of a monotonic clock.
 	virtual TUINT64 GetTickCount64() = 0;
@@ -60,6 +63,7 @@ TUINT32 JoyGetNumDevs();
 TBOOL JoyGetDevCaps(TUINT32 a_uiId, TCHAR* a_szName, TCHAR* a_szRegKey, TINT a_iSize);
 Wiimote* CreateWiimote();
 TBOOL SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown);
+const TCHAR* TakeDevPadFault();
 TUINT64 GetTickCount64();
 TBOOL GetProcessSeconds(TFLOAT* a_pfSeconds);
 void* FindMainWindow();

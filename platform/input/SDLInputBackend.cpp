@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include <SDL2/SDL.h>
 
@@ -445,7 +446,12 @@ SDLInputBackend::SDLInputBackend()
 	m_pMouse.reset(new Device(*this, oInstance, 3, 3));
 }
 
-SDLInputBackend::~SDLInputBackend() = default;
+SDLInputBackend::~SDLInputBackend()
+{
+	// After SDL_Quit the joysticks are gone already.
+	if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0)
+		DetachDevPad();
+}
 
 SDLInputBackend& SDLInputBackend::GetInstance()
 {
@@ -621,11 +627,13 @@ IDirectInputDevice8A* SDLInputBackend::CreateDevice(const GUID& a_rInstance)
 TINT32 SDLInputBackend::DirectInput8Create(IDirectInput8A** a_ppDirectInput)
 {
 	// Without the controller subsystem the keyboard and mouse still work.
-	if (!m_bControllersStarted && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-		m_bControllersStarted = TTRUE;
+	if (!m_bControllersStarted) {
+		m_bControllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+		// AttachDevPad notes why a pad that cannot be plugged in is missing (TakeDevPadFault).
 		if (HasDevPadSwitch())
 			AttachDevPad();
-		OpenAllControllers();
+		if (m_bControllersStarted)
+			OpenAllControllers();
 	}
 	*a_ppDirectInput = m_pFactory.get();
 	return DI_OK;
@@ -634,7 +642,7 @@ TINT32 SDLInputBackend::DirectInput8Create(IDirectInput8A** a_ppDirectInput)
 TBOOL SDLInputBackend::AttachDevPad()
 {
 	if (!m_bControllersStarted)
-		return TFALSE;
+		return RefuseDevPad("SDL's game controllers did not start");
 	// A pad of no known product: it takes a pad slot, as most pads do.
 	SDL_VirtualJoystickDesc oDesc;
 	SDL_zero(oDesc);
@@ -649,11 +657,51 @@ TBOOL SDLInputBackend::AttachDevPad()
 	// plays its schedule whatever has it, as the developer keys do.
 	SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
 	const TINT iIndex = SDL_JoystickAttachVirtualEx(&oDesc);
-	m_pDevPad = iIndex >= 0 ? SDL_JoystickOpen(iIndex) : TNULL;
-	if (m_pDevPad == TNULL)
+	if (iIndex < 0)
+		return RefuseDevPad("SDL refused the virtual joystick");
+	m_pDevPad = SDL_JoystickOpen(iIndex);
+	if (m_pDevPad == TNULL) {
+		RefuseDevPad("the virtual joystick did not open");
+		SDL_JoystickDetachVirtual(iIndex);
 		return TFALSE;
+	}
 	OpenController(iIndex);
-	return FindPad(SDL_JoystickInstanceID(m_pDevPad)) != TNULL;
+	if (FindPad(SDL_JoystickInstanceID(m_pDevPad)) != TNULL)
+		return TTRUE;
+	RefuseDevPad("the virtual joystick did not open as a game controller");
+	DetachDevPad();
+	return TFALSE;
+}
+
+TBOOL SDLInputBackend::RefuseDevPad(const TCHAR* a_szWhat)
+{
+	const TCHAR* szError = SDL_GetError();
+	m_strDevPadFault = szError != TNULL && szError[0] != '\0' ? std::string(a_szWhat) + " (" + szError + ")" : a_szWhat;
+	return TFALSE;
+}
+
+void SDLInputBackend::DetachDevPad()
+{
+	if (m_pDevPad == TNULL)
+		return;
+	const SDL_JoystickID iInstanceId = SDL_JoystickInstanceID(m_pDevPad);
+	CloseController(iInstanceId);
+	SDL_JoystickClose(m_pDevPad);
+	m_pDevPad = TNULL;
+	for (TINT i = 0; i < SDL_NumJoysticks(); i++)
+		if (SDL_JoystickGetDeviceInstanceID(i) == iInstanceId) {
+			SDL_JoystickDetachVirtual(i);
+			return;
+		}
+}
+
+const TCHAR* SDLInputBackend::TakeDevPadFault()
+{
+	if (m_strDevPadFault.empty())
+		return TNULL;
+	m_strDevPadTaken = std::move(m_strDevPadFault);
+	m_strDevPadFault.clear();
+	return m_strDevPadTaken.c_str();
 }
 
 TBOOL SDLInputBackend::SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown)

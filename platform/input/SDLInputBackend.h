@@ -6,6 +6,7 @@
 // a virtual game controller, the developer pad, whose buttons the developer key schedule presses.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <SDL2/SDL_events.h>
@@ -71,12 +72,18 @@ public:
 
 	// Plugs in the developer pad and opens it as a pad of its own; needs the controllers started
 	// (DirectInput8Create does so, and plugs it in itself when the command line holds "-devpad").
-	// It stays plugged in until SDL's joysticks are shut down. False when it cannot be attached.
+	// It stays plugged in until DetachDevPad, which the destructor calls. False when it cannot
+	// be plugged in, with the reason kept for TakeDevPadFault.
 	TBOOL AttachDevPad();
+	// Closes the developer pad and unplugs it; nothing without one.
+	void DetachDevPad();
+	const TCHAR* TakeDevPadFault() override;
 
 private:
 	class Factory;
 
+	// Keeps why the developer pad is missing, with SDL's error; false.
+	TBOOL RefuseDevPad(const TCHAR* a_szWhat);
 	void OpenController(TINT a_iDeviceIndex);
 	void CloseController(SDL_JoystickID a_iInstanceId);
 	void OpenAllControllers();
@@ -96,6 +103,9 @@ private:
 	TINT m_iWindowMouseX;
 	TINT m_iWindowMouseY;
 	SDL_Joystick* m_pDevPad;
+	// Why the developer pad could not be plugged in, until taken; the last one taken.
+	std::string m_strDevPadFault;
+	std::string m_strDevPadTaken;
 };
 
 } // namespace Input

@@ -321,6 +321,15 @@ TUINT32 ScriptedInputBackend::XInputSetState(TUINT32 a_uiUserIndex, const XINPUT
 	return m_aSlots[a_uiUserIndex].m_bConnected ? ERROR_SUCCESS : ERROR_DEVICE_NOT_CONNECTED;
 }
 
+const TCHAR* ScriptedInputBackend::TakeDevPadFault()
+{
+	if (m_strDevPadFault.empty())
+		return TNULL;
+	m_strDevPadFaultTaken = m_strDevPadFault;
+	m_strDevPadFault.clear();
+	return m_strDevPadFaultTaken.c_str();
+}
+
 TBOOL ScriptedInputBackend::SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown)
 {
 	if (m_iDevPadSlot < 0 || m_iDevPadSlot >= TINT(XUSER_MAX_COUNT))

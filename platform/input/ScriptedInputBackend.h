@@ -141,6 +141,8 @@ public:
 	Wiimote* CreateWiimote() override;
 	// Sets or clears the button in the pad slot m_iDevPadSlot; false while that is -1.
 	TBOOL SetDevPadButton(TUINT16 a_uiButton, TBOOL a_bDown) override;
+	// m_strDevPadFault once, then null.
+	const TCHAR* TakeDevPadFault() override;
 	TUINT64 GetTickCount64() override { return m_uiTick; }
 	TBOOL GetProcessSeconds(TFLOAT* a_pfSeconds) override;
 	void* FindMainWindow() override { return m_hWindow; }
@@ -159,6 +161,9 @@ public:
 	PadSlot m_aSlots[XUSER_MAX_COUNT] = {};
 	// The slot the developer pad's buttons go to; -1: the run has no developer pad.
 	TINT m_iDevPadSlot = -1;
+	// Why the developer pad could not be plugged in; empty: nothing to tell.
+	std::string m_strDevPadFault;
+	std::string m_strDevPadFaultTaken;
 	// Remotes the engine created, in creation order; the engine owns them.
 	std::vector<ScriptedWiimote*> m_oRemotes;
 	std::vector<std::pair<std::string, std::string>> m_oJoysticks;

@@ -43,7 +43,7 @@ int KitBankFile::Refuse(int a_iCode, const std::string& a_rReason)
 {
 	m_vecSubSounds.clear();
 	m_strReason = a_rReason;
-	FMOD::KitReport(FMOD_LOGLEVEL_DETAIL, "Warning: sound bank refused (%d): %s\n", a_iCode, a_rReason.c_str());
+	FMOD::KitReport(FMOD_LOGLEVEL_DETAIL, "Sound kit: sound bank refused (%d): %s\n", a_iCode, a_rReason.c_str());
 	return a_iCode;
 }
 

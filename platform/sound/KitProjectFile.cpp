@@ -51,7 +51,7 @@ int KitProjectFile::Refuse(int a_iCode, const std::string& a_rReason)
 {
 	Clear();
 	m_strReason = a_rReason;
-	FMOD::KitReport(FMOD_LOGLEVEL_DETAIL, "Warning: event project refused (%d): %s\n", a_iCode, a_rReason.c_str());
+	FMOD::KitReport(FMOD_LOGLEVEL_DETAIL, "Sound kit: event project refused (%d): %s\n", a_iCode, a_rReason.c_str());
 	return a_iCode;
 }
 

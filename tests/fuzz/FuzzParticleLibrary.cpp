@@ -53,7 +53,7 @@ void PlayParticleLibrary(TParticleSystem& a_rSystem)
 			TParticleEffectHandle hInstance = pEffects->CreateInstance(pEffect);
 			if (hInstance == TNULL) break;
 			// In front of the camera, so that its systems are drawn.
-			hInstance->GetMatrix().SetTranslation(TVector4(0.0f, 0.0f, 20.0f, 1.0f));
+			hInstance->SetTranslation(TVector4(0.0f, 0.0f, 20.0f, 1.0f));
 		}
 		for (TINT iFrame = 0; iFrame < PARTICLE_FUZZ_FRAMES; iFrame++) {
 			a_rSystem.Update(1.0f / 30.0f);

@@ -90,7 +90,7 @@ void ABigPaintBot::ReadParams(const AEntityLoader::EntityData& a_rData)
 	TINT32 iColour = DEFAULT_COLOUR;
 	if (!a_rData.GetInt(iColour, "Colour")) return;
 	if (iColour < 0 || iColour > MAX_COLOUR) {
-		Varen::TUtil::Log(2, "Paint bot %d: \"Colour\" %d refused (0 to %d); %d taken", GetID(), iColour, MAX_COLOUR,
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Paint bot %d: \"Colour\" %d refused (0 to %d); %d taken", GetID(), iColour, MAX_COLOUR,
 		                  DEFAULT_COLOUR);
 		iColour = DEFAULT_COLOUR;
 	}
@@ -115,7 +115,7 @@ void ABigPaintBot::OnCreate()
 		CreatePhysicsData(*static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord()), &oCapsule, 1, TFALSE);
 		if (GetPhysicsData() != TNULL) SetPhysicsMover(new AEntityPhysicsMover(this, GetPhysicsData()));
 	} else if (pData != TNULL) {
-		Varen::TUtil::Log(2, "Paint bot %d: no whole entity data record; no collision body", GetID());
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Paint bot %d: no whole entity data record; no collision body", GetID());
 	}
 	SetState(PAINTBOT_Ready);
 	if (m_pCollisionObject == TNULL) {

@@ -192,7 +192,7 @@ void ABoss::LogMissingOnce(TUINT8 a_uiBit, const TCHAR* a_szWhat)
 {
 	if (m_uiMissingLogged & a_uiBit) return;
 	m_uiMissingLogged |= a_uiBit;
-	Varen::TUtil::Log(2, "Boss %d: %s", TINT(GetID()), a_szWhat);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Boss %d: %s", TINT(GetID()), a_szWhat);
 }
 
 const TCHAR* ABoss::GetModelName()
@@ -227,7 +227,7 @@ void ABoss::ReadParams(const AEntityLoader::EntityData& a_rData)
 	TINT iCount = a_rData.GetTargetCount();
 	// The count is a byte.
 	if (iCount < 0 || iCount > 0xFF) {
-		Varen::TUtil::Log(2, "Boss %d: %d links refused", TINT(GetID()), iCount);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Boss %d: %d links refused", TINT(GetID()), iCount);
 		iCount = iCount < 0 ? 0 : 0xFF;
 	}
 	m_uiNumBossTriggers = TUINT8(iCount);
@@ -281,7 +281,7 @@ void ABoss::OnLevelLoaded()
 		m_aiBossTriggers[i] = m_aiBossTriggers[m_uiNumBossTriggers];
 		m_aiBossTriggers[m_uiNumBossTriggers] = -1;
 		if (pEntity == TNULL) {
-			Varen::TUtil::Log(2, "Boss %d: link %d names no entity", TINT(GetID()), iID);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Boss %d: link %d names no entity", TINT(GetID()), iID);
 		}
 		else if (pEntity->IsA(&TGetClass(APropWater)) || rN.IsLiquidProp(pEntity)) {
 			TASSERT(TNULL == m_pWater);

@@ -40,7 +40,7 @@ void ABossTrigger::OnLevelLoaded()
 	for (TINT i = 0; i < GetNumEntityTargets() && m_pBoss == TNULL; i++)
 		m_pBoss = static_cast<ABoss*>(GetTargetOfClass(i, TGetClass(ABoss)));
 	if (m_pBoss == TNULL)
-		Varen::TUtil::Log(2, "Boss trigger %d: no boss among its targets; its completion tells no one", GetID());
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Boss trigger %d: no boss among its targets; its completion tells no one", GetID());
 	LockInstances();
 }
 

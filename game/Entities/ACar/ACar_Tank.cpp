@@ -316,7 +316,9 @@ void ACar::UpdateTankDamageEffects()
 			rhInstance = pManager != TNULL ? pManager->CreateInstance(apEffects[i]) : TNULL;
 			if (rhInstance != TNULL && i == 2) CarTankServices().AddEntitySound(this, CAR_TANK_TURRET_SOUND_GROUP, CAR_TANK_TURRET_SOUND_Damaged);
 		} else if (pMain != TNULL && aiBones[i] >= 0) {
-			pMain->GetBoneWorldMatrix(aiBones[i], rhInstance->GetMatrix());
+			TMatrix44 oBone = rhInstance->GetMatrix();
+			pMain->GetBoneWorldMatrix(aiBones[i], oBone);
+			rhInstance->SetMatrix(oBone);
 		}
 	}
 }

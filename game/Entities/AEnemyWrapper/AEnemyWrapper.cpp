@@ -35,7 +35,7 @@ TBOOL ReadByte(const AEntityLoader::EntityData& a_rData, const TCHAR* a_szKey, T
 	TINT32 iValue = 0;
 	if (!a_rData.GetInt(iValue, a_szKey)) return TFALSE;
 	if (iValue < 0 || iValue > 0xFF) {
-		Varen::TUtil::Log(1, "Enemy wrapper %d: %s %d refused", a_rData.m_iID, a_szKey, iValue);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Enemy wrapper %d: %s %d refused", a_rData.m_iID, a_szKey, iValue);
 		return TFALSE;
 	}
 	a_ruiValue = TUINT8(iValue);
@@ -55,7 +55,7 @@ void AEnemyWrapper::ReadParams(const AEntityLoader::EntityData& a_rData)
 	TASSERT(bFound);
 	// A type outside the manager's pools would index past them at every spawn.
 	if (bFound && !AEnemyManager::IsValidType(iType)) {
-		Varen::TUtil::Log(2, "Enemy wrapper %d: EnemyType %d refused", a_rData.m_iID, iType);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy wrapper %d: EnemyType %d refused", a_rData.m_iID, iType);
 		iType = ENEMYTYPE_INVALID;
 	}
 	m_iEnemyType = TINT8(iType);
@@ -71,7 +71,7 @@ void AEnemyWrapper::ReadParams(const AEntityLoader::EntityData& a_rData)
 	a_rData.GetInt(iInstance, "LinkedInstance");
 	// The terrain is loaded before the placed entities, so its instance count is known here.
 	if (iInstance != -1 && (iInstance < 0 || iInstance >= AEnemyNeighbours::Get().GetNumTerrainInstances())) {
-		Varen::TUtil::Log(2, "Enemy wrapper %d: LinkedInstance %d refused", a_rData.m_iID, iInstance);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy wrapper %d: LinkedInstance %d refused", a_rData.m_iID, iInstance);
 		iInstance = -1;
 	}
 	m_iLinkedInstance = TINT16(iInstance);

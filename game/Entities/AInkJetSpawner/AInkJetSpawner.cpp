@@ -33,7 +33,7 @@ void AInkJetSpawner::OnLevelLoaded()
 	const TBOOL bInkJet = pTarget != TNULL && pTarget->IsA(&TGetClass(AInkJet));
 	TASSERT_SITE(bInkJet, "ABaseEntity::FindIDEntity( iID )->IsA( &TGetClass( AInkJet ) )", "TASSERT");
 	if (!bInkJet) {
-		Varen::TUtil::Log(2, "Ink jet launcher %d: target %d is no ink jet", GetID(), m_iInkJetID);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Ink jet launcher %d: target %d is no ink jet", GetID(), m_iInkJetID);
 		return;
 	}
 	m_pInkJet = static_cast<AInkJet*>(pTarget);

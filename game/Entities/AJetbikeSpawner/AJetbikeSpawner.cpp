@@ -65,7 +65,7 @@ void AJetbikeSpawner::OnLevelLoaded()
 		return;
 	}
 	TASSERT_SITE(m_pInkJet != TNULL, "m_pInkJet", "No jetbike linked to jetbike spawner!");
-	Varen::TUtil::Log(2, "Jetbike spawner %d: no jetbike linked (target %d)", GetID(), m_iInkJetID);
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Jetbike spawner %d: no jetbike linked (target %d)", GetID(), m_iInkJetID);
 }
 
 void AJetbikeSpawner::OnCreate()

@@ -254,7 +254,7 @@ void ALeechBot2::SetType(TINT a_iValue)
 {
 	TINT iType = a_iValue & TYPE_MASK;
 	if (iType < LeechBot_Empty || iType > LeechBot_LastFixed) {
-		Varen::TUtil::Log(1, "Leech bot type %d is not 2 to 15; taken as 2\n", iType);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Leech bot type %d is not 2 to 15; taken as 2\n", iType);
 		iType = LeechBot_Empty;
 	}
 	m_uiType = TUINT8(iType);
@@ -367,7 +367,7 @@ void ALeechBot2::UpdateDrain(TFLOAT a_fDeltaTime)
 	if (fInterval <= 0.0f) {
 		// Nothing would ever be drained over a time of 0.
 		static TBOOL s_bReported = TFALSE;
-		if (!s_bReported) Varen::TUtil::Log(1, "Leech bot drain interval %g is not above 0; taken as 10\n", fInterval);
+		if (!s_bReported) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Leech bot drain interval %g is not above 0; taken as 10\n", fInterval);
 		s_bReported = TTRUE;
 		fInterval = 10.0f;
 	}

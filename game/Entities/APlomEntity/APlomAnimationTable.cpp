@@ -17,13 +17,13 @@ constexpr const TCHAR* SYMBOL = "PlomAnimationProperties";
 
 TBOOL Refuse(const TCHAR* a_szWhat)
 {
-	TUtil::Log(2, "%s: %s; the hero plays no animations", SYMBOL, a_szWhat);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "%s: %s; the hero plays no animations", SYMBOL, a_szWhat);
 	return TFALSE;
 }
 
 TBOOL RefuseNamed(const TCHAR* a_szWhat, TINT a_iIndex, const TCHAR* a_szWhy)
 {
-	TUtil::Log(2, "%s: %s %d %s; the hero plays no animations", SYMBOL, a_szWhat, a_iIndex, a_szWhy);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "%s: %s %d %s; the hero plays no animations", SYMBOL, a_szWhat, a_iIndex, a_szWhy);
 	return TFALSE;
 }
 
@@ -100,7 +100,7 @@ TINT16 FindSequence(const TSkeleton* a_pSkeleton, const TCHAR* a_szName)
 {
 	const TINT iID = a_pSkeleton->GetSequenceID(a_szName);
 	if (iID >= APlomAnimationTable::MAX_SEQUENCES) {
-		TUtil::Log(2, "%s: sequence [%s] is number %d, past the %d a hero skeleton may have; it is not played",
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "%s: sequence [%s] is number %d, past the %d a hero skeleton may have; it is not played",
 		           SYMBOL, a_szName, iID, APlomAnimationTable::MAX_SEQUENCES);
 		return -1;
 	}
@@ -187,14 +187,14 @@ void APlomAnimationTable::ResolveIds(const TSkeleton* a_pSkeleton, const PlomAni
 	for (TINT i = 0; i < a_rList.m_iCount; i++) {
 		PlomAnimation& rAnim = a_rList.m_pAnims.Get()[i];
 		rAnim.m_iAnim = FindSequence(a_pSkeleton, rAnim.m_szName);
-		if (rAnim.m_iAnim < 0) TUtil::Log(1, "Missing animation [%s]", rAnim.m_szName.Get());
+		if (rAnim.m_iAnim < 0) TUtil::Log(TUtil::LOGLEVEL_WARNING, "Missing animation [%s]", rAnim.m_szName.Get());
 		TASSERT_MSG(rAnim.m_iAnim >= 0, "Missing animation");
 
 		TCHAR szEyes[EYE_NAME_LENGTH];
 		std::snprintf(szEyes, sizeof(szEyes), "%s_eyes", rAnim.m_szName.Get());
 		rAnim.m_iEyeOLay = FindSequence(a_pSkeleton, szEyes);
 		if (!a_bEyeChecks) continue;
-		if (rAnim.m_iEyeOLay < 0) TUtil::Log(1, "Animation [%s] is missing an eye overlay.", rAnim.m_szName.Get());
+		if (rAnim.m_iEyeOLay < 0) TUtil::Log(TUtil::LOGLEVEL_WARNING, "Animation [%s] is missing an eye overlay.", rAnim.m_szName.Get());
 		TASSERT_MSG(rAnim.m_iEyeOLay >= 0, "Animation is missing an eye overlay.");
 		if (rAnim.m_iEyeOLay >= 0) {
 			const TSkeletonSequence* pSequence = a_pSkeleton->GetSequence(rAnim.m_iEyeOLay);

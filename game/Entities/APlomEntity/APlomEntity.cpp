@@ -561,11 +561,12 @@ const Varen::TParticleEffectHandle& APlomEntity::GetEffectInstance(TINT a_iSlot)
 	return m_ahEffects[a_iSlot - EFFECT_FIRST_INSTANCE];
 }
 
-Varen::TParticleEffectHandle& APlomEntity::EffectSlot(TINT a_iSlot)
+Varen::TParticleEffectHandle* APlomEntity::EffectSlot(TINT a_iSlot)
 {
 	// Callers name their slot: never a template's.
 	TASSERT(a_iSlot >= EFFECT_FIRST_INSTANCE && a_iSlot < EFFECT_COUNT);
-	return m_ahEffects[a_iSlot - EFFECT_FIRST_INSTANCE];
+	if (a_iSlot < EFFECT_FIRST_INSTANCE || a_iSlot >= EFFECT_COUNT) return TNULL;
+	return &m_ahEffects[a_iSlot - EFFECT_FIRST_INSTANCE];
 }
 
 void APlomEntity::SetVisible(TBOOL a_bVisible)

@@ -940,7 +940,8 @@ private:
 	void SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn);
 	// An instance of the named effect in an empty slot; its end empties the slot.
 	void StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt, TFLOAT a_fScale);
-	Varen::TParticleEffectHandle& EffectSlot(TINT a_iSlot);
+	// Null (and an assertion) for an index that is no instance slot.
+	Varen::TParticleEffectHandle* EffectSlot(TINT a_iSlot);
 	TINT CurrentColour() const;
 	void SetLinearVelocity(const Varen::TVector4& a_rvVelocity);
 	void OnTouchedByHero(ABaseEntity* a_pCaller);

@@ -371,12 +371,12 @@ void APlomEntity::TouchUnpaintableLandmark(const TVector4& a_rvPoint, const TVec
 		s_oUnpaintableTurn.RotateX(-Varen::TMath::HALF_PI);
 	}
 	const TFLOAT fScale = UNPAINTABLE_SCALE * GetRadius();
-	TMatrix44& rMatrix = hEffect->GetMatrix();
-	rMatrix = s_oUnpaintableTurn;
-	rMatrix.Scale(fScale, fScale, fScale);
-	rMatrix.SetTranslation(TVector4(a_rvPoint.x + s_vUnpaintableNormal.x * UNPAINTABLE_LIFT,
+	TMatrix44 oMatrix = s_oUnpaintableTurn;
+	oMatrix.Scale(fScale, fScale, fScale);
+	oMatrix.SetTranslation(TVector4(a_rvPoint.x + s_vUnpaintableNormal.x * UNPAINTABLE_LIFT,
 	                                a_rvPoint.y + s_vUnpaintableNormal.y * UNPAINTABLE_LIFT,
 	                                a_rvPoint.z + s_vUnpaintableNormal.z * UNPAINTABLE_LIFT, 1.0f));
+	hEffect->SetMatrix(oMatrix);
 }
 
 void APlomEntity::SendSlamSplash(const TVector4& a_rvPoint, ABaseEntity* a_pTouched)

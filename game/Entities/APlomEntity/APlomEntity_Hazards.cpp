@@ -97,15 +97,16 @@ TBOOL APlomEntity::ContactHasSurface(TUINT32 a_uiFlag) const
 void APlomEntity::StartSlotFromTemplate(TINT a_iSlot, TINT a_iTemplate, const TVector4& a_rvAt)
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	Varen::TParticleEffectHandle& rhSlot = EffectSlot(a_iSlot);
-	if (rhSlot != TNULL || pParticles == TNULL) return;
-	rhSlot = pParticles->GetEffectManager()->CreateInstance(m_apEffectTemplates[a_iTemplate]);
+	Varen::TParticleEffectHandle* phSlot = EffectSlot(a_iSlot);
+	if (phSlot == TNULL || *phSlot != TNULL || pParticles == TNULL) return;
+	*phSlot = pParticles->GetEffectManager()->CreateInstance(m_apEffectTemplates[a_iTemplate]);
 	MoveEffectSlot(a_iSlot, a_rvAt);
 }
 
 void APlomEntity::MoveEffectSlot(TINT a_iSlot, const TVector4& a_rvAt)
 {
-	EffectSlot(a_iSlot)->GetMatrix().SetTranslation(TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
+	if (Varen::TParticleEffectHandle* phSlot = EffectSlot(a_iSlot))
+		(*phSlot)->SetTranslation(TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
 }
 
 void APlomEntity::CheckHazards()
@@ -497,6 +498,6 @@ void APlomEntity::SpawnEffectAt(Varen::TParticleEffect* a_pEffect, const TVector
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
 	if (pParticles == TNULL || a_pEffect == TNULL) return;
-	pParticles->GetEffectManager()->CreateInstance(a_pEffect)->GetMatrix().SetTranslation(
+	pParticles->GetEffectManager()->CreateInstance(a_pEffect)->SetTranslation(
 	    TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
 }

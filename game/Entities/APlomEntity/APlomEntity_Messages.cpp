@@ -486,9 +486,10 @@ void APlomEntity::ReleaseFromWall()
 
 void APlomEntity::EndEffectSlot(TINT a_iSlot, TBOOL a_bKill)
 {
-	Varen::TParticleEffectHandle& rhSlot = EffectSlot(a_iSlot);
-	const Varen::TParticleEffectHandle hInstance = rhSlot;
-	rhSlot = TNULL;
+	Varen::TParticleEffectHandle* phSlot = EffectSlot(a_iSlot);
+	if (phSlot == TNULL) return;
+	const Varen::TParticleEffectHandle hInstance = *phSlot;
+	*phSlot = TNULL;
 	if (a_bKill)
 		hInstance->Kill();
 	else
@@ -498,14 +499,14 @@ void APlomEntity::EndEffectSlot(TINT a_iSlot, TBOOL a_bKill)
 void APlomEntity::SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn)
 {
 	// Held, the instance's loops run out but it stays; released, its ended systems play again.
-	EffectSlot(a_iSlot)->SetHeld(!a_bOn);
+	if (Varen::TParticleEffectHandle* phSlot = EffectSlot(a_iSlot)) (*phSlot)->SetHeld(!a_bOn);
 }
 
 void APlomEntity::StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt,
                                     TFLOAT a_fScale)
 {
-	Varen::TParticleEffectHandle& rhSlot = EffectSlot(a_iSlot);
-	if (rhSlot == TNULL) rhSlot = APlomNeighbours::Get().StartEffect(this, a_szName, a_rvAt, a_fScale);
+	Varen::TParticleEffectHandle* phSlot = EffectSlot(a_iSlot);
+	if (phSlot != TNULL && *phSlot == TNULL) *phSlot = APlomNeighbours::Get().StartEffect(this, a_szName, a_rvAt, a_fScale);
 }
 
 // Messages.

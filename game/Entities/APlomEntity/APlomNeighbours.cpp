@@ -194,17 +194,19 @@ TUINT32 APlomNeighbours::GetTerrainCellFlags(APlomEntity* a_pHero)
 
 namespace {
 
-// An instance of the effect scaled and placed at a point; null without one.
+// An instance of the effect scaled and placed at a point; null without one. The hero asks for
+// it: an empty pool is reported in its name.
 Varen::TParticleEffectHandle PlayAt(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition,
                                     TFLOAT a_fScale)
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
 	if (pParticles == TNULL) return TNULL;
-	Varen::TParticleEffectHandle hInstance = pParticles->GetEffectManager()->CreateInstance(a_pEffect);
-	Varen::TMatrix44& rMatrix = hInstance->GetMatrix();
-	rMatrix = Varen::TMatrix44::IDENTITY;
-	rMatrix.Scale(a_fScale, a_fScale, a_fScale);
-	rMatrix.SetTranslation(Varen::TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	Varen::TParticleEffectHandle hInstance =
+	    pParticles->GetEffectManager()->CreateInstance(a_pEffect, TGetClass(APlomEntity).GetName());
+	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+	oMatrix.Scale(a_fScale, a_fScale, a_fScale);
+	oMatrix.SetTranslation(Varen::TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	hInstance->SetMatrix(oMatrix);
 	return hInstance;
 }
 

@@ -28,12 +28,12 @@ constexpr const TCHAR* s_aszColourMaps[APlomProperties::MAP_NumOf] = {
 
 void Refuse(const TCHAR* a_szWhat, const TCHAR* a_szWhy)
 {
-	TUtil::Log(2, "%s: %s %s; the hero has no properties", BLOCK_NAME, a_szWhat, a_szWhy);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "%s: %s %s; the hero has no properties", BLOCK_NAME, a_szWhat, a_szWhy);
 }
 
 void RefuseSizeField(TINT a_iSize, const TCHAR* a_szField)
 {
-	TUtil::Log(2, "%s: %s[%d].%s is not above 0; the hero has no properties", BLOCK_NAME,
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "%s: %s[%d].%s is not above 0; the hero has no properties", BLOCK_NAME,
 	           APlomProperties::SYMBOL_Sizes, a_iSize, a_szField);
 }
 
@@ -161,7 +161,7 @@ TBOOL APlomProperties::Load(const TVRB* a_pVRB)
 	// Rainbow mode shows the size above the largest, so every size up to it needs a record.
 	const TINT iNumSizes = *piNumSizes;
 	if (iNumSizes < SIZE_RECORDS_MIN) {
-		TUtil::Log(2, "%s: %s is %d, fewer than the %d sizes a hero takes; the hero has no properties", BLOCK_NAME,
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "%s: %s is %d, fewer than the %d sizes a hero takes; the hero has no properties", BLOCK_NAME,
 		           SYMBOL_NumSizes, iNumSizes, SIZE_RECORDS_MIN);
 		return TFALSE;
 	}
@@ -171,7 +171,7 @@ TBOOL APlomProperties::Load(const TVRB* a_pVRB)
 		return TFALSE;
 	}
 	if (*piNumPriorities != ZPRIORITY_COUNT) {
-		TUtil::Log(2, "%s: There should be %d priority categories in the VRB instead of %d; the hero has no properties",
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "%s: There should be %d priority categories in the VRB instead of %d; the hero has no properties",
 		           BLOCK_NAME, ZPRIORITY_COUNT, *piNumPriorities);
 		return TFALSE;
 	}

@@ -15,9 +15,9 @@ constexpr TINT32 MAX_RING_COUNT = 0xFFFF;
 const TCHAR* PlomRibbonPropertiesRefuse(const TCHAR* a_szWhy, TINT a_iRing = -1)
 {
 	if (a_iRing >= 0)
-		TUtil::Log(2, "PlomRibbonProperties: ring geometry %d %s; the hero draws no ribbon trail", a_iRing + 1, a_szWhy);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "PlomRibbonProperties: ring geometry %d %s; the hero draws no ribbon trail", a_iRing + 1, a_szWhy);
 	else
-		TUtil::Log(2, "PlomRibbonProperties: %s; the hero draws no ribbon trail", a_szWhy);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "PlomRibbonProperties: %s; the hero draws no ribbon trail", a_szWhy);
 	return a_szWhy;
 }
 

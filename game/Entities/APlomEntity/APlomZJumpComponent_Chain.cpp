@@ -155,11 +155,12 @@ void APlomZJumpComponent::PlaceScreenEffect(const AZJumpData::Node* a_pNode)
 	TASSERT_SITE(rInstance.AsBasisVector4(0).w == 0.0f, "rInstance.m_f14 == 0.0f", "TASSERT");
 	TASSERT_SITE(rInstance.AsBasisVector4(2).w == 0.0f, "rInstance.m_f34 == 0.0f", "TASSERT");
 	TASSERT_SITE(rInstance.AsBasisVector4(1).w == 0.0f, "rInstance.m_f24 == 0.0f", "TASSERT");
-	TMatrix44& rEffect = m_hScreenEffectInstance->GetMatrix();
-	rEffect.SetBasisVector(0, rInstance.AsBasisVector4(0));
-	rEffect.SetBasisVector(1, rInstance.AsBasisVector4(2));
-	rEffect.SetBasisVector(2, rInstance.AsBasisVector4(1));
-	rEffect.SetTranslation(AZJumpData::GetNodePosition(a_pNode));
+	TMatrix44 oEffect = m_hScreenEffectInstance->GetMatrix();
+	oEffect.SetBasisVector(0, rInstance.AsBasisVector4(0));
+	oEffect.SetBasisVector(1, rInstance.AsBasisVector4(2));
+	oEffect.SetBasisVector(2, rInstance.AsBasisVector4(1));
+	oEffect.SetTranslation(AZJumpData::GetNodePosition(a_pNode));
+	m_hScreenEffectInstance->SetMatrix(oEffect);
 }
 
 void APlomZJumpComponent::KillScreenEffect()

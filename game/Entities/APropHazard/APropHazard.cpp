@@ -253,7 +253,7 @@ void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 	// The despawn effect's name is in the type record: the level's first hazard read looks it up.
 	if (!sm_bDespawnEffectLookedUp) {
 		sm_bDespawnEffectLookedUp = TTRUE;
-		if (sm_pElectricEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find electricity effect for hazard!");
+		if (sm_pElectricEffect == TNULL) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Couldn't find electricity effect for hazard!");
 		const AEntityFactory::EntityType* pType = GetEntityType();
 		if (pType != TNULL && pType->m_pData != TNULL) {
 			AEntityData* pData = AEntityData::GetSingleton();
@@ -261,8 +261,8 @@ void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 			                               PROP_HAZARD_DATA_RecordSize, pType->m_strName.GetString());
 			const TCHAR* szName = oRecord.GetText(PROP_HAZARD_DATA_DespawnEffectName);
 			if (szName != TNULL && szName[0] != '\0') {
+				// A missing effect is reported by its lookup.
 				sm_despawnEffect = PropHazardFindEffect(szName);
-				if (sm_despawnEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for hazard!", szName);
 			}
 		}
 	}
@@ -302,13 +302,13 @@ ASpawnPointPool* APropHazard::ReadPointList(const AEntityLoader::EntityData& a_r
 	                       static_cast<const AEntityParam::Array*>(pParam->m_pData.Get())->m_iDataType == AEntityParam::TYPE_VECTOR4;
 	const TINT iCount = bVectors ? pParam->GetArray(pvPoints) : -1;
 	if (iCount < 0) {
-		Varen::TUtil::Log(2, "Hazard %d: \"HazardPointList\" is not a list of vectors, refused", a_iID);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Hazard %d: \"HazardPointList\" is not a list of vectors, refused", a_iID);
 		return TNULL;
 	}
 	for (TINT i = 0; i < iCount; i++) {
 		const TVector4& rvPoint = pvPoints[i];
 		if (!std::isfinite(rvPoint.x) || !std::isfinite(rvPoint.y) || !std::isfinite(rvPoint.z)) {
-			Varen::TUtil::Log(2, "Hazard %d: \"HazardPointList\" point %d is not finite, list refused", a_iID, i);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Hazard %d: \"HazardPointList\" point %d is not finite, list refused", a_iID, i);
 			return TNULL;
 		}
 	}
@@ -330,7 +330,7 @@ void APropHazard::CreateElectricNodes(const AEntityLoader::EntityData& a_rData)
 	pElectric->m_iConfiguration = iConfiguration;
 	const ElectricLayout* pLayout = GetElectricLayout(iConfiguration);
 	if (pLayout == TNULL) {
-		Varen::TUtil::Log(2, "Hazard %d: \"HazardConfiguration\" %d is not 0..%d, no nodes", a_rData.m_iID, iConfiguration,
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Hazard %d: \"HazardConfiguration\" %d is not 0..%d, no nodes", a_rData.m_iID, iConfiguration,
 		                  NUM_ELECTRIC_CONFIGURATIONS - 1);
 		return;
 	}
@@ -505,7 +505,7 @@ void APropHazard::BuildSurfaceRecords()
 		}
 	}
 	if (iCount == 0) {
-		Varen::TUtil::Log(2, "Hazard %d has no surface body", GetID());
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Hazard %d has no surface body", GetID());
 		return;
 	}
 	m_pSurfaceRecords = new SurfaceRecord[TUINT32(iCount)];
@@ -554,7 +554,7 @@ ASpawnPointPool::SpawnPoint* APropHazard::TakeHazardPoint()
 	if (iTotal == 0) {
 		if (m_pHazardPoints == TNULL && pShared == TNULL && !(m_uiHazardFlags & HAZARDFLAG_NoPointsReported)) {
 			m_uiHazardFlags |= HAZARDFLAG_NoPointsReported;
-			Varen::TUtil::Log(2, "Hazard %d has no hazard points: neither a \"HazardPointList\" nor a container with one", GetID());
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Hazard %d has no hazard points: neither a \"HazardPointList\" nor a container with one", GetID());
 		}
 		return TNULL;
 	}
@@ -823,13 +823,13 @@ void APropHazard::UpdateSparks(TFLOAT a_fDeltaTime)
 		if (sm_pElectricEffect == TNULL || pParticles == TNULL) continue;
 		rNode.m_hSpark = pParticles->GetEffectManager()->CreateInstance(sm_pElectricEffect);
 		if (rNode.m_hSpark == TNULL) continue;
-		TMatrix44& rMatrix = rNode.m_hSpark->GetMatrix();
-		rMatrix = rNode.m_oTransform;
+		TMatrix44 oMatrix = rNode.m_oTransform;
 		const TVector4& rvUp = rNode.m_oTransform.AsBasisVector4(1);
-		TVector4& rvPosition = rMatrix.GetTranslation();
+		TVector4& rvPosition = oMatrix.GetTranslation();
 		rvPosition.x -= rvUp.x * SPARK_HEIGHT;
 		rvPosition.y -= rvUp.y * SPARK_HEIGHT;
 		rvPosition.z -= rvUp.z * SPARK_HEIGHT;
+		rNode.m_hSpark->SetMatrix(oMatrix);
 	}
 }
 

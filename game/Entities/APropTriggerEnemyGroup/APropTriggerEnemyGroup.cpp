@@ -44,7 +44,7 @@ void APropTriggerEnemyGroup::ReadParams(const AEntityLoader::EntityData& a_rData
 	TINT32 iWaves = 1;
 	if (a_rData.GetInt(iWaves, "EnemyWavesCount")) {
 		if (iWaves < 0 || iWaves > 255) {
-			Varen::TUtil::Log(2, "Enemy group %d: EnemyWavesCount %d is not 0..255, taken as 1", a_rData.m_iID, iWaves);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy group %d: EnemyWavesCount %d is not 0..255, taken as 1", a_rData.m_iID, iWaves);
 			iWaves = 1;
 		}
 		m_uiWaves = TUINT8(iWaves);
@@ -168,7 +168,7 @@ void APropTriggerEnemyGroup::OnEnemyTakenBack(AEnemyWrapper* a_pWrapper)
 	pSlot->pEnemyInfo->m_iState = ENEMYSTATE_TakenBack;
 	pSlot->pEnemyWrapper = TNULL;
 	// Nothing spawns it again while the wave lives, so the wave is never cleared.
-	Varen::TUtil::Log(2, "Enemy group %d: the enemy of wrapper %d was taken back by the enemy manager; its wave cannot be cleared",
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy group %d: the enemy of wrapper %d was taken back by the enemy manager; its wave cannot be cleared",
 	                  GetID(), a_pWrapper->GetID());
 }
 

@@ -67,7 +67,7 @@ Varen::TParticleEffectHandle PropTurretStartEffect(Varen::TParticleEffect* a_pEf
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
 	Varen::TParticleEffectHandle hInstance = pManager != TNULL ? pManager->CreateInstance(a_pEffect) : TNULL;
-	hInstance->GetMatrix() = a_rMatrix;
+	hInstance->SetMatrix(a_rMatrix);
 	return hInstance;
 }
 
@@ -369,7 +369,7 @@ void APropTurret::SetDamageEffect(TINT a_iIndex, TBOOL a_bOn, Varen::TParticleEf
 	if (rhInstance == TNULL)
 		rhInstance = PropTurretStartEffect(a_pEffect, oMatrix);
 	else
-		rhInstance->GetMatrix() = oMatrix;
+		rhInstance->SetMatrix(oMatrix);
 }
 
 void APropTurret::KillDamageEffects()

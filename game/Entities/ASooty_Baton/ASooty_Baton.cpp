@@ -50,7 +50,7 @@ TINT ASooty_Baton::GetMaxHitPoints()
 void ASooty_Baton::SetType(TINT a_iType)
 {
 	if (a_iType < TYPE_Plain || a_iType > TYPE_LastColour) {
-		Varen::TUtil::Log(1, "Baton soldier type %d is not 0 to 7; taken as 0\n", a_iType);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Baton soldier type %d is not 0 to 7; taken as 0\n", a_iType);
 		a_iType = TYPE_Plain;
 	}
 	m_uiType = TUINT8(a_iType);

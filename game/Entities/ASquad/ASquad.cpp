@@ -118,7 +118,7 @@ TBOOL ASquad::AddMember(AEnemy* a_pEnemy)
 {
 	TASSERT_SITE(!m_oFreeList.IsEmpty(), "!IsEmpty()", "TASSERT");
 	if (m_oFreeList.IsEmpty()) {
-		Varen::TUtil::Log(1, "Squad %d: no free member node; the enemy stays without a squad", GetID());
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Squad %d: no free member node; the enemy stays without a squad", GetID());
 		return TFALSE;
 	}
 	MemberNode* pNode = m_oFreeList.PopFront();

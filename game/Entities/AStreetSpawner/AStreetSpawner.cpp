@@ -69,7 +69,7 @@ void AStreetSpawner::ReadParams(const AEntityLoader::EntityData& a_rData)
 	TINT32 iMaxSpawns = 0;
 	if (a_rData.GetInt(iMaxSpawns, "MaxSpawns")) {
 		if (iMaxSpawns < 0 || iMaxSpawns > MAX_SPAWNS) {
-			Varen::TUtil::Log(2, "Street spawner %d: MaxSpawns %d outside 0..%d, clamped", a_rData.m_iID, iMaxSpawns, MAX_SPAWNS);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Street spawner %d: MaxSpawns %d outside 0..%d, clamped", a_rData.m_iID, iMaxSpawns, MAX_SPAWNS);
 			iMaxSpawns = iMaxSpawns < 0 ? 0 : MAX_SPAWNS;
 		}
 		delete[] m_apSpawned;
@@ -80,7 +80,7 @@ void AStreetSpawner::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (a_rData.GetInt(iSootyType, "Sooty Type")) {
 		// The soldier's type: 0 plain, 1 to 7 an elite of that colour.
 		if (iSootyType < 0 || iSootyType > 7) {
-			Varen::TUtil::Log(2, "Street spawner %d: Sooty Type %d is not 0..7, taken as 0", a_rData.m_iID, iSootyType);
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Street spawner %d: Sooty Type %d is not 0..7, taken as 0", a_rData.m_iID, iSootyType);
 			iSootyType = 0;
 		}
 		m_uiSootyType = TUINT8(iSootyType);
@@ -95,7 +95,7 @@ void AStreetSpawner::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (a_rData.GetInt(iLinked, "LinkedInstance")) {
 		// Checked against the terrain, which is loaded before the level's entities.
 		if (iLinked < -1 || iLinked >= AEnemyNeighbours::Get().GetNumTerrainInstances()) {
-			if (iLinked != -1) Varen::TUtil::Log(2, "Street spawner %d: LinkedInstance %d names no terrain instance", a_rData.m_iID, iLinked);
+			if (iLinked != -1) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Street spawner %d: LinkedInstance %d names no terrain instance", a_rData.m_iID, iLinked);
 			iLinked = -1;
 		}
 		m_iLinkedInstance = TINT16(iLinked);

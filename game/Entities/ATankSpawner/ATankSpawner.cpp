@@ -42,7 +42,7 @@ void ATankSpawner::OnLevelLoaded()
 	ACar* pCar = bCar ? static_cast<ACar*>(pTarget) : TNULL;
 	// Only a tank has a turret record to hold its spawner.
 	if (pCar == TNULL || pCar->GetCarType() != ACar::VEHICLETYPE_TANK) {
-		Varen::TUtil::Log(2, "Tank spawner %d: target %d is no tank", GetID(), m_iTankID);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Tank spawner %d: target %d is no tank", GetID(), m_iTankID);
 		return;
 	}
 	m_pTank = pCar;

@@ -169,7 +169,7 @@ AEntityComponent2* AEnemy::CreateComponent(TINT a_eKind)
 		CreateModelComponent();
 		if (m_pModelComponent == TNULL || m_pModelComponent->GetModelInstance() == TNULL) {
 			const TCHAR* szModel = GetModelName();
-			Varen::TUtil::Log(2, "Failed to load Enemy Model [%s]\n", szModel != TNULL ? szModel : "");
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Failed to load Enemy Model [%s]\n", szModel != TNULL ? szModel : "");
 			delete m_pModelComponent;
 			m_pModelComponent = TNULL;
 		} else {

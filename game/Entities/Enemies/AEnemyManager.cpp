@@ -94,7 +94,7 @@ void AEnemyManager::ReloadData()
 {
 	AEntityData* pData = AEntityData::GetSingleton();
 	const void* pRecord = pData != TNULL ? pData->FindEntityData(DATA_SYMBOL) : TNULL;
-	if (pRecord == TNULL) Varen::TUtil::Log(2, "The entity data has no '%s': the enemies take default tuning", DATA_SYMBOL);
+	if (pRecord == TNULL) Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "The entity data has no '%s': the enemies take default tuning", DATA_SYMBOL);
 	m_oData = AEnemyRecordView(pRecord, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
 	                           DATA_RecordSize, DATA_SYMBOL);
 	// A refused record leaves the enemies their default tuning.
@@ -129,7 +129,7 @@ TBOOL AEnemyManager::IsPooledInLevelMode(TINT a_eType)
 TINT AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 {
 	if (!IsValidType(a_eType) || a_iCount < 0 || a_iCount > MAX_POOLED_ENEMIES - m_iNumPooled) {
-		Varen::TUtil::Log(2, "Enemy pool of type %d with %d enemies refused: %d of the level's %d pooled enemies are left",
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy pool of type %d with %d enemies refused: %d of the level's %d pooled enemies are left",
 		                  a_eType, a_iCount, MAX_POOLED_ENEMIES - m_iNumPooled, MAX_POOLED_ENEMIES);
 		return 0;
 	}
@@ -181,7 +181,7 @@ void AEnemyManager::CreateUpdateNodes(TINT a_iTotal)
 	TASSERT(m_pUpdateNodes == TNULL);
 	if (m_pUpdateNodes != TNULL) return;
 	if (a_iTotal < 0 || a_iTotal > MAX_POOLED_ENEMIES) {
-		Varen::TUtil::Log(2, "Enemy update nodes for %d enemies refused: the level's pools hold 0 to %d", a_iTotal,
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy update nodes for %d enemies refused: the level's pools hold 0 to %d", a_iTotal,
 		                  MAX_POOLED_ENEMIES);
 		return;
 	}
@@ -235,7 +235,7 @@ AEnemy* AEnemyManager::Spawn(TINT a_eType, const TVector4& a_rvPosition, const T
                              TINT a_iTypeParam)
 {
 	if (!IsValidType(a_eType)) {
-		Varen::TUtil::Log(2, "Spawn of enemy type %d refused", a_eType);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Spawn of enemy type %d refused", a_eType);
 		return TNULL;
 	}
 	AEntityFactory* pFactory = AEntityFactory::GetSingleton();

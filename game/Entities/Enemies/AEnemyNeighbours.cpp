@@ -488,7 +488,7 @@ TBOOL AEnemyNeighbours::PlayEffectInstance(Varen::TParticleEffect* a_pEffect, co
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
 	const Varen::TParticleEffectHandle hInstance = pManager != TNULL ? pManager->CreateInstance(a_pEffect) : TNULL;
 	if (hInstance == TNULL) return TFALSE;
-	hInstance->GetMatrix().SetTranslation(a_rvPosition);
+	hInstance->SetTranslation(a_rvPosition);
 	return TTRUE;
 }
 

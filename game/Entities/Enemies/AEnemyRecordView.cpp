@@ -46,7 +46,7 @@ AEnemyRecordView::AEnemyRecordView(const void* a_pRecord, const Varen::TVRB* a_p
 	m_uiSize = uiInside * 4;
 	if (s_pLastShortRecord != a_pRecord) {
 		s_pLastShortRecord = a_pRecord;
-		Varen::TUtil::Log(2, "Enemy record '%s' holds %u of its %u bytes: the rest take their defaults",
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy record '%s' holds %u of its %u bytes: the rest take their defaults",
 		                  a_szName != TNULL ? a_szName : "?", m_uiSize, a_uiWanted);
 	}
 }
@@ -70,7 +70,7 @@ TFLOAT AEnemyRecordView::GetFloat(TUINT32 a_uiOffset, TFLOAT a_fDefault) const
 TBOOL AEnemyRecordView::IsAccepted(TFLOAT a_fValue, TUINT32 a_uiOffset, TFLOAT a_fMin, TFLOAT a_fMax) const
 {
 	if (std::isfinite(a_fValue) && a_fValue >= a_fMin && a_fValue <= a_fMax) return TTRUE;
-	Varen::TUtil::Log(2, "Enemy record '%s' refused: the float at byte %u is %g, outside %g to %g",
+	Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy record '%s' refused: the float at byte %u is %g, outside %g to %g",
 	                  m_szName != TNULL ? m_szName : "?", a_uiOffset, double(a_fValue), double(a_fMin), double(a_fMax));
 	return TFALSE;
 }
@@ -94,7 +94,7 @@ TBOOL AEnemyRecordView::CheckInts(const IntRange* a_pRanges, TUINT32 a_uiCount) 
 		const TINT32 iWord = GetInt(rRange.m_uiOffset, 0);
 		const TINT32 iValue = rRange.m_bByte ? TINT32(TINT8(TUINT8(iWord & 0xFF))) : iWord;
 		if (iValue >= rRange.m_iMin && iValue <= rRange.m_iMax) continue;
-		Varen::TUtil::Log(2, "Enemy record '%s' refused: the integer at byte %u is %d, outside %d to %d",
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Enemy record '%s' refused: the integer at byte %u is %d, outside %d to %d",
 		                  m_szName != TNULL ? m_szName : "?", rRange.m_uiOffset, iValue, rRange.m_iMin, rRange.m_iMax);
 		return TFALSE;
 	}

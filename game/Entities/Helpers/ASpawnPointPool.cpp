@@ -10,7 +10,7 @@ ASpawnPointPool::ASpawnPointPool(const TVector4* a_pvPositions, TINT a_iCount)
 {
 	TINT iCount = a_pvPositions != TNULL && a_iCount > 0 ? a_iCount : 0;
 	if (iCount > MAX_POINTS) {
-		Varen::TUtil::Log(2, "Spawn point pool: %d points, only the first %d kept", iCount, MAX_POINTS);
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "Spawn point pool: %d points, only the first %d kept", iCount, MAX_POINTS);
 		iCount = MAX_POINTS;
 	}
 	if (iCount == 0) return;

@@ -391,7 +391,7 @@ void AProjectile::UpdateEffects(TFLOAT a_fDeltaTime)
 			m_pFlightFX1->Update(a_fDeltaTime);
 		}
 		if (m_pFlightFX2 != TNULL) m_pFlightFX2->Update(a_fDeltaTime);
-		if (m_hParticleEffectTrail != TNULL) m_hParticleEffectTrail->GetMatrix().SetTranslation(m_vPosition);
+		if (m_hParticleEffectTrail != TNULL) m_hParticleEffectTrail->SetTranslation(m_vPosition);
 		return;
 	}
 	for (AFXCompositionInstance* pInstance : {m_pFlightFX1, m_pFlightFX2, m_pImpactFX})
@@ -418,8 +418,8 @@ void AProjectile::StartTrail()
 	if (pManager == TNULL || m_hParticleEffectTrail != TNULL) return;
 	m_hParticleEffectTrail = pManager->CreateInstance(m_pTrailEffect);
 	if (m_hParticleEffectTrail == TNULL) return;
-	m_hParticleEffectTrail->GetMatrix() = TMatrix44::IDENTITY;
-	m_hParticleEffectTrail->GetMatrix().SetTranslation(m_vPosition);
+	m_hParticleEffectTrail->SetMatrix(TMatrix44::IDENTITY);
+	m_hParticleEffectTrail->SetTranslation(m_vPosition);
 }
 
 void AProjectile::StopTrail()

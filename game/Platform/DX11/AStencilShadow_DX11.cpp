@@ -60,8 +60,8 @@ AStencilShadow::AStencilShadow()
 
 	const TBOOL bMultiplayer = rNeighbours.GetMultiPlayerGameType() != APlomNeighbours::GAMETYPE_MP_NONE;
 	m_pModel = FindModel(bMultiplayer ? MODEL_NAME_MP : MODEL_NAME);
+	// A missing model is reported by its lookup: no shadow is drawn.
 	TModel* pModel = m_pModel.Get();
-	if (pModel == TNULL) TUtil::Log(2, "AStencilShadow: no shadow model \"%s\"", bMultiplayer ? MODEL_NAME_MP : MODEL_NAME);
 	for (TModelInstance*& rpInstance : m_apInstances) {
 		rpInstance = pModel != TNULL ? pModel->CreateInstance() : TNULL;
 		if (rpInstance != TNULL) rpInstance->SetFlag(TModelInstance::FLAG_DISTANCECULL, TFALSE);
@@ -125,7 +125,7 @@ void AStencilShadow::MapSequences(TBOOL a_bMultiplayer)
 			m_aiShadowToHero[iShadow] = i;
 			continue;
 		}
-		if (!pSequence->IsOverlay()) TUtil::Log(2, "Shadow is missing base animation \"%s\"", pSequence->GetName());
+		if (!pSequence->IsOverlay()) TUtil::Log(TUtil::LOGLEVEL_ERROR, "Shadow is missing base animation \"%s\"", pSequence->GetName());
 		TASSERT_SITE(pSequence->IsOverlay(), "pPlomModel->GetSkeleton()->GetSequence( i )->IsOverlay()",
 		             "Shadow is missing base animation");
 	}

@@ -27,7 +27,7 @@ void ALightingData::Load(const TVRB* a_pVRB)
 	if (pLight == TNULL) return;
 	if (!TVRBSpan::IsRecord(a_pVRB, pLight, sizeof(Light)) ||
 	    !TVRBSpan::IsArrayOf(a_pVRB, pLight->pInstanceAmbientScale.Get(), pLight->numInstanceAmbientScale)) {
-		TUtil::Log(2, "terrain.vrb: the LightingData record or its ambient-scale table is malformed; the level has no lighting data");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "terrain.vrb: the LightingData record or its ambient-scale table is malformed; the level has no lighting data");
 		return;
 	}
 	m_pCurrent = pLight;

@@ -334,9 +334,10 @@ void APaintParticleSystem::TestParticle(PaintParticle* a_pParticle, const TVecto
 		if (pParticles != TNULL) hInstance = pParticles->GetEffectManager()->CreateInstance(a_pParticle->m_pEffect);
 		if (hInstance != TNULL) {
 			TASSERT(oContact.m_vPosition.w == 1.0f);
-			TMatrix44& rMatrix = hInstance->GetMatrix();
-			rMatrix.SetTranslation(oContact.m_vPosition);
-			rMatrix.Scale(EFFECT_SCALE, EFFECT_SCALE, EFFECT_SCALE);
+			TMatrix44 oMatrix = hInstance->GetMatrix();
+			oMatrix.SetTranslation(oContact.m_vPosition);
+			oMatrix.Scale(EFFECT_SCALE, EFFECT_SCALE, EFFECT_SCALE);
+			hInstance->SetMatrix(oMatrix);
 		}
 		KillParticle(a_pParticle);
 		return;

@@ -22,7 +22,7 @@ TXUIControl* CarouselMenuControl(TXUIScene* a_pMenu, TINT a_iID)
 {
 	TXUIElement* pElement = a_pMenu->FindChildElementByID(a_iID);
 	if (pElement != TNULL && pElement->IsA(&TGetClass(TXUIControl))) return static_cast<TXUIControl*>(pElement);
-	TUtil::Log(2, "Carousel menu: no control with id %d", a_iID);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Carousel menu: no control with id %d", a_iID);
 	return TNULL;
 }
 
@@ -46,7 +46,7 @@ void APlomCarouselMenuParts::Find(TXUIScene* a_pMenu)
 {
 	TXUIControl* pCarousel = CarouselMenuControl(a_pMenu, ID_Carousel);
 	if (pCarousel != TNULL && !pCarousel->IsA(&TGetClass(APlomCarouselList))) {
-		TUtil::Log(2, "Carousel menu: control %d is no carousel", TINT(ID_Carousel));
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Carousel menu: control %d is no carousel", TINT(ID_Carousel));
 		pCarousel = TNULL;
 	}
 	m_pCarousel = static_cast<APlomCarouselList*>(pCarousel);

@@ -144,10 +144,8 @@ void APlomChooseProfileMenu::EnterMainMenu()
 	if (pXUI == TNULL || pFrontEnd == TNULL) return;
 	TXUIResource* pResource = pXUI->FindResource(MAIN_MENU_FILE);
 	TXUIScene* pMainMenu = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pMainMenu == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Profile choice: no scene in \"%s\"\n", MAIN_MENU_FILE);
-		return;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pMainMenu == TNULL) return;
 	pFrontEnd->PlayBackgroundMovie(MOVIE_TO_MAIN_MENU, MOVIE_MAIN_MENU, TFALSE, TFALSE, TFALSE);
 	pMainMenu->Unlink();
 	pFrontEnd->AddChildTail(pMainMenu);

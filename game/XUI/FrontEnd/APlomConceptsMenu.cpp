@@ -66,7 +66,7 @@ TBOOL APlomConceptsMenu::OnPress(TXUIControl* a_pControl, TINT)
 	for (; wszId != TNULL && wszId[iLength] != 0 && iLength < ID_SIZE - 1; ++iLength) szId[iLength] = TCHAR(wszId[iLength] & 0xFF);
 	szId[iLength] = 0;
 	if (wszId != TNULL && wszId[iLength] != 0) {
-		TUtil::Log(2, "Concepts: a button ID of more than %d characters opens nothing", ID_SIZE - 1);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Concepts: a button ID of more than %d characters opens nothing", ID_SIZE - 1);
 		return TTRUE;
 	}
 

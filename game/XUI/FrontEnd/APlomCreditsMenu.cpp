@@ -85,11 +85,8 @@ void APlomCreditsMenu::CreateLineScenes()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(CREDITS_RESOURCE) : TNULL;
-	if (pResource == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING,
-		           "APlomCreditsMenu: no resource \"%s\"; the credits show no lines", CREDITS_RESOURCE);
-		return;
-	}
+	// A missing resource is reported by its lookup, in this class's name.
+	if (pResource == TNULL) return;
 	for (TXUIScene*& rpScene : m_apNameScenes) {
 		rpScene = pXUI->CreateScene(pResource, u"NameScene", TFALSE);
 		if (rpScene != TNULL) rpScene->Unlink();

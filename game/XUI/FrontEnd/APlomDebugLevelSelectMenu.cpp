@@ -62,10 +62,8 @@ TBOOL APlomDebugLevelSelectMenu::OnPress(TXUIControl* a_pControl, TINT a_iContro
 			TXUI* pXUI = TXUI::GetSingleton();
 			TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(NUMBER_PLAYERS_RESOURCE) : TNULL;
 			TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-			if (pScene == TNULL) {
-				TUtil::Log(TUtil::LOGLEVEL_ERROR, "Debug level selection: \"%s\" is not loaded", NUMBER_PLAYERS_RESOURCE);
-				break;
-			}
+			// A missing scene is reported by its lookup, in this class's name.
+			if (pScene == TNULL) break;
 			if (TXUIScene* pParent = GetParentScene()) {
 				pScene->Unlink();
 				pParent->AddChildTail(pScene);

@@ -82,8 +82,11 @@ TBOOL APlomDeleteProfileMenu::OnPress(TXUIControl* a_pControl, TINT a_iControlle
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI->FindResource(CONFIRMATION_FILE);
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
-	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Profile deletion: no confirmation dialog in \"%s\"\n", CONFIRMATION_FILE);
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return TFALSE;
+	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomDeleteProfileMenu: \"Confirmation\" of \"%s\" is a %s, no confirmation dialog",
+		           CONFIRMATION_FILE, pScene->GetClass()->GetName());
 		delete pScene;
 		return TFALSE;
 	}

@@ -22,7 +22,7 @@ TXUIControl* ExtrasControl(TXUIScene* a_pMenu, TINT a_iID)
 {
 	TXUIElement* pElement = a_pMenu->FindChildElementByID(a_iID);
 	if (pElement != TNULL && pElement->IsA(&TGetClass(TXUIControl))) return static_cast<TXUIControl*>(pElement);
-	TUtil::Log(2, "Extras: no control with id %d", a_iID);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "Extras: no control with id %d", a_iID);
 	return TNULL;
 }
 
@@ -98,13 +98,13 @@ void APlomExtrasMenu::DropTrackSelection()
 	// The scene this page came from (the mixer's popup) must not go with the track selection.
 	const TXUIScene* pFrom = GetBackScene();
 	TXUIScene* pMainMenu = FindFrontEndScene(MAIN_MENU_SCENE);
-	if (pMainMenu == TNULL) TUtil::Log(2, "Extras: no \"MainMenu\" scene to go back to");
+	if (pMainMenu == TNULL) TUtil::Log(TUtil::LOGLEVEL_ERROR, "Extras: no \"MainMenu\" scene to go back to");
 	SetBackScene(pMainMenu);
 	TXUIScene* pTracks = FindFrontEndScene(TRACK_SELECTION_SCENE);
 	if (pTracks == TNULL) return;
 	for (const T2GUIElement* pParent = pFrom; pParent != TNULL; pParent = pParent->GetParent()) {
 		if (pParent != pTracks) continue;
-		TUtil::Log(2, "Extras: the track selection holds the scene this page came from; it stays");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Extras: the track selection holds the scene this page came from; it stays");
 		return;
 	}
 	// Deleted in place: on its way out it looks for the mixer under the front end and takes it.

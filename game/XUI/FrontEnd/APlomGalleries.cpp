@@ -66,10 +66,8 @@ void APlomGalleries::OpenGallery(TINT a_iGallery)
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(GALLERY_RESOURCE) : TNULL;
 	TXUIScene* pGallery = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pGallery == TNULL) {
-		TUtil::Log(2, "Galleries: no scene in \"%s\"; the gallery does not open", GALLERY_RESOURCE);
-		return;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pGallery == TNULL) return;
 	APlomFrontEnd* pFrontEnd = GalleriesFrontEnd(GetParentScene());
 	if (TXUIScene* pHost = GetParentScene()) {
 		pGallery->Unlink();

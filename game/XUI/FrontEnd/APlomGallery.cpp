@@ -90,7 +90,7 @@ APlomGallery::APlomGallery()
 	if (iGallery >= 0 && iGallery < NUM_GALLERIES)
 		m_iGallery = iGallery;
 	else
-		TUtil::Log(2, "Gallery: gallery %d is not in the table; nothing shows", iGallery);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Gallery: gallery %d is not in the table; nothing shows", iGallery);
 	if (GetNumPictures(m_iGallery) == 0) m_iPicture = -1;
 }
 
@@ -127,7 +127,7 @@ void APlomGallery::OnCreated()
 	m_pNextArrow = GalleryControl(FindChildElementByID(ID_NextArrow));
 	TXUIElement* pFrame = FindChildElementByID(ID_Frame);
 	m_pFrame = pFrame != TNULL && pFrame->IsA(&TGetClass(TXUIFigure)) ? static_cast<TXUIFigure*>(pFrame) : TNULL;
-	if (m_pPicture == TNULL || m_pFrame == TNULL) TUtil::Log(2, "Gallery: the scene lacks its picture or frame");
+	if (m_pPicture == TNULL || m_pFrame == TNULL) TUtil::Log(TUtil::LOGLEVEL_ERROR, "Gallery: the scene lacks its picture or frame");
 	if (m_pPrevArrow != TNULL) m_pPrevArrow->SetVisible(TFALSE);
 	PlayNamedFrameRangeByName(u"169", u"End169");
 	ShowPicture();

@@ -72,7 +72,7 @@ TXUIControl* APlomMainMenu::FindControl(TINT a_iID)
 {
 	TXUIElement* pElement = FindChildElementByID(a_iID);
 	if (pElement != TNULL && pElement->IsA(&TGetClass(TXUIControl))) return static_cast<TXUIControl*>(pElement);
-	TUtil::Log(2, "MainMenu: no control with id %d", a_iID);
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "MainMenu: no control with id %d", a_iID);
 	return TNULL;
 }
 
@@ -156,7 +156,7 @@ void APlomMainMenu::OpenLevelSelection()
 	APlomFrontEnd* pFrontEnd = GetFrontEnd();
 	TASSERT_SITE(pFrontEnd != TNULL, "pParentScene->IsA( &TGetClass( APlomFrontEnd ) )", "TASSERT");
 	if (pLevels == TNULL || pFrontEnd == TNULL) {
-		TUtil::Log(2, "MainMenu: no persistent \"LevelSelection\" scene under the front end; the menu stays");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "MainMenu: no persistent \"LevelSelection\" scene under the front end; the menu stays");
 		return;
 	}
 	pLevels->SetTransition(TXUIScene::TRANSITION_TO, LEVELS_TRANSITION);
@@ -170,12 +170,13 @@ void APlomMainMenu::OpenQuitConfirmation()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource("confirmation.xur"), u"Confirmation", TFALSE);
-	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(2, "MainMenu: \"confirmation.xur\" holds no confirmation dialog; quit is ignored");
-		if (pScene != TNULL) {
-			pScene->Unlink();
-			delete pScene;
-		}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return;
+	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomMainMenu: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog; quit is ignored",
+		           pScene->GetClass()->GetName());
+		pScene->Unlink();
+		delete pScene;
 		return;
 	}
 	APlomConfirmationMenu* pDialog = static_cast<APlomConfirmationMenu*>(pScene);
@@ -194,7 +195,7 @@ void APlomMainMenu::EnterAfterLevel(APlomFrontEnd* a_pFrontEnd)
 	SetTransition(TRANSITION_TO, AFTER_LEVEL_TRANSITION);
 	TXUIElement* pSplash = a_pFrontEnd != TNULL ? a_pFrontEnd->FindChildElement(SPLASH_SCENE) : TNULL;
 	if (pSplash == TNULL || !pSplash->IsA(&TGetClass(APlomSplash))) {
-		TUtil::Log(2, "MainMenu: the front end holds no splash; back leads nowhere");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "MainMenu: the front end holds no splash; back leads nowhere");
 		return;
 	}
 	HideSplashBehind(static_cast<APlomSplash*>(pSplash));

@@ -133,11 +133,14 @@ void APlomMusicMixer::OnCreated()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(POPUP_RESOURCE) : TNULL;
 	TXUIScene* pPopup = pResource != TNULL ? pXUI->CreateScene(pResource, POPUP_SCENE, TTRUE) : TNULL;
-	const TBOOL bPopup = pPopup == TNULL || pPopup->IsA(&TGetClass(APlomPopupMusicMixer));
+	// A missing popup is reported by its lookup, in this class's name.
+	if (pPopup == TNULL) return;
+	const TBOOL bPopup = pPopup->IsA(&TGetClass(APlomPopupMusicMixer));
 	TASSERT_SITE(bPopup, "( this == TNULL ) || IsA( &TGetClass( C ) )", "TASSERT");
-	if (pPopup == TNULL || !bPopup) {
-		TUtil::Log(2, "Music mixer: no popup \"MixerPopup\" in \"%s\"; back does nothing", POPUP_RESOURCE);
-		if (pPopup != TNULL) pPopup->Unlink();
+	if (!bPopup) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomMusicMixer: \"MixerPopup\" of \"%s\" is a %s, no popup; back does nothing",
+		           POPUP_RESOURCE, pPopup->GetClass()->GetName());
+		pPopup->Unlink();
 		return;
 	}
 	m_pPopup = static_cast<APlomPopupMusicMixer*>(pPopup);

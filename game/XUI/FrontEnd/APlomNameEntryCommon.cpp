@@ -199,10 +199,8 @@ void APlomNameEntryCommon::GoToMainMenu()
 	m_bNameDone = TFALSE;
 	TXUIResource* pResource = pXUI->FindResource(MAIN_MENU_FILE);
 	TXUIScene* pMainMenu = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pMainMenu == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Name entry: no scene in \"%s\"\n", MAIN_MENU_FILE);
-		return;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pMainMenu == TNULL) return;
 	pMainMenu->Unlink();
 	pFrontEnd->AddChildTail(pMainMenu);
 	pXUI->PushScene(this, pMainMenu);

@@ -310,10 +310,8 @@ TBOOL APlomOptionsMenu::ShowSaveNotice()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(SAVE_NOTICE_FILE) : TNULL;
 	TXUIScene* pNotice = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pNotice == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Options: the notice \"%s\" cannot be shown\n", SAVE_NOTICE_FILE);
-		return TFALSE;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pNotice == TNULL) return TFALSE;
 	TXUIElement* pConfirm = pNotice->FindChildControl(u"Confirm");
 	if (pConfirm == TNULL || !pConfirm->IsA(&TGetClass(APlomSaveLoadConfirm))) {
 		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Options: the notice \"%s\" has no \"Confirm\"\n", SAVE_NOTICE_FILE);

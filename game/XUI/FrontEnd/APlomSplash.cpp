@@ -202,10 +202,8 @@ void APlomSplash::OpenControllerWarning()
 	s_bControllerWarningShown = TTRUE;
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pWarning = pXUI->CreateSceneByIndex(pXUI->FindResource("saveloadconfirm2.xur"), 0);
-	if (pWarning == TNULL) {
-		TUtil::Log(2, "Splash: no scene in \"saveloadconfirm2.xur\"; the Nunchuk warning is not shown");
-		return;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pWarning == TNULL) return;
 	m_bControllerWarningOpen = TTRUE;
 	m_pControllerWarning = pWarning;
 	if (TXUIElement* pOk = pWarning->FindChildElement(u"Ok")) pOk->SetScale(0.0f, 0.0f);
@@ -216,7 +214,7 @@ void APlomSplash::OpenControllerWarning()
 		pDialog->SetOwner(this);
 	}
 	else {
-		TUtil::Log(2, "Splash: the Nunchuk warning has no \"Confirm\" dialog");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: the Nunchuk warning has no \"Confirm\" dialog");
 	}
 	if (TXUIControl* pOk = SplashControl(pWarning->FindChildElement(u"Ok"))) pOk->SetText(SplashString(STRING_OK), -1);
 	pXUI->PushPopup(TNULL, pWarning);
@@ -233,12 +231,13 @@ void APlomSplash::OpenQuitConfirmation()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource("confirmation.xur"), u"Confirmation", TFALSE);
-	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(2, "Splash: \"confirmation.xur\" holds no confirmation dialog; back is ignored");
-		if (pScene != TNULL) {
-			pScene->Unlink();
-			delete pScene;
-		}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return;
+	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomSplash: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog; back is ignored",
+		           pScene->GetClass()->GetName());
+		pScene->Unlink();
+		delete pScene;
 		return;
 	}
 	APlomConfirmationMenu* pDialog = static_cast<APlomConfirmationMenu*>(pScene);
@@ -268,7 +267,7 @@ void APlomSplash::Proceed()
 {
 	APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
 	if (pProfiles == TNULL) {
-		TUtil::Log(2, "Splash: no profile manager; the splash stays");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: no profile manager; the splash stays");
 		m_bProceed = TFALSE;
 		return;
 	}
@@ -297,7 +296,7 @@ void APlomSplash::OpenMainMenu()
 
 	TXUIScene* pMainMenu = pXUI->CreateSceneByIndex(pXUI->FindResource("mainmenu.xur"), 0);
 	if (pMainMenu == TNULL) {
-		TUtil::Log(2, "Splash: no scene in \"mainmenu.xur\"; the splash stays");
+		// Reported by its lookup, in this class's name: the splash stays.
 		m_bProceed = TFALSE;
 		return;
 	}
@@ -330,7 +329,7 @@ void APlomSplash::CreateDefaultProfile()
 	if (m_bSaving) return;
 	EnSaveData::SaveGameSlot* pSlot = GetSaveSlot(s_iSaveSlot);
 	if (pSlot == TNULL) {
-		TUtil::Log(2, "Splash: no save buffer; no profile is made");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Splash: no save buffer; no profile is made");
 		return;
 	}
 	TASSERT_SITE(!pSlot->IsUsed(), "TFALSE == pSlot->m_bUsedSlot", "TASSERT");

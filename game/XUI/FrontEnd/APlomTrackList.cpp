@@ -223,10 +223,8 @@ void APlomTrackList::OpenMixer()
 	TXUIScene* pMenu = TrackListMenu(this);
 	if (pXUI == TNULL || pMenu == TNULL) return;
 	TXUIScene* pMixer = pXUI->CreateSceneByIndex(pXUI->FindResource(s_szTrackListMixerResource), 0);
-	if (pMixer == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Track list: \"%s\" has no scene 0", s_szTrackListMixerResource);
-		return;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pMixer == TNULL) return;
 	if (T2GUIElement* pRoot = pMenu->GetParent()) pRoot->AddChildTail(pMixer);
 	pXUI->PushScene(pMenu, pMixer);
 }

@@ -439,8 +439,11 @@ void APlomChallengeScene::OpenAbandonConfirmation()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("confirmation.xur") : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
-	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(2, "Challenge briefing: no dialog \"Confirmation\" in \"confirmation.xur\"");
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return;
+	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomChallengeScene: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog",
+		           pScene->GetClass()->GetName());
 		return;
 	}
 	APlomConfirmationMenu* pDialog = static_cast<APlomConfirmationMenu*>(pScene);
@@ -578,7 +581,7 @@ void APlomChallengeScene::FinishAfterCamera()
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("letterbox.xur") : TNULL;
 	TXUIScene* pLetterBox = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
 	if (pLetterBox == TNULL) {
-		TUtil::Log(2, "Challenge briefing: no scene in \"letterbox.xur\"");
+		// Reported by its lookup, in this class's name: the briefing closes.
 		if (pXUI != TNULL) pXUI->PopScene(this);
 		return;
 	}

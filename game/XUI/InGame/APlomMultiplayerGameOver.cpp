@@ -77,9 +77,11 @@ void APlomMultiplayerGameOver::AskQuit()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("confirmation.xur") : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
-	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING,
-		           "APlomMultiplayerGameOver: no confirmation dialog \"Confirmation\" in \"confirmation.xur\"");
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return;
+	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomMultiplayerGameOver: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog",
+		           pScene->GetClass()->GetName());
 		delete pScene;
 		return;
 	}

@@ -355,9 +355,11 @@ APlomConfirmationMenu* APlomPauseMenu::CreateConfirmation()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("confirmation.xur") : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
-	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING,
-		           "APlomPauseMenu: no confirmation dialog \"Confirmation\" in \"confirmation.xur\"");
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return TNULL;
+	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomPauseMenu: \"Confirmation\" of \"confirmation.xur\" is a %s, no confirmation dialog",
+		           pScene->GetClass()->GetName());
 		return TNULL;
 	}
 	m_pConfirmation = static_cast<APlomConfirmationMenu*>(pScene);

@@ -270,11 +270,8 @@ void APlomRewardScreen::OpenSprintGameOver()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(kRewardSprintGameOverFile) : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pScene == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR,
-		           "APlomRewardScreen: no scene in \"%s\"; no sprint game-over screen", kRewardSprintGameOverFile);
-		return;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return;
 	if (TXUIElement* pParent = GetParentControl()) pParent->AddChildTail(pScene);
 	pXUI->PushScene(this, pScene);
 }

@@ -246,11 +246,8 @@ void APlomSprintSummaryMenu::CreateRewardScreen()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(REWARD_SCREEN_FILE) : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pScene == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING,
-		           "APlomSprintSummaryMenu: no reward screen in \"%s\"; no rewards are shown", REWARD_SCREEN_FILE);
-		return;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return;
 	pScene->Unlink();
 	const TBOOL bReward = pScene->IsA(&TGetClass(APlomRewardScreen));
 	TASSERT_SITE(bReward, "pRewardScreen->IsA( &TGetClass( APlomRewardScreen ) )", "TASSERT");
@@ -361,10 +358,7 @@ void APlomSprintSummaryMenu::OpenGameOver()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI->FindResource(GAME_OVER_FILE);
 	TXUIScene* pGameOver = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pGameOver == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomSprintSummaryMenu: no sprint game-over screen in \"%s\"", GAME_OVER_FILE);
-		return;
-	}
+	if (pGameOver == TNULL) return;
 	if (T2GUIElement* pParent = GetParentControl()) {
 		pGameOver->Unlink();
 		pParent->AddChildTail(pGameOver);

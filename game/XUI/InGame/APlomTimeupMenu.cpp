@@ -137,9 +137,11 @@ void APlomTimeupMenu::OpenConfirmation()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(CONFIRMATION_FILE) : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateScene(pResource, u"Confirmation", TFALSE) : TNULL;
-	if (pScene == TNULL || !pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING,
-		           "APlomTimeupMenu: no confirmation dialog \"Confirmation\" in \"%s\"", CONFIRMATION_FILE);
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return;
+	if (!pScene->IsA(&TGetClass(APlomConfirmationMenu))) {
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomTimeupMenu: \"Confirmation\" of \"%s\" is a %s, no confirmation dialog",
+		           CONFIRMATION_FILE, pScene->GetClass()->GetName());
 		return;
 	}
 	APlomConfirmationMenu* pDialog = static_cast<APlomConfirmationMenu*>(pScene);

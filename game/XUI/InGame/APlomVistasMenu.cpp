@@ -133,10 +133,8 @@ void APlomVistasMenu::OpenScoreMenu()
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(SCORE_MENU_FILE) : TNULL;
 	TXUIScene* pScore = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pScore == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "APlomVistasMenu: no score screen in \"%s\"", SCORE_MENU_FILE);
-		return;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScore == TNULL) return;
 	if (TXUIScene* pParent = GetParentScene()) {
 		pScore->Unlink();
 		pParent->AddChildTail(pScore);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Input/TInputDXDeviceController.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Input/TInputDXDeviceMouse.h"
 #include "tests/engine/Input/InputTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Varen;
 using VarenTest::InputTest;
@@ -25,6 +29,26 @@ TEST_F(InputTest, InitialiseFailsWithoutTheDeviceFactory)
 	TInputDXInterface oInterface;
 	EXPECT_FALSE(oInterface.Initialise());
 	EXPECT_EQ(oInterface.GetDeviceCount(), 0);
+}
+
+// A developer pad the run asked for but could not plug in is one Warning that says why, whether
+// or not the devices start; a later start has nothing more to tell.
+TEST_F(InputTest, ADeveloperPadThatCouldNotBePluggedInIsOneWarning)
+{
+	for (const TBOOL bFailCreate : {TFALSE, TTRUE}) {
+		SCOPED_TRACE(bFailCreate);
+		m_oBackend.m_bFailCreate = bFailCreate;
+		m_oBackend.m_strDevPadFault = "SDL refused the virtual joystick (no more joysticks)";
+		VarenTest::LogCapture oLog;
+		TInputDXInterface oInterface;
+		EXPECT_EQ(oInterface.Initialise(), !bFailCreate);
+		oInterface.Deinitialise();
+		EXPECT_EQ(oInterface.Initialise(), !bFailCreate);
+		EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{
+		                               "TInputDXInterface: the developer pad (-devpad) could not be plugged in: SDL refused the "
+		                               "virtual joystick (no more joysticks); its PAD_ entries press nothing"});
+		oInterface.Deinitialise();
+	}
 }
 
 TEST_F(InputTest, TwoKeyboardsGiveTwoDevicesInEnumerationOrder)

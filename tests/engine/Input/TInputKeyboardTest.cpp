@@ -472,7 +472,9 @@ TEST_F(KeyboardTest, PadEntriesPressTheDeveloperPadByTheSchedulesMarksAndSeconds
 	EXPECT_TRUE(m_oLog.Warnings().empty()) << testing::PrintToString(m_oLog.Warnings());
 }
 
-// A pad entry in a run without the developer pad says so at Warning when it comes due.
+// A pad entry in a run without the developer pad says so at Warning when it comes due. A run
+// with "-devpad" whose pad could not be plugged in was told so as the input started: its entries
+// add nothing.
 TEST_F(KeyboardTest, APadEntryWithoutTheDeveloperPadIsAWarning)
 {
 	SetCommandLine("game -devkeys PAD_START:0.1-0.3");
@@ -480,6 +482,15 @@ TEST_F(KeyboardTest, APadEntryWithoutTheDeveloperPadIsAWarning)
 	Create();
 	EXPECT_EQ(m_oLog.Warnings(),
 	          std::vector<std::string>{"[devkeys] PAD_START: no developer pad (the run needs -devpad)\n"});
+	EXPECT_TRUE(LogHas("[devkeys] PAD_START down at 0.50"));
+}
+
+TEST_F(KeyboardTest, APadEntryOfARunWhosePadFailedAddsNoWarning)
+{
+	SetCommandLine("game -devpad -devkeys PAD_START:0.1-0.3");
+	m_oBackend.m_fProcessSeconds = 0.5f;
+	Create();
+	EXPECT_TRUE(m_oLog.Warnings().empty()) << testing::PrintToString(m_oLog.Warnings());
 	EXPECT_TRUE(LogHas("[devkeys] PAD_START down at 0.50"));
 }
 

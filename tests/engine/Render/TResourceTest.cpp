@@ -66,11 +66,10 @@ namespace {
 
 std::vector<std::string> s_vecLog;
 
-// The assertion reports go to the log too; only the resource's own Error lines are kept.
+// The assertion reports go to the log too; only the resource's own lines are kept, with their level.
 void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	if (a_iLevel == Varen::TUtil::LOGLEVEL_ERROR && std::strncmp(a_szMessage, "[ERROR]", 7) == 0)
-		s_vecLog.push_back(a_szMessage);
+	if (std::strncmp(a_szMessage, "TResource:", 10) == 0) s_vecLog.push_back(std::to_string(a_iLevel) + " " + a_szMessage);
 }
 
 class TResourceLife : public ::testing::Test
@@ -150,8 +149,8 @@ TEST_F(TResourceLife, NamesAreCutToTheirBuffer)
 		if (rCase.m_bReported)
 		{
 			ASSERT_EQ(s_vecLog.size(), 1u);
-			EXPECT_EQ(s_vecLog[0], std::string("[ERROR] ") + rCase.m_szName +
-			                           " is to long, needs to be less then 14 characters\n");
+			EXPECT_EQ(s_vecLog[0], std::to_string(Varen::TUtil::LOGLEVEL_ERROR) + " TResource: the name \"" + rCase.m_szName +
+			                           "\" is longer than 14 characters; its first 14 are kept");
 		}
 		else
 		{

@@ -242,19 +242,28 @@ TEST_F(TSoundTest, DeviceLossSilencesForGoodAndAListChangeDoesNot)
 	EXPECT_FALSE(m_pSound->IsInitialised());
 }
 
-// A failure is a Warning that names the class that asked; success logs nothing.
-TEST_F(TSoundTest, ErrorCheckLogsFailuresOnly)
+// A failure is one line that names the class that asked, at its result's level: a stale event
+// handle is ignored (Info), a kit out of memory an Error, any other failure a Warning. Success
+// logs nothing.
+TEST_F(TSoundTest, ErrorCheckLogsFailuresOnlyAtTheirLevel)
 {
 	VarenTest::LogCapture oLog;
 	EXPECT_FALSE(TSound::ErrorCheck(FMOD_OK));
 	EXPECT_EQ(oLog.Count(), 0u);
 	EXPECT_TRUE(TSound::ErrorCheck(FMOD_ERR_FILE_NOTFOUND));
 	EXPECT_TRUE(TSound::ErrorCheck(FMOD_ERR_FILE_NOTFOUND, "game/Sound/AMusicManager.cpp"));
-	EXPECT_EQ(oLog.WithLevels(),
-	          (std::vector<std::string>{
-	              std::string("1 TSound::ErrorCheck() - FMOD Error: ") + FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND) + " (TSoundTest)",
-	              std::string("1 TSound::ErrorCheck() - FMOD Error: ") + FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND) +
-	                  " (AMusicManager)"}));
+	EXPECT_TRUE(TSound::ErrorCheck(FMOD_ERR_INVALID_HANDLE));
+	EXPECT_TRUE(TSound::ErrorCheck(FMOD_ERR_MEMORY));
+	const auto Line = [](TINT a_iLevel, FMOD_RESULT a_eResult, const char* a_szClass) {
+		return std::to_string(a_iLevel) + " TSound::ErrorCheck() - FMOD Error: " + FMOD_ErrorString(a_eResult) + " (" +
+		       a_szClass + ")";
+	};
+	EXPECT_EQ(oLog.WithLevels(), (std::vector<std::string>{
+	                                 Line(Varen::TUtil::LOGLEVEL_WARNING, FMOD_ERR_FILE_NOTFOUND, "TSoundTest"),
+	                                 Line(Varen::TUtil::LOGLEVEL_WARNING, FMOD_ERR_FILE_NOTFOUND, "AMusicManager"),
+	                                 Line(Varen::TUtil::LOGLEVEL_INFO, FMOD_ERR_INVALID_HANDLE, "TSoundTest"),
+	                                 Line(Varen::TUtil::LOGLEVEL_ERROR, FMOD_ERR_MEMORY, "TSoundTest"),
+	                             }));
 }
 
 TEST(TSoundFileCallbacks, ResultsOverTheFileManager)
@@ -370,9 +379,10 @@ TEST_F(TSoundTest, FailedInitialiseLeavesSoundOffAndCreateGoesOn)
 	EXPECT_EQ(uiSize, 131072u);
 }
 
-// While the sound system lives, the kit's warnings and the reasons it gives for a refused file
-// are engine log warnings; after it, the kit reports nothing.
-TEST_F(TSoundTest, TheKitReportsThroughTheEngineWhileTheSoundSystemLives)
+// While the sound system lives, the kit's warnings are engine log warnings and the reasons it
+// gives for a refused file notes (Info): the refused call's result is the fault, which its caller
+// reports. Each is one line, without the kit's line end. After the system, the kit reports nothing.
+TEST_F(TSoundTest, TheKitReportsThroughTheEngineAtItsLevelsWhileTheSoundSystemLives)
 {
 	const uint8_t aNotABank[4] = {'K', 'F', 'S', '?'};
 	{
@@ -381,11 +391,18 @@ TEST_F(TSoundTest, TheKitReportsThroughTheEngineWhileTheSoundSystemLives)
 		FMOD::System* pSecond = nullptr;
 		EXPECT_EQ(FMOD::System_Create(&pSecond), FMOD_ERR_INVALID_PARAM);
 		SoundKit::KitBankFile oBank;
-		EXPECT_NE(oBank.Read(aNotABank, sizeof(aNotABank)), SoundKit::KIT_FILE_OK);
-		const std::vector<std::string> vecWarnings = oLog.Warnings();
-		ASSERT_EQ(vecWarnings.size(), 2u);
-		EXPECT_EQ(vecWarnings[0], "Sound kit: one system exists already\n");
-		EXPECT_EQ(vecWarnings[1].rfind("Warning: sound bank refused (", 0), 0u) << vecWarnings[1];
+		const int iRefusal = oBank.Read(aNotABank, sizeof(aNotABank));
+		EXPECT_NE(iRefusal, SoundKit::KIT_FILE_OK);
+		std::vector<std::string> vecKit;
+		for (const VarenTest::LogLine& rLine : oLog.Lines())
+			if (rLine.m_strMessage.rfind("Sound kit:", 0) == 0)
+				vecKit.push_back(std::to_string(rLine.m_iLevel) + " " + rLine.m_strMessage);
+		EXPECT_EQ(vecKit, (std::vector<std::string>{
+		                      std::to_string(Varen::TUtil::LOGLEVEL_WARNING) + " Sound kit: one system exists already",
+		                      std::to_string(Varen::TUtil::LOGLEVEL_INFO) + " Sound kit: sound bank refused (" +
+		                          std::to_string(iRefusal) + "): " + oBank.GetReason(),
+		                  }));
+		EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{"Sound kit: one system exists already"});
 		m_pSound->Destroy();
 	}
 	delete m_pSound;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "tests/engine/TParticleSystem/ParticleTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/ParticleLibraryWriter.h"
 
 namespace {
@@ -69,7 +71,8 @@ TEST_F(EffectHandleTest, AStaleHandleLeavesTheEffectThatTookItsSlotAlone)
 	    {"EndLoops", [](const TParticleEffectHandle& a_rh, int*) { a_rh->EndLoops(); }},
 	    {"SetHeld", [](const TParticleEffectHandle& a_rh, int*) { a_rh->SetHeld(TTRUE); }},
 	    {"SetCallback", [](const TParticleEffectHandle& a_rh, int* a_pi) { a_rh->SetCallback(&ParticleTest::CountFinishes, a_pi); }},
-	    {"GetMatrix", [](const TParticleEffectHandle& a_rh, int*) { a_rh->GetMatrix().SetTranslation(TVector4(9, 9, 9, 1)); }},
+	    {"SetTranslation", [](const TParticleEffectHandle& a_rh, int*) { a_rh->SetTranslation(TVector4(9, 9, 9, 1)); }},
+	    {"SetMatrix", [](const TParticleEffectHandle& a_rh, int*) { a_rh->SetMatrix(TMatrix44::IDENTITY); }},
 	};
 	for (const EffectHandleStaleCall& rCall : aCalls) {
 		SCOPED_TRACE(rCall.m_szName);
@@ -84,7 +87,7 @@ TEST_F(EffectHandleTest, AStaleHandleLeavesTheEffectThatTookItsSlotAlone)
 		const TParticleEffectHandle hOther = m_pManager->CreateInstance(m_pLoop);
 		ASSERT_EQ(hOther, pSlot) << "the ended slot is handed out again";
 		hOther->SetCallback(&ParticleTest::CountFinishes, &iOtherEnds);
-		hOther->GetMatrix().SetTranslation(TVector4(1, 2, 3, 1));
+		hOther->SetTranslation(TVector4(1, 2, 3, 1));
 		m_pManager->Update(0.3f);
 		{
 			VarenTest::AssertCapture oAsserts;
@@ -111,6 +114,49 @@ TEST_F(EffectHandleTest, AStaleHandleLeavesTheEffectThatTookItsSlotAlone)
 		EXPECT_EQ(iStaleEnds, 0);
 		EXPECT_EQ(m_pManager->GetNumUsedInstances(), 0);
 	}
+}
+
+// Every stale handle reaches the one ended stand-in: what a stale holder writes through it must not
+// reach another stale holder, not even one that kept a reference to what it read before.
+TEST_F(EffectHandleTest, AStaleHoldersWriteReachesNoOtherStaleReader)
+{
+	const TParticleEffectHandle hWriter = m_pManager->CreateInstance(m_pOnce);
+	const TParticleEffectHandle hReader = m_pManager->CreateInstance(m_pOnce);
+	m_pManager->Update(0.2f);
+	m_pManager->Update(0.2f);
+	ASSERT_EQ(hWriter, nullptr);
+	ASSERT_EQ(hReader, nullptr);
+	const TMatrix44& rRead = hReader->GetMatrix();
+	TMatrix44 oPlaced = TMatrix44::IDENTITY;
+	oPlaced.SetTranslation(TVector4(9, 9, 9, 1));
+	hWriter->SetMatrix(oPlaced);
+	hWriter->SetTranslation(TVector4(8, 8, 8, 1));
+	EXPECT_TRUE(rRead.GetTranslation().IsEqual(TMatrix44::IDENTITY.GetTranslation()));
+	EXPECT_TRUE(hReader->GetMatrix().GetTranslation().IsEqual(TMatrix44::IDENTITY.GetTranslation()));
+}
+
+// A full pool gives no instance. That is named once per effect, at Warning, with the pool's size
+// and the class that asked (the caller's file by default); a null requester is a probe, silent.
+TEST_F(EffectHandleTest, AnEmptyPoolIsNamedOncePerEffectWithItsSize)
+{
+	const TINT iPool = m_pManager->GetNumInstances();
+	std::vector<TParticleEffectHandle> vecHeld;
+	for (TINT i = 0; i < iPool; i++) vecHeld.push_back(m_pManager->CreateInstance(m_pLoop));
+	ASSERT_EQ(m_pManager->GetNumFreeInstances(), 0);
+	VarenTest::LogCapture oLog;
+	EXPECT_EQ(m_pManager->CreateInstance(m_pOnce), nullptr);
+	EXPECT_EQ(m_pManager->CreateInstance(m_pOnce), nullptr);
+	EXPECT_EQ(m_pManager->CreateInstance(m_pLoop, nullptr), nullptr);
+	EXPECT_EQ(m_pManager->CreateInstance(m_pLoop, "game/Entities/APropTurret/APropTurret.cpp"), nullptr);
+	EXPECT_EQ(m_pManager->CreateInstance(m_pLoop), nullptr);
+	EXPECT_EQ(m_pManager->CreateInstance(nullptr), nullptr);
+	const std::string strPool = " (a pool of " + std::to_string(iPool) + "); the effect is not shown";
+	EXPECT_EQ(oLog.WithLevels(), (std::vector<std::string>{
+	                                 "1 TParticleEffectHandleTest: no free particle effect instance for 'once'" + strPool,
+	                                 "1 APropTurret: no free particle effect instance for 'loop'" + strPool,
+	                             }));
+	vecHeld.front()->Kill();
+	EXPECT_NE(m_pManager->CreateInstance(m_pOnce), nullptr);
 }
 
 // Holders whose finish callback does more than forget match the instance they are given; the

@@ -274,7 +274,7 @@ TEST_F(EffectInstanceTest, CurrentInstanceSystemAndMatrixArePublishedOnlyDuringI
 	};
 	EffectInstanceSeen oSeen;
 	const TParticleEffectHandle hInstance = m_pManager->CreateInstance(m_pLooping);
-	hInstance->GetMatrix().SetTranslation(Varen::TVector4(1.0f, 2.0f, 3.0f, 1.0f));
+	hInstance->SetTranslation(Varen::TVector4(1.0f, 2.0f, 3.0f, 1.0f));
 	auto* pParticles = static_cast<TGenericParticles*>(m_pSystem->GetParticles(PARTICLES_GENERIC));
 	hInstance->SetSystemParticles(0, pParticles);
 	hInstance->SetSystemCallback(

@@ -120,7 +120,8 @@ TEST_F(ARaceChallengeTest, TheReminderIs161AndMissingEffectsShowNoMarkers)
 	VarenTest::LogCapture oErrors;
 	m_oKinds.m_setMissingEffects.insert(ARaceChallenge::EFFECT_REST);
 	ARaceChallenge& rRace = BuildRace(20, 2, -1, 0);
-	EXPECT_NE(oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "Couldn't find particle effect for race challenge: Plom_RaceMarker_Next"), 0u);
+	EXPECT_EQ(oErrors.WithLevels(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"1 ARaceChallenge: particle effect 'Plom_RaceMarker_Next' not found; no effect plays"});
 	EXPECT_EQ(rRace.GetReminderTextID(), 161);
 	Run(rRace);
 	EXPECT_EQ(m_oKinds.m_iMarkers, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Varen/TMissingAssets.h"
 #include "game/Challenges/AChallenge.h"
 
 using Varen::TVector4;
@@ -121,9 +122,13 @@ const AWaypointSet* RecordingKinds::GetWaypointSet(TINT a_iIndex)
 	return it != m_mapPaths.end() ? it->second : nullptr;
 }
 
-Varen::TParticleEffect* RecordingKinds::FindEffectFor(const TCHAR* a_szName, const TCHAR*)
+Varen::TParticleEffect* RecordingKinds::FindEffectFor(const TCHAR* a_szName, const TCHAR* a_szRequester)
 {
-	if (m_setMissingEffects.count(a_szName) != 0) return nullptr;
+	// A miss is reported as the effect manager reports it.
+	if (m_setMissingEffects.count(a_szName) != 0) {
+		Varen::TMissingAssets::Report(Varen::TMissingAssets::KIND_PARTICLE_EFFECT, a_szName, a_szRequester, "no effect plays");
+		return nullptr;
+	}
 	// The effect stands for its name: the marker log reads it back.
 	return reinterpret_cast<Varen::TParticleEffect*>(const_cast<TCHAR*>(a_szName));
 }

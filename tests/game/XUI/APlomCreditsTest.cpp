@@ -88,6 +88,7 @@ protected:
 		Varen::T2GUI::Open(TNULL);
 		new Varen::TXUI;
 		m_pLocale = std::make_unique<HelpTest::HelpTestLocale>(std::map<int, std::u16string>{});
+		if (m_bWithoutLineScenes) return;
 		ASSERT_TRUE(VarenTest::LoadGameXUITestResources(
 		    m_oFiles, {{"credits.xur",
 		                {{u"NameScene", {u"Name"}, kCreditsScrollFrames}, {u"TitleScene", {u"Name"}, kCreditsScrollFrames}}}}));
@@ -154,11 +155,20 @@ protected:
 		return vecShown;
 	}
 
+	// Set by a fixture before SetUp: "credits.xur" is not loaded.
+	bool m_bWithoutLineScenes = false;
 	VarenFormatsTest::MemoryFiles m_oFiles;
 	std::unique_ptr<HelpTest::HelpTestLocale> m_pLocale;
 	APlomCreditsMenu* m_pMenu = nullptr;
 	TBOOL m_bPopped = TFALSE;
 	Varen::TXUIScene* m_pLastSeen = nullptr;
+};
+
+// Without the line scenes' file.
+class APlomCreditsWithoutScenesTest : public APlomCreditsTest
+{
+protected:
+	APlomCreditsWithoutScenesTest() { m_bWithoutLineScenes = true; }
 };
 
 struct CreditsTimingCase
@@ -348,6 +358,19 @@ TEST_F(APlomCreditsTest, MissingCreditsCloseAtOnce)
 	EXPECT_EQ(rMenu.GetBlocks(), nullptr);
 	rMenu.Tick(kCreditsFrame);
 	EXPECT_TRUE(IsClosing());
+}
+
+// Line scenes that the sample lacks are one Warning, in the credits' name; the credits still run.
+TEST_F(APlomCreditsWithoutScenesTest, AMissingSceneFileIsReportedOnceInTheMenusName)
+{
+	CreditsSpec oSpec;
+	oSpec.m_vecBlocks = {{1, {2, 3}}, {4, {5}}};
+	VarenTest::LogCapture oLog;
+	APlomCreditsMenu& rMenu = Enter(oSpec);
+	EXPECT_NE(rMenu.GetBlocks(), nullptr);
+	rMenu.Tick(kCreditsFrame);
+	EXPECT_EQ(oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"1 APlomCreditsMenu: scene 'credits.xur' not found; no scene is shown"});
 }
 
 // The sample's scenes and container: the container passes against the sample locale's 2048

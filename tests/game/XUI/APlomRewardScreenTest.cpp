@@ -66,6 +66,13 @@ protected:
 	}
 };
 
+// The sample without the sprint game-over screen.
+class APlomRewardScreenWithoutGameOverTest : public APlomRewardScreenTest
+{
+protected:
+	APlomRewardScreenWithoutGameOverTest() { m_bWithoutSprintGameOver = true; }
+};
+
 TEST_F(APlomRewardScreenTest, EachTypeShowsItsTextKindAndFramesAndNothingOutsideItsTable)
 {
 	struct RewardScreenTextCase
@@ -203,6 +210,23 @@ TEST_F(APlomRewardScreenTest, OnASprintTheLastAcceptOpensTheSprintGameOverWithou
 	EXPECT_FALSE(pScreen->IsLeaving());
 	EXPECT_FALSE(m_oController->IsFading(0));
 	EXPECT_FALSE(m_pState->IsExitRequested());
+}
+
+// A sprint game-over that the sample lacks is one Warning, in the reward screen's name; the
+// screen stays.
+TEST_F(APlomRewardScreenWithoutGameOverTest, OnASprintAMissingGameOverIsReportedOnceInTheScreensName)
+{
+	m_oProps.m_sprintLevel = 1;
+	APlomRewardScreen* pScreen = OpenWith({{APlomRewardScreen::REWARD_GALLERY_UNLOCKED, 2}});
+	ASSERT_NE(pScreen, nullptr);
+	ASSERT_TRUE(WaitFor([&] { return !PageShowing(pScreen); }));
+	VarenTest::LogCapture oLog;
+	EXPECT_TRUE(Accept());
+	Step(10);
+	EXPECT_EQ(Varen::TXUI::GetSingleton()->GetActiveScene(), pScreen);
+	EXPECT_FALSE(m_pState->IsExitRequested());
+	EXPECT_EQ(oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"1 APlomRewardScreen: scene 'sprintgameover.xur' not found; no scene is shown"});
 }
 
 TEST_F(APlomRewardScreenTest, LeavingFinishesTheBossEndSequenceAndReportsAnyOtherState)

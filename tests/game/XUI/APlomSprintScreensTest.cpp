@@ -178,15 +178,17 @@ protected:
 		vecSummary.push_back(oSummary.Control(u"Title"));
 		oSummary.AddScene(u"SprintSummary", u"APlomSprintSummaryMenu", u"", std::move(vecSummary));
 
-		SceneFile oRewards(m_oDriver, kSprintScreensRewardFile);
-		oRewards.AddScene(u"Rewards", u"APlomRewardScreen", u"", {oRewards.Control(u"Row")});
+		if (!m_bWithoutNextScreens) {
+			SceneFile oRewards(m_oDriver, kSprintScreensRewardFile);
+			oRewards.AddScene(u"Rewards", u"APlomRewardScreen", u"", {oRewards.Control(u"Row")});
 
-		SceneFile oGameOver(m_oDriver, kSprintScreensGameOverFile);
-		std::vector<XURBlockSpec> vecGameOver;
-		oGameOver.PadTo(vecGameOver, APlomSprintGameOver::ID_Retry);
-		vecGameOver.push_back(oGameOver.Control(u"Retry"));
-		vecGameOver.push_back(oGameOver.Control(u"Quit"));
-		oGameOver.AddScene(u"SprintGameOver", u"APlomSprintGameOver", u"", std::move(vecGameOver));
+			SceneFile oGameOver(m_oDriver, kSprintScreensGameOverFile);
+			std::vector<XURBlockSpec> vecGameOver;
+			oGameOver.PadTo(vecGameOver, APlomSprintGameOver::ID_Retry);
+			vecGameOver.push_back(oGameOver.Control(u"Retry"));
+			vecGameOver.push_back(oGameOver.Control(u"Quit"));
+			oGameOver.AddScene(u"SprintGameOver", u"APlomSprintGameOver", u"", std::move(vecGameOver));
+		}
 
 		SceneFile oTimeup(m_oDriver, kSprintScreensTimeupFile);
 		std::vector<XURBlockSpec> vecTimeup;
@@ -277,6 +279,8 @@ protected:
 		return vecOut;
 	}
 
+	// Set by a fixture before SetUp: the reward and game-over files are not written.
+	bool m_bWithoutNextScreens = false;
 	VarenTest::LogCapture m_oQuiet;
 	UiDriver m_oDriver;
 	std::unique_ptr<HelpTest::HelpTestLocale> m_pLocale;
@@ -293,6 +297,13 @@ protected:
 	VarenTest::RecordingSaveLoad m_oSaveLoad{m_oServices};
 	VarenTest::ControllerScope m_oController;
 	SprintScreensTestState* m_pState = nullptr;
+};
+
+// The sample without the screens the summary leads to.
+class APlomSprintScreensWithoutNextTest : public APlomSprintScreensTest
+{
+protected:
+	APlomSprintScreensWithoutNextTest() { m_bWithoutNextScreens = true; }
 };
 
 } // namespace
@@ -454,6 +465,24 @@ TEST_F(APlomSprintScreensTest, ContinueWithoutRecordingOpensTheGameOver)
 	ASSERT_NE(pNext, nullptr);
 	EXPECT_TRUE(pNext->IsA(&TGetClass(APlomSprintGameOver)));
 	EXPECT_EQ(pNext->GetParent(), pSummary->GetParent());
+}
+
+// A screen the summary leads to that the sample lacks is one Warning, in the summary's name, and
+// the summary stays.
+TEST_F(APlomSprintScreensWithoutNextTest, AMissingRewardOrGameOverScreenIsReportedOnceInTheSummarysName)
+{
+	VarenTest::LogCapture oLog;
+	SetResult(1, 100.0f, 240.0f, APlomSprintSummaryMenu::MEDAL_Bronze);
+	APlomSprintSummaryMenu* pSummary = OpenCommittedSummary();
+	ASSERT_NE(pSummary, nullptr);
+	EXPECT_EQ(pSummary->GetRewardScreen(), nullptr);
+	EXPECT_TRUE(pSummary->OnPress(pSummary->GetContinue(), 0));
+	EXPECT_EQ(TXUI::GetSingleton()->GetTransToScene(), nullptr);
+	EXPECT_EQ(oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING),
+	          (std::vector<std::string>{
+	              "1 APlomSprintSummaryMenu: scene 'rewardscreen.xur' not found; no scene is shown",
+	              "1 APlomSprintSummaryMenu: scene 'sprintgameover.xur' not found; no scene is shown",
+	          }));
 }
 
 TEST_F(APlomSprintScreensTest, GameOverRetryFadesRestartsAndClosesEveryEndScreen)

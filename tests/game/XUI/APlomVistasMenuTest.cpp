@@ -104,6 +104,7 @@ protected:
 			vecMenu.push_back(oMenu.Control(wszPart));
 		oMenu.AddScene(u"Vistas", u"APlomVistasMenu", u"", std::move(vecMenu));
 
+		if (m_bWithoutScore) return;
 		SceneFile oScore(m_oDriver, kVistasMenuScoreFile);
 		oScore.AddScene(u"Score", u"", u"", {oScore.Control(u"Panel")});
 	}
@@ -176,6 +177,8 @@ protected:
 	}
 	Varen::TXUIScene* PushedScene() const { return TXUI::GetSingleton()->GetTransToScene(); }
 
+	// Set by a fixture before SetUp: the score screen's file is not written.
+	bool m_bWithoutScore = false;
 	VarenTest::LogCapture m_oQuiet;
 	UiDriver m_oDriver;
 	std::unique_ptr<HelpTest::HelpTestLocale> m_pLocale;
@@ -193,6 +196,13 @@ protected:
 	VistasMenuTestNeighbours m_oNeighbours;
 	VarenTest::ControllerScope m_oController;
 	VistasMenuTestState* m_pState = nullptr;
+};
+
+// The sample without the score screen.
+class APlomVistasMenuWithoutScoreTest : public APlomVistasMenuTest
+{
+protected:
+	APlomVistasMenuWithoutScoreTest() { m_bWithoutScore = true; }
 };
 
 } // namespace
@@ -262,6 +272,19 @@ TEST_F(APlomVistasMenuTest, ContinueOpensTheScoreScreenExceptInFreePaint)
 	ASSERT_NE(pScore, nullptr);
 	EXPECT_EQ(std::u16string(pScore->GetID()), u"Score");
 	EXPECT_EQ(pScore->GetParent(), pMenu->GetParent());
+}
+
+// A score screen that the sample lacks is one Warning, in the vistas screen's name.
+TEST_F(APlomVistasMenuWithoutScoreTest, AMissingScoreScreenIsReportedOnceInTheMenusName)
+{
+	APlomVistasMenu* pMenu = Open();
+	ASSERT_NE(pMenu, nullptr);
+	ASSERT_NE(pMenu->GetContinue(), nullptr);
+	VarenTest::LogCapture oLog;
+	EXPECT_TRUE(pMenu->OnPress(pMenu->GetContinue(), 0));
+	EXPECT_EQ(PushedScene(), nullptr);
+	EXPECT_EQ(oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING),
+	          std::vector<std::string>{"1 APlomVistasMenu: scene 'scoremenu.xur' not found; no scene is shown"});
 }
 
 TEST_F(APlomVistasMenuTest, OutsideTheInGameStateThereIsNoContinue)

@@ -90,12 +90,10 @@ protected:
 		auto* pFiles = static_cast<VarenFormatsTest::MemoryFileSystem*>(
 		    Varen::TFileManager::GetSingleton()->FindFileSystem("mem"));
 		ASSERT_NE(pFiles, nullptr);
-		pFiles->Bytes(END_SCREEN_PACKAGE) = SampleData::WriteUIPackage(
-		    {END_SCREEN_PACKAGE,
-		     {SampleData::ScoreMenuSceneFile(), SampleData::RewardScreenSceneFile(),
-		      EndScreenPlainScene(END_SCREEN_GAME_OVER_FILE, u"SprintGameOver"),
-		      SampleData::WithEndScreenSkinVisuals(oSkin)},
-		     {}});
+		std::vector<SampleData::UIFile> vecFiles = {SampleData::ScoreMenuSceneFile(), SampleData::RewardScreenSceneFile(),
+		                                             SampleData::WithEndScreenSkinVisuals(oSkin)};
+		if (!m_bWithoutSprintGameOver) vecFiles.push_back(EndScreenPlainScene(END_SCREEN_GAME_OVER_FILE, u"SprintGameOver"));
+		pFiles->Bytes(END_SCREEN_PACKAGE) = SampleData::WriteUIPackage({END_SCREEN_PACKAGE, std::move(vecFiles), {}});
 		ASSERT_TRUE(Varen::TXUI::GetSingleton()->LoadSecondSkin(
 		    (std::string("mem:") + END_SCREEN_PACKAGE).c_str(), END_SCREEN_SKIN));
 		m_pLocale = std::make_unique<HelpTest::HelpTestLocale>(m_mapTexts);
@@ -136,6 +134,8 @@ protected:
 	}
 	bool Accept() { return m_oDriver.Command(Varen::TXUIScene::BUTTON_ACCEPT); }
 
+	// Set by a fixture before SetUp: the package has no sprint game-over file.
+	bool m_bWithoutSprintGameOver = false;
 	VarenTest::LogCapture m_oQuiet;
 	UiTest::UiDriver m_oDriver;
 	std::map<int, std::u16string> m_mapTexts;

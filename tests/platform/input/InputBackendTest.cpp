@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "platform/input/SDLInputBackend.h"
 #include "platform/input/SDLKeyTable.h"
@@ -165,13 +166,34 @@ TEST(SDLBackendTest, TheDeveloperPadTakesAPadSlotAndShowsEachButtonItIsGiven)
 			EXPECT_EQ(oState.Gamepad.wButtons, 0) << uiButton;
 		}
 		EXPECT_FALSE(oBackend.SetDevPadButton(0x0400, TTRUE));
+		EXPECT_EQ(oBackend.TakeDevPadFault(), nullptr);
 	}
+	// The back end closed the pad and unplugged it as it ended.
+	TINT iVirtual = 0;
 	for (TINT i = SDL_NumJoysticks() - 1; i >= 0; i--)
-		if (SDL_JoystickIsVirtual(i))
+		if (SDL_JoystickIsVirtual(i)) {
+			iVirtual++;
 			SDL_JoystickDetachVirtual(i);
+		}
+	EXPECT_EQ(iVirtual, 0);
 	if (bOwnControllers)
 		SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 	SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+}
+
+// A pad that cannot be plugged in leaves the back end without one and keeps the reason, told once;
+// closing a pad that is not there does nothing.
+TEST(SDLBackendTest, ADeveloperPadThatCannotBePluggedInKeepsItsReasonForOneReader)
+{
+	SDLInputBackend oBackend;
+	EXPECT_EQ(oBackend.TakeDevPadFault(), nullptr);
+	EXPECT_FALSE(oBackend.AttachDevPad()) << "the controllers were never started";
+	const TCHAR* szFault = oBackend.TakeDevPadFault();
+	ASSERT_NE(szFault, nullptr);
+	EXPECT_EQ(std::string(szFault).rfind("SDL's game controllers did not start", 0), 0u) << szFault;
+	EXPECT_EQ(oBackend.TakeDevPadFault(), nullptr);
+	EXPECT_FALSE(oBackend.SetDevPadButton(XINPUT_GAMEPAD_A, TTRUE));
+	oBackend.DetachDevPad();
 }
 
 // The developer keys' seconds and the tick count read the performance counter, so that a run on the

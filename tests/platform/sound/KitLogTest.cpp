@@ -32,7 +32,7 @@ TEST(KitLogTest, WarningsAndRefusalDetailsGoToTheCallbackAndNowhereWithout)
 	ASSERT_EQ(s_vecKitLogReports.size(), 2u);
 	EXPECT_EQ(s_vecKitLogReports[0], std::make_pair(FMOD_LOGLEVEL_WARNING, std::string("Sound kit: one system exists already\n")));
 	EXPECT_EQ(s_vecKitLogReports[1].first, FMOD_LOGLEVEL_DETAIL);
-	EXPECT_EQ(s_vecKitLogReports[1].second, "Warning: sound bank refused (" + std::to_string(iRefusal) + "): " + oBank.GetReason() + "\n");
+	EXPECT_EQ(s_vecKitLogReports[1].second, "Sound kit: sound bank refused (" + std::to_string(iRefusal) + "): " + oBank.GetReason() + "\n");
 
 	EXPECT_EQ(FMOD_SetLogCallback(nullptr), &CollectKitLogReport);
 	s_vecKitLogReports.clear();

@@ -83,10 +83,8 @@ TXUIScene* APlomMPLevelSelection::Open(TXUIScene* a_pFrom, TBOOL a_bHide)
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(RESOURCE) : TNULL;
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pScene == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Multiplayer: \"%s\" is not loaded; the level selection does not open", RESOURCE);
-		return TNULL;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return TNULL;
 	if (a_bHide) pScene->SetVisible(TFALSE);
 	TXUIScene* pParent = a_pFrom != TNULL ? a_pFrom->GetParentScene() : TNULL;
 	if (pParent != TNULL) {

@@ -156,12 +156,10 @@ APlomChallengeEndHud* APlomChallengeEndHud::Create()
 	if (pXUI == TNULL) return TNULL;
 	TXUIResource* pResource = pXUI->FindResource("challengeend.xur");
 	TXUIScene* pScene = pResource != TNULL ? pXUI->CreateSceneByIndex(pResource, 0) : TNULL;
-	if (pScene == TNULL) {
-		TUtil::Log(2, "Challenge end: no scene 0 in \"challengeend.xur\"");
-		return TNULL;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pScene == TNULL) return TNULL;
 	if (!pScene->IsA(&TGetClass(APlomChallengeEndHud))) {
-		TUtil::Log(2, "Challenge end: scene 0 of \"challengeend.xur\" is a %s", pScene->GetClass()->GetName());
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomChallengeEndHud: scene 0 of \"challengeend.xur\" is a %s", pScene->GetClass()->GetName());
 		pScene->RequestEnd();
 		return TNULL;
 	}

@@ -129,7 +129,7 @@ void APlomChallengeStatusHud::OnCreated()
 	}
 	m_iNumColours = 0;
 	if (m_pKind == TNULL || m_pPaintGroup == TNULL || m_pGenericCounter == TNULL)
-		TUtil::Log(1, "Challenge status HUD: missing%s%s%s", m_pKind == TNULL ? " kind control" : "",
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "Challenge status HUD: missing%s%s%s", m_pKind == TNULL ? " kind control" : "",
 		           m_pPaintGroup == TNULL ? " paint group" : "", m_pGenericCounter == TNULL ? " GenericCounter" : "");
 }
 

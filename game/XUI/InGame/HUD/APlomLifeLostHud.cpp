@@ -62,17 +62,15 @@ APlomLifeLostHud* APlomLifeLostHud::Open(APlomEntity* a_pHero)
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource("lifelost.xur") : TNULL;
-	if (pResource == TNULL) {
-		TUtil::Log(2, "Life-lost screen: no scene file \"lifelost.xur\"");
-		return TNULL;
-	}
+	// A missing scene is reported by its lookup, in this class's name.
+	if (pResource == TNULL) return TNULL;
 	const TINT iSplineSteps = TXUIShapeCache::ms_iMaxSplineSteps;
 	TXUIShapeCache::ms_iMaxSplineSteps = LOAD_SPLINE_STEPS;
 	TXUIScene* pScene = pXUI->CreateSceneByIndex(pResource, 0);
 	TXUIShapeCache::ms_iMaxSplineSteps = iSplineSteps;
 	if (pScene == TNULL) return TNULL;
 	if (!pScene->IsA(&TGetClass(APlomLifeLostHud))) {
-		TUtil::Log(2, "Life-lost screen: scene 0 of \"lifelost.xur\" is a %s", pScene->GetClass()->GetName());
+		TUtil::Log(TUtil::LOGLEVEL_WARNING, "APlomLifeLostHud: scene 0 of \"lifelost.xur\" is a %s", pScene->GetClass()->GetName());
 		pScene->RequestEnd();
 		return TNULL;
 	}

@@ -18,6 +18,7 @@
 #include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -848,6 +849,70 @@ TEST_F(APlomEntityStatesTest, EffectSlotsKeepTheirInstanceUntilItEnds)
 	m_oLevel.DestroyHero(m_pHero);
 	APlomEntity::UnloadEffects();
 	EXPECT_EQ(APlomEntity::GetLoadedEffect("Plom_HotPlate"), nullptr);
+	APlomNeighbours::Install(&m_oFake);
+	delete pEffects;
+}
+
+// An index that names a template, or lies past the slots, is refused by every slot operation
+// (reported by an assertion) and touches neither the templates nor the slots.
+TEST_F(APlomEntityStatesTest, AnIndexThatIsNoEffectSlotIsRefusedByEverySlotOperation)
+{
+	Varen::TParticleEffect* apSaved[APlomEntity::EFFECT_TEMPLATE_COUNT];
+	Varen::TParticleEffect aTemplates[APlomEntity::EFFECT_TEMPLATE_COUNT] = {};
+	for (TINT i = 0; i < APlomEntity::EFFECT_TEMPLATE_COUNT; ++i) {
+		apSaved[i] = Access::EffectTemplate(*m_pHero, i);
+		Access::EffectTemplate(*m_pHero, i) = &aTemplates[i];
+	}
+	struct HeroSlotCall
+	{
+		const char* m_szName;
+		void (*m_fnCall)(APlomEntity& a_rHero, TINT a_iSlot);
+	};
+	const HeroSlotCall aCalls[] = {
+	    {"End", &Access::EndEffectSlot},
+	    {"Move", &Access::MoveEffectSlot},
+	    {"Start", [](APlomEntity& a_rHero, TINT a_iSlot) { Access::StartEffectInSlot(a_rHero, a_iSlot, "Plom_HotPlate"); }},
+	    {"Emission", &Access::SetEffectSlotEmission},
+	};
+	for (const HeroSlotCall& rCall : aCalls) {
+		for (TINT iSlot : {TINT(APlomEntity::EFFECT_ElectrocutionTemplate), TINT(APlomEntity::EFFECT_StunnedTemplate),
+		                   TINT(APlomEntity::EFFECT_RockslideTemplate), TINT(APlomEntity::EFFECT_COUNT), -1}) {
+			SCOPED_TRACE(std::string(rCall.m_szName) + " " + std::to_string(iSlot));
+			VarenTest::AssertCapture oCapture;
+			rCall.m_fnCall(*m_pHero, iSlot);
+			EXPECT_TRUE(oCapture.Saw("a_iSlot >= EFFECT_FIRST_INSTANCE && a_iSlot < EFFECT_COUNT"));
+		}
+	}
+	for (TINT i = 0; i < APlomEntity::EFFECT_TEMPLATE_COUNT; ++i) {
+		EXPECT_EQ(Access::EffectTemplate(*m_pHero, i), &aTemplates[i]) << i;
+		Access::EffectTemplate(*m_pHero, i) = apSaved[i];
+	}
+	for (TINT iSlot = APlomEntity::EFFECT_FIRST_INSTANCE; iSlot < APlomEntity::EFFECT_COUNT; ++iSlot)
+		EXPECT_EQ(m_pHero->GetEffectInstance(iSlot), nullptr) << iSlot;
+}
+
+// An effect the hero starts while the pool is full is not shown; that is named once, in the hero's
+// name, with the pool's size.
+TEST_F(APlomEntityStatesTest, AFullEffectPoolIsNamedOnceInTheHerosName)
+{
+	auto* pEffects = new HeroEffects();
+	APlomNeighbours::Install(nullptr);
+	APlomEntity::LoadEffects();
+	Varen::TParticleEffectManager& rManager = *pEffects->m_oSystem.GetEffectManager();
+	while (rManager.GetNumFreeInstances() > 0) rManager.CreateInstance(&pEffects->m_aEffects[0]);
+	{
+		VarenTest::LogCapture oLog;
+		m_pHero->StartRainbow();
+		m_pHero->EndRainbow();
+		m_pHero->StartRainbow();
+		EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_Rainbow), nullptr);
+		EXPECT_EQ(oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING),
+		          std::vector<std::string>{"1 APlomEntity: no free particle effect instance for 'Plom_Rainbow' (a pool of " +
+		                                   std::to_string(rManager.GetNumInstances()) + "); the effect is not shown"});
+	}
+	rManager.KillAll();
+	m_oLevel.DestroyHero(m_pHero);
+	APlomEntity::UnloadEffects();
 	APlomNeighbours::Install(&m_oFake);
 	delete pEffects;
 }

@@ -60,6 +60,14 @@ public:
 	{
 		return a_rHero.m_apEffectTemplates[a_iSlot];
 	}
+	// The effect slots' operations, by index.
+	static void EndEffectSlot(APlomEntity& a_rHero, TINT a_iSlot) { a_rHero.EndEffectSlot(a_iSlot, TTRUE); }
+	static void MoveEffectSlot(APlomEntity& a_rHero, TINT a_iSlot) { a_rHero.MoveEffectSlot(a_iSlot, Varen::TVector4(1, 2, 3, 1)); }
+	static void StartEffectInSlot(APlomEntity& a_rHero, TINT a_iSlot, const TCHAR* a_szName)
+	{
+		a_rHero.StartEffectInSlot(a_iSlot, a_szName, Varen::TVector4(1, 2, 3, 1), 1.0f);
+	}
+	static void SetEffectSlotEmission(APlomEntity& a_rHero, TINT a_iSlot) { a_rHero.SetEffectSlotEmission(a_iSlot, TFALSE); }
 
 	// Motion.
 	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }

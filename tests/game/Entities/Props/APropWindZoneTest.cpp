@@ -13,6 +13,7 @@
 
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -394,15 +395,19 @@ TEST_F(APropWindZoneTest, TheLauncherFiresAHeroLeavingByTheFrontAtTheTarget)
 	}
 }
 
+// A refused parameter is an Error line; a missing effect is its lookup's Warning, in the zone's
+// name, and no more.
 TEST_F(APropWindZoneTest, RefusedParametersAreLoggedAndKeepTheirDefaults)
 {
+	Varen::TParticleSystem oParticles{8};
 	VarenTest::LogCapture oLog;
 	Zone& rZone = MakeZone({P::Int("Type", 7), P::Int("RequiredSize", 42), P::Float("OnDuration", std::nanf("")),
 	                        P::Text("Particle", "NoSuchEffect")});
 	EXPECT_EQ(rZone.GetType(), Zone::TYPE_Strong);
 	EXPECT_EQ(rZone.GetRequiredSize(), Zone::ANY_SIZE);
 	EXPECT_EQ(rZone.GetOnDuration(), -1.0f);
-	EXPECT_EQ(oLog.Errors().size(), 4u);
+	EXPECT_EQ(oLog.Errors().size(), 3u);
+	EXPECT_EQ(oLog.Warnings(), std::vector<std::string>{"APropWindZone: particle effect 'NoSuchEffect' not found; no effect plays"});
 	// The refused type blows as the default one.
 	APlomEntity& rHero = Hero();
 	Place(rHero, Centre(rZone));
