@@ -382,8 +382,8 @@ std::vector<VarenFormats::WaypointSetSpec> RooftopsWaypointSets()
 }
 
 // The uber challenge on roof A: the combat challenge (the elite soldier), then the paint
-// challenge (the east walls of roofs B and C: the hero held against the wall on roof B paints it,
-// and its landing on roof C paints the other), under one clock.
+// challenge (the east walls of roofs B and C, which the launchers land the hero against), under
+// one clock.
 std::vector<VarenFormats::ChallengeSpec> RooftopsChallenges()
 {
 	VarenFormats::ChallengeSpec oUber;
