@@ -495,6 +495,10 @@ void AddHazardModels(SkinModelWriter& a_rPack)
 
 // ---- Vehicles and turrets: the tank's and the turret's models and their shell ----
 
+// The turret's eye and gun tip above its origin.
+constexpr float TURRET_EYE_HEIGHT = 0.9f;
+constexpr float TURRET_GUN_TIP_HEIGHT = 1.2f;
+
 // The tank on the cube, with the cube's collision (its body when placed without one): the bones
 // its turret aims, fires and smokes from, and the sequences of its body, turret and barrel.
 void AddTankModel(SkinModelWriter& a_rPack)
@@ -522,6 +526,9 @@ void AddTankModel(SkinModelWriter& a_rPack)
 	rModels.SetModelName("turret.txs");
 	rModels.SetLibraryName("turret");
 	rModels.SetBones({"Root", "turret_sooty", "turret_gun_tip", "Tank_LB_Damage25", "Tank_LB_Damage50", "Tank_LB_Damage75"});
+	// Its eye and its gun's tip above the cube, clear of the roof or street it stands on (up is -y):
+	// a shell leaves the tip and flies, rather than hitting the ground at the turret's foot.
+	rModels.SetBonePositions({{0.0f, 0.0f, 0.0f}, {0.0f, -TURRET_EYE_HEIGHT, 0.0f}, {0.0f, -TURRET_GUN_TIP_HEIGHT, 0.0f}});
 	rModels.SetSequences({{"idle_loop", 1.0f},
 	                      {"Fire", 0.5f, 1},
 	                      {"Hit", 0.5f, 1},

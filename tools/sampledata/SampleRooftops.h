@@ -35,7 +35,7 @@ constexpr float ROOFTOPS_LINE_X = ROOFTOPS_WALL_X - 2.5f;
 // Along z: the street's start, the ramp onto roof A, roof A (the lift at its north end), roof B,
 // the bridge, roof C, the gap over the street, roof D and the end building behind its exit.
 constexpr float ROOFTOPS_START_Z = -80.0f;
-constexpr float ROOFTOPS_RAMP_Z0 = -55.0f;
+constexpr float ROOFTOPS_RAMP_Z0 = -75.0f;
 constexpr float ROOFTOPS_A_Z0 = -25.0f;
 constexpr float ROOFTOPS_B_Z0 = 52.0f;
 constexpr float ROOFTOPS_BRIDGE_Z0 = 118.0f;

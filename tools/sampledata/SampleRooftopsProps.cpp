@@ -144,8 +144,11 @@ constexpr int32_t PAINT_TEXT = 168;
 // Enemy types.
 constexpr int32_t ENEMY_LeechBot = 2;
 constexpr int32_t ENEMY_EliteBaton = 3;
-// An empty leech bot: it hunts the hero.
-constexpr int32_t LEECH_BOT_EMPTY = 2;
+// A leech bot full of the red bots' paint (type 5), standing still; between the cannon's trigger
+// and the launcher on roof C's line.
+constexpr int32_t LEECH_BOT_FULL_RED = 5;
+constexpr int32_t LEECH_BOT_STATIONARY = 0x80;
+constexpr float LEECH_BOT_Z = ROOFTOPS_C_Z0 + 31.0f;
 // A combat target that is an enemy wrapper.
 constexpr int32_t COMBAT_TARGET_Wrapper = 1;
 
@@ -246,9 +249,6 @@ void AddRoofB(std::vector<KitEntity>& a_rEntities)
 	                                              {P::Text("Mesh", "turret"), P::Float("VisAngle", TURRET_SWEEP_DEGREES)}),
 	                                    ROOFTOPS_TURRET_ROOF),
 	                             1.0f, 0.0f));
-	KitEntity oLeechBot = OnRoof(KitEnemy(ID_LEECH_BOT, SIDE_X, 95.0f, ENEMY_LeechBot), fB);
-	oLeechBot.m_vecParams.push_back(P::Int("CustomData", LEECH_BOT_EMPTY));
-	a_rEntities.push_back(oLeechBot);
 	// The push zone on the line, blowing north along the roll at the sample's weakest strength:
 	// the hero rolls through it to the launcher a little faster, kept on the line.
 	KitEntity oPush = Facing(OnRoof(KitPlaced("APropWindZone", ID_PUSH_ZONE, LINE_X, 0.0f, PUSH_ZONE_Z,
@@ -286,6 +286,11 @@ void AddRoofC(std::vector<KitEntity>& a_rEntities, int a_iTowerCell)
 	// The cannon and its lid beside the line at the roof's north end.
 	a_rEntities.push_back(
 	    OnRoof(KitPlaced("AProp", ID_CANNON_LID, CANNON_X, -CANNON_LID_HEIGHT, CANNON_LID_Z, {P::Text("Mesh", "windcannon_lid")}), fC));
+	// A full leech bot of the red bots' paint stands on the line before the launcher: the hero rolling
+	// through takes its paint, and it bursts, to come back after its delay.
+	KitEntity oLeechBot = OnRoof(KitEnemy(ID_LEECH_BOT, LINE_X, LEECH_BOT_Z, ENEMY_LeechBot), fC);
+	oLeechBot.m_vecParams.push_back(P::Int("CustomData", LEECH_BOT_STATIONARY | LEECH_BOT_FULL_RED));
+	a_rEntities.push_back(oLeechBot);
 	// The launcher on the line throws the hero over the gap onto roof D.
 	a_rEntities.push_back(RoofLauncher(ID_LAUNCHER_C, LAUNCHER_C_Z, fC, ROOFTOPS_ROOF_D, CANNON_TARGET_Z));
 	KitEntity oCannon = OnRoof(KitPlaced("APropWindCannon", ID_CANNON, CANNON_X, 0.0f, CANNON_Z,
@@ -377,7 +382,8 @@ std::vector<VarenFormats::WaypointSetSpec> RooftopsWaypointSets()
 }
 
 // The uber challenge on roof A: the combat challenge (the elite soldier), then the paint
-// challenge (the walls of roof B, the bridge and roof C), under one clock; won, it opens the exit.
+// challenge (the east walls of roofs B and C, which the launchers land the hero against), under
+// one clock.
 std::vector<VarenFormats::ChallengeSpec> RooftopsChallenges()
 {
 	VarenFormats::ChallengeSpec oUber;
@@ -401,7 +407,7 @@ std::vector<VarenFormats::ChallengeSpec> RooftopsChallenges()
 
 	VarenFormats::ChallengeSpec oPaint =
 	    KitPaintChallenge(ID_PAINT, SIDE_X, UBER_Z + 12.0f, PAINT_FLAGS, PAINT_TEXT, UBER_SECONDS,
-	                      {ROOFTOPS_BUILDING_WallB, ROOFTOPS_BUILDING_WallBridge, ROOFTOPS_BUILDING_WallC}, {});
+	                      {ROOFTOPS_BUILDING_WallB, ROOFTOPS_BUILDING_WallC}, {});
 	oPaint.m_afTransform = VarenFormats::ChallengePlacement(SIDE_X, -ROOFTOPS_ROOF_A, UBER_Z + 12.0f);
 	return {oUber, oCombat, oPaint};
 }

@@ -3,18 +3,18 @@
 // them:
 // - the street and roof A: a red paint bot on the line; the revolutionary of the uber challenge, a
 //   chain of a combat challenge (knock over the elite baton soldier of roof A) and a paint
-//   challenge (the east walls of roofs B and C and the bridge's); an FX surface the hero rolls
-//   through; a hot plate and an electric trap beside the line that a trigger on the line switches
-//   on together through their hazard container (and that brings the tower of the east column back:
-//   a first-frame trigger switched its cell off); the lift in the west half, started by a trigger
-//   on the line; the launcher at the north end that throws the hero up onto roof B;
+//   challenge (the east walls of roofs B and C, beside which the hero rolls and lands); an FX
+//   surface the hero rolls through; a hot plate and an electric trap beside the line that a
+//   trigger on the line switches on together through their hazard container (and that brings the
+//   tower of the east column back: a first-frame trigger switched its cell off); the lift in the
+//   west half, started by a trigger on the line; the launcher at the north end that throws the
+//   hero up onto roof B;
 // - roof B: a checkpoint; a trigger that turns the sky; a turret on the lower roof across the
-//   street firing at the hero; a leech bot beside the line; a push zone on the line blowing the
-//   hero on north; a launcher on the line at the north end that throws the hero over the bridge
-//   onto roof C;
-// - roof C: a checkpoint; a second red bot; a trigger that switches the wind cannon on; an ink
-//   jet and its launcher; a launcher at the north end throwing the hero over the gap onto roof D,
-//   beside the wind cannon and its lid;
+//   street firing at the hero; a push zone on the line blowing the hero on north; a launcher on
+//   the line at the north end that throws the hero over the bridge onto roof C;
+// - roof C: a checkpoint; a second red bot; a trigger that switches the wind cannon on; a full
+//   leech bot of the red bots' paint on the line; an ink jet and its launcher; a launcher at the
+//   north end throwing the hero over the gap onto roof D, beside the wind cannon and its lid;
 //   the street in the gap kills a hero that falls into it;
 // - roof D: triggers on the line that open the exit's door and wake the boss; a grass bomb beside
 //   the line, armed once the score is reached; the jetbike spawner and its ink jet; the boss with
@@ -31,10 +31,9 @@ class SkinModelWriter;
 
 namespace SampleData {
 
-// Roof buildings by index (SampleRooftops.cpp): the east walls of roofs B and C and of the bridge,
-// which the paint challenge wants, and the pillar of the boss's round on roof D.
+// Roof buildings by index (SampleRooftops.cpp): the east walls of roofs B and C, which the paint
+// challenge wants, and the pillar of the boss's round on roof D.
 constexpr int32_t ROOFTOPS_BUILDING_WallB = 4;
-constexpr int32_t ROOFTOPS_BUILDING_WallBridge = 6;
 constexpr int32_t ROOFTOPS_BUILDING_WallC = 8;
 constexpr int32_t ROOFTOPS_BUILDING_Pillar = 12;
 constexpr float ROOFTOPS_PILLAR_X0 = -8.0f;

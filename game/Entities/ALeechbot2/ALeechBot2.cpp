@@ -673,6 +673,7 @@ void ALeechBot2::GiveColour(ABaseEntity* a_pHero)
 			TakeColour();
 		}
 	}
+	AEntityActLog::Line("leech bot %d bursts at a hero's touch", GetID());
 	SetColour(uiColour);
 	Burst(a_pHero, TFALSE);
 }

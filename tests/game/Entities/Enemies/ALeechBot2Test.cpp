@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/TParticleSystem/TParticleRecords.h"
@@ -14,7 +16,9 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "platform/win32/Win32Debug.h"
 #include "tests/game/Entities/Enemies/GrapplerTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using namespace EnemyTest;
 using namespace GrappleTest;
@@ -297,6 +301,73 @@ TEST_F(LeechBotTest, ATouchedFullLeechBotBurstsAndComesBackWhenNoHeroIsNear)
 	EXPECT_EQ(pBot->GetReappearCountdown(), -1.0f);
 	EXPECT_TRUE(pBot->GetMotorComponent()->IsEnabled());
 	EXPECT_NEAR(pBot->GetPosition().z, vSpawn.z, LEECH_EPS) << "at its spawn point";
+}
+
+// The developer key mode on (a schedule of one mark) while alive; the command line back after.
+class LeechBotDevKeyMode
+{
+public:
+	LeechBotDevKeyMode() : m_strSaved(Win32::GetCommandLineA())
+	{
+		SetCommandLine("game -devkeys @AMenu");
+		Varen::TInputDeviceKeyboard::ResetDevKeys();
+		Varen::TInputDeviceKeyboard::UpdateDevKeys(0.0f);
+	}
+	~LeechBotDevKeyMode()
+	{
+		Varen::TInputDeviceKeyboard::ResetDevKeys();
+		SetCommandLine(m_strSaved.c_str());
+	}
+
+private:
+	static void SetCommandLine(const char* a_szLine)
+	{
+		static std::string s_strLine;
+		s_strLine = a_szLine;
+		const char* aArgs[] = {s_strLine.c_str()};
+		Win32::SetCommandLine(1, aArgs);
+	}
+	std::string m_strSaved;
+};
+
+// A full leech bot that a hero's touch bursts says so in the developer mode, once: its touches
+// while it is burst, and an empty one's touch (which it answers by latching, not bursting), say
+// nothing; out of the mode nothing is logged.
+TEST_F(LeechBotTest, AFullLeechBotBurstByAHerosTouchHasAnActLineInTheDeveloperMode)
+{
+	Varen::TParticleEffect oExplosion{};
+	ATestLeechBot::SetExplosionEffect(&oExplosion);
+	struct ExplosionReset
+	{
+		~ExplosionReset() { ATestLeechBot::SetExplosionEffect(TNULL); }
+	} oReset;
+	const auto Bursts = [](const VarenTest::LogCapture& a_rLog, const ALeechBot2* a_pBot) {
+		return a_rLog.Count(Varen::TUtil::LOGLEVEL_INFO,
+		                    ("[devkeys] leech bot " + std::to_string(a_pBot->GetID()) + " bursts at a hero's touch").c_str());
+	};
+	{
+		SCOPED_TRACE("out of the developer mode");
+		VarenTest::LogCapture oLog;
+		ATestLeechBot* pBot = Spawn(ALeechBot2::LeechBot_Blue, TVector4(0.0f, 0.0f, 3.0f, 1.0f), &m_oOwner);
+		Send(pBot, &m_oHero, AEnemyGrappler::MESSAGE_Touch);
+		EXPECT_EQ(pBot->GetState(), ALeechBot2::LEECHBOTSTATE_Burst);
+		EXPECT_EQ(Bursts(oLog, pBot), 0u);
+		m_oLevel.m_oLevel.Manager().Despawn(pBot);
+	}
+	LeechBotDevKeyMode oMode;
+	ASSERT_TRUE(Varen::TInputDeviceKeyboard::IsDevKeyModeOn());
+	VarenTest::LogCapture oLog;
+	ATestLeechBot* pFull = Spawn(ALeechBot2::LeechBot_Blue, TVector4(0.0f, 0.0f, 3.0f, 1.0f), &m_oOwner);
+	Send(pFull, &m_oHero, AEnemyGrappler::MESSAGE_Touch);
+	Send(pFull, &m_oHero, AEnemyGrappler::MESSAGE_Touch);
+	EXPECT_EQ(Bursts(oLog, pFull), 1u) << "burst, it is out of reach";
+	ATestLeechBot* pEmpty = Spawn(ALeechBot2::LeechBot_Empty, TVector4(0.0f, 0.0f, 6.0f, 1.0f), &m_oOwner);
+	Send(pEmpty, &m_oHero, AEnemyGrappler::MESSAGE_Touch);
+	EXPECT_EQ(Bursts(oLog, pEmpty), 0u);
+	const std::vector<std::string> vecActs = oLog.StartingWith("[devkeys] leech bot");
+	ASSERT_EQ(vecActs.size(), 1u);
+	EXPECT_NE(vecActs.front().find(" (game "), std::string::npos) << vecActs.front();
+	m_oLevel.m_oLevel.Manager().DestroyAll();
 }
 
 TEST_F(LeechBotTest, InstantDeathKillsOnlyAnEmptyOne)
