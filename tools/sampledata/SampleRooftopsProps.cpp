@@ -196,7 +196,7 @@ const KitPool BOSS_POOL = {ID_BOSS_LIQUID, -5.0f, ROOFTOPS_END_Z0 - 14.0f, 3.0f,
 void AddRoofA(std::vector<KitEntity>& a_rEntities)
 {
 	const float fA = ROOFTOPS_ROOF_A;
-	a_rEntities.push_back(OnRoof(KitPaintBot(ID_PAINT_BOT, LINE_X, ROOFTOPS_A_Z0 + 4.0f, ROOFTOPS_PAINT_COLOUR), fA));
+	a_rEntities.push_back(OnRoof(KitPaintBot(ID_PAINT_BOT, LINE_X, ROOFTOPS_PAINT_BOT_Z, ROOFTOPS_PAINT_COLOUR), fA));
 	a_rEntities.push_back(OnRoof(KitPlaced("APropFXSurface", ID_FX_SURFACE, LINE_X, 0.0f, ROOFTOPS_A_Z0 + 24.0f,
 	                                       {P::Text("EnterEffectName", "cube_pop"), P::Text("InsideEffectName", "cube_spin"),
 	                                        P::Text("ExitEffectName", "cube_pop")}),

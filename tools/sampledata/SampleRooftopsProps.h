@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "tools/sampledata/LevelKit.h"
+#include "tools/sampledata/SampleRooftops.h"
 
 namespace VarenFormats {
 class SkinModelWriter;
@@ -42,6 +43,8 @@ constexpr float ROOFTOPS_PILLAR_Z0 = 248.0f;
 constexpr float ROOFTOPS_TURRET_ROOF = 12.0f;
 // The colour of the red bots, which the boss's round wants.
 constexpr int32_t ROOFTOPS_PAINT_COLOUR = 4;
+// The red paint bot on roof A's line, just past the ramp's top.
+constexpr float ROOFTOPS_PAINT_BOT_Z = ROOFTOPS_A_Z0 + 4.0f;
 // The grass bomb arms at this score.
 constexpr int32_t ROOFTOPS_GRASS_BOMB_SCORE = 300;
 

@@ -216,12 +216,16 @@ TBOOL DevShot::IsShotDueNow()
 
 void DevShot::RequestActShot()
 {
-	if (!Initialise() || !s_oState.m_bActShots || s_oState.m_iNumRequested >= MAX_REQUESTED_SHOTS) return;
-	const TFLOAT fTime = ReadShotClock() + ACT_SHOT_DELAY;
-	s_oState.m_afRequested[s_oState.m_iNumRequested++] = fTime;
-	TCHAR szFileName[FILE_NAME_SIZE];
-	FormatShotName(fTime, szFileName, sizeof(szFileName));
-	TUtil::Log(TUtil::LOGLEVEL_INFO, "[devshot] %s due for the act above", szFileName);
+	if (!Initialise() || !s_oState.m_bActShots) return;
+	const TFLOAT fNow = ReadShotClock();
+	for (TINT i = 1; i <= ACT_SHOTS && s_oState.m_iNumRequested < MAX_REQUESTED_SHOTS; i++)
+	{
+		const TFLOAT fTime = fNow + TFLOAT(i) * ACT_SHOT_INTERVAL;
+		s_oState.m_afRequested[s_oState.m_iNumRequested++] = fTime;
+		TCHAR szFileName[FILE_NAME_SIZE];
+		FormatShotName(fTime, szFileName, sizeof(szFileName));
+		TUtil::Log(TUtil::LOGLEVEL_INFO, "[devshot] %s due for the act above", szFileName);
+	}
 }
 
 void DevShot::Update(ID3D11Device* a_pDevice, ID3D11DeviceContext* a_pContext, ID3D11Texture2D* a_pBackBuffer)

@@ -19,14 +19,15 @@ public:
 		SHOT_TIMES_SIZE = 512,
 		INTERVAL_SIZE = 32,
 		FILE_NAME_SIZE = 292,
-		MAX_REQUESTED_SHOTS = 16,
+		MAX_REQUESTED_SHOTS = 32,
+		ACT_SHOTS = 4,
 	};
 
 	static constexpr TFLOAT DEFAULT_INTERVAL = 15.0f;
 	static constexpr TFLOAT MIN_INTERVAL = 1.0f;
-	// Seconds after a developer act ("-devshotacts") that its shot is taken: what the act set off
-	// (a shell fired, a door opening) is on its way then.
-	static constexpr TFLOAT ACT_SHOT_DELAY = 0.25f;
+	// Seconds between a developer act ("-devshotacts") and each of its ACT_SHOTS shots: what the
+	// act set off (a shell fired, a door opening) is on its way over them.
+	static constexpr TFLOAT ACT_SHOT_INTERVAL = 0.1f;
 
 	typedef TFLOAT (*t_ClockFunc)();
 
@@ -55,10 +56,10 @@ public:
 	static TFLOAT GetNextTime();
 	// Whether Update, called now, would save the frame (a frame no shot keeps need not be drawn).
 	static TBOOL IsShotDueNow();
-	// With "-devshotacts" as well as "-devshot": a shot ACT_SHOT_DELAY from now, besides the
-	// schedule, named by its time as the others and logged ("[devshot] <file> due for the act
-	// above") after the developer act that asks for it; at most MAX_REQUESTED_SHOTS wait at once,
-	// later ones are dropped.
+	// With "-devshotacts" as well as "-devshot": ACT_SHOTS shots ACT_SHOT_INTERVAL apart from now
+	// on, besides the schedule, named by their times as the others and each logged ("[devshot]
+	// <file> due for the act above") after the developer act that asks for them; at most
+	// MAX_REQUESTED_SHOTS wait at once, later ones are dropped.
 	static void RequestActShot();
 
 	// Test seams: the clock Update reads (null for GetSecondsSinceStart), returning the

@@ -42,9 +42,10 @@ std::vector<std::string> ActShots(const std::vector<std::string>& a_rLog, const 
 	const std::regex oAct(R"(\[devkeys\] )" + a_strAct + R"( \(game )");
 	const std::regex oShot(R"(\[devshot\] (\S+\.png) due for the act above)");
 	std::vector<std::string> vecShots;
-	for (size_t i = 0; i + 1 < a_rLog.size(); i++) {
+	for (size_t i = 0; i < a_rLog.size(); i++) {
+		if (!std::regex_search(a_rLog[i], oAct)) continue;
 		std::smatch oMatch;
-		if (std::regex_search(a_rLog[i], oAct) && std::regex_search(a_rLog[i + 1], oMatch, oShot)) vecShots.push_back(oMatch[1]);
+		for (size_t j = i + 1; j < a_rLog.size() && std::regex_search(a_rLog[j], oMatch, oShot); j++) vecShots.push_back(oMatch[1]);
 	}
 	return vecShots;
 }

@@ -102,7 +102,7 @@ std::string HeroLineText(const VarenTest::DevKeysLog::HeroLine& a_rLine);
 // expression of the act's text), or -1.
 double FirstActSecond(const std::vector<std::string>& a_rLog, const std::string& a_strAct);
 
-// The shots a run with "-devshotacts" took a moment after its act lines (docs/input.md) that
+// The shots a run with "-devshotacts" took in the moments after its act lines (docs/input.md) that
 // match a_strAct (a regular expression of the act's text, such as "tank 60 fires"), in the log's
 // order.
 std::vector<std::string> ActShots(const std::vector<std::string>& a_rLog, const std::string& a_strAct);

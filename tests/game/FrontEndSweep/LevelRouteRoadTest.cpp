@@ -30,8 +30,13 @@ void PrintTo(const LevelRouteRow& a_rRow, std::ostream* a_pStream)
 }
 
 const LevelRouteRow kLevelRouteRows[] = {
-    {"Tutorial", RouteTest::TutorialRoute},      {"Harbour", RouteTest::HarbourRoute},     {"Rooftops", RouteTest::RooftopsRoute},
-    {"VeniceSprint", RouteTest::VeniceRoute},    {"YardArena", RouteTest::YardRoute},      {"WalkwaysArena", RouteTest::WalkwaysRoute},
+    {"Tutorial", RouteTest::TutorialRoute},
+    {"Harbour", RouteTest::HarbourRoute},
+    {"Rooftops", RouteTest::RooftopsRoute},
+    {"RooftopsPlainRoll", RouteTest::RooftopsPlainRollRoute},
+    {"VeniceSprint", RouteTest::VeniceRoute},
+    {"YardArena", RouteTest::YardRoute},
+    {"WalkwaysArena", RouteTest::WalkwaysRoute},
 };
 
 // A cap only: a frame is a step of the frame clock (1/60 s), and the longest route some 150 game

@@ -37,6 +37,7 @@ struct LevelRoute
 LevelRoute TutorialRoute();
 LevelRoute HarbourRoute();
 LevelRoute RooftopsRoute();
+LevelRoute RooftopsPlainRollRoute();
 LevelRoute VeniceRoute();
 LevelRoute YardRoute();
 LevelRoute WalkwaysRoute();

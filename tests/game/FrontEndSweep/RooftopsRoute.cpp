@@ -30,17 +30,22 @@ namespace RouteTest {
 
 namespace {
 
-// The roll to the briefing, which pauses the play, closed a second after it shows; the lock and
-// the jump onto the soldier at rest; the help of the paint part: its text comes a character a
-// frame at most, at least 1.15 s for its 46, so the first RETURN always shows the rest of it and
-// the second closes it, whatever the pace of the frames;
-// W and D back onto the line, then the roll on over the roofs to the end building (20 to 30 of
-// the game's seconds: a slow build runs fewer frames to the second, and the roll covers less
-// ground in it), the lock and the jump into the exit; the score screen and the reward screen's
-// page (the next level unlocked, the rooftops' cut-scene).
+// The roll up the ramp to the briefing, which pauses the play, closed a second after it shows; the
+// lock and the jump onto the soldier at rest; the help of the paint part: its text comes a
+// character a frame at most, at least 1.15 s for its 46, so the first RETURN shows the rest of it
+// and the second closes it; W and D back onto the line, then the roll on over the roofs: the
+// launchers land the hero against roof B's and roof C's east walls, which wins the paint part and
+// the uber challenge, whose end panel RETURN closes (a mark lets go of the keys held, so W goes
+// down again after it); the roll on to the end building, the lock and the jump into the exit; the
+// score screen and the reward screen's page (the next level unlocked, the rooftops' cut-scene).
 const char* const kRooftopsRouteKeys = "W:3-300,@APlomChallengeScene,RETURN:1-1.3,LCONTROL:1.5-3,SPACE:2.3-2.45,"
-                                       "@APlomHelpScene,RETURN:1-1.3,RETURN:3-3.3,W:4.5-39,D:4.5-7,LCONTROL:41-43,SPACE:41.8-41.95,"
-                                       "@ScoreMenu,RETURN:3-3.5,@APlomRewardScreen,RETURN:3-3.5,@APlomLevelSelection";
+                                       "@APlomHelpScene,RETURN:1-1.3,RETURN:3-3.3,W:4.5-39,D:4.5-7,@APlomChallengeEndHud,"
+                                       "RETURN:0.5-0.8,W:1-30,LCONTROL:32-34,SPACE:32.8-32.95,@ScoreMenu,RETURN:3-3.5,"
+                                       "@APlomRewardScreen,RETURN:3-3.5,@APlomLevelSelection";
+// The plainest input there is: W held from the start, up the ramp onto roof A, through the red
+// paint bot into the revolutionary's sphere.
+const char* const kRooftopsPlainRollKeys = "W:3-300,@APlomChallengeScene";
+constexpr double kRooftopsPlainRollAfterSchedule = 1.0;
 constexpr double kRooftopsAfterSchedule = 4.0;
 
 // The boss's states of the fight: fighting, then into, through and out of its pause after a
@@ -86,8 +91,7 @@ std::vector<std::vector<RooftopsAct>> RooftopsStretches()
 	return {
 	    {{"ink jet", "ink jet " + std::to_string(ROOFTOPS_ID_INK_JET) + " launched"},
 	     {"grass bomb", "grass bomb " + std::to_string(ROOFTOPS_ID_GRASS_BOMB) + " armed"},
-	     {"tower off", "trigger cell " + std::to_string(ROOFTOPS_ID_CELL_OFF) + " sets its cells off"},
-	     {"leech bot", "leech bot [0-9]+ moves"}},
+	     {"tower off", "trigger cell " + std::to_string(ROOFTOPS_ID_CELL_OFF) + " sets its cells off"}},
 	    {{"lift", "platform " + std::to_string(ROOFTOPS_ID_LIFT) + " wakes"},
 	     {"hot plate", "hazard " + std::to_string(ROOFTOPS_ID_HOT_PLATE) + " on"},
 	     {"electric trap", "hazard " + std::to_string(ROOFTOPS_ID_ELECTRIC_TRAP) + " on"},
@@ -96,7 +100,8 @@ std::vector<std::vector<RooftopsAct>> RooftopsStretches()
 	     {"turret's shot", "turret " + std::to_string(ROOFTOPS_ID_TURRET) + " fires"},
 	     {"sky", "sky transition " + std::to_string(ROOFTOPS_ID_SKY) + " starts"},
 	     {"push zone", "wind zone " + std::to_string(ROOFTOPS_ID_PUSH_ZONE) + " pushes a hero"}},
-	    {{"wind cannon", "wind cannon " + std::to_string(ROOFTOPS_ID_CANNON) + " opens"}},
+	    {{"wind cannon", "wind cannon " + std::to_string(ROOFTOPS_ID_CANNON) + " opens"},
+	     {"leech bot", "leech bot [0-9]+ bursts at a hero's touch"}},
 	    {{"exit door", "door " + std::to_string(ROOFTOPS_ID_EXIT_DOOR) + " opens"},
 	     {"jetbike spawner", "jetbike spawner " + std::to_string(ROOFTOPS_ID_JETBIKE_SPAWNER) + " opens"},
 	     {"jetbike", "ink jet " + std::to_string(ROOFTOPS_ID_JETBIKE) + " launched"}},
@@ -147,6 +152,21 @@ void ExpectRooftopsActs(const RouteRun& a_rRun)
 	}
 }
 
+// W held alone takes the hero up the ramp onto roof A and through the red paint bot on the line
+// before the briefing comes.
+void RooftopsPlainRollChecks(const RouteRun& a_rRun)
+{
+	const VarenTest::DevKeysLog& rSchedule = a_rRun.m_rOutcome.m_oSchedule;
+	const double dBriefing = rSchedule.MarkReached("APlomChallengeScene").m_dGameSecond;
+	ASSERT_GT(dBriefing, 0.0) << "no briefing";
+	bool bThroughTheBot = false;
+	for (const VarenTest::DevKeysLog::HeroLine& rLine : rSchedule.HeroLines(0)) {
+		if (rLine.m_dGameSecond > dBriefing) break;
+		bThroughTheBot = bThroughTheBot || (rLine.m_adAt[2] >= SampleData::ROOFTOPS_PAINT_BOT_Z && rLine.m_adAt[1] < -SampleData::ROOFTOPS_ROOF_A);
+	}
+	EXPECT_TRUE(bThroughTheBot) << "the hero never came onto roof A past the red paint bot before the briefing";
+}
+
 void RooftopsChecks(const RouteRun& a_rRun)
 {
 	const VarenTest::DevKeysLog& rSchedule = a_rRun.m_rOutcome.m_oSchedule;
@@ -161,6 +181,11 @@ void RooftopsChecks(const RouteRun& a_rRun)
 	          ScorePoints(VarenFormats::ScorePropertiesSpec::FIELD_KillBatonSoldier))
 	    << "the soldier was never knocked over";
 	ExpectRooftopsActs(a_rRun);
+	ExpectShellSeenAfter(a_rRun.m_rLog, "turret " + std::to_string(SampleData::ROOFTOPS_ID_TURRET) + " fires");
+	// The uber challenge won on roof C's landing, after the help of its paint part: its end panel.
+	const double dUberEnd = rSchedule.MarkReached("APlomChallengeEndHud").m_dGameSecond;
+	EXPECT_GT(dUberEnd, dHelp) << "the uber challenge was never won";
+	EXPECT_LT(dUberEnd, rSchedule.MarkReached("ScoreMenu").m_dGameSecond);
 	// The level selection after the score and the rewards, and the save they made.
 	EXPECT_GT(rSchedule.MarkReached("APlomRewardScreen").m_dSecond, rSchedule.MarkReached("ScoreMenu").m_dSecond);
 	EXPECT_TRUE(rSchedule.MarkReached("APlomLevelSelection", 1).Happened());
@@ -177,10 +202,15 @@ LevelRoute RooftopsRoute()
 	RoutePlay& rPlay = oRoute.m_oPlay;
 	rPlay.m_strLevel = "rooftops";
 	rPlay.m_strEndMark = "ScoreMenu";
-	// The uber challenge stays open (its paint part is not won; its parts give nothing): the combat
-	// part's soldier knocked over (an elite baton soldier), and the roofs and walls the roll paints,
-	// which earn the first medal by themselves.
-	rPlay.m_iLeastScore = ScorePoints(VarenFormats::ScorePropertiesSpec::FIELD_KillBatonSoldier) + SampleData::ROOFTOPS_MEDAL_POINTS[0];
+	// The uber challenge won on the first try (its parts give only their targets: the combat part's
+	// soldier, the paint part's two walls), the soldier knocked over (an elite baton soldier), and
+	// the leech bot burst.
+	const std::vector<VarenFormats::ChallengeSpec>& rChallenges = SampleData::RooftopsLevel().m_vecChallenges;
+	rPlay.m_iLeastScore = ChallengeWorth(rChallenges, VarenFormats::CHALLENGEKIND_Uber) +
+	                      ChallengeWorth(rChallenges, VarenFormats::CHALLENGEKIND_Combat) +
+	                      ChallengeWorth(rChallenges, VarenFormats::CHALLENGEKIND_Paint) +
+	                      ScorePoints(VarenFormats::ScorePropertiesSpec::FIELD_KillBatonSoldier) +
+	                      ScorePoints(VarenFormats::ScorePropertiesSpec::FIELD_KillLeechRobot);
 	// The street on the kit's ground (y 0); the throw over the gap comes down from roof C onto the
 	// lower roof D.
 	rPlay.m_dLowestGround = 0.0;
@@ -190,6 +220,21 @@ LevelRoute RooftopsRoute()
 	// The paint part's help pauses the play.
 	rPlay.m_vecPauses = {"APlomHelpScene"};
 	oRoute.m_fnChecks = RooftopsChecks;
+	return oRoute;
+}
+
+LevelRoute RooftopsPlainRollRoute()
+{
+	LevelRoute oRoute;
+	oRoute.m_strKeys = StoryLevelRoadKeys(2) + ",@AInGameState," + kRooftopsPlainRollKeys;
+	oRoute.m_dAfterSchedule = kRooftopsPlainRollAfterSchedule;
+	RoutePlay& rPlay = oRoute.m_oPlay;
+	rPlay.m_strLevel = "rooftops, W held";
+	rPlay.m_strEndMark = "APlomChallengeScene";
+	rPlay.m_dLowestGround = 0.0;
+	rPlay.m_dLargestDrop = 0.0;
+	rPlay.m_dLongestFlight = LongestFlightSeconds(SampleData::RooftopsLevel());
+	oRoute.m_fnChecks = RooftopsPlainRollChecks;
 	return oRoute;
 }
 

@@ -135,31 +135,34 @@ TEST_F(DevShotTest, ListedTimesAreTakenOnceEachEarliestFirst)
 	EXPECT_EQ(ShotAt(9.0f), "");
 }
 
-// With "-devshotacts" an act asks for a shot a moment after it, named by its time, besides the
-// interval's; without the switch it asks for none, and the requests past the limit are dropped.
-TEST_F(DevShotTest, AnActAsksForAShotAMomentLaterBesidesTheSchedule)
+// With "-devshotacts" an act asks for shots a moment apart after it, named by their times, besides
+// the interval's; without the switch it asks for none, and the requests past the limit are dropped.
+TEST_F(DevShotTest, AnActAsksForShotsAMomentApartBesidesTheSchedule)
 {
-	UseCommandLine("game -devshot run -devshotevery 2 -devshotacts");
+	UseCommandLine("game -devshot run -devshotevery 3 -devshotacts");
 	ASSERT_TRUE(DevShot::Initialise());
 	s_fNow = 1.5f;
 	DevShot::RequestActShot();
 	EXPECT_FALSE(DevShot::IsShotDueNow());
-	s_fNow = 1.5f + DevShot::ACT_SHOT_DELAY;
-	EXPECT_TRUE(DevShot::IsShotDueNow());
-	EXPECT_EQ(ShotAt(s_fNow), "run_1.75.png");
-	EXPECT_EQ(ShotAt(1.8f), "");
-	EXPECT_EQ(ShotAt(2.0f), "run_2.png");
-	s_fNow = 3.0f;
-	for (int i = 0; i < DevShot::MAX_REQUESTED_SHOTS + 2; i++) DevShot::RequestActShot();
+	std::vector<std::string> vecTaken;
+	for (int i = 1; i <= 2 * DevShot::ACT_SHOTS; i++) {
+		s_fNow = 1.5f + float(i) * DevShot::ACT_SHOT_INTERVAL / 2.0f;
+		if (DevShot::IsShotDueNow()) vecTaken.push_back(ShotAt(s_fNow));
+		EXPECT_EQ(ShotAt(s_fNow), "");
+	}
+	EXPECT_EQ(vecTaken, (std::vector<std::string>{"run_1.6.png", "run_1.7.png", "run_1.8.png", "run_1.9.png"}));
+	EXPECT_EQ(ShotAt(3.0f), "run_3.png");
+	s_fNow = 4.0f;
+	for (int i = 0; i < DevShot::MAX_REQUESTED_SHOTS; i++) DevShot::RequestActShot();
 	int iTaken = 0;
-	while (!ShotAt(3.5f).empty()) iTaken++;
+	while (!ShotAt(5.0f).empty()) iTaken++;
 	EXPECT_EQ(iTaken, DevShot::MAX_REQUESTED_SHOTS);
 
-	UseCommandLine("game -devshot run -devshotevery 2");
+	UseCommandLine("game -devshot run -devshotevery 3");
 	ASSERT_TRUE(DevShot::Initialise());
 	s_fNow = 1.0f;
 	DevShot::RequestActShot();
-	EXPECT_EQ(ShotAt(1.5f), "");
+	EXPECT_EQ(ShotAt(2.0f), "");
 	s_fNow = 0.0f;
 }
 
