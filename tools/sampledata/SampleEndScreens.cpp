@@ -172,9 +172,9 @@ UIFile ScoreMenuSceneFile()
 	oLayout.Add(2, std::move(oPanel));
 	oLayout.SetNext(iNext);
 	oLayout.Add(13, UIRectangle(u"BestScoreGlow", 1380.0f, 240.0f, 40.0f, 40.0f, 0xFFFFD040));
-	oLayout.Add(14, EndCaption(u"BestScore", 1430.0f, 240.0f, 300.0f, 40.0f, u"Best score!"));
+	oLayout.Add(14, EndCaption(u"BestScore", 1430.0f, 240.0f, 420.0f, 40.0f, u"Best score!"));
 	oLayout.Add(15, UIRectangle(u"NewRecordGlow", 1380.0f, 160.0f, 40.0f, 40.0f, 0xFF40FFD0));
-	oLayout.Add(16, EndCaption(u"NewRecord", 1430.0f, 160.0f, 300.0f, 40.0f, u"New record!"));
+	oLayout.Add(16, EndCaption(u"NewRecord", 1430.0f, 160.0f, 420.0f, 40.0f, u"New record!"));
 	oLayout.Add(17, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(39, EndCaption(u"Continue", 810.0f, 960.0f, 300.0f, 50.0f, u"Continue"));
 	for (int iId = 40; iId <= 49; ++iId) {

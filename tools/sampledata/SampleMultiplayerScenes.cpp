@@ -39,7 +39,7 @@ UIElement MultiplayerButton(std::u16string a_strId, float a_fX, float a_fY, std:
                             std::vector<UIValue> a_vecMore = {})
 {
 	a_vecMore.push_back(UIStringValue(MultiplayerControlData::Prop_Text, std::move(a_strText)));
-	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, 300.0f, 60.0f, std::move(a_vecMore));
+	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, 360.0f, 60.0f, std::move(a_vecMore));
 }
 
 // A back button has a button level and its own. Its skin's caption shows the back text that a

@@ -10,6 +10,7 @@
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/sampledata/SampleCredits.h"
+#include "tools/sampledata/SampleStrings.h"
 #include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFonts.h"
@@ -324,7 +325,7 @@ std::vector<UIElement> MenuControls()
 	            {{UIStringValue(Data::Prop_NavRight, u"Next")},
 	             {std::nullopt, std::vector<UIValue>{UIStringValue(Varen::XURXUICommonListData::Prop_ItemsText,
 	                                                               u"English\r\nFrench\r\nGerman\r\nItalian\r\nSpanish\r\n")}}}),
-	    Control(u"XuiNavButton", u"Next", UI_LIST_X + UI_ITEM_WIDTH + 40.0f, UI_LIST_Y, 160.0f, 60.0f,
+	    Control(u"XuiNavButton", u"Next", UI_LIST_X + UI_ITEM_WIDTH + 40.0f, UI_LIST_Y, 220.0f, 60.0f,
 	            {{UIStringValue(Data::Prop_NavLeft, u"Languages"), UIStringValue(Data::Prop_Text, u"Next")},
 	             {std::nullopt, std::vector<UIValue>{UIStringValue(0, u"Second.xur")}}}),
 	    Control(u"XuiSlider", u"Volume", UI_LIST_X, UI_LIST_Y + fListHeight + 40.0f, UI_SLIDER_WIDTH, UI_SLIDER_HEIGHT,
@@ -740,11 +741,11 @@ std::string DescribeUIFile(const UIFile& a_rFile)
 	return strText;
 }
 
-std::vector<uint8_t> UIStringTable()
+std::vector<uint8_t> UIStringTable(const std::string& a_strStem)
 {
-	return WriteXUIStringTable({{u"Press any button", u"Splash.Prompt.Text"},
-	                            {u"Gobbix", u"FrontEnd.Title.Text"},
-	                            {u"Choose a language", u"Language.Prompt.Text"}});
+	return WriteXUIStringTable({{LanguageText(u"Press any button", a_strStem), u"Splash.Prompt.Text"},
+	                            {LanguageText(u"Gobbix", a_strStem), u"FrontEnd.Title.Text"},
+	                            {LanguageText(u"Choose a language", a_strStem), u"Language.Prompt.Text"}});
 }
 
 } // namespace SampleData

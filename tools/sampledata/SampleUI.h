@@ -244,8 +244,9 @@ constexpr const char* UI_STRING_TABLE_FILE = "splash.xus";
 // menu's "Extras" opens.
 constexpr const char* UI_SHOWCASE_SCENE_FILE = "showcase.xur";
 
-// The packages of one language folder (the same for every language). The showcase's textures
-// stay loaded with the common package.
+// The packages of a language folder, in the sample's English (each language's folder holds them
+// with its texts: WithLanguageTexts, SampleLanguageTexts.h). The showcase's textures stay loaded
+// with the common package.
 std::vector<UIPackage> UIPackages();
 // The loading screens' containers ("loadingscreen.vrb", "loadingsprint.vrb",
 // "loadingscreen_multi.vrb"), each with its scene file of the same stem.
@@ -253,7 +254,7 @@ std::vector<UIPackage> UILoadingScreens();
 std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile);
 std::vector<uint8_t> WriteUIPackage(const UIPackage& a_rPackage);
 std::string DescribeUIFile(const UIFile& a_rFile);
-// The string table ("XUIS") of the sample scenes' texts.
-std::vector<uint8_t> UIStringTable();
+// The string table ("XUIS") of the sample scenes' texts in the language of that locale file stem.
+std::vector<uint8_t> UIStringTable(const std::string& a_strStem);
 
 } // namespace SampleData

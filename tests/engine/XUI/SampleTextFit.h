@@ -55,6 +55,10 @@ struct ShownApart
 
 const std::vector<ShownApart>& PartsShownApart();
 
+// A value that is no language's text: a file name of the level table, a profile's name, or the
+// colour prompt the game's code writes as it is.
+bool IsOfNoLanguage(const FitValue& a_rValue);
+
 // The back string that every menu but these scene classes writes into its back buttons' caption.
 constexpr int BACK_STRING = 2;
 bool WritesBackText(const std::u16string& a_strSceneClass);

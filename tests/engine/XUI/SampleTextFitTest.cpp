@@ -45,7 +45,9 @@
 #include "tests/engine/XUI/WrittenSampleData.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleHelpTopic.h"
+#include "tools/sampledata/SampleLanguageTexts.h"
 #include "tools/sampledata/SampleProfileScenes.h"
+#include "tools/sampledata/SampleStrings.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace {
@@ -383,6 +385,7 @@ protected:
 	void CheckScene(const std::string& a_strFile, const std::string& a_strPackage, Varen::TXUIScene& a_rScene);
 	void MeasureText(ShownText& a_rText, Varen::TXUIElement& a_rStyleSource, const std::string& a_strWhere);
 	void AddFault(const std::string& a_strWhere, const FitValue& a_rValue, const std::string& a_strFault);
+	void CheckLanguage(const std::string& a_strWhere, const FitValue& a_rValue);
 
 	static inline std::filesystem::path s_oTextFitFolder;
 
@@ -392,6 +395,8 @@ protected:
 	FitStrings m_oStrings;
 	std::vector<std::string> m_vecFaults;
 	std::set<const RunTimeText*> m_setResolved;
+	// The scene's texts are a language's (not a development menu's).
+	bool m_bLanguageChecked = true;
 	// The profile name's lines on the front end's root, under every menu shown over it.
 	std::vector<std::pair<FitValue, TextFitRect>> m_vecRootInk;
 	std::vector<std::pair<std::string, Varen::TXUIScene*>> m_vecMenus;
@@ -452,13 +457,27 @@ void SampleTextFitTest::MeasureText(ShownText& a_rText, Varen::TXUIElement& a_rS
 	for (const FitValue& rValue : a_rText.m_vecValues) {
 		const TextFitLayout oLayout = LayOut(oStyle, rValue.m_strText);
 		if (!oLayout.m_strFault.empty()) AddFault(a_strWhere, rValue, oLayout.m_strFault);
+		CheckLanguage(a_strWhere, rValue);
 		if (oLayout.m_fRight > oLayout.m_fLeft)
 			a_rText.m_vecInk.push_back(OnCanvas(a_rStyleSource, oLayout.m_fLeft, oLayout.m_fTop, oLayout.m_fRight, oLayout.m_fBottom));
 	}
 }
 
+// A word a language shows is its own: the sample's texts in a language other than the first
+// carry the language's tag, the locale strings' and the scene files' alike.
+void SampleTextFitTest::CheckLanguage(const std::string& a_strWhere, const FitValue& a_rValue)
+{
+	const std::u16string strTag = SampleData::LanguageText(std::u16string(), GetParam().m_szStem);
+	if (!m_bLanguageChecked || strTag.empty() || !SampleData::HasLanguageWord(a_rValue.m_strText) || IsOfNoLanguage(a_rValue) ||
+	    a_rValue.m_strText.find(strTag) != std::u16string::npos ||
+	    a_rValue.m_strText == SampleData::LanguageText(a_rValue.m_strText, GetParam().m_szStem))
+		return;
+	AddFault(a_strWhere, a_rValue, "is not the language's text");
+}
+
 void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::string& a_strPackage, Varen::TXUIScene& a_rScene)
 {
+	m_bLanguageChecked = !SampleData::IsDevelopmentSceneFile(a_strFile);
 	const std::vector<RunTimeText>& rRunTime = RunTimeTexts();
 	std::vector<std::pair<Varen::TXUIElement*, const RunTimeText*>> vecTargets;
 	for (const RunTimeText& rText : rRunTime) {
@@ -493,7 +512,9 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		Varen::TXUIElement* pScene = SceneOf(oText.m_pOwner);
 		const std::u16string strClass =
 		    pScene != nullptr ? TextOf(static_cast<Varen::TXUIScene*>(pScene)->GetClassOverride()) : std::u16string();
-		if (const RunTimeText* pRunTime = fnRunTime(oText.m_pOwner != a_pElement ? oText.m_pOwner : a_pElement)) {
+		// A screen writes a control's text, which its presenter shows; a text of the control's
+		// visual keeps its own.
+		if (const RunTimeText* pRunTime = fnRunTime(bPresenter ? oText.m_pOwner : a_pElement)) {
 			oText.m_vecValues = pRunTime->m_fnValues(m_oStrings);
 			if (pRunTime->m_bOwnTextToo) oText.m_vecValues.push_back({strOwn, ""});
 		}
@@ -539,8 +560,9 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		delete pItem;
 	}
 
-	// The other controls a text may lie under, drawn after it: a label by the lines of its text,
-	// any other control (scenes and lists aside, whose parts count) by its box.
+	// The other texts and controls a text may lie under, drawn after it: a text of its own and a
+	// label by the lines of its text, any other control (scenes and lists aside, whose parts
+	// count) by its box.
 	std::map<Varen::TXUIElement*, int> mapOrder;
 	auto fnOrder = [&](Varen::TXUIElement* a_pElement) { mapOrder.emplace(a_pElement, int(mapOrder.size())); };
 	VisitTree(&a_rScene, fnOrder);
@@ -551,8 +573,16 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 	};
 	std::vector<Blocker> vecBlockers;
 	auto fnBlockers = [&](Varen::TXUIElement* a_pElement) {
+		if (!IsShown(a_pElement, &a_rScene)) return;
+		// A text of its own, drawn over what is before it.
+		if (a_pElement->IsA(&TGetClass(Varen::TXUIText)) && OwnerOf(a_pElement) == a_pElement) {
+			for (const ShownText& rText : vecTexts)
+				if (rText.m_pElement == a_pElement)
+					for (const TextFitRect& rInk : rText.m_vecInk) vecBlockers.push_back({a_pElement, rInk});
+			return;
+		}
 		if (!a_pElement->IsA(&TGetClass(Varen::TXUIControl)) || a_pElement->IsA(&TGetClass(Varen::TXUIScene)) ||
-		    a_pElement->IsA(&TGetClass(Varen::TXUIList)) || !IsShown(a_pElement, &a_rScene))
+		    a_pElement->IsA(&TGetClass(Varen::TXUIList)))
 			return;
 		if (!a_pElement->IsA(&TGetClass(Varen::TXUILabel))) {
 			vecBlockers.push_back({a_pElement, BoxOnCanvas(*a_pElement)});

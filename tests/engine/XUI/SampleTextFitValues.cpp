@@ -256,7 +256,9 @@ std::vector<FitValue> FitProfileNames(const FitStrings& a_rStrings)
 	                                   {u"GobbixSave", "first profile"},
 	                                   {u"Splash", "profile named by the title"},
 	                                   {u"Profile_4", "new profile"}};
-	vecValues.push_back(FitFormatInt(a_rStrings, 472, 4, kFitNameLength));
+	FitValue oPrepared = FitFormatInt(a_rStrings, 472, 4, kFitNameLength);
+	oPrepared.m_strSource = "prepared profile name";
+	vecValues.push_back(oPrepared);
 	return vecValues;
 }
 
@@ -466,14 +468,30 @@ const std::vector<RunTimeText>& RunTimeTexts()
 
 const std::vector<ShownApart>& PartsShownApart()
 {
-	// A player's slot shows its join prompt until the player joins, then the joined row.
 	static const std::vector<ShownApart> s_vecParts = {
+	    // A player's slot shows its join prompt until the player joins, then the joined row.
 	    {"multiplayerengagement.xur", u"Join1", u"Joined1"},
 	    {"multiplayerengagement.xur", u"Join2", u"Joined2"},
 	    {"multiplayerengagement.xur", u"Join3", u"Joined3"},
 	    {"multiplayerengagement.xur", u"Join4", u"Joined4"},
+	    // The time-up screen shows its title or the other.
+	    {"timeupmenu.xur", u"Title", u"AltTitle"},
+	    // A loading screen shows "Loading" until the level is loaded, then its prompt.
+	    {"loadingscreen.xur", u"LoadingIndicator", u"Continue"},
+	    {"loadingscreen_uptown.xur", u"LoadingIndicator", u"Continue"},
+	    {"loadingscreen_downtown.xur", u"LoadingIndicator", u"Continue"},
+	    {"loadingsprint.xur", u"LoadingIndicator", u"Continue"},
+	    {"loadingscreen_multi.xur", u"LoadingIndicator", u"Continue"},
 	};
 	return s_vecParts;
+}
+
+bool IsOfNoLanguage(const FitValue& a_rValue)
+{
+	for (const char* szSource : {"level table", "sample profile", "first profile", "profile named by the title", "new profile",
+	                            "prepared profile name", "colour prompt"})
+		if (a_rValue.m_strSource == szSource) return true;
+	return false;
 }
 
 bool WritesBackText(const std::u16string& a_strSceneClass)
