@@ -55,6 +55,25 @@ struct ShownApart
 
 const std::vector<ShownApart>& PartsShownApart();
 
+// A part of a scene file (by load-order id) that its screen hides as the sample plays it.
+struct HiddenPart
+{
+	const char* m_szFile;
+	int m_iId;
+};
+
+const std::vector<HiddenPart>& PartsHidden();
+
+// A plain figure of a scene file that stands for a picture of the sample's art (a speaker's head,
+// a marker, a colour the screen tints), by its id (an unnamed figure by its parent's).
+struct PicturedPart
+{
+	const char* m_szFile;
+	const char16_t* m_wszId;
+};
+
+const std::vector<PicturedPart>& PartsPictured();
+
 // A value that is no language's text: a file name of the level table, a profile's name, or the
 // colour prompt the game's code writes as it is.
 bool IsOfNoLanguage(const FitValue& a_rValue);

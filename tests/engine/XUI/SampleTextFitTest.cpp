@@ -29,7 +29,11 @@
 #include "engine/GUI/T2GUITransform.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUICheckBox.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIFigure.h"
+#include "engine/XUI/TXUIImage.h"
+#include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUILabel.h"
 #include "engine/XUI/TXUIList.h"
 #include "engine/XUI/TXUIListItem.h"
@@ -222,6 +226,14 @@ const TextFitLanguage s_aTextFitLanguages[] = {
     {"pt", "pt-br", "PT", ""}, {"zh", "zh", "ZH", "ZH"},
 };
 
+// The canvas the scenes are authored on; a figure at least half of it both ways is a backdrop.
+constexpr float kTextFitCanvasWidth = 1920.0f;
+constexpr float kTextFitCanvasHeight = 1080.0f;
+// A figure thinner than this (and four times as long) is a rule, not a box; a box this near a
+// text is its marker.
+constexpr float kTextFitRuleWidth = 8.0f;
+constexpr float kTextFitBesideGap = 64.0f;
+
 // The front end's profile name (APlomFrontEnd's element 6).
 constexpr int kFrontEndProfileId = 6;
 
@@ -335,7 +347,7 @@ protected:
 		Varen::T2GUI::Open(TNULL);
 		Varen::T2GUIFontManager::Open();
 		m_pXUI = new Varen::TXUI;
-		m_pXUI->SetCanvasSize(1920.0f, 1080.0f);
+		m_pXUI->SetCanvasSize(kTextFitCanvasWidth, kTextFitCanvasHeight);
 		const std::filesystem::path oData = s_oTextFitFolder / "Data";
 		for (const char* szFont : {SampleData::DEFAULT_FONT_PATH, SampleData::GAME_FONT_PATH}) {
 			Varen::TVRB* pVRB = m_oContainers.Load(ReadTextFitFile(oData / SampleData::LanguageFontPath(szFont, rLanguage.m_szFontFolder)));
@@ -386,6 +398,7 @@ protected:
 	void MeasureText(ShownText& a_rText, Varen::TXUIElement& a_rStyleSource, const std::string& a_strWhere);
 	void AddFault(const std::string& a_strWhere, const FitValue& a_rValue, const std::string& a_strFault);
 	void CheckLanguage(const std::string& a_strWhere, const FitValue& a_rValue);
+	void CheckEmptyBoxes(const std::string& a_strFile, Varen::TXUIScene& a_rScene, const std::vector<ShownText>& a_rvecTexts);
 
 	static inline std::filesystem::path s_oTextFitFolder;
 
@@ -622,6 +635,8 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		}
 	}
 
+	CheckEmptyBoxes(a_strFile, a_rScene, vecTexts);
+
 	// The front end's root shows the profile name under its menus.
 	if (IdOf(&a_rScene) == u"FrontEnd") {
 		for (const ShownText& rText : vecTexts)
@@ -636,6 +651,71 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 					AddFault("frontend.xur FrontEnd/ProfileName", oName, "lies under " + a_strFile + " " + PathOf(rBlocker.m_pControl, &a_rScene));
 					break;
 				}
+	}
+}
+
+// A plain figure the sample's art means as a picture (PartsPictured): by its id, or an unnamed
+// one by its parent's.
+bool TextFitIsPictured(const std::string& a_strFile, Varen::TXUIElement* a_pFigure)
+{
+	Varen::TXUIElement* pNamed = a_pFigure;
+	if (IdOf(pNamed).empty() && pNamed->GetParent() != nullptr && pNamed->GetParent()->GetFlag(Varen::T2GUIElement::FLAGS_XUIELEMENT))
+		pNamed = static_cast<Varen::TXUIElement*>(pNamed->GetParent());
+	for (const PicturedPart& rPart : PartsPictured())
+		if (a_strFile == rPart.m_szFile && IdOf(pNamed) == rPart.m_wszId) return true;
+	return false;
+}
+
+// A box a player reads as empty: a shown figure (not a backdrop or a band across the screen, a
+// rule, a check box's box or a picture of the sample's art) that holds nothing drawn over it (a
+// text, a picture, a figure of another colour, its control's text) and stands beside no text.
+// A transparent figure counts as a box: the renderer draws its edge.
+void SampleTextFitTest::CheckEmptyBoxes(const std::string& a_strFile, Varen::TXUIScene& a_rScene,
+                                        const std::vector<ShownText>& a_rvecTexts)
+{
+	std::vector<Varen::TXUIElement*> vecDrawn;
+	auto fnDrawn = [&](Varen::TXUIElement* a_pElement) {
+		if (IsShown(a_pElement, &a_rScene)) vecDrawn.push_back(a_pElement);
+	};
+	VisitTree(&a_rScene, fnDrawn);
+	auto fnIsFigure = [](Varen::TXUIElement* a_pElement) { return a_pElement->IsA(&TGetClass(Varen::TXUIFigure)); };
+	auto fnIsPicture = [](Varen::TXUIElement* a_pElement) {
+		return a_pElement->IsA(&TGetClass(Varen::TXUIImage)) || a_pElement->IsA(&TGetClass(Varen::TXUIImagePresenter));
+	};
+	for (size_t i = 0; i < vecDrawn.size(); ++i) {
+		if (!fnIsFigure(vecDrawn[i])) continue;
+		Varen::TXUIFigure* pBox = static_cast<Varen::TXUIFigure*>(vecDrawn[i]);
+		const TextFitRect oBox = BoxOnCanvas(*pBox);
+		const float fWidth = oBox.m_fRight - oBox.m_fLeft;
+		const float fHeight = oBox.m_fBottom - oBox.m_fTop;
+		const bool bRule = std::min(fWidth, fHeight) < kTextFitRuleWidth && std::max(fWidth, fHeight) >= 4.0f * kTextFitRuleWidth;
+		const bool bSpan = fWidth >= 0.9f * kTextFitCanvasWidth || fHeight >= 0.9f * kTextFitCanvasHeight;
+		Varen::TXUIElement* pOwner = OwnerOf(pBox);
+		if (oBox.IsEmpty() || bRule || bSpan || pOwner->IsA(&TGetClass(Varen::TXUICheckBox)) || TextFitIsPictured(a_strFile, pBox))
+			continue;
+		bool bHolds = false;
+		for (size_t j = i + 1; j < vecDrawn.size() && !bHolds; ++j) {
+			Varen::TXUIElement* pOver = vecDrawn[j];
+			const bool bOtherFigure =
+			    fnIsFigure(pOver) && static_cast<Varen::TXUIFigure*>(pOver)->GetFillColour() != pBox->GetFillColour();
+			bHolds = (bOtherFigure || fnIsPicture(pOver)) && BoxOnCanvas(*pOver).Overlaps(oBox);
+		}
+		bool bBeside = false;
+		for (const ShownText& rText : a_rvecTexts) {
+			if (!IsShown(rText.m_pElement, &a_rScene)) continue;
+			if (pOwner != pBox && rText.m_pOwner == pOwner) bHolds = true;
+			for (const TextFitRect& rInk : rText.m_vecInk) bHolds = bHolds || rInk.Overlaps(oBox);
+			// Its text's box, widened by the gap that may stand between a box and its caption.
+			TextFitRect oNear = BoxOnCanvas(*rText.m_pElement);
+			oNear.m_fLeft -= kTextFitBesideGap;
+			oNear.m_fTop -= kTextFitBesideGap;
+			oNear.m_fRight += kTextFitBesideGap;
+			oNear.m_fBottom += kTextFitBesideGap;
+			bBeside = bBeside || oNear.Overlaps(oBox);
+		}
+		if (!bHolds && !bBeside)
+			m_vecFaults.push_back(a_strFile + " " + PathOf(pBox, &a_rScene) + " is an empty box of " + TextFitNumber(fWidth) + " x " +
+			                      TextFitNumber(fHeight) + " [" + GetParam().m_szCode + "]");
 	}
 }
 
@@ -656,7 +736,14 @@ void SampleTextFitTest::CheckPackage(const SampleData::UIPackage& a_rPackage)
 			if (rScene.m_strType != u"XuiScene") continue;
 			Varen::TXUIScene* pScene = m_pXUI->CreateScene(pResource, rScene.m_strId.c_str(), TFALSE);
 			EXPECT_NE(pScene, nullptr) << rFile.m_strResource;
-			if (pScene != nullptr) CheckScene(rFile.m_strResource, a_rPackage.m_strFile, *pScene);
+			if (pScene == nullptr) continue;
+			// As the screen first shows it: its timelines' first frames, and the parts its class
+			// hides as the sample plays it.
+			pScene->Tick(0.0f);
+			for (const HiddenPart& rHidden : PartsHidden())
+				if (rFile.m_strResource == rHidden.m_szFile)
+					if (Varen::TXUIElement* pHidden = pScene->FindChildElementByID(rHidden.m_iId)) pHidden->SetOpacity(0.0f);
+			CheckScene(rFile.m_strResource, a_rPackage.m_strFile, *pScene);
 		}
 	}
 	m_pXUI->Reset();
