@@ -39,6 +39,16 @@ UIElement OptionsLabel(std::u16string a_strId, float a_fX, float a_fY, std::u16s
 	return oText;
 }
 
+// The camera slider's end's word, under that end of the slider (40 to 40 + UI_SLIDER_WIDTH).
+UIElement OptionsSliderEnd(std::u16string a_strId, uint32_t a_uiAlignment, std::u16string a_strText)
+{
+	constexpr float kWidth = UI_SLIDER_WIDTH / 2.0f;
+	UIElement oText = OptionsLabel(std::move(a_strId), a_uiAlignment == UI_TEXT_RIGHT ? 40.0f + kWidth : 40.0f, 140.0f, std::move(a_strText));
+	oText.m_fWidth = kWidth;
+	oText.m_oText->m_oTextStyle = a_uiAlignment | UI_TEXT_NO_WRAP;
+	return oText;
+}
+
 // A control with its own levels after the control level.
 UIElement OptionsControl(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
                          float a_fHeight, std::vector<UIValue> a_vecControl, std::vector<UILevel> a_vecLevels)
@@ -101,7 +111,7 @@ UIElement OptionsTabs()
 	        OptionsLabel(u"InvertLabel", 100.0f, 244.0f, u"Invert camera"),
 	        OptionsSlider(u"CameraSpeedSlider", 100.0f,
 	                      {UIStringValue(OptionsControlData::Prop_NavDown, u"InvertCheckBox")}),
-	        OptionsLabel(u"SlowLabel", 40.0f, 140.0f, u"Slow"), OptionsLabel(u"FastLabel", 400.0f, 140.0f, u"Fast"),
+	        OptionsSliderEnd(u"SlowLabel", UI_TEXT_LEFT, u"Slow"), OptionsSliderEnd(u"FastLabel", UI_TEXT_RIGHT, u"Fast"),
 	        OptionsCheckBox(u"InvertCheckBox", 240.0f,
 	                        {UIStringValue(OptionsControlData::Prop_NavUp, u"CameraSpeedSlider")})}));
 	oTabs.m_vecChildren.push_back(OptionsPage(

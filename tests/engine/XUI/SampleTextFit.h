@@ -1,7 +1,8 @@
 #pragma once
 // The texts the game's screens put into the sample scenes at run time, with the values the sample
 // gives them, for the text-fit check (SampleTextFitTest.cpp): the locale strings of a language by
-// id, the sample's level table, the profile names the sample and the road tests use.
+// id, the sample's level table, the profile names the sample and the road tests use; and what the
+// screens show apart, hide or mean as a picture.
 
 #include <string>
 #include <vector>

@@ -1,9 +1,11 @@
 // Every text of every scene the sample data set writes, in every language the game offers, fits
-// the box of its text element or of its control's text presenter and lies under no other control
-// of its scene. The scenes are created by the engine's XUI system from the containers
-// makesampledata wrote for the language, with its fonts; each text is laid out by the font
-// code the text elements draw with (BreakLine, GetTextHeight, GetMaxWordWidth). Texts the
-// game's screens set at run time are given the values the sample gives them (SampleTextFit.h).
+// the box of its text element or of its control's text presenter, lies under no other text or
+// control of its scene and is the language's own text (its tag); no box a scene shows stands
+// empty. The scenes are created by the engine's XUI system from the containers makesampledata
+// wrote for the language, with its fonts, and shown as their screens first show them; each text
+// is laid out by the font code the text elements draw with (BreakLine, GetTextHeight,
+// GetMaxWordWidth). Texts the game's screens set at run time are given the values the sample
+// gives them (SampleTextFit.h).
 
 #include <gtest/gtest.h>
 
