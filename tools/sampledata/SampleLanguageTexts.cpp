@@ -1,5 +1,7 @@
 #include "tools/sampledata/SampleLanguageTexts.h"
 
+#include <algorithm>
+
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "tools/sampledata/SampleMultiplayerScenes.h"
@@ -62,9 +64,12 @@ bool HasLanguageWord(const std::u16string& a_strText)
 
 bool IsDevelopmentSceneFile(const std::string& a_strResource)
 {
-	for (const UIFile& rFile : DebugSceneFiles())
-		if (rFile.m_strResource == a_strResource) return true;
-	return false;
+	static const std::vector<std::string> s_vecDevelopmentFiles = [] {
+		std::vector<std::string> vecNames;
+		for (const UIFile& rFile : DebugSceneFiles()) vecNames.push_back(rFile.m_strResource);
+		return vecNames;
+	}();
+	return std::find(s_vecDevelopmentFiles.begin(), s_vecDevelopmentFiles.end(), a_strResource) != s_vecDevelopmentFiles.end();
 }
 
 std::vector<UIPackage> WithLanguageTexts(std::vector<UIPackage> a_vecPackages, const std::string& a_strStem)
