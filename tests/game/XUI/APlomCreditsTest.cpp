@@ -130,7 +130,19 @@ protected:
 		m_pLastSeen = nullptr;
 	}
 
-	APlomCreditsMenu& EnterSampleCredits();
+	// The sample's container, its ids moved into the test locale, over the sample's scenes.
+	APlomCreditsMenu& EnterSampleCredits()
+	{
+		SampleData::UIPackage oPackage{"samplecredits.vrb", {SampleData::CreditsSceneFile()}, {}};
+		m_oFiles.System().Bytes("samplecredits.vrb") = SampleData::WriteUIPackage(oPackage);
+		EXPECT_TRUE(Varen::TXUI::GetSingleton()->LoadCommonSkin("mem:samplecredits.vrb", "credits.xur"));
+		CreditsSpec oSpec = SampleData::CreditsSpec();
+		for (CreditsBlockSpec& rBlock : oSpec.m_vecBlocks) {
+			rBlock.m_uiTitle -= 1000;
+			for (uint32_t& ruiLine : rBlock.m_vecLines) ruiLine -= 1000;
+		}
+		return Enter(oSpec);
+	}
 
 	// The menu popped itself; the UI system may have deleted it since.
 	TBOOL IsClosing() const { return m_bPopped; }
@@ -353,20 +365,6 @@ TEST_F(APlomCreditsTest, MissingCreditsCloseAtOnce)
 	EXPECT_EQ(rMenu.GetBlocks(), nullptr);
 	rMenu.Tick(kCreditsFrame);
 	EXPECT_TRUE(IsClosing());
-}
-
-// The sample's container, its ids moved into the test locale, over the sample's scenes.
-APlomCreditsMenu& APlomCreditsTest::EnterSampleCredits()
-{
-	SampleData::UIPackage oPackage{"samplecredits.vrb", {SampleData::CreditsSceneFile()}, {}};
-	m_oFiles.System().Bytes("samplecredits.vrb") = SampleData::WriteUIPackage(oPackage);
-	EXPECT_TRUE(Varen::TXUI::GetSingleton()->LoadCommonSkin("mem:samplecredits.vrb", "credits.xur"));
-	CreditsSpec oSpec = SampleData::CreditsSpec();
-	for (CreditsBlockSpec& rBlock : oSpec.m_vecBlocks) {
-		rBlock.m_uiTitle -= 1000;
-		for (uint32_t& ruiLine : rBlock.m_vecLines) ruiLine -= 1000;
-	}
-	return Enter(oSpec);
 }
 
 // The sample's scenes and container: the container passes against the sample locale's 2048
