@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@
 #include "tools/sampledata/SampleGlint.h"
 #include "tools/sampledata/SampleHelpTopic.h"
 #include "tools/sampledata/SampleHero.h"
+#include "tools/sampledata/SampleLanguageTexts.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
 #include "tools/sampledata/SampleGUIBackground.h"
@@ -107,6 +109,7 @@ const char* const s_aLanguages[] = {"eng", "eng-uk", "ned", "ger", "ita", "spa",
 // Codes of the languages, in the same order: their UI folders.
 const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS", "FR",
                                         "DA", "NO", "SW", "FI", "JP", "KO", "PT", "ZH"};
+static_assert(std::size(s_aLanguageCodes) == std::size(s_aLanguages), "a UI folder for each language");
 
 // The containers every region loads besides its own: the effects pack (SampleFXPack.h) and this.
 const char* const COMPOSED_FX_PACK = "ComposedFX/AssetPack.vrb";
@@ -139,9 +142,7 @@ std::vector<uint8_t> MakeStrings(const std::string& a_strLanguage)
 	for (uint32_t i = 0; i < SampleData::NUM_SAMPLE_STRINGS; i++) {
 		const std::string strText = SampleData::SampleString(i);
 		if (strText.empty()) continue;
-		// The texts of the other languages name their language, so that a person sees which is read.
-		const bool bMarked = i != 0 && a_strLanguage != s_aLanguages[0];
-		oVRB.Pointer(iSection, uiArray + 4 * i, iSection, AppendText16(oVRB, iSection, bMarked ? strText + " [" + a_strLanguage + "]" : strText));
+		oVRB.Pointer(iSection, uiArray + 4 * i, iSection, AppendText16(oVRB, iSection, SampleData::LanguageText(strText, a_strLanguage)));
 	}
 	oVRB.Symbol("LocaleStrings", iSection, uiTable);
 	return oVRB.Finish();
@@ -823,10 +824,13 @@ int main(int argc, char** argv)
 	std::vector<SampleData::UIPackage> vecUIPackages = SampleData::UIPackages();
 	for (SampleData::UIPackage& rScreen : SampleData::UILoadingScreens()) vecUIPackages.push_back(std::move(rScreen));
 	vecUIPackages.push_back(SampleData::HelpTopicPackage());
-	for (const char* szCode : s_aLanguageCodes) {
-		for (const SampleData::UIPackage& rPackage : SampleData::WithLanguageNameEntry(vecUIPackages, szCode))
+	for (size_t i = 0; i < std::size(s_aLanguageCodes); ++i) {
+		const char* szCode = s_aLanguageCodes[i];
+		for (const SampleData::UIPackage& rPackage :
+		     SampleData::WithLanguageTexts(SampleData::WithLanguageNameEntry(vecUIPackages, szCode), s_aLanguages[i]))
 			bWritten = WriteFile(oData / "xui" / szCode / rPackage.m_strFile, SampleData::WriteUIPackage(rPackage)) && bWritten;
-		bWritten = WriteFile(oData / "xui" / szCode / SampleData::UI_STRING_TABLE_FILE, SampleData::UIStringTable()) && bWritten;
+		bWritten = WriteFile(oData / "xui" / szCode / SampleData::UI_STRING_TABLE_FILE, SampleData::UIStringTable(s_aLanguages[i])) &&
+		           bWritten;
 	}
 	for (const SampleData::File& rFile : SampleData::LevelFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;

@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleEndScreens.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ constexpr float kEndRewardBlingX = 660.0f;
 static_assert(kEndRewardInset + END_REWARD_LABEL_WIDTH + kEndRewardInset <= kEndRewardBlingX,
               "a reward row's labels end before its bling");
 constexpr uint32_t kEndMedalRimColour = 0xFF3A4048;
+// The sprint kind's picture.
+constexpr float kEndKindSize = 80.0f;
 // Opacity (property 6) of a controlled child's element level, one object below its own level.
 constexpr uint32_t kEndChildOpacity = (1u << 16) | (6u << 8);
 // The award names of the rows' "gp" frames ("Medal<name>On" / "Medal<name>Off").
@@ -108,11 +111,94 @@ UIElement EndMedalElement(float a_fSize)
 	return oElement;
 }
 
+// A medal as a picture of its own: the rim and the face of that colour (unnamed: they take no
+// load-order id).
+UIElement EndMedalPicture(std::u16string a_strId, uint32_t a_uiFace, float a_fSize)
+{
+	constexpr float kRim = 12.0f;
+	UIElement oMedal = UIPlaced(u"XuiGroup", std::move(a_strId), 0.0f, 0.0f, a_fSize, a_fSize);
+	oMedal.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, a_fSize, a_fSize, kEndMedalRimColour));
+	oMedal.m_vecChildren.push_back(UIRectangle(u"", kRim, kRim, a_fSize - 2.0f * kRim, a_fSize - 2.0f * kRim, a_uiFace));
+	return oMedal;
+}
+
+// The results' part of place a_iPlace (from 0): hidden in the layouts of fewer players.
+UITimeline MPScoreLayoutTimeline(const UIElement& a_rPart, int a_iPlace)
+{
+	UITimeline oTimeline{a_rPart.m_strId, UIOpacityProperty(a_rPart), {}};
+	for (int iPlayers = 1; iPlayers <= MPSCORE_ROWS; ++iPlayers)
+		oTimeline.m_vecKeys.push_back({uint32_t(iPlayers - 1), iPlayers > a_iPlace ? 1.0f : 0.0f});
+	return oTimeline;
+}
+
 UIElement EndScene(std::u16string a_strId, const char16_t* a_wszClass)
 {
 	UIElement oScene = UIClassScene(std::move(a_strId), a_wszClass);
 	oScene.m_oPosition = {{0.0f, 0.0f}};
 	return oScene;
+}
+
+// A polygon of the corners, in a box from the origin to the corners' extent.
+UIElement EndPolygon(std::u16string a_strId, std::vector<std::pair<float, float>> a_vecCorners, uint32_t a_uiColour)
+{
+	float fWidth = 0.0f;
+	float fHeight = 0.0f;
+	for (const auto& [fX, fY] : a_vecCorners) {
+		fWidth = std::max(fWidth, fX);
+		fHeight = std::max(fHeight, fY);
+	}
+	UIElement oFigure = UIPlaced(u"XuiFigure", std::move(a_strId), 0.0f, 0.0f, fWidth, fHeight);
+	oFigure.m_oFigure = UIFigure{std::move(a_vecCorners), a_uiColour};
+	return oFigure;
+}
+
+// The pictures of the sprint kinds, in a square of kEndKindSize: a tower (landmark), three
+// colours of paint, a cross of two bars (combat) and a chequered flag (race). Its parts are
+// unnamed, so that they take no load-order id.
+UIElement EndKindPicture(const std::u16string& a_strKind)
+{
+	UIElement oPicture = UIPlaced(u"XuiGroup", a_strKind + u"Picture", 0.0f, 0.0f, kEndKindSize, kEndKindSize);
+	std::vector<UIElement>& rParts = oPicture.m_vecChildren;
+	if (a_strKind == u"Landmark") {
+		rParts.push_back(UIRectangle(u"", 34.0f, 22.0f, 12.0f, 42.0f, 0xFFFFFFFF));
+		rParts.push_back(UIRectangle(u"", 22.0f, 62.0f, 36.0f, 8.0f, 0xFFFFFFFF));
+		rParts.push_back(EndPolygon(u"", {{40.0f, 8.0f}, {50.0f, 22.0f}, {30.0f, 22.0f}}, 0xFFFFE060));
+	}
+	else if (a_strKind == u"Paint") {
+		const uint32_t auiPaints[] = {0xFFE03030, 0xFFF0D020, 0xFF2050E0};
+		for (int i = 0; i < 3; ++i)
+			rParts.push_back(UIRectangle(u"", 16.0f + 16.0f * float(i), 16.0f, 16.0f, 48.0f, auiPaints[i]));
+	}
+	else if (a_strKind == u"Combat") {
+		rParts.push_back(EndPolygon(u"", {{16.0f, 24.0f}, {24.0f, 16.0f}, {64.0f, 56.0f}, {56.0f, 64.0f}}, 0xFFC02020));
+		rParts.push_back(EndPolygon(u"", {{56.0f, 16.0f}, {64.0f, 24.0f}, {24.0f, 64.0f}, {16.0f, 56.0f}}, 0xFFC02020));
+	}
+	else {
+		for (int iRow = 0; iRow < 4; ++iRow)
+			for (int iColumn = 0; iColumn < 4; ++iColumn)
+				rParts.push_back(UIRectangle(u"", 16.0f + 12.0f * float(iColumn),
+				                             16.0f + 12.0f * float(iRow), 12.0f, 12.0f,
+				                             (iRow + iColumn) % 2 == 0 ? 0xFF101010 : 0xFFFFFFFF));
+	}
+	return oPicture;
+}
+
+// The sprint summary's kind (element 7): a frame per kind, each showing its picture (8 to 11) over
+// the unnamed fill.
+UIElement EndSprintKindElement(float a_fX, float a_fY)
+{
+	const char16_t* const awszKinds[] = {u"Landmark", u"Paint", u"Combat", u"Race"};
+	UIElement oKind = UIPlaced(u"XuiGroup", u"Kind", a_fX, a_fY, kEndKindSize, kEndKindSize);
+	oKind.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, kEndKindSize, kEndKindSize, 0xFF60A0E0));
+	for (uint32_t k = 0; k < 4; ++k) {
+		oKind.m_vecNamedFrames.push_back({awszKinds[k], k, kEndStop});
+		UIElement oPicture = EndKindPicture(awszKinds[k]);
+		UITimeline oShown{oPicture.m_strId, UIOpacityProperty(oPicture), {}};
+		for (uint32_t uiFrame = 0; uiFrame < 4; ++uiFrame) oShown.m_vecKeys.push_back({uiFrame, uiFrame == k ? 1.0f : 0.0f});
+		oKind.m_vecTimelines.push_back(std::move(oShown));
+		oKind.m_vecChildren.push_back(std::move(oPicture));
+	}
+	return oKind;
 }
 
 // Lays out children at their load-order numbers: named pads fill the numbers before each part.
@@ -172,9 +258,9 @@ UIFile ScoreMenuSceneFile()
 	oLayout.Add(2, std::move(oPanel));
 	oLayout.SetNext(iNext);
 	oLayout.Add(13, UIRectangle(u"BestScoreGlow", 1380.0f, 240.0f, 40.0f, 40.0f, 0xFFFFD040));
-	oLayout.Add(14, EndCaption(u"BestScore", 1430.0f, 240.0f, 300.0f, 40.0f, u"Best score!"));
+	oLayout.Add(14, EndCaption(u"BestScore", 1430.0f, 240.0f, 420.0f, 40.0f, u"Best score!"));
 	oLayout.Add(15, UIRectangle(u"NewRecordGlow", 1380.0f, 160.0f, 40.0f, 40.0f, 0xFF40FFD0));
-	oLayout.Add(16, EndCaption(u"NewRecord", 1430.0f, 160.0f, 300.0f, 40.0f, u"New record!"));
+	oLayout.Add(16, EndCaption(u"NewRecord", 1430.0f, 160.0f, 420.0f, 40.0f, u"New record!"));
 	oLayout.Add(17, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(39, EndCaption(u"Continue", 810.0f, 960.0f, 300.0f, 50.0f, u"Continue"));
 	for (int iId = 40; iId <= 49; ++iId) {
@@ -226,9 +312,9 @@ UIFile SprintSummarySceneFile()
 	oLayout.Add(4, EndControl(u"MedalText", 1380.0f, 500.0f, 480.0f, 50.0f));
 	oLayout.Add(5, EndControl(u"Medal", 1380.0f, 320.0f, 160.0f, 160.0f, u"skin2EndMedal"));
 	oLayout.Add(6, EndControl(u"Result", 560.0f, 420.0f, 400.0f, 60.0f));
-	oLayout.Add(7, EndFrameElement(u"Kind", 80.0f, 80.0f, 0xFF60A0E0, {u"Landmark", u"Paint", u"Combat", u"Race"}));
-	// The kind's fill takes 8.
-	oLayout.SetNext(oLayout.Next() + 1);
+	oLayout.Add(7, EndSprintKindElement(460.0f, 160.0f));
+	// The kind's pictures take 8 to 11.
+	oLayout.SetNext(oLayout.Next() + 4);
 	oLayout.Add(12, EndControl(u"Time", 560.0f, 320.0f, 400.0f, 60.0f));
 	oLayout.Add(14, EndCaption(u"NewRecord", 1000.0f, 320.0f, 300.0f, 60.0f, u"New record!"));
 	oLayout.Add(16, EndControl(u"Title", 560.0f, 160.0f, 800.0f, 80.0f));
@@ -240,6 +326,9 @@ UIFile SprintGameOverSceneFile()
 	UIElement oScene = EndScene(u"SprintGameOver", u"APlomSprintGameOver");
 	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102030));
 	EndLayout oLayout(oScene.m_vecChildren);
+	UIElement oTitle = EndText(u"Title", 560.0f, 200.0f, 800.0f, 80.0f);
+	oTitle.m_oText->m_strText = u"Game over";
+	oLayout.Add(1, std::move(oTitle));
 	oLayout.Add(5, EndButton(u"Retry", 760.0f, 460.0f, 400.0f, 60.0f, u"Quit"));
 	oLayout.Add(6, EndButton(u"Quit", 760.0f, 560.0f, 400.0f, 60.0f, nullptr, u"Retry"));
 	return UICanvasFile(UI_SPRINT_GAME_OVER_FILE, std::move(oScene));
@@ -266,10 +355,11 @@ UIFile MultiplayerScoreMenuSceneFile()
 	UIElement oScene = UIClassScene(u"MultiplayerScoreMenu", u"APlomMultiplayerScoreMenu",
 	                                std::vector<UIValue>{UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, u"Continue")});
 	oScene.m_oPosition = {{0.0f, 0.0f}};
-	// The layouts of two, three and four players: a frame each, on which the scene stops.
+	// The layouts of one to four players: a frame each, on which the scene stops. The scene's
+	// timeline starts on the first, one player's, which the screen leaves as it is.
 	uint32_t uiFrame = 0;
-	for (const char16_t* wszLayout : {u"2Player", u"3Player", u"4Player"}) oScene.m_vecNamedFrames.push_back({wszLayout, uiFrame++, kEndStop});
-	oScene.m_vecTimelines.push_back({u"Title", kEndChildOpacity, {{0, 1.0f}, {uiFrame, 1.0f}}});
+	for (const char16_t* wszLayout : {u"1Player", u"2Player", u"3Player", u"4Player"})
+		oScene.m_vecNamedFrames.push_back({wszLayout, uiFrame++, kEndStop});
 	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0xC0102010));
 	EndLayout oLayout(oScene.m_vecChildren);
 	UIElement oTitle = EndText(u"Title", 560.0f, 80.0f, 800.0f, 80.0f);
@@ -280,19 +370,31 @@ UIFile MultiplayerScoreMenuSceneFile()
 	uiFrame = 0;
 	for (const char16_t* wszCount : {u"2P", u"3P", u"4P"}) oCount.m_vecNamedFrames.push_back({wszCount, uiFrame++});
 	oLayout.Add(MPSCORE_PLAYER_COUNT_ID, std::move(oCount));
-	// The rows from the last place's up: points, colour swatch, a pad, name.
+	// The rows from the last place's up: points, colour swatch, a pad, name. A row shows in the
+	// layouts of as many players as its place or more.
 	for (int iRow = MPSCORE_ROWS - 1; iRow >= 0; --iRow) {
 		const float fY = MPSCORE_FIRST_ROW_Y + MPSCORE_ROW_STEP * float(iRow);
 		const std::u16string strRow = UINumberText(iRow);
-		const int iId = MPSCORE_LAST_ROW_ID - 4 * (MPSCORE_ROWS - 1 - iRow);
-		oLayout.Add(iId, EndText(u"Points" + strRow, 1260.0f, fY + 50.0f, 300.0f, 60.0f));
-		oLayout.Add(iId + 1, UIRectangle(u"Colour" + strRow, 1140.0f, fY + 50.0f, 60.0f, 60.0f, 0xFFFFFFFF));
-		oLayout.Add(iId + 3, EndText(u"Name" + strRow, 760.0f, fY + 50.0f, 340.0f, 60.0f));
+		const int iId = MPSCORE_LAST_ROW_ID + 4 * (MPSCORE_ROWS - 1 - iRow);
+		std::vector<UIElement> vecParts;
+		vecParts.push_back(EndText(u"Points" + strRow, 1260.0f, fY + 50.0f, 300.0f, 60.0f));
+		vecParts.push_back(UIRectangle(u"Colour" + strRow, 1140.0f, fY + 50.0f, 60.0f, 60.0f, 0xFFFFFFFF));
+		vecParts.push_back(EndText(u"Name" + strRow, 760.0f, fY + 50.0f, 340.0f, 60.0f));
+		const int aiIds[] = {iId, iId + 1, iId + 3};
+		for (size_t i = 0; i < vecParts.size(); ++i) {
+			oScene.m_vecTimelines.push_back(MPScoreLayoutTimeline(vecParts[i], iRow));
+			oLayout.Add(aiIds[i], std::move(vecParts[i]));
+		}
 	}
-	for (int iPlace = 0; iPlace < 3; ++iPlace)
-		oLayout.Add(MPSCORE_FIRST_MEDAL_ID + iPlace, EndControl(u"Medal" + UINumberText(iPlace + 1), 560.0f,
-		                                                          MPSCORE_FIRST_ROW_Y + MPSCORE_ROW_STEP * float(iPlace), 160.0f,
-		                                                          160.0f, u"skin2EndMedal"));
+	// The medals of the first three places: the first the skin's, which the screen shows gold,
+	// the others silver and bronze.
+	oLayout.Add(MPSCORE_FIRST_MEDAL_ID, EndControl(u"Medal1", 560.0f, MPSCORE_FIRST_ROW_Y, 160.0f, 160.0f, u"skin2EndMedal"));
+	for (int iPlace = 1; iPlace < 3; ++iPlace) {
+		UIElement oMedal = EndMedalPicture(u"Medal" + UINumberText(iPlace + 1), END_MEDAL_COLOURS[2 - iPlace], 160.0f);
+		oMedal.m_oPosition = {{560.0f, MPSCORE_FIRST_ROW_Y + MPSCORE_ROW_STEP * float(iPlace)}};
+		oScene.m_vecTimelines.push_back(MPScoreLayoutTimeline(oMedal, iPlace));
+		oLayout.Add(MPSCORE_FIRST_MEDAL_ID + iPlace, std::move(oMedal));
+	}
 	UIElement oContinue =
 	    UIPlacedControl(u"XuiNavButton", u"Continue", 810.0f, 980.0f, 300.0f, 60.0f,
 	                    {UIStringValue(Varen::XURXUIControlData::Prop_Text, u"Continue")});

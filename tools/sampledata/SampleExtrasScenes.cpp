@@ -21,9 +21,12 @@ using ExtrasControlData = Varen::XURXUIControlData;
 
 constexpr float kExtrasX = 160.0f;
 constexpr float kExtrasY = 240.0f;
-constexpr float kExtrasButtonWidth = 360.0f;
+constexpr float kExtrasButtonWidth = 420.0f;
 constexpr float kExtrasButtonHeight = 60.0f;
 constexpr float kExtrasButtonGap = 20.0f;
+// The mixer's colour buttons: the longest name ("Orange", "Purple" and a language's tag) inside
+// the insets.
+constexpr float kExtrasMixerButtonWidth = 280.0f;
 constexpr uint32_t kExtrasGalleryIntroFrames = 12;
 constexpr uint32_t kExtrasMixerPulseFrames = 120;
 // A figure's element level is object 1.
@@ -195,7 +198,8 @@ UIFile ExtrasMixerFile()
 	                                          {u"BrownSelect", u"Brown"}};
 	constexpr int kColours = int(std::size(awszColours));
 	std::vector<UINode> vecNodes;
-	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 1200.0f, 400.0f, 0xFF203040)});
+	vecNodes.push_back({1, UIRectangle(u"Panel", kExtrasX - 40.0f, kExtrasY - 40.0f, 4.0f * (kExtrasMixerButtonWidth + 20.0f) + 60.0f,
+	                                   400.0f, 0xFF203040)});
 	vecNodes.push_back({2, ExtrasText(u"TrackName", kExtrasX, kExtrasY - 140.0f, u"")});
 	vecNodes.push_back({3, ExtrasText(u"LoadingText", kExtrasX, kExtrasY + 300.0f, u"Loading")});
 	vecNodes.push_back({4, UIPlacedControl(u"XuiProgressBar", u"MusicIntensity", kExtrasX, kExtrasY, 600.0f, 30.0f)});
@@ -203,8 +207,11 @@ UIFile ExtrasMixerFile()
 		std::vector<UIValue> vecControl = {UIStringValue(ExtrasControlData::Prop_Text, awszColours[i][1])};
 		if (i > 0) vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavLeft, awszColours[i - 1][0]));
 		if (i + 1 < kColours) vecControl.push_back(UIStringValue(ExtrasControlData::Prop_NavRight, awszColours[i + 1][0]));
-		vecNodes.push_back({5 + i, UIPlacedControl(u"XuiButton", awszColours[i][0], kExtrasX + float(i) * 166.0f, kExtrasY + 100.0f,
-		                                           156.0f, kExtrasButtonHeight, std::move(vecControl))});
+		// Four on the first row, three below.
+		const float fX = kExtrasX + float(i % 4) * (kExtrasMixerButtonWidth + 20.0f);
+		const float fY = kExtrasY + 100.0f + float(i / 4) * (kExtrasButtonHeight + kExtrasButtonGap);
+		vecNodes.push_back({5 + i, UIPlacedControl(u"XuiButton", awszColours[i][0], fX, fY, kExtrasMixerButtonWidth,
+		                                           kExtrasButtonHeight, std::move(vecControl))});
 	}
 	UIElement oScene = ExtrasScene(u"MusicMixerScene", u"APlomMusicMixer", u"RedSelect", std::move(vecNodes));
 	// A beat's pulse of the panel, two seconds of timeline.

@@ -1,6 +1,6 @@
 #pragma once
 // The sample's extras (front-end package), every part at the load-order id its class reads
-// (unnamed-looking "Dummy<n>" figures fill the places between):
+// (empty "Dummy<n>" groups fill the places between):
 //
 // "extras.xur": "ExtrasScene", an APlomExtrasMenu: a column of navigation buttons, galleries
 // (7, the default focus), movies (6), cut-scenes (5), concept art (4), credits (3) and music

@@ -7,6 +7,7 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUISceneData.h"
+#include "tools/sampledata/SampleHudScenes.h"
 #include "tools/sampledata/SampleUIBuild.h"
 
 namespace SampleData {
@@ -163,10 +164,11 @@ UIFile ChallengeSceneFile()
 	};
 	oScene.m_vecChildren.push_back(
 	    HelpPlaced(Shown(u"Stars", u"skin2ChallengeStars"), fTextX, HELP_BRIEFING_Y + 30.0f, HELP_STARS_WIDTH, HELP_STARS_HEIGHT));
-	oScene.m_vecChildren.push_back(HelpPlaced(Shown(u"Type", u"skin2HudChallengeKind"), fTextX + HELP_STARS_WIDTH + 20.0f,
-	                                          HELP_BRIEFING_Y + 30.0f, 300.0f, 40.0f));
-	oScene.m_vecChildren.push_back(
-	    HelpPlaced(HelpControl(u"XuiLabel", u"Time"), fTextX + HELP_STARS_WIDTH + 340.0f, HELP_BRIEFING_Y + 30.0f, 500.0f, 40.0f));
+	const float fTypeX = fTextX + HELP_STARS_WIDTH + 20.0f;
+	oScene.m_vecChildren.push_back(HelpPlaced(Shown(u"Type", u"skin2HudChallengeKind"), fTypeX, HELP_BRIEFING_Y + 30.0f,
+	                                          HUD_CHALLENGE_KIND_WIDTH, HUD_CHALLENGE_KIND_HEIGHT));
+	oScene.m_vecChildren.push_back(HelpPlaced(HelpControl(u"XuiLabel", u"Time"), fTypeX + HUD_CHALLENGE_KIND_WIDTH + 20.0f,
+	                                          HELP_BRIEFING_Y + 30.0f, 460.0f, 40.0f));
 	return UICanvasFile("challenge.xur", std::move(oScene));
 }
 

@@ -27,8 +27,8 @@ constexpr HudBox HUD_SCORE_BOX = {60.0f, 40.0f, 300.0f, 84.0f};
 constexpr HudBox HUD_TIMER_BOX = {860.0f, 40.0f, 200.0f, 84.0f};
 constexpr HudBox HUD_GOAL_BOX = {1640.0f, 40.0f, 220.0f, 84.0f};
 constexpr HudBox HUD_SIZE_BOX = {60.0f, 900.0f, 320.0f, 130.0f};
-constexpr HudBox HUD_LIFE_BOX = {1700.0f, 946.0f, 160.0f, 84.0f};
-constexpr HudBox HUD_STATUS_BOX = {1560.0f, 150.0f, 300.0f, 200.0f};
+constexpr HudBox HUD_LIFE_BOX = {1640.0f, 946.0f, 220.0f, 84.0f};
+constexpr HudBox HUD_STATUS_BOX = {1860.0f - HUD_CHALLENGE_KIND_WIDTH, 150.0f, HUD_CHALLENGE_KIND_WIDTH, 200.0f};
 // A bonus's value and the meter's empty track (0xAARRGGBB).
 constexpr uint32_t HUD_BONUS_COLOUR = 0xFFFFE060u;
 constexpr uint32_t HUD_METER_TRACK_COLOUR = 0xFF303848u;
@@ -50,9 +50,9 @@ constexpr float HUD_BONUS_WIDTH = 200.0f;
 constexpr float HUD_BONUS_HEIGHT = 36.0f;
 constexpr int HUD_BONUS_COUNT = 8;
 // The challenge panel: the kind's caption, the counters' rows and the general counter.
-constexpr float HUD_STATUS_WIDTH = 300.0f;
-constexpr float HUD_KIND_HEIGHT = 40.0f;
-// The kind's captions, the longest ("LANDMARK CHALLENGE") as wide as the status panel allows.
+constexpr float HUD_STATUS_WIDTH = HUD_STATUS_BOX.m_fWidth;
+constexpr float HUD_KIND_HEIGHT = HUD_CHALLENGE_KIND_HEIGHT;
+// The kind's captions.
 constexpr float HUD_KIND_TEXT_SIZE = 20.0f;
 constexpr float HUD_COUNTER_Y = 48.0f;
 constexpr float HUD_COUNTER_SWATCH = 32.0f;

@@ -85,6 +85,10 @@ UIFile LifeLostSceneFile();
 // which draws nothing; "HudCountdown" and "HudWipe" of the split HUD's countdown and the
 // life-lost wipe (above).
 constexpr uint32_t HUD_METER_FULL_FRAME = 60;
+// "HudChallengeKind"'s size: the longest caption, "LANDMARK CHALLENGE" and a language's tag, on one
+// line.
+constexpr float HUD_CHALLENGE_KIND_WIDTH = 420.0f;
+constexpr float HUD_CHALLENGE_KIND_HEIGHT = 40.0f;
 UIFile WithHudSkinVisuals(UIFile a_oSkin);
 
 } // namespace SampleData

@@ -93,7 +93,7 @@ UIElement LevelSelectionPanel(std::u16string a_strId, float a_fX, float a_fY, fl
 
 UIElement LevelSelectionCaption(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
-	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 200.0f, 40.0f);
+	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 260.0f, 40.0f);
 	oText.m_oText = UIText{std::move(a_strText), 0xFFC0D0E0, UI_SMALL_TEXT_SIZE, UI_TEXT_LEFT | UI_TEXT_NO_WRAP | UI_TEXT_MIDDLE};
 	return oText;
 }
@@ -131,9 +131,9 @@ std::vector<UINode> LevelSelectionPanelParts()
 	    {20, UITypedControl(u"XuiLabel", u"LevelName", 24.0f, 16.0f, 700.0f, 48.0f), {}},
 	    {21, LevelSelectionCaption(u"TimeCaption", 24.0f, 76.0f, u"Best time"), {}},
 	    {22, LevelSelectionCaption(u"ScoreCaption", 24.0f, 128.0f, u"Best score"), {}},
-	    {23, UITypedControl(u"XuiLabel", u"BestTime", 240.0f, 76.0f, 240.0f, 40.0f), {}},
-	    {24, UITypedControl(u"XuiControl", u"MedalsControl", 500.0f, 76.0f, 60.0f, 40.0f), {}},
-	    {25, UITypedControl(u"XuiLabel", u"BestScore", 240.0f, 128.0f, 320.0f, 40.0f), {}},
+	    {23, UITypedControl(u"XuiLabel", u"BestTime", 300.0f, 76.0f, 240.0f, 40.0f), {}},
+	    {24, UITypedControl(u"XuiControl", u"MedalsControl", 560.0f, 76.0f, 60.0f, 40.0f), {}},
+	    {25, UITypedControl(u"XuiLabel", u"BestScore", 300.0f, 128.0f, 320.0f, 40.0f), {}},
 	    // The sprints beside play lead back to it; the level selection links play to them (and
 	    // them to each other) while they are unlocked.
 	    {32, UITypedControl(u"XuiButton", u"Sprint1", LEVELSELECTION_PLAY_X - 20.0f - LEVELSELECTION_SPRINT_WIDTH,
@@ -148,7 +148,8 @@ std::vector<UINode> LevelSelectionPanelParts()
 	     {}},
 	    {34, UITypedControl(u"XuiButton", u"Play", LEVELSELECTION_PLAY_X, LEVELSELECTION_PLAY_Y, LEVELSELECTION_PLAY_WIDTH,
 	                        LEVELSELECTION_PANEL_BUTTON_HEIGHT,
-	                        {UIStringValue(LevelSelectionControlData::Prop_Text, u"Play")}),
+	                        {UIStringValue(LevelSelectionControlData::Prop_Text, u"Play"),
+	                         UIStringValue(LevelSelectionControlData::Prop_Visual, UI_SMALL_BUTTON_VISUAL)}),
 	     {}},
 	    {35, LevelSelectionPanel(u"LevelPreview", 0.0f, 280.0f, 200.0f, 100.0f), {}},
 	    {56, LevelSelectionPanel(u"MusicScene", 20.0f, 290.0f, 720.0f, 250.0f), LevelSelectionMusicPanel()},

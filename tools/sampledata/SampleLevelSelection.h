@@ -2,7 +2,7 @@
 // The sample's level selection: "levelselection.xur" of the front-end carousel package.
 //
 // "LevelSelection", an APlomLevelSelection whose parts stand at the load-order ids the class
-// reads (the places between are taken by small unnamed-looking "Dummy<n>" figures): the free-paint
+// reads (the places between are taken by empty "Dummy<n>" groups): the free-paint
 // indicator (1, a text), the ten level buttons in a column from level 0 (5, the default focus)
 // down, linked up and down, each of the skin's "LevelButton" visual with its marks "Grey" and
 // "Clr", their "new" markers (111 to 120), the second speaker (85) and the two sprint markers (107,

@@ -28,7 +28,7 @@ constexpr float kLoadingPageHeight = 470.0f;
 constexpr float kLoadingPictureHeight = 300.0f;
 constexpr float kLoadingBubbleY = 310.0f;
 constexpr float kLoadingBubbleHeight = 90.0f;
-constexpr float kLoadingButtonWidth = 150.0f;
+constexpr float kLoadingButtonWidth = 240.0f;
 constexpr float kLoadingButtonHeight = 60.0f;
 constexpr float kLoadingButtonY = 410.0f;
 // The speech bubble's look: an opaque back under its text, so a page's bubble covers the bubbles
@@ -39,8 +39,12 @@ constexpr float kLoadingBubbleInset = 16.0f;
 // Picture colours of the layers (0xAARRGGBB).
 constexpr uint32_t s_auiLoadingLayerColours[] = {0xFF3A6EA5, 0xFFC0504D, 0xFF9BBB59, 0xFFF0A030, 0xFF8064A2};
 constexpr const char16_t* s_awszLoadingCharacters[] = {u"Race", u"Plain", u"Landmark", u"Combat"};
-// The sprint screen's character buttons: the longest name ("Landmark") inside the button's insets.
-constexpr float kLoadingCharacterWidth = 190.0f;
+// The sprint screen's character buttons, in small text: the longest name ("Landmark" and a
+// language's tag) inside the button's insets; the row in the middle of the view.
+constexpr float kLoadingCharacterWidth = 270.0f;
+constexpr float kLoadingCharacterGap = 30.0f;
+constexpr float kLoadingCharactersX =
+    kLoadingViewX + (UI_CANVAS_WIDTH - 2.0f * kLoadingViewX - 4.0f * kLoadingCharacterWidth - 3.0f * kLoadingCharacterGap) / 2.0f;
 
 UIElement LoadingText(std::u16string a_strId, float a_fX, float a_fY, std::u16string a_strText)
 {
@@ -160,11 +164,13 @@ UIFile LoadingSprintSceneFile()
 	std::vector<UIElement> vecParts = LoadingCommonParts();
 	for (int i = 0; i < 4; ++i) vecParts.push_back(LoadingLayer(i, false));
 	for (int i = 0; i < 4; ++i) {
-		const float fX = kLoadingViewX + 160.0f + (kLoadingCharacterWidth + 30.0f) * float(i);
+		const float fX = kLoadingCharactersX + (kLoadingCharacterWidth + kLoadingCharacterGap) * float(i);
 		const float fY = kLoadingViewY + 520.0f;
 		const std::u16string strName = s_awszLoadingCharacters[i];
 		vecParts.push_back(UIRectangle(strName + u"Pulse", fX - 10.0f, fY - 10.0f, kLoadingCharacterWidth + 20.0f, 120.0f, 0x80FFFFFF));
-		vecParts.push_back(LoadingControl(u"XuiButton", strName + u"Button", fX, fY, kLoadingCharacterWidth, 100.0f, strName));
+		UIElement oButton = LoadingControl(u"XuiButton", strName + u"Button", fX, fY, kLoadingCharacterWidth, 100.0f, strName);
+		oButton.m_oControl->m_vecControl.push_back({Varen::XURXUIControlData::Prop_Visual, UI_SMALL_BUTTON_VISUAL, std::nullopt});
+		vecParts.push_back(std::move(oButton));
 	}
 	return LoadingFile("loadingsprint.xur", u"LoadingSprint", std::move(vecParts));
 }

@@ -39,7 +39,7 @@ UIElement MultiplayerButton(std::u16string a_strId, float a_fX, float a_fY, std:
                             std::vector<UIValue> a_vecMore = {})
 {
 	a_vecMore.push_back(UIStringValue(MultiplayerControlData::Prop_Text, std::move(a_strText)));
-	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, 300.0f, 60.0f, std::move(a_vecMore));
+	return UIPlacedControl(u"XuiButton", std::move(a_strId), a_fX, a_fY, 360.0f, 60.0f, std::move(a_vecMore));
 }
 
 // A back button has a button level and its own. Its skin's caption shows the back text that a
@@ -277,8 +277,15 @@ UIFile DebugListFile(const char* a_szResource, std::u16string a_strId, const cha
 	std::vector<UINode> vecNodes;
 	vecNodes.push_back({1, MultiplayerText(u"Title", kMultiplayerX, kMultiplayerY - 80.0f, std::move(a_strTitle)), {}});
 	vecNodes.push_back({2, std::move(oList), {}});
-	// The level list's menu writes no back text.
-	vecNodes.push_back({3, MultiplayerBackButton(std::u16string(a_wszSceneClass) == u"APlomDebugLevelSelectMenu"), {}});
+	// The level list's menu writes no back text, and shows its note where a list without levels
+	// would stand empty.
+	const bool bLevelList = std::u16string(a_wszSceneClass) == u"APlomDebugLevelSelectMenu";
+	vecNodes.push_back({3, MultiplayerBackButton(bLevelList), {}});
+	if (bLevelList) {
+		UIElement oNote = MultiplayerText(u"EmptyNote", kMultiplayerX, kMultiplayerY, u"None of these levels is in the level table");
+		oNote.m_fWidth = UI_WIDE_LIST_WIDTH + 400.0f;
+		vecNodes.push_back({4, std::move(oNote), {}});
+	}
 	return MultiplayerFile(a_szResource, std::move(a_strId), a_wszSceneClass, u"DebugList", std::move(vecNodes));
 }
 

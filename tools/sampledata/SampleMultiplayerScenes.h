@@ -1,6 +1,6 @@
 #pragma once
 // The sample's local multiplayer set-up (front-end package), every part at the load-order id its
-// class reads (unnamed-looking "Dummy<n>" figures fill the places between):
+// class reads (empty "Dummy<n>" groups fill the places between):
 //
 // "multiplayerengagement.xur": "MPEngagement", an APlomMultiplayerEngagementMenu (its id routes
 // every device's commands to it). Per player slot, P4 first, a group "Joined<n>" holds the
@@ -26,7 +26,8 @@
 // ("DebugLevelSelect", an APlomDebugLevelSelectMenu whose level list is control 2),
 // "debugnumberplayers.xur" (an APlomDebugNumberPlayers of 1 to 4 players, each opening the game
 // types) and "debugmpmode.xur" (an APlomDebugMPMode of the four game types); each a title (1),
-// the list (2) and the back button (3).
+// the list (2) and the back button (3); the level list's scene also a note (4) that stands in its
+// list's place when the list has no level.
 // Everything stays in the left third of the screen.
 
 #include <string>

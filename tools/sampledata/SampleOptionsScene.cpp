@@ -19,6 +19,8 @@ using OptionsControlData = Varen::XURXUIControlData;
 constexpr float kOptionsPageWidth = 520.0f;
 constexpr float kOptionsPageHeight = 420.0f;
 constexpr float kOptionsPageGap = 20.0f;
+// A button: its longest text ("Camera" and a language's tag) inside its insets.
+constexpr float kOptionsButtonWidth = 280.0f;
 constexpr float kOptionsTabsX = 170.0f;
 constexpr float kOptionsTabsY = 300.0f;
 constexpr int kOptionsNumPages = 3;
@@ -34,6 +36,16 @@ UIElement OptionsLabel(std::u16string a_strId, float a_fX, float a_fY, std::u16s
 {
 	UIElement oText = UIPlaced(u"XuiText", std::move(a_strId), a_fX, a_fY, 440.0f, 40.0f);
 	oText.m_oText = UIText{std::move(a_strText), 0xFFFFFFFF, UI_SMALL_TEXT_SIZE};
+	return oText;
+}
+
+// The camera slider's end's word, under that end of the slider (40 to 40 + UI_SLIDER_WIDTH).
+UIElement OptionsSliderEnd(std::u16string a_strId, uint32_t a_uiAlignment, std::u16string a_strText)
+{
+	constexpr float kWidth = UI_SLIDER_WIDTH / 2.0f;
+	UIElement oText = OptionsLabel(std::move(a_strId), a_uiAlignment == UI_TEXT_RIGHT ? 40.0f + kWidth : 40.0f, 140.0f, std::move(a_strText));
+	oText.m_fWidth = kWidth;
+	oText.m_oText->m_oTextStyle = a_uiAlignment | UI_TEXT_NO_WRAP;
 	return oText;
 }
 
@@ -64,7 +76,7 @@ UIElement OptionsCheckBox(std::u16string a_strId, float a_fY, std::vector<UIValu
 UIElement OptionsButton(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY,
                         std::vector<UIValue> a_vecControl, int a_iButtonLevels)
 {
-	return OptionsControl(std::move(a_strType), std::move(a_strId), a_fX, a_fY, 240.0f, 60.0f, std::move(a_vecControl),
+	return OptionsControl(std::move(a_strType), std::move(a_strId), a_fX, a_fY, kOptionsButtonWidth, 60.0f, std::move(a_vecControl),
 	                      std::vector<UILevel>(size_t(a_iButtonLevels), std::nullopt));
 }
 
@@ -99,7 +111,7 @@ UIElement OptionsTabs()
 	        OptionsLabel(u"InvertLabel", 100.0f, 244.0f, u"Invert camera"),
 	        OptionsSlider(u"CameraSpeedSlider", 100.0f,
 	                      {UIStringValue(OptionsControlData::Prop_NavDown, u"InvertCheckBox")}),
-	        OptionsLabel(u"SlowLabel", 40.0f, 140.0f, u"Slow"), OptionsLabel(u"FastLabel", 400.0f, 140.0f, u"Fast"),
+	        OptionsSliderEnd(u"SlowLabel", UI_TEXT_LEFT, u"Slow"), OptionsSliderEnd(u"FastLabel", UI_TEXT_RIGHT, u"Fast"),
 	        OptionsCheckBox(u"InvertCheckBox", 240.0f,
 	                        {UIStringValue(OptionsControlData::Prop_NavUp, u"CameraSpeedSlider")})}));
 	oTabs.m_vecChildren.push_back(OptionsPage(
@@ -135,7 +147,7 @@ UIElement OptionsTabs()
 UIElement OptionsHeader(std::u16string a_strId, int a_iTab, std::u16string a_strText, std::u16string a_strLeft,
                         std::u16string a_strRight)
 {
-	const float fX = kOptionsTabsX + float(a_iTab) * (kOptionsPageWidth + kOptionsPageGap) + 140.0f;
+	const float fX = kOptionsTabsX + float(a_iTab) * (kOptionsPageWidth + kOptionsPageGap) + (kOptionsPageWidth - kOptionsButtonWidth) / 2.0f;
 	return OptionsButton(u"XuiButton", std::move(a_strId), fX, 220.0f,
 	                     {UIStringValue(OptionsControlData::Prop_NavLeft, std::move(a_strLeft)),
 	                      UIStringValue(OptionsControlData::Prop_NavRight, std::move(a_strRight)),
@@ -164,7 +176,7 @@ UIFile OptionsSceneFile()
 	                  {UIStringValue(OptionsControlData::Prop_NavRight, u"Back"),
 	                   UIStringValue(OptionsControlData::Prop_Text, u"Save")},
 	                  1),
-	    OptionsButton(u"XuiBackButton", u"Back", 980.0f, 800.0f,
+	    OptionsButton(u"XuiBackButton", u"Back", 1000.0f, 800.0f,
 	                  {UIStringValue(OptionsControlData::Prop_NavLeft, u"Save"),
 	                   UIStringValue(OptionsControlData::Prop_NavUp, u"HeaderAudio")},
 	                  2),

@@ -18,6 +18,8 @@ using PauseControlData = Varen::XURXUIControlData;
 // Each opening range lasts a quarter second at 60 frames a second.
 constexpr uint32_t kPauseOpeningFrames = 15;
 constexpr const char16_t* kPauseOptionsScene = u"options.xur";
+// The panel under the pause menu's column and the challenge end's parts (0xAARRGGBB).
+constexpr uint32_t kPausePanelColour = 0xFF283C5A;
 
 UIElement PauseText(std::u16string a_strId, float a_fX, float a_fY, float a_fWidth, float a_fHeight)
 {
@@ -40,7 +42,7 @@ UIFile PauseMenuSceneFile()
 	UIElement oScene = PauseClassScene(u"PauseMenu", u"APlomPauseMenu",
 	                                   {UIStringValue(Varen::XURXUISceneData::Prop_DefaultFocus, u"Resume")});
 	oScene.m_vecChildren.push_back(UIRectangle(u"", 0.0f, 0.0f, UI_CANVAS_WIDTH, UI_CANVAS_HEIGHT, 0x90000000));
-	oScene.m_vecChildren.push_back(UIRectangle(u"", 660.0f, 200.0f, 600.0f, 680.0f, 0xFF283C5A));
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 660.0f, 200.0f, 600.0f, 680.0f, kPausePanelColour));
 	const char16_t* const awszEntries[] = {u"Resume", u"Options", u"Quit", u"Challenge", u"Reset"};
 	constexpr int iEntries = int(std::size(awszEntries));
 	for (int i = 0; i < iEntries; ++i) {
@@ -88,6 +90,8 @@ UIFile ChallengeEndSceneFile()
 		oScene.m_vecChildren.push_back(std::move(a_oPart));
 		++a_riNext;
 	};
+	// A panel under every part, so that the texts read over any view (unnamed: no load-order id).
+	oScene.m_vecChildren.push_back(UIRectangle(u"", 520.0f, 280.0f, 880.0f, 500.0f, kPausePanelColour));
 	int iNext = 1;
 	Part(iNext, 3, UITypedControl(u"XuiControl", u"Result", 560.0f, 300.0f, 800.0f, 200.0f, {}));
 	Part(iNext, 5, UITypedControl(u"XuiControl", u"NextHint", 560.0f, 520.0f, 800.0f, 60.0f, {}));

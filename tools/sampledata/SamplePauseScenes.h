@@ -9,8 +9,8 @@
 // "mppausemenu.xur" (multiplayer in-game package): the same scene under the name a multiplayer
 // level asks for; it opens with "TransTo".
 // "challengeend.xur": scene 0 "ChallengeEnd", an APlomChallengeEndHud, with its parts at their
-// load-order ids (named pads between): result (3), alternatives (5, 35), info label (71),
-// title text (72), Retry (74), Continue (75), gate (77) and gate text (109).
+// load-order ids (named pads between) over a panel: result (3), alternatives (5, 35), info label
+// (71), title text (72), Retry (74), Continue (75), gate (77) and gate text (109).
 
 #include "tools/sampledata/SampleUI.h"
 

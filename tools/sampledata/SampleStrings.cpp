@@ -317,4 +317,18 @@ std::string SampleString(uint32_t a_uiId)
 	return "";
 }
 
+std::string LanguageText(const std::string& a_strText, const std::string& a_strStem)
+{
+	if (a_strStem == SAMPLE_FIRST_LANGUAGE || a_strText == SampleString(0)) return a_strText;
+	return a_strText + " [" + a_strStem + "]";
+}
+
+std::u16string LanguageText(const std::u16string& a_strText, const std::string& a_strStem)
+{
+	const std::string strName = SampleString(0);
+	if (a_strStem == SAMPLE_FIRST_LANGUAGE || a_strText == std::u16string(strName.begin(), strName.end())) return a_strText;
+	const std::string strTag = " [" + a_strStem + "]";
+	return a_strText + std::u16string(strTag.begin(), strTag.end());
+}
+
 } // namespace SampleData

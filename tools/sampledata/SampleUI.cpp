@@ -10,6 +10,7 @@
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/sampledata/SampleCredits.h"
+#include "tools/sampledata/SampleStrings.h"
 #include "tools/sampledata/SampleEndScreens.h"
 #include "tools/sampledata/SampleExtrasScenes.h"
 #include "tools/sampledata/SampleFonts.h"
@@ -221,12 +222,12 @@ UIElement SliderVisual()
 	return oVisual;
 }
 
-// A label, or a plain control: its text alone, wrapped, at the left.
-UIElement LabelVisual(std::u16string a_strName, float a_fPointSize = UI_LABEL_TEXT_SIZE)
+// A label, or a plain control: its text alone, wrapped, at the left (or where a_uiAlignment puts it).
+UIElement LabelVisual(std::u16string a_strName, float a_fPointSize = UI_LABEL_TEXT_SIZE, uint32_t a_uiAlignment = UI_TEXT_LEFT)
 {
 	UIElement oVisual = UISized(u"XuiVisual", std::move(a_strName), 300.0f, 40.0f);
 	oVisual.m_vecChildren.push_back(
-	    ControlText(u"Text", 0.0f, 0.0f, 300.0f, 40.0f, UI_TEXT_LEFT | UI_TEXT_MIDDLE, UI_ANCHOR_STRETCH, 0, a_fPointSize));
+	    ControlText(u"Text", 0.0f, 0.0f, 300.0f, 40.0f, a_uiAlignment | UI_TEXT_MIDDLE, UI_ANCHOR_STRETCH, 0, a_fPointSize));
 	return oVisual;
 }
 
@@ -292,6 +293,7 @@ UIFile CommonSkinFile()
 	        Canvas({TextControlVisual(u"XuiButton", 360.0f, 60.0f, UI_TEXT_CENTRE), BackButtonVisual(),
 	                TextControlVisual(UI_SMALL_BUTTON_VISUAL, 360.0f, 60.0f, UI_TEXT_CENTRE, UI_SMALL_TEXT_SIZE),
 	                LabelVisual(UI_HALF_SIZE_LABEL_VISUAL, UI_DEFAULT_FONT_SIZE),
+	                LabelVisual(UI_CENTRED_LABEL_VISUAL, UI_LABEL_TEXT_SIZE, UI_TEXT_CENTRE),
 	                TextControlVisual(u"XuiListItem", UI_ITEM_WIDTH, UI_ITEM_HEIGHT, UI_TEXT_LEFT), CheckBoxVisual(),
 	                SliderVisual(), LabelVisual(u"XuiLabel"), LabelVisual(u"XuiControl"),
 	                TextControlVisual(GRID_ITEM_VISUAL, UI_GRID_CELL, UI_GRID_CELL, UI_TEXT_CENTRE),
@@ -324,7 +326,7 @@ std::vector<UIElement> MenuControls()
 	            {{UIStringValue(Data::Prop_NavRight, u"Next")},
 	             {std::nullopt, std::vector<UIValue>{UIStringValue(Varen::XURXUICommonListData::Prop_ItemsText,
 	                                                               u"English\r\nFrench\r\nGerman\r\nItalian\r\nSpanish\r\n")}}}),
-	    Control(u"XuiNavButton", u"Next", UI_LIST_X + UI_ITEM_WIDTH + 40.0f, UI_LIST_Y, 160.0f, 60.0f,
+	    Control(u"XuiNavButton", u"Next", UI_LIST_X + UI_ITEM_WIDTH + 40.0f, UI_LIST_Y, 220.0f, 60.0f,
 	            {{UIStringValue(Data::Prop_NavLeft, u"Languages"), UIStringValue(Data::Prop_Text, u"Next")},
 	             {std::nullopt, std::vector<UIValue>{UIStringValue(0, u"Second.xur")}}}),
 	    Control(u"XuiSlider", u"Volume", UI_LIST_X, UI_LIST_Y + fListHeight + 40.0f, UI_SLIDER_WIDTH, UI_SLIDER_HEIGHT,
@@ -568,6 +570,18 @@ XURBlockSpec Block(XURBuilder& a_rFile, const UIElement& a_rElement)
 		}
 		oBlock.m_vecTimelines.push_back(WriteTimeline(oTimeline));
 	}
+	for (const UIVectorTimeline& rTimeline : a_rElement.m_vecVectorTimelines) {
+		XURTimelineSpec oTimeline;
+		oTimeline.m_uiControlled = a_rFile.String(rTimeline.m_strControlled);
+		oTimeline.m_vecProps.push_back({rTimeline.m_uiProperty, std::nullopt});
+		for (const auto& [uiFrame, oVector] : rTimeline.m_vecKeys) {
+			XURKeyframeSpec oKey;
+			oKey.m_uiTime = uiFrame;
+			oKey.m_oValues.U32(a_rFile.Tables().Vector(oVector.first, oVector.second));
+			oTimeline.m_vecKeyframes.push_back(std::move(oKey));
+		}
+		oBlock.m_vecTimelines.push_back(WriteTimeline(oTimeline));
+	}
 	return oBlock;
 }
 
@@ -629,6 +643,13 @@ void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
 	for (const UITimeline& rTimeline : a_rElement.m_vecTimelines) {
 		a_rText += strInner + "timeline \"" + Narrow(rTimeline.m_strControlled) + "\" 1 props, keys";
 		// gcc 12 reports an overlapping copy inside std::string that cannot happen (its bug 105651).
+		TGCC_WARNING_OFF("-Wrestrict")
+		for (const auto& rKey : rTimeline.m_vecKeys) a_rText += " " + std::to_string(rKey.first);
+		TGCC_WARNING_ON
+		a_rText += "\n";
+	}
+	for (const UIVectorTimeline& rTimeline : a_rElement.m_vecVectorTimelines) {
+		a_rText += strInner + "timeline \"" + Narrow(rTimeline.m_strControlled) + "\" 1 props, keys";
 		TGCC_WARNING_OFF("-Wrestrict")
 		for (const auto& rKey : rTimeline.m_vecKeys) a_rText += " " + std::to_string(rKey.first);
 		TGCC_WARNING_ON
@@ -740,11 +761,11 @@ std::string DescribeUIFile(const UIFile& a_rFile)
 	return strText;
 }
 
-std::vector<uint8_t> UIStringTable()
+std::vector<uint8_t> UIStringTable(const std::string& a_strStem)
 {
-	return WriteXUIStringTable({{u"Press any button", u"Splash.Prompt.Text"},
-	                            {u"Gobbix", u"FrontEnd.Title.Text"},
-	                            {u"Choose a language", u"Language.Prompt.Text"}});
+	return WriteXUIStringTable({{LanguageText(u"Press any button", a_strStem), u"Splash.Prompt.Text"},
+	                            {LanguageText(u"Gobbix", a_strStem), u"FrontEnd.Title.Text"},
+	                            {LanguageText(u"Choose a language", a_strStem), u"Language.Prompt.Text"}});
 }
 
 } // namespace SampleData

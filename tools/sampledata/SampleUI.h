@@ -44,6 +44,15 @@ struct UITimeline
 	std::vector<std::pair<uint32_t, float>> m_vecKeys; // frame, value
 };
 
+// A timeline of a vector property (a place, a size) of the controlled child's element level, its
+// keys' values in the file's vector table.
+struct UIVectorTimeline
+{
+	std::u16string m_strControlled;
+	uint32_t m_uiProperty = 0;
+	std::vector<std::pair<uint32_t, std::pair<float, float>>> m_vecKeys; // frame, (x, y)
+};
+
 struct UIFigure
 {
 	std::vector<std::pair<float, float>> m_vecCorners;
@@ -131,6 +140,7 @@ struct UIElement
 	std::optional<UIControl> m_oControl;
 	std::vector<UINamedFrame> m_vecNamedFrames;
 	std::vector<UITimeline> m_vecTimelines;
+	std::vector<UIVectorTimeline> m_vecVectorTimelines;
 	std::vector<UIElement> m_vecChildren;
 };
 
@@ -200,6 +210,8 @@ constexpr const char16_t* UI_SMALL_BUTTON_VISUAL = u"SmallButton";
 // A label whose text is half a control label's size, for a label its screen draws at twice its
 // size.
 constexpr const char16_t* UI_HALF_SIZE_LABEL_VISUAL = u"HalfSizeLabel";
+// A label whose text stands in the middle of its box.
+constexpr const char16_t* UI_CENTRED_LABEL_VISUAL = u"CentredLabel";
 // A list of this visual lays out a column of items as wide as the list.
 constexpr const char16_t* UI_WIDE_LIST_VISUAL = u"WideList";
 constexpr float UI_WIDE_LIST_WIDTH = 480.0f;
@@ -244,8 +256,9 @@ constexpr const char* UI_STRING_TABLE_FILE = "splash.xus";
 // menu's "Extras" opens.
 constexpr const char* UI_SHOWCASE_SCENE_FILE = "showcase.xur";
 
-// The packages of one language folder (the same for every language). The showcase's textures
-// stay loaded with the common package.
+// The packages of a language folder, in the sample's English (each language's folder holds them
+// with its texts: WithLanguageTexts, SampleLanguageTexts.h). The showcase's textures stay loaded
+// with the common package.
 std::vector<UIPackage> UIPackages();
 // The loading screens' containers ("loadingscreen.vrb", "loadingsprint.vrb",
 // "loadingscreen_multi.vrb"), each with its scene file of the same stem.
@@ -253,7 +266,7 @@ std::vector<UIPackage> UILoadingScreens();
 std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile);
 std::vector<uint8_t> WriteUIPackage(const UIPackage& a_rPackage);
 std::string DescribeUIFile(const UIFile& a_rFile);
-// The string table ("XUIS") of the sample scenes' texts.
-std::vector<uint8_t> UIStringTable();
+// The string table ("XUIS") of the sample scenes' texts in the language of that locale file stem.
+std::vector<uint8_t> UIStringTable(const std::string& a_strStem);
 
 } // namespace SampleData

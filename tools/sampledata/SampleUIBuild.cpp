@@ -102,8 +102,7 @@ void UILayOut(UIElement& a_rParent, int& a_riNext, std::vector<UINode> a_vecNode
 	std::sort(a_vecNodes.begin(), a_vecNodes.end(), [](const UINode& a, const UINode& b) { return a.m_iId < b.m_iId; });
 	for (UINode& rNode : a_vecNodes) {
 		for (; a_riNext < rNode.m_iId; ++a_riNext)
-			a_rParent.m_vecChildren.push_back(
-			    UIRectangle(u"Dummy" + UINumberText(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f, 0x00000000));
+			a_rParent.m_vecChildren.push_back(UIPlaced(u"XuiGroup", u"Dummy" + UINumberText(a_riNext), 0.0f, 0.0f, 1.0f, 1.0f));
 		++a_riNext;
 		UILayOut(rNode.m_oElement, a_riNext, std::move(rNode.m_vecChildren));
 		a_rParent.m_vecChildren.push_back(std::move(rNode.m_oElement));

@@ -71,7 +71,7 @@ struct UINode
 };
 
 // Places the nodes below a_rParent at their load-order ids from a_riNext on, depth first, an
-// invisible 1 x 1 figure "Dummy<n>" at each id between.
+// empty 1 x 1 group "Dummy<n>" (which draws nothing) at each id between.
 void UILayOut(UIElement& a_rParent, int& a_riNext, std::vector<UINode> a_vecNodes);
 
 // A scene file: the "XuiCanvas" root over the whole canvas holding the one scene.

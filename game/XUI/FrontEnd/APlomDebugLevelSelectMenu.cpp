@@ -28,6 +28,7 @@ void APlomDebugLevelSelectMenu::OnCreated()
 	m_pList = pElement != TNULL && pElement->IsA(&TGetClass(APlomDebugLevelSelect)) ? static_cast<APlomDebugLevelSelect*>(pElement)
 	                                                                                 : TNULL;
 	if (m_pList == TNULL) TUtil::Log(TUtil::LOGLEVEL_ERROR, "Debug level selection: control %d is no level list", ID_List);
+	if (TXUIElement* pNote = FindChildElementByID(ID_EmptyNote)) pNote->SetVisible(m_pList != TNULL && m_pList->GetNumItems() == 0);
 }
 
 APlomDebugLevelSelectMenu::START APlomDebugLevelSelectMenu::ChooseStart(const TCHAR* a_szLevelName, TINT a_iLevelIndex,

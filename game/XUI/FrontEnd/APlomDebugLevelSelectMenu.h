@@ -1,7 +1,9 @@
 #pragma once
 // The development scene holding the debug level list (control 2): a press on the list starts
 // the level the list stored, or for a multiplayer arena first asks for the number of players;
-// with the debug menu's music tester on, a stored table level starts in music-testing mode.
+// with the debug menu's music tester on, a stored table level starts in music-testing mode. The
+// list holds only levels the level table has; a list left with none shows the scene's note
+// (element 4) in its place, which is hidden otherwise.
 
 #include "engine/Core/TTypes.h"
 #include "game/XUI/APlomMenu.h"
@@ -17,6 +19,7 @@ class APlomDebugLevelSelectMenu : public APlomMenu
 
 public:
 	static constexpr TINT ID_List = 2;
+	static constexpr TINT ID_EmptyNote = 4;
 	static constexpr TINT EXIT_LOAD_LEVEL = 2;
 	static constexpr TINT EXIT_MUSIC_TEST = 3;
 	static constexpr const TCHAR* NUMBER_PLAYERS_RESOURCE = "debugnumberplayers.xur";

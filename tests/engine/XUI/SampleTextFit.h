@@ -1,7 +1,8 @@
 #pragma once
 // The texts the game's screens put into the sample scenes at run time, with the values the sample
 // gives them, for the text-fit check (SampleTextFitTest.cpp): the locale strings of a language by
-// id, the sample's level table, the profile names the sample and the road tests use.
+// id, the sample's level table, the profile names the sample and the road tests use; and what the
+// screens show apart, hide or mean as a picture.
 
 #include <string>
 #include <vector>
@@ -54,6 +55,29 @@ struct ShownApart
 };
 
 const std::vector<ShownApart>& PartsShownApart();
+
+// A part of a scene file (by load-order id) that its screen hides as the sample plays it.
+struct HiddenPart
+{
+	const char* m_szFile;
+	int m_iId;
+};
+
+const std::vector<HiddenPart>& PartsHidden();
+
+// A plain figure of a scene file that stands for a picture of the sample's art (a speaker's head,
+// a marker, a colour the screen tints), by its id (an unnamed figure by its parent's).
+struct PicturedPart
+{
+	const char* m_szFile;
+	const char16_t* m_wszId;
+};
+
+const std::vector<PicturedPart>& PartsPictured();
+
+// A value that is no language's text: a file name of the level table, a profile's name, or the
+// colour prompt the game's code writes as it is.
+bool IsOfNoLanguage(const FitValue& a_rValue);
 
 // The back string that every menu but these scene classes writes into its back buttons' caption.
 constexpr int BACK_STRING = 2;

@@ -1,9 +1,11 @@
 // Every text of every scene the sample data set writes, in every language the game offers, fits
-// the box of its text element or of its control's text presenter and lies under no other control
-// of its scene. The scenes are created by the engine's XUI system from the containers
-// makesampledata wrote for the language, with its fonts; each text is laid out by the font
-// code the text elements draw with (BreakLine, GetTextHeight, GetMaxWordWidth). Texts the
-// game's screens set at run time are given the values the sample gives them (SampleTextFit.h).
+// the box of its text element or of its control's text presenter, lies under no other text or
+// control of its scene and is the language's own text (its tag); no box a scene shows stands
+// empty. The scenes are created by the engine's XUI system from the containers makesampledata
+// wrote for the language, with its fonts, and shown as their screens first show them; each text
+// is laid out by the font code the text elements draw with (BreakLine, GetTextHeight,
+// GetMaxWordWidth). Texts the game's screens set at run time are given the values the sample
+// gives them (SampleTextFit.h).
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,11 @@
 #include "engine/GUI/T2GUITransform.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUICheckBox.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIFigure.h"
+#include "engine/XUI/TXUIImage.h"
+#include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUILabel.h"
 #include "engine/XUI/TXUIList.h"
 #include "engine/XUI/TXUIListItem.h"
@@ -45,7 +51,9 @@
 #include "tests/engine/XUI/WrittenSampleData.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleHelpTopic.h"
+#include "tools/sampledata/SampleLanguageTexts.h"
 #include "tools/sampledata/SampleProfileScenes.h"
+#include "tools/sampledata/SampleStrings.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace {
@@ -220,6 +228,14 @@ const TextFitLanguage s_aTextFitLanguages[] = {
     {"pt", "pt-br", "PT", ""}, {"zh", "zh", "ZH", "ZH"},
 };
 
+// The canvas the scenes are authored on; a figure at least half of it both ways is a backdrop.
+constexpr float kTextFitCanvasWidth = 1920.0f;
+constexpr float kTextFitCanvasHeight = 1080.0f;
+// A figure thinner than this (and four times as long) is a rule, not a box; a box this near a
+// text is its marker.
+constexpr float kTextFitRuleWidth = 8.0f;
+constexpr float kTextFitBesideGap = 64.0f;
+
 // The front end's profile name (APlomFrontEnd's element 6).
 constexpr int kFrontEndProfileId = 6;
 
@@ -333,7 +349,7 @@ protected:
 		Varen::T2GUI::Open(TNULL);
 		Varen::T2GUIFontManager::Open();
 		m_pXUI = new Varen::TXUI;
-		m_pXUI->SetCanvasSize(1920.0f, 1080.0f);
+		m_pXUI->SetCanvasSize(kTextFitCanvasWidth, kTextFitCanvasHeight);
 		const std::filesystem::path oData = s_oTextFitFolder / "Data";
 		for (const char* szFont : {SampleData::DEFAULT_FONT_PATH, SampleData::GAME_FONT_PATH}) {
 			Varen::TVRB* pVRB = m_oContainers.Load(ReadTextFitFile(oData / SampleData::LanguageFontPath(szFont, rLanguage.m_szFontFolder)));
@@ -383,6 +399,8 @@ protected:
 	void CheckScene(const std::string& a_strFile, const std::string& a_strPackage, Varen::TXUIScene& a_rScene);
 	void MeasureText(ShownText& a_rText, Varen::TXUIElement& a_rStyleSource, const std::string& a_strWhere);
 	void AddFault(const std::string& a_strWhere, const FitValue& a_rValue, const std::string& a_strFault);
+	void CheckLanguage(const std::string& a_strWhere, const FitValue& a_rValue);
+	void CheckEmptyBoxes(const std::string& a_strFile, Varen::TXUIScene& a_rScene, const std::vector<ShownText>& a_rvecTexts);
 
 	static inline std::filesystem::path s_oTextFitFolder;
 
@@ -392,6 +410,8 @@ protected:
 	FitStrings m_oStrings;
 	std::vector<std::string> m_vecFaults;
 	std::set<const RunTimeText*> m_setResolved;
+	// The scene's texts are a language's (not a development menu's).
+	bool m_bLanguageChecked = true;
 	// The profile name's lines on the front end's root, under every menu shown over it.
 	std::vector<std::pair<FitValue, TextFitRect>> m_vecRootInk;
 	std::vector<std::pair<std::string, Varen::TXUIScene*>> m_vecMenus;
@@ -452,13 +472,27 @@ void SampleTextFitTest::MeasureText(ShownText& a_rText, Varen::TXUIElement& a_rS
 	for (const FitValue& rValue : a_rText.m_vecValues) {
 		const TextFitLayout oLayout = LayOut(oStyle, rValue.m_strText);
 		if (!oLayout.m_strFault.empty()) AddFault(a_strWhere, rValue, oLayout.m_strFault);
+		CheckLanguage(a_strWhere, rValue);
 		if (oLayout.m_fRight > oLayout.m_fLeft)
 			a_rText.m_vecInk.push_back(OnCanvas(a_rStyleSource, oLayout.m_fLeft, oLayout.m_fTop, oLayout.m_fRight, oLayout.m_fBottom));
 	}
 }
 
+// A word a language shows is its own: the sample's texts in a language other than the first
+// carry the language's tag, the locale strings' and the scene files' alike.
+void SampleTextFitTest::CheckLanguage(const std::string& a_strWhere, const FitValue& a_rValue)
+{
+	const std::u16string strTag = SampleData::LanguageText(std::u16string(), GetParam().m_szStem);
+	if (!m_bLanguageChecked || strTag.empty() || !SampleData::HasLanguageWord(a_rValue.m_strText) || IsOfNoLanguage(a_rValue) ||
+	    a_rValue.m_strText.find(strTag) != std::u16string::npos ||
+	    a_rValue.m_strText == SampleData::LanguageText(a_rValue.m_strText, GetParam().m_szStem))
+		return;
+	AddFault(a_strWhere, a_rValue, "is not the language's text");
+}
+
 void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::string& a_strPackage, Varen::TXUIScene& a_rScene)
 {
+	m_bLanguageChecked = !SampleData::IsDevelopmentSceneFile(a_strFile);
 	const std::vector<RunTimeText>& rRunTime = RunTimeTexts();
 	std::vector<std::pair<Varen::TXUIElement*, const RunTimeText*>> vecTargets;
 	for (const RunTimeText& rText : rRunTime) {
@@ -493,7 +527,9 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		Varen::TXUIElement* pScene = SceneOf(oText.m_pOwner);
 		const std::u16string strClass =
 		    pScene != nullptr ? TextOf(static_cast<Varen::TXUIScene*>(pScene)->GetClassOverride()) : std::u16string();
-		if (const RunTimeText* pRunTime = fnRunTime(oText.m_pOwner != a_pElement ? oText.m_pOwner : a_pElement)) {
+		// A screen writes a control's text, which its presenter shows; a text of the control's
+		// visual keeps its own.
+		if (const RunTimeText* pRunTime = fnRunTime(bPresenter ? oText.m_pOwner : a_pElement)) {
 			oText.m_vecValues = pRunTime->m_fnValues(m_oStrings);
 			if (pRunTime->m_bOwnTextToo) oText.m_vecValues.push_back({strOwn, ""});
 		}
@@ -539,8 +575,9 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		delete pItem;
 	}
 
-	// The other controls a text may lie under, drawn after it: a label by the lines of its text,
-	// any other control (scenes and lists aside, whose parts count) by its box.
+	// The other texts and controls a text may lie under, drawn after it: a text of its own and a
+	// label by the lines of its text, any other control (scenes and lists aside, whose parts
+	// count) by its box.
 	std::map<Varen::TXUIElement*, int> mapOrder;
 	auto fnOrder = [&](Varen::TXUIElement* a_pElement) { mapOrder.emplace(a_pElement, int(mapOrder.size())); };
 	VisitTree(&a_rScene, fnOrder);
@@ -551,8 +588,16 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 	};
 	std::vector<Blocker> vecBlockers;
 	auto fnBlockers = [&](Varen::TXUIElement* a_pElement) {
+		if (!IsShown(a_pElement, &a_rScene)) return;
+		// A text of its own, drawn over what is before it.
+		if (a_pElement->IsA(&TGetClass(Varen::TXUIText)) && OwnerOf(a_pElement) == a_pElement) {
+			for (const ShownText& rText : vecTexts)
+				if (rText.m_pElement == a_pElement)
+					for (const TextFitRect& rInk : rText.m_vecInk) vecBlockers.push_back({a_pElement, rInk});
+			return;
+		}
 		if (!a_pElement->IsA(&TGetClass(Varen::TXUIControl)) || a_pElement->IsA(&TGetClass(Varen::TXUIScene)) ||
-		    a_pElement->IsA(&TGetClass(Varen::TXUIList)) || !IsShown(a_pElement, &a_rScene))
+		    a_pElement->IsA(&TGetClass(Varen::TXUIList)))
 			return;
 		if (!a_pElement->IsA(&TGetClass(Varen::TXUILabel))) {
 			vecBlockers.push_back({a_pElement, BoxOnCanvas(*a_pElement)});
@@ -592,6 +637,8 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 		}
 	}
 
+	CheckEmptyBoxes(a_strFile, a_rScene, vecTexts);
+
 	// The front end's root shows the profile name under its menus.
 	if (IdOf(&a_rScene) == u"FrontEnd") {
 		for (const ShownText& rText : vecTexts)
@@ -606,6 +653,71 @@ void SampleTextFitTest::CheckScene(const std::string& a_strFile, const std::stri
 					AddFault("frontend.xur FrontEnd/ProfileName", oName, "lies under " + a_strFile + " " + PathOf(rBlocker.m_pControl, &a_rScene));
 					break;
 				}
+	}
+}
+
+// A plain figure the sample's art means as a picture (PartsPictured): by its id, or an unnamed
+// one by its parent's.
+bool TextFitIsPictured(const std::string& a_strFile, Varen::TXUIElement* a_pFigure)
+{
+	Varen::TXUIElement* pNamed = a_pFigure;
+	if (IdOf(pNamed).empty() && pNamed->GetParent() != nullptr && pNamed->GetParent()->GetFlag(Varen::T2GUIElement::FLAGS_XUIELEMENT))
+		pNamed = static_cast<Varen::TXUIElement*>(pNamed->GetParent());
+	for (const PicturedPart& rPart : PartsPictured())
+		if (a_strFile == rPart.m_szFile && IdOf(pNamed) == rPart.m_wszId) return true;
+	return false;
+}
+
+// A box a player reads as empty: a shown figure (not a backdrop or a band across the screen, a
+// rule, a check box's box or a picture of the sample's art) that holds nothing drawn over it (a
+// text, a picture, a figure of another colour, its control's text) and stands beside no text.
+// A transparent figure counts as a box: the renderer draws its edge.
+void SampleTextFitTest::CheckEmptyBoxes(const std::string& a_strFile, Varen::TXUIScene& a_rScene,
+                                        const std::vector<ShownText>& a_rvecTexts)
+{
+	std::vector<Varen::TXUIElement*> vecDrawn;
+	auto fnDrawn = [&](Varen::TXUIElement* a_pElement) {
+		if (IsShown(a_pElement, &a_rScene)) vecDrawn.push_back(a_pElement);
+	};
+	VisitTree(&a_rScene, fnDrawn);
+	auto fnIsFigure = [](Varen::TXUIElement* a_pElement) { return a_pElement->IsA(&TGetClass(Varen::TXUIFigure)); };
+	auto fnIsPicture = [](Varen::TXUIElement* a_pElement) {
+		return a_pElement->IsA(&TGetClass(Varen::TXUIImage)) || a_pElement->IsA(&TGetClass(Varen::TXUIImagePresenter));
+	};
+	for (size_t i = 0; i < vecDrawn.size(); ++i) {
+		if (!fnIsFigure(vecDrawn[i])) continue;
+		Varen::TXUIFigure* pBox = static_cast<Varen::TXUIFigure*>(vecDrawn[i]);
+		const TextFitRect oBox = BoxOnCanvas(*pBox);
+		const float fWidth = oBox.m_fRight - oBox.m_fLeft;
+		const float fHeight = oBox.m_fBottom - oBox.m_fTop;
+		const bool bRule = std::min(fWidth, fHeight) < kTextFitRuleWidth && std::max(fWidth, fHeight) >= 4.0f * kTextFitRuleWidth;
+		const bool bSpan = fWidth >= 0.9f * kTextFitCanvasWidth || fHeight >= 0.9f * kTextFitCanvasHeight;
+		Varen::TXUIElement* pOwner = OwnerOf(pBox);
+		if (oBox.IsEmpty() || bRule || bSpan || pOwner->IsA(&TGetClass(Varen::TXUICheckBox)) || TextFitIsPictured(a_strFile, pBox))
+			continue;
+		bool bHolds = false;
+		for (size_t j = i + 1; j < vecDrawn.size() && !bHolds; ++j) {
+			Varen::TXUIElement* pOver = vecDrawn[j];
+			const bool bOtherFigure =
+			    fnIsFigure(pOver) && static_cast<Varen::TXUIFigure*>(pOver)->GetFillColour() != pBox->GetFillColour();
+			bHolds = (bOtherFigure || fnIsPicture(pOver)) && BoxOnCanvas(*pOver).Overlaps(oBox);
+		}
+		bool bBeside = false;
+		for (const ShownText& rText : a_rvecTexts) {
+			if (!IsShown(rText.m_pElement, &a_rScene)) continue;
+			if (pOwner != pBox && rText.m_pOwner == pOwner) bHolds = true;
+			for (const TextFitRect& rInk : rText.m_vecInk) bHolds = bHolds || rInk.Overlaps(oBox);
+			// Its text's box, widened by the gap that may stand between a box and its caption.
+			TextFitRect oNear = BoxOnCanvas(*rText.m_pElement);
+			oNear.m_fLeft -= kTextFitBesideGap;
+			oNear.m_fTop -= kTextFitBesideGap;
+			oNear.m_fRight += kTextFitBesideGap;
+			oNear.m_fBottom += kTextFitBesideGap;
+			bBeside = bBeside || oNear.Overlaps(oBox);
+		}
+		if (!bHolds && !bBeside)
+			m_vecFaults.push_back(a_strFile + " " + PathOf(pBox, &a_rScene) + " is an empty box of " + TextFitNumber(fWidth) + " x " +
+			                      TextFitNumber(fHeight) + " [" + GetParam().m_szCode + "]");
 	}
 }
 
@@ -626,7 +738,14 @@ void SampleTextFitTest::CheckPackage(const SampleData::UIPackage& a_rPackage)
 			if (rScene.m_strType != u"XuiScene") continue;
 			Varen::TXUIScene* pScene = m_pXUI->CreateScene(pResource, rScene.m_strId.c_str(), TFALSE);
 			EXPECT_NE(pScene, nullptr) << rFile.m_strResource;
-			if (pScene != nullptr) CheckScene(rFile.m_strResource, a_rPackage.m_strFile, *pScene);
+			if (pScene == nullptr) continue;
+			// As the screen first shows it: its timelines' first frames, and the parts its class
+			// hides as the sample plays it.
+			pScene->Tick(0.0f);
+			for (const HiddenPart& rHidden : PartsHidden())
+				if (rFile.m_strResource == rHidden.m_szFile)
+					if (Varen::TXUIElement* pHidden = pScene->FindChildElementByID(rHidden.m_iId)) pHidden->SetOpacity(0.0f);
+			CheckScene(rFile.m_strResource, a_rPackage.m_strFile, *pScene);
 		}
 	}
 	m_pXUI->Reset();

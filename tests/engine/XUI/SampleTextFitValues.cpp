@@ -256,9 +256,31 @@ std::vector<FitValue> FitProfileNames(const FitStrings& a_rStrings)
 	                                   {u"GobbixSave", "first profile"},
 	                                   {u"Splash", "profile named by the title"},
 	                                   {u"Profile_4", "new profile"}};
-	vecValues.push_back(FitFormatInt(a_rStrings, 472, 4, kFitNameLength));
+	FitValue oPrepared = FitFormatInt(a_rStrings, 472, 4, kFitNameLength);
+	oPrepared.m_strSource = "prepared profile name";
+	vecValues.push_back(oPrepared);
 	return vecValues;
 }
+
+// A profile slot's button: a profile's name, or an empty slot (string 475).
+std::vector<FitValue> FitProfileSlots(const FitStrings& a_rStrings)
+{
+	std::vector<FitValue> vecValues = FitProfileNames(a_rStrings);
+	vecValues.push_back(FitString(a_rStrings, 475));
+	return vecValues;
+}
+
+// The kana keyboard's buttons and the labels the name entry gives them, kana and signs.
+struct FitKanaButton
+{
+	const char16_t* m_wszButton;
+	const char16_t* m_wszLabel;
+};
+const FitKanaButton s_aFitKanaButtons[] = {
+    {u"JPNModTenten", u"\u309B"}, {u"JPNModCircle", u"\u309C"},       {u"JPNModSmall", u"\u5C0F\u5B57"},
+    {u"JPNModHira", u"\u304B\u306A"}, {u"JPNModKata", u"\u30AB\u30CA"}, {u"JPNModEnglish", u"ABC"},
+    {u"JPNBackSpace", u"\u2190"},    {u"JPNCharDash", u"\u30FC"},        {u"JPNCharSpace", u"\u7A7A\u767D"},
+};
 
 // Story levels 0..9 and the twenty sprints, as the level selection names them.
 std::vector<FitValue> FitLevelNamesAndSprints(const FitStrings& a_rStrings)
@@ -398,6 +420,12 @@ void AddInGameTexts(std::vector<RunTimeText>& a_rvecTexts)
 		a_rvecTexts.push_back({"rewardscreen.xur", iRow, u"ItemType", FitRewardKinds});
 		a_rvecTexts.push_back({"rewardscreen.xur", iRow, u"Description", FitRewardNames});
 	}
+	// The multiplayer results' rows, the first place's first: the points and the player's name.
+	for (int iPoints : {19, 15, 11, 7}) {
+		a_rvecTexts.push_back({"multiplayerscoremenu.xur", iPoints, nullptr, FitScores});
+		a_rvecTexts.push_back({"multiplayerscoremenu.xur", iPoints + 3, nullptr,
+		                       [](const FitStrings& a_rStrings) { return FitStringRange(a_rStrings, 173, 176); }});
+	}
 }
 
 } // namespace
@@ -435,6 +463,22 @@ const std::vector<RunTimeText>& RunTimeTexts()
 		};
 		for (int iId : {5, 4, 6, 7, 8, 13, 12, 10, 9, 11})
 			vecTexts.push_back({"levelselection.xur", iId, nullptr, FitStoryLevelNames});
+		// The profile slots of the choice and the deletion, the Korean prepared name and the kana
+		// keyboard's labels.
+		for (const char16_t* wszSlot : {u"Profile1", u"Profile2", u"Profile3", u"Profile4"}) {
+			vecTexts.push_back({"chooseprofile.xur", 0, wszSlot, FitProfileSlots});
+			vecTexts.push_back({"deleteprofile.xur", 0, wszSlot, FitProfileSlots});
+		}
+		vecTexts.push_back({"nameselect_ko.xur", 0, u"lblSaveDisplay", [](const FitStrings& a_rStrings) {
+			                    std::vector<FitValue> vecNames = FitProfileNames(a_rStrings);
+			                    return std::vector<FitValue>{vecNames.back()};
+		                    }});
+		for (const FitKanaButton& rButton : s_aFitKanaButtons)
+			vecTexts.push_back({"nameentry_jpn.xur", 0, rButton.m_wszButton, [](const FitStrings&) {
+				                    std::vector<FitValue> vecLabels;
+				                    for (const FitKanaButton& rLabel : s_aFitKanaButtons) vecLabels.push_back({rLabel.m_wszLabel, "keyboard label"});
+				                    return vecLabels;
+			                    }});
 		// The engagement rows of players 1 to 4: the label, the join prompt and the first row's OK.
 		for (int iBase : {61, 41, 21, 1}) vecTexts.push_back({"multiplayerengagement.xur", iBase + 2, nullptr, FitEngagementLabels});
 		for (int iId : {92, 89, 86, 83})
@@ -466,14 +510,61 @@ const std::vector<RunTimeText>& RunTimeTexts()
 
 const std::vector<ShownApart>& PartsShownApart()
 {
-	// A player's slot shows its join prompt until the player joins, then the joined row.
 	static const std::vector<ShownApart> s_vecParts = {
+	    // A player's slot shows its join prompt until the player joins, then the joined row.
 	    {"multiplayerengagement.xur", u"Join1", u"Joined1"},
 	    {"multiplayerengagement.xur", u"Join2", u"Joined2"},
 	    {"multiplayerengagement.xur", u"Join3", u"Joined3"},
 	    {"multiplayerengagement.xur", u"Join4", u"Joined4"},
+	    // The time-up screen shows its title or the other.
+	    {"timeupmenu.xur", u"Title", u"AltTitle"},
+	    // A loading screen shows "Loading" until the level is loaded, then its prompt.
+	    {"loadingscreen.xur", u"LoadingIndicator", u"Continue"},
+	    {"loadingscreen_uptown.xur", u"LoadingIndicator", u"Continue"},
+	    {"loadingscreen_downtown.xur", u"LoadingIndicator", u"Continue"},
+	    {"loadingsprint.xur", u"LoadingIndicator", u"Continue"},
+	    {"loadingscreen_multi.xur", u"LoadingIndicator", u"Continue"},
 	};
 	return s_vecParts;
+}
+
+const std::vector<HiddenPart>& PartsHidden()
+{
+	// The sample's arenas are played by one player: the results hide the points and names of the
+	// rows past the first.
+	static const std::vector<HiddenPart> s_vecParts = {
+	    {"multiplayerscoremenu.xur", 15}, {"multiplayerscoremenu.xur", 18}, {"multiplayerscoremenu.xur", 11},
+	    {"multiplayerscoremenu.xur", 14}, {"multiplayerscoremenu.xur", 7},  {"multiplayerscoremenu.xur", 10},
+	};
+	return s_vecParts;
+}
+
+const std::vector<PicturedPart>& PartsPictured()
+{
+	static const std::vector<PicturedPart> s_vecParts = {
+	    // The help bubble's speakers' heads and its count's icon.
+	    {"helphud.xur", u"Face0"}, {"helphud.xur", u"Face1"}, {"helphud.xur", u"Face2"}, {"helphud.xur", u"Face3"},
+	    {"helphud.xur", u"CountIcon"},
+	    // The briefing's mark that more of its text follows, beside the revealed text.
+	    {"challenge.xur", u"More"},
+	    // A landmark's target marker, near and far.
+	    {"hud.xur", u"DropletHigh"}, {"hud.xur", u"DropletLow"},
+	    // The split HUD's players: each one's colour band (unnamed, under its panel) and tint.
+	    {"hud_2p.xur", u"Panel1"}, {"hud_2p.xur", u"Panel11"}, {"hud_2p.xur", u"Panel1Tint"}, {"hud_2p.xur", u"Panel11Tint"},
+	    // The cursor trail's paint.
+	    {"frontend.xur", u"Paint"},
+	    // The colour buttons and the chosen colours' marks, which the screens tint.
+	    {"colourselect.xur", u"button"}, {"multiplayerengagement.xur", u"button"},
+	};
+	return s_vecParts;
+}
+
+bool IsOfNoLanguage(const FitValue& a_rValue)
+{
+	for (const char* szSource : {"level table", "sample profile", "first profile", "profile named by the title", "new profile",
+	                            "prepared profile name", "colour prompt", "keyboard label"})
+		if (a_rValue.m_strSource == szSource) return true;
+	return false;
 }
 
 bool WritesBackText(const std::u16string& a_strSceneClass)

@@ -376,7 +376,7 @@ TEST_F(FrontEndLabelsRoadTest, TheTitleMainMenuAndLevelSelectionShowTheirTextsAn
 	const uint32_t uiPanel = 0x182438;
 	EXPECT_GE(LabelsRoadCount(pPanel->Mask({dPanelX + 24.0, dPanelY + 16.0, 700.0, 48.0}, {uiPanel})), kLabelsRoadGlyphPixels)
 	    << "the level's name";
-	EXPECT_GE(LabelsRoadCount(pPanel->Mask({dPanelX + 240.0, dPanelY + 76.0, 240.0, 40.0}, {uiPanel})), kLabelsRoadGlyphPixels)
+	EXPECT_GE(LabelsRoadCount(pPanel->Mask({dPanelX + 300.0, dPanelY + 76.0, 240.0, 40.0}, {uiPanel})), kLabelsRoadGlyphPixels)
 	    << "the best time";
 	// Level 0's button no longer shows the focus, which play took.
 	const std::vector<bool> vecLevelFrame =

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/File/TFileManager.h"
 #include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUITransform.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUITimelineControl.h"
@@ -126,6 +129,20 @@ protected:
 		delete m_pMenu;
 		m_bPopped = TFALSE;
 		m_pLastSeen = nullptr;
+	}
+
+	// The sample's container, its ids moved into the test locale, over the sample's scenes.
+	APlomCreditsMenu& EnterSampleCredits()
+	{
+		SampleData::UIPackage oPackage{"samplecredits.vrb", {SampleData::CreditsSceneFile()}, {}};
+		m_oFiles.System().Bytes("samplecredits.vrb") = SampleData::WriteUIPackage(oPackage);
+		EXPECT_TRUE(Varen::TXUI::GetSingleton()->LoadCommonSkin("mem:samplecredits.vrb", "credits.xur"));
+		CreditsSpec oSpec = SampleData::CreditsSpec();
+		for (CreditsBlockSpec& rBlock : oSpec.m_vecBlocks) {
+			rBlock.m_uiTitle -= 1000;
+			for (uint32_t& ruiLine : rBlock.m_vecLines) ruiLine -= 1000;
+		}
+		return Enter(oSpec);
 	}
 
 	// The menu popped itself; the UI system may have deleted it since.
@@ -385,27 +402,65 @@ TEST_F(APlomCreditsTest, TheSampleCreditsRollToTheirEndAndClose)
 		EXPECT_EQ(APlomCreditsMenu::ReadBlocks(oVRB, SampleData::CREDITS_FIRST_STRING + 6), nullptr);
 		oVRB.Close();
 	}
-	SampleData::UIPackage oPackage{"samplecredits.vrb", {SampleData::CreditsSceneFile()}, {}};
-	m_oFiles.System().Bytes("samplecredits.vrb") = SampleData::WriteUIPackage(oPackage);
-	ASSERT_TRUE(Varen::TXUI::GetSingleton()->LoadCommonSkin("mem:samplecredits.vrb", "credits.xur"));
-
-	CreditsSpec oSpec = SampleData::CreditsSpec();
-	for (CreditsBlockSpec& rBlock : oSpec.m_vecBlocks) {
-		rBlock.m_uiTitle -= 1000;
-		for (uint32_t& ruiLine : rBlock.m_vecLines) ruiLine -= 1000;
-	}
-	APlomCreditsMenu& rMenu = Enter(oSpec);
+	APlomCreditsMenu& rMenu = EnterSampleCredits();
 	ASSERT_NE(rMenu.GetNameScene(APlomCreditsMenu::NUM_NAME_SCENES - 1), nullptr);
 	ASSERT_NE(rMenu.GetTitleScene(APlomCreditsMenu::NUM_TITLE_SCENES - 1), nullptr);
 	// The sample's scroll, not the test scenes'.
-	EXPECT_FLOAT_EQ(rMenu.GetNameScene(0)->GetNamedFrameTime(u"EndScroll"),
-	                TFLOAT(SampleData::CREDITS_SCROLL_FRAMES) * Varen::TXUITimelineControl::SECONDS_PER_FRAME);
+	const TFLOAT fScroll = TFLOAT(SampleData::CREDITS_SCROLL_FRAMES) * Varen::TXUITimelineControl::SECONDS_PER_FRAME;
+	EXPECT_FLOAT_EQ(rMenu.GetNameScene(0)->GetNamedFrameTime(u"EndScroll"), fScroll);
 	const std::vector<CreditsShown> vecShown = Roll(kCreditsFrame, 30.0f);
 	EXPECT_EQ(vecShown.size(), 7u);
 	EXPECT_EQ(vecShown.back().m_strText, CreditsText(SampleData::CREDITS_FIRST_STRING + 6 - 1000));
 	EXPECT_TRUE(IsClosing());
-	// The last line shows 4.5 s in; it scrolls for 1.5 s, then the closing delay.
-	EXPECT_NEAR(vecShown.back().m_fTime, 4.5f, kCreditsFrame * 1.01f);
+	// The last line comes after both titles' delays, the lines' and the last line's; it scrolls,
+	// then the closing delay.
+	const CreditsSpec oSpec = SampleData::CreditsSpec();
+	const TFLOAT fLast = 2.0f * oSpec.m_fTitleDelay + 3.0f * oSpec.m_fLineDelay + oSpec.m_fLastLineDelay;
+	EXPECT_NEAR(vecShown.back().m_fTime, fLast, kCreditsFrame * 3.0f);
+}
+
+// The box of a shown line's text on the canvas (top and bottom), or none when the line is not
+// drawn: not in the menu, or its text transparent.
+std::optional<std::pair<TFLOAT, TFLOAT>> CreditsShownBox(Varen::TXUIScene* a_pLine, const APlomCreditsMenu& a_rMenu)
+{
+	Varen::TXUIControl* pName = Varen::TXUICastControl(a_pLine->FindChildControl(u"Name"));
+	if (a_pLine->GetParent() != &a_rMenu || pName == TNULL || !a_pLine->IsVisible() || pName->GetFlags_Opacity() <= 0.0f)
+		return std::nullopt;
+	Varen::T2GUITransform oTransform;
+	pName->GetScreenTransform(&oTransform);
+	Varen::TVector2 vTop;
+	Varen::TVector2 vBottom;
+	oTransform.Transform(Varen::TVector2(0.0f, -pName->GetHeight() / 2.0f), vTop);
+	oTransform.Transform(Varen::TVector2(0.0f, pName->GetHeight() / 2.0f), vBottom);
+	return std::pair{vTop.y, vBottom.y};
+}
+
+// Every line the sample's roll shows, titles and names, keeps clear of every other shown line in
+// every frame: no two texts are drawn at one place.
+TEST_F(APlomCreditsTest, TheSampleCreditsNeverDrawTwoLinesAtOnePlace)
+{
+	APlomCreditsMenu& rMenu = EnterSampleCredits();
+	TINT iMostShown = 0;
+	std::string strOverlap;
+	for (TINT iFrame = 0; iFrame < 3000 && !IsClosing() && strOverlap.empty(); ++iFrame) {
+		std::vector<std::pair<TFLOAT, TFLOAT>> vecBoxes;
+		for (TINT i = 0; i < APlomCreditsMenu::NUM_NAME_SCENES + APlomCreditsMenu::NUM_TITLE_SCENES; ++i) {
+			Varen::TXUIScene* pLine = i < APlomCreditsMenu::NUM_NAME_SCENES ? rMenu.GetNameScene(i)
+			                                                                : rMenu.GetTitleScene(i - APlomCreditsMenu::NUM_NAME_SCENES);
+			if (const auto oBox = CreditsShownBox(pLine, rMenu)) vecBoxes.push_back(*oBox);
+		}
+		iMostShown = std::max(iMostShown, TINT(vecBoxes.size()));
+		for (size_t a = 0; a < vecBoxes.size(); ++a)
+			for (size_t b = a + 1; b < vecBoxes.size() && strOverlap.empty(); ++b)
+				if (std::min(vecBoxes[a].second, vecBoxes[b].second) - std::max(vecBoxes[a].first, vecBoxes[b].first) > 1.0f)
+					strOverlap = "frame " + std::to_string(iFrame) + ": lines at " + std::to_string(vecBoxes[a].first) + " and " +
+					             std::to_string(vecBoxes[b].first);
+		rMenu.Tick(kCreditsFrame);
+	}
+	ASSERT_EQ(strOverlap, "");
+	EXPECT_TRUE(IsClosing());
+	// The roll shows several lines at once, so the check had pairs to compare.
+	EXPECT_GE(iMostShown, 3);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/XUI/FrontEnd/Multiplayer/APlomMPLevelSelection.h"
 #include "tests/game/XUI/MultiplayerScenesTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/sampledata/SampleLevelTable.h"
 
 using namespace Varen;
 using namespace MultiplayerTest;
@@ -101,6 +102,33 @@ TEST_F(APlomDebugListsTest, TheDebugMenuChoosesWhatTheLevelListShowsOfTheLevelsT
 		EXPECT_EQ(oList.GetItemText(rCase.m_iCount), nullptr) << rCase.m_iMenuItem;
 	}
 	EXPECT_FALSE(APlomDebugMenuList::s_bMusicTester);
+}
+
+// Over the sample's scenes and level table, every list the debug menu opens shows its levels or,
+// where the table holds none of them (more sprints, races), the scene's note in the list's place.
+TEST_F(APlomDebugListsTest, EveryListOfTheSampleTableShowsItsLevelsOrItsNote)
+{
+	m_oFiles.System().Bytes("samplelevels.vrb") = SampleData::LevelTable(false);
+	m_pLevels = std::make_unique<ALevelInformation>();
+	ASSERT_TRUE(m_pLevels->Load("mem:samplelevels.vrb"));
+	constexpr TINT kDebugListTypes = 8;
+	constexpr TINT kDebugMoreSprints = 2;
+	constexpr TINT kDebugRaces = 3;
+	for (TINT iItem = 0; iItem < kDebugListTypes; ++iItem) {
+		APlomDebugMenuList oMenu;
+		oMenu.ChooseItem(iItem);
+		Varen::TXUIScene* pScene = CreateUnder(m_pRoot, "debuglevelselect.xur");
+		ASSERT_TRUE(pScene != nullptr && pScene->IsA(&TGetClass(APlomDebugLevelSelectMenu))) << iItem;
+		const APlomDebugLevelSelect* pList = static_cast<APlomDebugLevelSelectMenu*>(pScene)->GetList();
+		Varen::TXUIElement* pNote = pScene->FindChildElementByID(APlomDebugLevelSelectMenu::ID_EmptyNote);
+		ASSERT_NE(pList, nullptr) << iItem;
+		ASSERT_NE(pNote, nullptr) << iItem;
+		const TUINT32 uiItems = const_cast<APlomDebugLevelSelect*>(pList)->GetNumItems();
+		EXPECT_EQ(pNote->IsVisible(), uiItems == 0) << iItem;
+		if (iItem == kDebugMoreSprints || iItem == kDebugRaces) EXPECT_EQ(uiItems, 0u) << iItem;
+		else EXPECT_GT(uiItems, 0u) << iItem;
+		delete pScene;
+	}
 }
 
 TEST_F(APlomDebugListsTest, TheLevelListStoresIndicesByType)
