@@ -152,19 +152,22 @@ void ExpectRooftopsActs(const RouteRun& a_rRun)
 	}
 }
 
-// W held alone takes the hero up the ramp onto roof A and through the red paint bot on the line
-// before the briefing comes.
+// W held alone takes the hero up the ramp onto roof A and through the red paint bot on the line,
+// whose points arm the grass bomb, before the briefing comes.
 void RooftopsPlainRollChecks(const RouteRun& a_rRun)
 {
 	const VarenTest::DevKeysLog& rSchedule = a_rRun.m_rOutcome.m_oSchedule;
 	const double dBriefing = rSchedule.MarkReached("APlomChallengeScene").m_dGameSecond;
 	ASSERT_GT(dBriefing, 0.0) << "no briefing";
-	bool bThroughTheBot = false;
+	const double dArmed = FirstActSecond(a_rRun.m_rLog, "grass bomb " + std::to_string(SampleData::ROOFTOPS_ID_GRASS_BOMB) + " armed");
+	EXPECT_GE(dArmed, 0.0) << "the red paint bot's points never came";
+	EXPECT_LE(dArmed, dBriefing);
+	bool bOnRoofA = false;
 	for (const VarenTest::DevKeysLog::HeroLine& rLine : rSchedule.HeroLines(0)) {
 		if (rLine.m_dGameSecond > dBriefing) break;
-		bThroughTheBot = bThroughTheBot || (rLine.m_adAt[2] >= SampleData::ROOFTOPS_PAINT_BOT_Z && rLine.m_adAt[1] < -SampleData::ROOFTOPS_ROOF_A);
+		bOnRoofA = bOnRoofA || (rLine.m_adAt[2] >= SampleData::ROOFTOPS_A_Z0 && rLine.m_adAt[1] < -SampleData::ROOFTOPS_ROOF_A);
 	}
-	EXPECT_TRUE(bThroughTheBot) << "the hero never came onto roof A past the red paint bot before the briefing";
+	EXPECT_TRUE(bOnRoofA) << "the hero never came up the ramp onto roof A before the briefing";
 }
 
 void RooftopsChecks(const RouteRun& a_rRun)
@@ -231,6 +234,8 @@ LevelRoute RooftopsPlainRollRoute()
 	RoutePlay& rPlay = oRoute.m_oPlay;
 	rPlay.m_strLevel = "rooftops, W held";
 	rPlay.m_strEndMark = "APlomChallengeScene";
+	// The red paint bot's points, at which the level arms its grass bomb.
+	rPlay.m_iLeastScore = SampleData::ROOFTOPS_GRASS_BOMB_SCORE;
 	rPlay.m_dLowestGround = 0.0;
 	rPlay.m_dLargestDrop = 0.0;
 	rPlay.m_dLongestFlight = LongestFlightSeconds(SampleData::RooftopsLevel());
