@@ -16,8 +16,8 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
-#include "platform/win32/Win32Debug.h"
 #include "tests/game/Entities/Enemies/GrapplerTestSupport.h"
+#include "tests/support/DevKeyModeScope.h"
 #include "tests/support/LogCapture.h"
 
 using namespace EnemyTest;
@@ -303,33 +303,6 @@ TEST_F(LeechBotTest, ATouchedFullLeechBotBurstsAndComesBackWhenNoHeroIsNear)
 	EXPECT_NEAR(pBot->GetPosition().z, vSpawn.z, LEECH_EPS) << "at its spawn point";
 }
 
-// The developer key mode on (a schedule of one mark) while alive; the command line back after.
-class LeechBotDevKeyMode
-{
-public:
-	LeechBotDevKeyMode() : m_strSaved(Win32::GetCommandLineA())
-	{
-		SetCommandLine("game -devkeys @AMenu");
-		Varen::TInputDeviceKeyboard::ResetDevKeys();
-		Varen::TInputDeviceKeyboard::UpdateDevKeys(0.0f);
-	}
-	~LeechBotDevKeyMode()
-	{
-		Varen::TInputDeviceKeyboard::ResetDevKeys();
-		SetCommandLine(m_strSaved.c_str());
-	}
-
-private:
-	static void SetCommandLine(const char* a_szLine)
-	{
-		static std::string s_strLine;
-		s_strLine = a_szLine;
-		const char* aArgs[] = {s_strLine.c_str()};
-		Win32::SetCommandLine(1, aArgs);
-	}
-	std::string m_strSaved;
-};
-
 // A full leech bot that a hero's touch bursts says so in the developer mode, once: its touches
 // while it is burst, and an empty one's touch (which it answers by latching, not bursting), say
 // nothing; out of the mode nothing is logged.
@@ -354,7 +327,7 @@ TEST_F(LeechBotTest, AFullLeechBotBurstByAHerosTouchHasAnActLineInTheDeveloperMo
 		EXPECT_EQ(Bursts(oLog, pBot), 0u);
 		m_oLevel.m_oLevel.Manager().Despawn(pBot);
 	}
-	LeechBotDevKeyMode oMode;
+	VarenTest::DevKeyModeScope oMode;
 	ASSERT_TRUE(Varen::TInputDeviceKeyboard::IsDevKeyModeOn());
 	VarenTest::LogCapture oLog;
 	ATestLeechBot* pFull = Spawn(ALeechBot2::LeechBot_Blue, TVector4(0.0f, 0.0f, 3.0f, 1.0f), &m_oOwner);

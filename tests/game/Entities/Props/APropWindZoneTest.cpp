@@ -20,10 +20,10 @@
 #include "game/Entities/APickupData.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
-#include "platform/win32/Win32Debug.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
+#include "tests/support/DevKeyModeScope.h"
 #include "tests/support/LogCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
@@ -248,33 +248,6 @@ TEST_F(APropWindZoneTest, FourHeroesAreListedAndNothingButHeroes)
 	EXPECT_EQ(rZone.GetNumHeroes(), 3);
 }
 
-// The developer key mode on (a schedule of one mark) while alive; the command line back after.
-class WindZoneDevKeyMode
-{
-public:
-	WindZoneDevKeyMode() : m_strSaved(Win32::GetCommandLineA())
-	{
-		SetCommandLine("game -devkeys @AMenu");
-		Varen::TInputDeviceKeyboard::ResetDevKeys();
-		Varen::TInputDeviceKeyboard::UpdateDevKeys(0.0f);
-	}
-	~WindZoneDevKeyMode()
-	{
-		Varen::TInputDeviceKeyboard::ResetDevKeys();
-		SetCommandLine(m_strSaved.c_str());
-	}
-
-private:
-	static void SetCommandLine(const char* a_szLine)
-	{
-		static std::string s_strLine;
-		s_strLine = a_szLine;
-		const char* aArgs[] = {s_strLine.c_str()};
-		Win32::SetCommandLine(1, aArgs);
-	}
-	std::string m_strSaved;
-};
-
 TEST_F(APropWindZoneTest, TheFirstPushOfEachEntryHasAnActLineInTheDeveloperMode)
 {
 	APlomEntity& rHero = Hero();
@@ -291,7 +264,7 @@ TEST_F(APropWindZoneTest, TheFirstPushOfEachEntryHasAnActLineInTheDeveloperMode)
 		EXPECT_EQ(Pushes(oLog), 0u);
 		Send(rZone, &rHero, APropTrigger::MESSAGE_LEFT);
 	}
-	WindZoneDevKeyMode oMode;
+	VarenTest::DevKeyModeScope oMode;
 	ASSERT_TRUE(Varen::TInputDeviceKeyboard::IsDevKeyModeOn());
 	VarenTest::LogCapture oLog;
 	// Another hero pushed first; the hero enters behind it in the list, and the other leaves
