@@ -1307,8 +1307,8 @@ std::vector<uint8_t> SSCamera()
 	return oImage.ToVRB();
 }
 
-// The two projectile types: the turrets' and tanks' flat shell, seen in flight, and the boss's lobbed
-// shell.
+// The two projectile types, both the shell model seen in flight: the turrets' and tanks' flat shell
+// and the boss's lobbed shell.
 std::vector<uint8_t> ProjectileData()
 {
 	RecordImage oImage;
@@ -1323,7 +1323,6 @@ std::vector<uint8_t> ProjectileData()
 	oTurret.m_fLifetime = 3.0f;
 	VarenFormats::WriteProjectileData(oImage, "ProjectileData_Prop_Turret_Bullet_EntityData", oTurret);
 	VarenFormats::ProjectileData oBoss = oTurret;
-	oBoss.m_strModel.clear();
 	oBoss.m_fSplashRadius = 4.0f;
 	oBoss.m_iDamage = 20;
 	oBoss.m_fSpeed = 40.0f;

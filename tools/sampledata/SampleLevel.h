@@ -34,9 +34,9 @@ constexpr int32_t ID_LEVEL_START_DOOR = 200;
 constexpr float FIRSTFRAME_TRIGGER_DELAY = 0.25f;
 // The sample door model (model "door" of the region pack) rises this far as it opens.
 constexpr float DOOR_RISE = 2.0f;
-// The shell that turrets and tanks fire (the projectile data's first type): a violet cube of ink,
-// the region pack's model TURRET_SHELL_MODEL, TURRET_SHELL_HALF each way from its middle, larger
-// than its sweep so that it shows in flight.
+// The shell that turrets, tanks and the boss fire (both types of the projectile data): a violet
+// cube of ink, the region pack's model TURRET_SHELL_MODEL, TURRET_SHELL_HALF each way from its
+// middle, larger than its sweep so that it shows in flight.
 constexpr const char* TURRET_SHELL_MODEL = "turret_shell";
 constexpr float TURRET_SHELL_HALF = 0.45f;
 constexpr uint32_t TURRET_SHELL_RGB = 0x6A2CC8;

@@ -59,6 +59,7 @@ constexpr int32_t ROOFTOPS_ID_SKY = 80;
 constexpr int32_t ROOFTOPS_ID_CELL_OFF = 90;
 constexpr int32_t ROOFTOPS_ID_CELL_ON = 92;
 constexpr int32_t ROOFTOPS_ID_CANNON = 100;
+constexpr int32_t ROOFTOPS_ID_BOSS = 150;
 constexpr int32_t ROOFTOPS_ID_INK_JET = 130;
 constexpr int32_t ROOFTOPS_ID_JETBIKE = 132;
 constexpr int32_t ROOFTOPS_ID_JETBIKE_SPAWNER = 133;

@@ -7,6 +7,7 @@
 #include "engine/Math/TMath.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Entities/AEntityActLog.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Render/AModelInstance2.h"
@@ -254,6 +255,7 @@ void ABoss::UpdateArm(TFLOAT a_fDeltaTime, TINT16 a_iHandBone, ABaseEntity* a_pH
 	const TVector4 vToHero(-vAway.x, -vAway.y, -vAway.z, 0.0f);
 	pShell->Fire(this, vGun, vToHero, AProjectile::FLAGS_Fire);
 	pShell->SetAttackType(AProjectile::ATTACK_Shell);
+	AEntityActLog::Line("boss %d fires", GetID());
 	AModelInstance2* pModel = GetModelInstance();
 	AVarenAnimInterface2* pAnim = pModel != TNULL ? pModel->GetAnimInterface() : TNULL;
 	TAnimation* pShoot = pAnim != TNULL ? pAnim->PlayAnimation(a_iShootAnimID, SHOOT_BLEND_IN, 1.0f, 1.0f) : TNULL;

@@ -185,6 +185,7 @@ void RooftopsChecks(const RouteRun& a_rRun)
 	    << "the soldier was never knocked over";
 	ExpectRooftopsActs(a_rRun);
 	ExpectShellSeenAfter(a_rRun.m_rLog, "turret " + std::to_string(SampleData::ROOFTOPS_ID_TURRET) + " fires");
+	ExpectShellSeenAfter(a_rRun.m_rLog, "boss " + std::to_string(SampleData::ROOFTOPS_ID_BOSS) + " fires");
 	// The uber challenge won on roof C's landing, after the help of its paint part: its end panel.
 	const double dUberEnd = rSchedule.MarkReached("APlomChallengeEndHud").m_dGameSecond;
 	EXPECT_GT(dUberEnd, dHelp) << "the uber challenge was never won";
