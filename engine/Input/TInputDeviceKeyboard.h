@@ -144,6 +144,9 @@ private:
 	// Logs the start of a wait for the next mark, and how long it has lasted every
 	// DEVKEY_WAIT_REPORT_SECONDS of the game's time.
 	static void ReportDevKeyWait(TFLOAT a_fNow);
+	// "-devendafter": the schedule played out a_fWaited game seconds ago; asks the program to quit,
+	// once.
+	static void EndDevKeyRun(TFLOAT a_fNow, TFLOAT a_fWaited);
 
 	TFLOAT m_fDirectionalX;
 	TFLOAT m_fDirectionalY;
@@ -162,6 +165,10 @@ private:
 	static TINT s_iDevKeyWaitMark;
 	static TFLOAT s_fDevKeyWaitStart;
 	static TFLOAT s_fDevKeyWaitReported;
+	// "-devendafter": the game's seconds the run goes on past its schedule (negative: until it is
+	// closed), and whether its quit was asked for.
+	static TFLOAT s_fDevKeyEndAfter;
+	static TBOOL s_bDevKeyEnded;
 	static QueuedKey s_aDevKeyQueue[DEVKEY_MAX_QUEUED];
 	static TINT s_iDevKeyQueued;
 	static TBOOL s_bDevKeyMode;

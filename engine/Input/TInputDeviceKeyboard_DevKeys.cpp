@@ -5,7 +5,10 @@
 // that a slower machine changes how long a run takes, not what it sees. While it waits for a
 // mark the schedule says which, and for how long, on the game's clock. An entry named
 // "PAD_<button>" presses that button of the developer pad, the game controller a run started
-// with "-devpad" has plugged in, so that a second device can take part in a run.
+// with "-devpad" has plugged in, so that a second device can take part in a run. With
+// "-devendafter <seconds>" the program asks itself to quit, as a close of the window does, that
+// many of the game's seconds after its schedule has played out (it waits for its last mark), so
+// that a run ends at the same frame however fast the machine plays it.
 
 #include "engine/Input/TInputDeviceKeyboard.h"
 
@@ -19,6 +22,7 @@
 #include "engine/Varen/TUtil.h"
 #include "platform/input/InputBackend.h"
 #include "platform/win32/Win32Debug.h"
+#include "platform/win32/Win32Window.h"
 
 namespace Varen {
 
@@ -100,6 +104,23 @@ void LogDevKeys(TINT a_iLevel, const TCHAR* a_szFormat, ...)
 	TUtil::FlushLog();
 }
 
+// The game's seconds of "-devendafter <seconds>"; negative without it or with no such number.
+TFLOAT ReadDevKeyEndAfter(const TCHAR* a_szCommandLine)
+{
+	constexpr const TCHAR* szSwitch = "-devendafter ";
+	const TCHAR* p = a_szCommandLine != TNULL ? std::strstr(a_szCommandLine, szSwitch) : TNULL;
+	if (p == TNULL)
+		return -1.0f;
+	p += std::strlen(szSwitch);
+	TCHAR* pEnd;
+	const TFLOAT fSeconds = std::strtof(p, &pEnd);
+	if (pEnd == p || !std::isfinite(fSeconds) || fSeconds < 0.0f) {
+		LogDevKeys(TUtil::LOGLEVEL_WARNING, "[devkeys] -devendafter wants the game's seconds, 0 or more: the run does not end itself\n");
+		return -1.0f;
+	}
+	return fSeconds;
+}
+
 } // namespace
 
 TInputDeviceKeyboard::DevKeyEntry TInputDeviceKeyboard::s_aDevKeys[DEVKEY_MAX_ENTRIES];
@@ -110,6 +131,8 @@ TFLOAT TInputDeviceKeyboard::s_fDevKeyGameSeconds = 0.0f;
 TINT TInputDeviceKeyboard::s_iDevKeyWaitMark = 0;
 TFLOAT TInputDeviceKeyboard::s_fDevKeyWaitStart = 0.0f;
 TFLOAT TInputDeviceKeyboard::s_fDevKeyWaitReported = 0.0f;
+TFLOAT TInputDeviceKeyboard::s_fDevKeyEndAfter = -1.0f;
+TBOOL TInputDeviceKeyboard::s_bDevKeyEnded = TFALSE;
 TInputDeviceKeyboard::QueuedKey TInputDeviceKeyboard::s_aDevKeyQueue[DEVKEY_MAX_QUEUED];
 TINT TInputDeviceKeyboard::s_iDevKeyQueued = 0;
 TBOOL TInputDeviceKeyboard::s_bDevKeyMode = TFALSE;
@@ -175,6 +198,7 @@ void TInputDeviceKeyboard::ReadDevKeys()
 	s_iDevKeyMarkCount = 1;
 	s_aDevKeyMarks[0] = {"", TTRUE, 0.0f};
 	const TCHAR* szCommandLine = Win32::GetCommandLineA();
+	s_fDevKeyEndAfter = ReadDevKeyEndAfter(szCommandLine);
 	const TCHAR* p = szCommandLine != TNULL ? std::strstr(szCommandLine, "-devkeys ") : TNULL;
 	if (p == TNULL)
 		return;
@@ -271,11 +295,27 @@ void TInputDeviceKeyboard::ReportDevKeyWait(TFLOAT a_fNow)
 		return;
 	}
 	const TFLOAT fWaited = s_fDevKeyGameSeconds - s_fDevKeyWaitStart;
+	if (iMark == s_iDevKeyMarkCount - 1 && s_fDevKeyEndAfter >= 0.0f && fWaited >= s_fDevKeyEndAfter) {
+		EndDevKeyRun(a_fNow, fWaited);
+		return;
+	}
 	if (fWaited < s_fDevKeyWaitReported + DEVKEY_WAIT_REPORT_SECONDS)
 		return;
 	s_fDevKeyWaitReported = std::floor(fWaited / DEVKEY_WAIT_REPORT_SECONDS) * DEVKEY_WAIT_REPORT_SECONDS;
 	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] still waiting for %s at %.2f (game %.2f): %.2f game seconds\n", szMark,
 	           double(a_fNow), double(s_fDevKeyGameSeconds), double(fWaited));
+}
+
+void TInputDeviceKeyboard::EndDevKeyRun(TFLOAT a_fNow, TFLOAT a_fWaited)
+{
+	if (s_bDevKeyEnded)
+		return;
+	s_bDevKeyEnded = TTRUE;
+	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] still waiting for %s at %.2f (game %.2f): %.2f game seconds\n",
+	           s_aDevKeyMarks[s_iDevKeyMarkCount - 1].m_szName, double(a_fNow), double(s_fDevKeyGameSeconds), double(a_fWaited));
+	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] the schedule played out %.2f game seconds ago: quit (game %.2f)\n",
+	           double(a_fWaited), double(s_fDevKeyGameSeconds));
+	Win32::PostQuitMessage(0);
 }
 
 void TInputDeviceKeyboard::NoteDevMark(const TCHAR* a_szName)
@@ -334,6 +374,8 @@ void TInputDeviceKeyboard::ResetDevKeys()
 	s_iDevKeyMarkCount = 0;
 	s_fDevKeyGameSeconds = 0.0f;
 	s_iDevKeyWaitMark = 0;
+	s_fDevKeyEndAfter = -1.0f;
+	s_bDevKeyEnded = TFALSE;
 	s_iDevKeyQueued = 0;
 	s_bDevKeyMode = TFALSE;
 }

@@ -48,6 +48,7 @@ const ACommandLineOption s_aCommandLineOptions[] = {
 	{ "-noassertdialog", TNULL, TNULL, TFALSE },
 	{ "-frames", TNULL, "N", TFALSE },
 	{ "-devkeys", TNULL, "KEYS", TFALSE },
+	{ "-devendafter", TNULL, "SECONDS", TFALSE },
 	{ "-devaudio", TNULL, TNULL, TFALSE },
 	{ "-devshot", TNULL, "PREFIX", TFALSE },
 	{ "-devshotat", TNULL, "SECONDS", TFALSE },

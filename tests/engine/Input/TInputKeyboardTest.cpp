@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/Input/TInputDXDeviceKeyboard.h"
+#include "platform/win32/Win32Window.h"
 #include "tests/engine/Input/InputTestSupport.h"
 #include "tests/support/DevKeysLog.h"
 
@@ -389,6 +390,39 @@ TEST_F(KeyboardTest, AScheduleOfMarksAloneCountsTheGameTimeAndSaysWhatItWaitsFor
 	const VarenTest::DevKeysLog oLater(m_oLog.Messages());
 	EXPECT_EQ(oLater.Waiting().m_strMark, "APanel");
 	EXPECT_NEAR(oLater.Waiting().m_dGameSeconds, 2.0, 0.005);
+}
+
+// "-devendafter": the program is asked once to quit, as a close of the window does, the game's
+// seconds given after the schedule has played out; not while it waits for an earlier mark.
+TEST_F(KeyboardTest, AScheduleEndedAfterItsLastMarkAsksOnceToQuitAtThatGameSecond)
+{
+	const auto CountQuits = [] {
+		TINT iQuits = 0;
+		Win32::MSG oMsg;
+		while (Win32::PeekMessageA(&oMsg, TNULL, 0, 0, Win32::PM_REMOVE))
+			iQuits += oMsg.message == Win32::WM_QUIT ? 1 : 0;
+		return iQuits;
+	};
+	SetCommandLine("game -background -devkeys @AMenu,RETURN:0.4-0.7,@road-end -devendafter 1.4");
+	Create();
+	for (TINT i = 0; i < 6; i++)
+		Frame(0.5f);
+	EXPECT_EQ(CountQuits(), 0) << "quit while the schedule waits for its first mark";
+	TInputDeviceKeyboard::NoteDevMark("AMenu");
+	// RETURN goes down in the next frame; the wait for the last mark starts then.
+	Frame(0.5f);
+	for (TINT i = 0; i < 2; i++)
+		Frame(0.5f);
+	EXPECT_EQ(CountQuits(), 0) << "quit a second after the schedule played out";
+	// The first frame whose wait reaches the end.
+	Frame(0.5f);
+	EXPECT_EQ(CountQuits(), 1);
+	EXPECT_TRUE(LogHas("[devkeys] the schedule played out 1.50 game seconds ago: quit"));
+	const VarenTest::DevKeysLog oSchedule(m_oLog.Messages());
+	EXPECT_EQ(oSchedule.Waiting().m_strMark, "road-end");
+	EXPECT_NEAR(oSchedule.Waiting().m_dGameSeconds, 1.5, 0.005);
+	Frame(0.5f);
+	EXPECT_EQ(CountQuits(), 0) << "asked twice";
 }
 
 // What the tests read of a run that waits for a mark that never comes: the keys after each mark,

@@ -336,6 +336,22 @@ void AddEndMark(std::vector<std::string>& a_rvecArguments)
 	if (itKeys != a_rvecArguments.end() && itKeys + 1 != a_rvecArguments.end()) *(itKeys + 1) += std::string(",@") + END_MARK;
 }
 
+// Whether a run ends itself: an end at a game second past the schedule, sent by no interrupt of
+// the case's own, is the program's own quit ("-devendafter"), at the same frame at any pace.
+bool EndsItself(const RunEnd& a_rEnd, const Interrupt& a_fnInterrupt)
+{
+	return a_rEnd.m_dGameSeconds >= 0.0 && !a_rEnd.m_fnScreen && !a_fnInterrupt;
+}
+
+// The end the runner judges a run by that ends itself: its quit, due at the end's game second.
+RunEnd QuitAfterSchedule(const RunEnd& a_rEnd)
+{
+	RunEnd oEnd = a_rEnd;
+	oEnd.m_dGameSeconds = -1.0;
+	oEnd.m_dQuitWaitLimit = a_rEnd.m_dGameSeconds + a_rEnd.m_dQuitWaitLimit;
+	return oEnd;
+}
+
 // Runs the command and reads its log and shots as they come; interrupts it once its RunEnd is
 // reached or its schedule loses its way. The schedule is judged before any shot is read, and a
 // shot is read only when the end waits for its screen. The process is signalled only before it
@@ -349,6 +365,12 @@ Outcome RunWatched(std::vector<std::string> a_vecCommand, const RunEnd& a_rEnd, 
 		return oOutcome;
 	}
 	AddEndMark(a_vecCommand);
+	const bool bEndsItself = EndsItself(a_rEnd, a_fnInterrupt);
+	if (bEndsItself) {
+		a_vecCommand.push_back("-devendafter");
+		a_vecCommand.push_back(RoadSeconds(a_rEnd.m_dGameSeconds));
+	}
+	const RunEnd oEnd = bEndsItself ? QuitAfterSchedule(a_rEnd) : a_rEnd;
 	const pid_t iChild = StartRoadCommand(a_vecCommand, a_rEnvironment);
 	if (iChild < 0) {
 		ADD_FAILURE() << "the run could not be started: " << std::strerror(errno);
@@ -357,7 +379,7 @@ Outcome RunWatched(std::vector<std::string> a_vecCommand, const RunEnd& a_rEnd, 
 	// Also here, so that no signal can come before the child's own call.
 	setpgid(iChild, iChild);
 	RoadRunFiles oFiles;
-	RunJudge oJudge(a_rEnd);
+	RunJudge oJudge(oEnd);
 	bool bSignalled = false, bKilled = false;
 	const auto oStart = std::chrono::steady_clock::now();
 	int iStatus = 0;
@@ -393,6 +415,10 @@ Outcome RunWatched(std::vector<std::string> a_vecCommand, const RunEnd& a_rEnd, 
 		oOutcome.m_iExitCode = WEXITSTATUS(iStatus);
 	else if (!bKilled)
 		ADD_FAILURE() << "The program " << DescribeExit(iStatus);
+	if (bEndsItself && !bSignalled) {
+		const VarenTest::DevKeysLog::Wait oWait = oOutcome.m_oSchedule.Waiting();
+		oOutcome.m_bInterrupted = oWait.m_strMark == END_MARK && oWait.m_dGameSeconds >= a_rEnd.m_dGameSeconds;
+	}
 	return oOutcome;
 }
 

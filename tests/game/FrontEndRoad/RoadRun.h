@@ -154,10 +154,12 @@ struct RunEnd
 	double m_dQuitWaitLimit = QUIT_WAIT_LIMIT;
 	double m_dScreenWaitLimit = SCREEN_WAIT_LIMIT;
 };
-// The run is interrupted a_dGameSeconds of the game's time after its schedule has played out:
-// past its last mark, or past its last key's press (0: at once).
+// The run ends a_dGameSeconds of the game's time after its schedule has played out: past its last
+// mark, or past its last key's press (0: at once). The program quits itself then ("-devendafter"),
+// at the same frame at any pace; a case with an interrupt of its own sends that instead.
 RunEnd EndAfterSchedule(double a_dGameSeconds);
-// The same, at the a_iShots-th shot from then on that shows a screen a_fnScreen accepts.
+// The same, interrupted by the runner at the a_iShots-th shot from then on that shows a screen
+// a_fnScreen accepts.
 RunEnd EndOnScreenAfterSchedule(double a_dGameSeconds, ScreenTest a_fnScreen, int a_iShots = 1);
 // A run into a level whose schedule ends on the in-game state's mark (LEVEL_ROAD_KEYS): a moment
 // of play after it, at a shot of the level.
@@ -205,7 +207,8 @@ struct Outcome
 	// The exit code; -1 when the program did not exit by itself (a signal, or the last resort),
 	// which the runner has reported as a failure.
 	int m_iExitCode = -1;
-	// Whether the runner interrupted the run at its RunEnd.
+	// Whether the run ended at its RunEnd: interrupted by the runner, or, at a game second past its
+	// schedule, by its own quit ("-devendafter").
 	bool m_bInterrupted = false;
 	// The mark the schedule waited for past its limit (END_MARK for the program's quit or the
 	// end's screen); empty when none.

@@ -18,9 +18,9 @@
 
 namespace {
 
-// The legal screen's and the intro clips' state, then a mark no state or scene is named: the
-// legal screen and the clips take fourteen of the game's seconds, so the wait ends in their state.
-const char* const kRoadRunLostKeys = "@AFrontEndMovieState,@NoSuchScreen";
+// The front end's state, which the title screen stays in until a key, then a mark no state or
+// scene is named: the wait ends in that state however late the runner reads it.
+const char* const kRoadRunLostKeys = "@AXUIState,@NoSuchScreen";
 constexpr double kRoadRunLostLimit = 4.0;
 
 using RoadRunTest = RoadTest::Fixture;
@@ -154,12 +154,26 @@ TEST_F(RoadRunStandInTest, AScheduleThatWaitsPastItsLimitHasTheRunInterruptedAnd
 TEST_F(RoadRunStandInTest, ARunWhoseEndIsPlayedIsInterruptedAndEndsWithItsOwnExitCode)
 {
 	const std::string strLines = "[devkeys] still waiting for road-end at 2.00 (game 5.00): 2.00 game seconds\\n";
-	const RoadTest::Outcome oOutcome =
-	    RoadTest::RunCommand(RoadRunStandIn(strLines), RoadTest::EndAfterSchedule(2.0));
+	const RoadTest::Outcome oOutcome = RoadTest::RunCommand(RoadRunStandIn(strLines), RoadTest::EndAfterSchedule(2.0), {},
+	                                                        [](pid_t a_iProcess) { kill(a_iProcess, SIGINT); });
 	EXPECT_EQ(oOutcome.m_iExitCode, 0);
 	EXPECT_TRUE(oOutcome.m_bInterrupted);
 	EXPECT_TRUE(oOutcome.m_strLostMark.empty());
 	EXPECT_EQ(RoadTest::RunCommand({"sh", "-c", "exit 3"}, RoadTest::RunEnd()).m_iExitCode, 3);
+}
+
+// A run ended at a game second past its schedule is told when, and quits itself then: a stand-in
+// that ends as the program does with "-devendafter 2" (and with 5 on any other command line).
+TEST_F(RoadRunStandInTest, ARunEndedPastItsScheduleQuitsItselfThere)
+{
+	const std::string strLines = "[devkeys] still waiting for road-end at 2.00 (game 5.00): 2.00 game seconds\\n";
+	const std::vector<std::string> vecStandIn = {
+	    "sh", "-c", "printf '" + strLines + "' > gobbix_1.log; [ \"$3 $4\" = '-devendafter 2' ] && exit 0; exit 5", "stand-in",
+	    "-devkeys", "@APlomSplash"};
+	const RoadTest::Outcome oOutcome = RoadTest::RunCommand(vecStandIn, RoadTest::EndAfterSchedule(2.0));
+	EXPECT_EQ(oOutcome.m_iExitCode, 0);
+	EXPECT_TRUE(oOutcome.m_bInterrupted);
+	EXPECT_TRUE(oOutcome.m_strLostMark.empty());
 }
 
 TEST_F(RoadRunStandInTest, AProgramEndedByASignalFailsTheCaseNamingIt)
@@ -179,12 +193,12 @@ TEST_F(RoadRunTest, AMarkThatNeverComesFailsTheCaseWithinItsLimitNamingItAndTheL
 	                                                 {"-multiinstance", "-devkeys", kRoadRunLostKeys, "-frames",
 	                                                  RoadTest::LEVEL_ROAD_FRAMES},
 	                                                 oEnd),
-	                        "for the mark 'NoSuchScreen'; the last game state: AFrontEndMovieState");
+	                        "for the mark 'NoSuchScreen'; the last game state: AXUIState");
 	EXPECT_EQ(oOutcome.m_strLostMark, "NoSuchScreen");
 	EXPECT_FALSE(oOutcome.m_bInterrupted);
 	EXPECT_EQ(oOutcome.m_iExitCode, 0) << VarenTest::ReadWholeFile(RoadTest::OUTPUT_FILE);
 	const std::vector<std::string> vecLines = RoadTest::Log();
-	EXPECT_EQ(RoadTest::Matching(vecLines, "Quit requested in game state AFrontEndMovieState$").size(), 1u);
+	EXPECT_EQ(RoadTest::Matching(vecLines, "Quit requested in game state AXUIState$").size(), 1u);
 	EXPECT_TRUE(RoadTest::Matching(vecLines, "Frame limit reached").empty());
 }
 
