@@ -51,9 +51,10 @@ constexpr double kTutorialAfterSchedule = 2.0;
 constexpr uint32_t kTutorialGodRayRGB = 0xFFE8A0;
 constexpr int kTutorialGodRayTolerance = 6;
 constexpr double kTutorialGodRayShare = 0.0005;
-// The trigger's second on the shots' clock is told from the game's, which drift apart by a
-// second or so over the terrace on a busy machine: shots this close before it count as after it.
-constexpr double kTutorialGodRayMargin = 3.0;
+// The trigger's second on the shots' clock is told from the game's, which the frame clock keeps a
+// fixed time apart in play; the log gives the game's to the hundredth: shots this close before it
+// count as after it.
+constexpr double kTutorialGodRayMargin = 0.05;
 
 // A reach of a mark of the schedule: its name and which time (from 0).
 struct TutorialMark
