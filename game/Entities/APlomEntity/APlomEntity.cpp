@@ -492,7 +492,10 @@ void APlomEntity::EmitSprayParticle(TINT a_iColour)
 	Varen::TRandom& rRandom = Random();
 	TFLOAT r = pSize->m_fRadius;
 	TFLOAT s = pSize->m_fMaxSpin;
-	TVector4 vDirection(rRandom.GetFloat(-0.3f, 0.3f), -1.0f, rRandom.GetFloat(-0.3f, 0.3f), 0.0f);
+	// One draw a statement: the order of a call's arguments is the compiler's.
+	const TFLOAT fDirectionX = rRandom.GetFloat(-0.3f, 0.3f);
+	const TFLOAT fDirectionZ = rRandom.GetFloat(-0.3f, 0.3f);
+	TVector4 vDirection(fDirectionX, -1.0f, fDirectionZ, 0.0f);
 	TVector4 vVelocity = vDirection;
 	vVelocity.Multiply(rRandom.GetFloat(0.9f * s, 1.2f * s) * r);
 	TVector4 vOffset = vDirection;

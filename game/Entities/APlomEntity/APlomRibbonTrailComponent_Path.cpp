@@ -413,7 +413,11 @@ void APlomRibbonTrailComponent::BuildHelixBurst(const TVector4& a_rvNormal)
 	const TFLOAT fRadius = pSize != TNULL ? pSize->m_fRadius : 0.0f;
 	TRandom& rRandom = PlomRibbonTrailComponentPathRandom();
 	const TVector4 vAxis = a_rvNormal.MagnitudeSq() > 0.1f ? Point(a_rvNormal) : Unit(m_avControlTangent[1]);
-	TVector4 vSpoke(rRandom.GetFloat(), rRandom.GetFloat(), rRandom.GetFloat(), 1.0f);
+	// One draw a statement: the order of a call's arguments is the compiler's.
+	const TFLOAT fSpokeX = rRandom.GetFloat();
+	const TFLOAT fSpokeY = rRandom.GetFloat();
+	const TFLOAT fSpokeZ = rRandom.GetFloat();
+	TVector4 vSpoke(fSpokeX, fSpokeY, fSpokeZ, 1.0f);
 	vSpoke = PlomRibbonTrailComponentPathScaled(Unit(vSpoke), 2.0f * fRadius);
 	TVector4 vPosition = m_avControl[0];
 	for (TINT i = 0; i < MAX_BURST_POINTS; i++) {
