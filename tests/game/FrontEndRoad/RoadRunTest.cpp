@@ -18,10 +18,12 @@
 
 namespace {
 
-// The front end's state, which the title screen stays in until a key, then a mark no state or
-// scene is named: the wait ends in that state however late the runner reads it.
-const char* const kRoadRunLostKeys = "@AXUIState,@NoSuchScreen";
-constexpr double kRoadRunLostLimit = 4.0;
+// The title, after the legal screen and the intro clips, then a mark no state or scene is named:
+// the title's state stays for a minute without a key, so the wait ends in it however late the
+// runner reads it.
+const char* const kRoadRunLostKeys = "@APlomSplash,@NoSuchScreen";
+// Past the legal screen and the clips (14 game seconds) before the title, within its minute.
+constexpr double kRoadRunLostLimit = 20.0;
 
 using RoadRunTest = RoadTest::Fixture;
 
