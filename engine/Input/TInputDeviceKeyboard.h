@@ -144,9 +144,8 @@ private:
 	// Logs the start of a wait for the next mark, and how long it has lasted every
 	// DEVKEY_WAIT_REPORT_SECONDS of the game's time.
 	static void ReportDevKeyWait(TFLOAT a_fNow);
-	// "-devendafter": the schedule played out a_fWaited game seconds ago; asks the program to quit,
-	// once.
-	static void EndDevKeyRun(TFLOAT a_fNow, TFLOAT a_fWaited);
+	// "-devendafter": the schedule played out a_fWaited game seconds ago; asks the program to quit.
+	static void EndDevKeyRun(TFLOAT a_fWaited);
 
 	TFLOAT m_fDirectionalX;
 	TFLOAT m_fDirectionalY;

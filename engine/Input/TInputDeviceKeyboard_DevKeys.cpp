@@ -295,24 +295,21 @@ void TInputDeviceKeyboard::ReportDevKeyWait(TFLOAT a_fNow)
 		return;
 	}
 	const TFLOAT fWaited = s_fDevKeyGameSeconds - s_fDevKeyWaitStart;
-	if (iMark == s_iDevKeyMarkCount - 1 && s_fDevKeyEndAfter >= 0.0f && fWaited >= s_fDevKeyEndAfter) {
-		EndDevKeyRun(a_fNow, fWaited);
-		return;
-	}
-	if (fWaited < s_fDevKeyWaitReported + DEVKEY_WAIT_REPORT_SECONDS)
+	// The run's end ("-devendafter") is reported as a wait, so that its reader sees how long it was.
+	const TBOOL bEnd = !s_bDevKeyEnded && iMark == s_iDevKeyMarkCount - 1 && s_fDevKeyEndAfter >= 0.0f &&
+	                   fWaited >= s_fDevKeyEndAfter;
+	if (!bEnd && fWaited < s_fDevKeyWaitReported + DEVKEY_WAIT_REPORT_SECONDS)
 		return;
 	s_fDevKeyWaitReported = std::floor(fWaited / DEVKEY_WAIT_REPORT_SECONDS) * DEVKEY_WAIT_REPORT_SECONDS;
 	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] still waiting for %s at %.2f (game %.2f): %.2f game seconds\n", szMark,
 	           double(a_fNow), double(s_fDevKeyGameSeconds), double(fWaited));
+	if (bEnd)
+		EndDevKeyRun(fWaited);
 }
 
-void TInputDeviceKeyboard::EndDevKeyRun(TFLOAT a_fNow, TFLOAT a_fWaited)
+void TInputDeviceKeyboard::EndDevKeyRun(TFLOAT a_fWaited)
 {
-	if (s_bDevKeyEnded)
-		return;
 	s_bDevKeyEnded = TTRUE;
-	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] still waiting for %s at %.2f (game %.2f): %.2f game seconds\n",
-	           s_aDevKeyMarks[s_iDevKeyMarkCount - 1].m_szName, double(a_fNow), double(s_fDevKeyGameSeconds), double(a_fWaited));
 	LogDevKeys(TUtil::LOGLEVEL_INFO, "[devkeys] the schedule played out %.2f game seconds ago: quit (game %.2f)\n",
 	           double(a_fWaited), double(s_fDevKeyGameSeconds));
 	Win32::PostQuitMessage(0);
